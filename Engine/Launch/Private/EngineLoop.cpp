@@ -1,0 +1,1 @@
+// Engine loop: filled in next.

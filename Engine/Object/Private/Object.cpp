@@ -1,0 +1,1 @@
+// Object model: filled in next.
