@@ -1,0 +1,98 @@
+#include "Core/CommandLine.h"
+
+#include "Core/Log.h"
+#include "Core/Parse.h"
+#include "Core/StringUtil.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+std::string& Stored()
+{
+    static std::string CommandLine;
+    return CommandLine;
+}
+
+bool HoldsWhiteSpace(std::string_view Text)
+{
+    return std::any_of(Text.begin(), Text.end(), VNString::IsWhiteSpace);
+}
+
+std::string WithoutQuotes(std::string_view Argument)
+{
+    std::string Out;
+    Out.reserve(Argument.size());
+    std::copy_if(Argument.begin(), Argument.end(), std::back_inserter(Out), [](char C) { return C != '"'; });
+    return Out;
+}
+
+std::string QuoteArgument(std::string_view Argument)
+{
+    if (!Argument.empty() && !HoldsWhiteSpace(Argument))
+    {
+        return std::string(Argument);
+    }
+    const size_t Equals = Argument.find('=');
+    if (Equals == std::string_view::npos || HoldsWhiteSpace(Argument.substr(0, Equals)))
+    {
+        return "\"" + std::string(Argument) + "\"";
+    }
+    return std::string(Argument.substr(0, Equals + 1)) + "\"" + std::string(Argument.substr(Equals + 1)) + "\"";
+}
+} // namespace
+
+void FCommandLine::Set(std::string_view CommandLine)
+{
+    Stored() = std::string(CommandLine);
+}
+
+const std::string& FCommandLine::Get()
+{
+    return Stored();
+}
+
+void FCommandLine::Reset()
+{
+    Stored().clear();
+}
+
+std::string FCommandLine::BuildFromArgv(int argc, const char* const* argv)
+{
+    std::string Out;
+    for (int Index = 1; argv && Index < argc; ++Index)
+    {
+        if (!argv[Index])
+        {
+            continue;
+        }
+        const std::string_view Argument(argv[Index]);
+        if (Argument.find('"') != std::string_view::npos)
+        {
+            VN_LOG(LogCore, Warning, "Command-line argument %d loses its double quotes: a value cannot hold them", Index);
+        }
+        if (!Out.empty())
+        {
+            Out += ' ';
+        }
+        Out += QuoteArgument(WithoutQuotes(Argument));
+    }
+    return Out;
+}
+
+std::string FCommandLine::GetMapOrAddress()
+{
+    std::string_view Cursor = Get();
+    std::string First;
+    if (!FParse::Token(Cursor, First) || First.empty() || First[0] == '-')
+    {
+        return std::string();
+    }
+    const size_t Equals = First.find('=');
+    if (Equals != std::string::npos && Equals < First.find('?'))
+    {
+        return std::string();
+    }
+    return First;
+}

@@ -1,0 +1,27 @@
+// The process command line as one string, read with FParse.
+// The launcher builds it once from argv; tests set it directly and reset it.
+// Quoting: the shell has already removed the user's quotes, so every argument
+// that holds white space (or is empty) is quoted again to stay one token:
+// Key=value with blanks becomes Key="value with blanks"; an argument without
+// '=' (or with blanks before its '=') is quoted whole. The value rule has no
+// escape for a '"' inside a value, so double quotes within an argument are
+// dropped (with a warning) before quoting: every argument stays exactly one
+// token and can never run into the next one.
+#pragma once
+#include <string>
+#include <string_view>
+
+struct FCommandLine
+{
+    static void Set(std::string_view CommandLine);
+    static const std::string& Get();
+    static void Reset();
+
+    // argv[1..] joined with single blanks, quoted as described above.
+    static std::string BuildFromArgv(int argc, const char* const* argv);
+
+    // The leading map or server address ("vorna 127.0.0.1:7777?Name=Bob -nullrhi"):
+    // the first token, unless it is a switch (starts with '-') or a setting
+    // (holds a '=' before any '?'); "" when there is none.
+    static std::string GetMapOrAddress();
+};
