@@ -1,0 +1,65 @@
+#include "Core/Color.h"
+
+#include "Core/Format.h"
+
+#include <cmath>
+
+namespace
+{
+double DecodeSRGB(uint8 Channel)
+{
+    const double C = Channel / 255.0;
+    return C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+}
+
+double EncodeSRGB(double Linear)
+{
+    return Linear <= 0.0031308 ? Linear * 12.92 : 1.055 * std::pow(Linear, 1.0 / 2.4) - 0.055;
+}
+
+double ClampUnit(float Channel)
+{
+    return std::isnan(Channel) ? 0.0 : FMath::Clamp(static_cast<double>(Channel), 0.0, 1.0);
+}
+
+uint8 QuantizeUnit(double Unit)
+{
+    return static_cast<uint8>(FMath::Clamp(FMath::FloorHalfUpToInt(Unit * 255.0), 0, 255));
+}
+} // namespace
+
+FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)
+{
+    return FLinearColor(static_cast<float>(DecodeSRGB(Color.R)), static_cast<float>(DecodeSRGB(Color.G)),
+                        static_cast<float>(DecodeSRGB(Color.B)), Color.A / 255.0f);
+}
+
+FColor FLinearColor::ToFColor(bool bSRGB) const
+{
+    const auto Channel = [bSRGB](float Value) {
+        const double Unit = ClampUnit(Value);
+        return QuantizeUnit(bSRGB ? EncodeSRGB(Unit) : Unit);
+    };
+    return FColor(Channel(R), Channel(G), Channel(B), QuantizeUnit(ClampUnit(A)));
+}
+
+bool FLinearColor::Equals(const FLinearColor& C, float Tolerance) const
+{
+    return FMath::Abs(R - C.R) <= Tolerance && FMath::Abs(G - C.G) <= Tolerance && FMath::Abs(B - C.B) <= Tolerance &&
+           FMath::Abs(A - C.A) <= Tolerance;
+}
+
+std::string FLinearColor::ToString() const
+{
+    return VNPrintf("(R=%f,G=%f,B=%f,A=%f)", R, G, B, A);
+}
+
+FLinearColor FColor::ReinterpretAsLinear() const
+{
+    return FLinearColor(R / 255.0f, G / 255.0f, B / 255.0f, A / 255.0f);
+}
+
+std::string FColor::ToString() const
+{
+    return VNPrintf("(R=%u,G=%u,B=%u,A=%u)", unsigned(R), unsigned(G), unsigned(B), unsigned(A));
+}
