@@ -1,0 +1,164 @@
+// UObject: the base of the object model. Every object has a class, a unique
+// name ("VNPlayerController_0") and an outer that owns it: destroying an object
+// destroys the objects it owns first. Objects made without an outer belong to
+// the transient package. Weak pointers (TWeakObjectPtr) notice destruction and
+// objects marked as garbage. Make objects with NewObject, never with new.
+// Game thread only.
+#pragma once
+#include "Object/Class.h"
+#include "Object/Enum.h"
+#include "Object/Property.h"
+#include "Object/SoftPath.h"
+
+#include "Core/Name.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UWorld;
+class UObject;
+
+UObject* GetTransientPackage();
+
+enum EObjectFlags : uint32
+{
+    RF_NoFlags = 0,
+    RF_ClassDefaultObject = 1u << 0,
+    RF_Transient = 1u << 1,
+    RF_Garbage = 1u << 2,
+};
+
+template <class T>
+using TArray = std::vector<T>;
+
+class UObject
+{
+public:
+    using ThisClass = UObject;
+
+    UObject();
+    virtual ~UObject();
+    UObject(const UObject&) = delete;
+    UObject& operator=(const UObject&) = delete;
+
+    static UClass* StaticClass();
+    virtual UClass* GetClass() const { return StaticClass(); }
+
+    const std::string& GetName() const { return Name; }
+    FName GetFName() const { return FName(Name); }
+    // "None" for a missing object, as logs print it.
+    static std::string GetNameSafe(const UObject* Object) { return Object ? Object->Name : std::string("None"); }
+    UObject* GetOuter() const { return Outer; }
+    template <class T>
+    T* GetTypedOuter() const;
+
+    bool IsA(const UClass* Class) const { return GetClass()->IsChildOf(Class); }
+    template <class T>
+    bool IsA() const { return IsA(T::StaticClass()); }
+
+    bool HasAnyFlags(uint32 Mask) const { return (Flags & Mask) != 0; }
+    void SetFlags(uint32 Mask) { Flags |= Mask; }
+    bool IsTemplate() const { return HasAnyFlags(RF_ClassDefaultObject); }
+    // Marked objects are skipped by weak pointers and IsValid; they are freed later by their owner.
+    void MarkAsGarbage() { SetFlags(RF_Garbage); }
+    bool IsGarbage() const { return HasAnyFlags(RF_Garbage); }
+
+    // The world this object lives in, through its outers; null outside any world.
+    virtual UWorld* GetWorld() const;
+
+    // Called by NewObject once the name, outer and flags are set.
+    virtual void PostInitProperties() {}
+    // Called just before the object is freed.
+    virtual void BeginDestroy() {}
+
+    // Frees this object now, with everything it owns. Its owner lets go of it.
+    void DestroyObject();
+
+    int32 GetUniqueID() const { return ObjectIndex; }
+    uint32 GetSerialNumber() const { return SerialNumber; }
+
+private:
+    friend UObject* StaticConstructObject(UClass*, UObject*, std::string, uint32);
+    friend UObject* GetTransientPackage();
+    friend class UClass;
+
+    void Adopt(std::unique_ptr<UObject> Child);
+    std::unique_ptr<UObject> Release(UObject* Child);
+
+    std::string Name;
+    UObject* Outer = nullptr;
+    uint32 Flags = RF_NoFlags;
+    int32 ObjectIndex = -1;
+    uint32 SerialNumber = 0;
+    std::vector<std::unique_ptr<UObject>> Owned;
+};
+
+// The owner of objects made without an outer.
+UObject* GetTransientPackage();
+
+// Makes an object of Class (a child of T's class), owned by Outer. An empty Name gives "<Class>_<N>".
+UObject* StaticConstructObject(UClass* Class, UObject* Outer, std::string Name = std::string(), uint32 Flags = RF_NoFlags);
+
+template <class T>
+T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, std::string Name = std::string(), uint32 Flags = RF_NoFlags)
+{
+    UClass* Made = Class ? Class : T::StaticClass();
+    if (!Made->IsChildOf(T::StaticClass()) || Made->IsAbstract())
+    {
+        return nullptr;
+    }
+    return static_cast<T*>(StaticConstructObject(Made, Outer, std::move(Name), Flags));
+}
+
+template <class T>
+T* Cast(UObject* Object)
+{
+    return Object && Object->IsA<T>() ? static_cast<T*>(Object) : nullptr;
+}
+
+template <class T>
+const T* Cast(const UObject* Object)
+{
+    return Object && Object->IsA<T>() ? static_cast<const T*>(Object) : nullptr;
+}
+
+// Not null and not marked as garbage.
+inline bool IsValid(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+
+template <class T>
+const T* GetDefault()
+{
+    return static_cast<const T*>(T::StaticClass()->GetDefaultObject());
+}
+
+// For the override layer and tests: settings default objects are written in place.
+template <class T>
+T* GetMutableDefault()
+{
+    return static_cast<T*>(T::StaticClass()->GetDefaultObject());
+}
+
+template <class T>
+T* UObject::GetTypedOuter() const
+{
+    for (UObject* Next = Outer; Next; Next = Next->Outer)
+    {
+        if (T* Typed = Cast<T>(Next))
+        {
+            return Typed;
+        }
+    }
+    return nullptr;
+}
+
+// Inside a class derived from UObject: its class and super class.
+#define VN_CLASS(Type, SuperType)                              \
+public:                                                        \
+    using Super = SuperType;                                   \
+    using ThisClass = Type;                                    \
+    static UClass* StaticClass();                              \
+    UClass* GetClass() const override { return StaticClass(); }

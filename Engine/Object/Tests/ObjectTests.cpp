@@ -1,0 +1,82 @@
+#include "TestTypes.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include <gtest/gtest.h>
+
+TEST(Objects, NamesAreUniquePerClassAndDropThePrefix)
+{
+    UTestThing* First = NewObject<UTestThing>();
+    UTestThing* Second = NewObject<UTestThing>();
+    EXPECT_EQ(UTestThing::StaticClass()->GetName(), "TestThing");
+    EXPECT_EQ(First->GetName().rfind("TestThing_", 0), 0u);
+    EXPECT_NE(First->GetName(), Second->GetName());
+    EXPECT_EQ(NewObject<UTestThing>(nullptr, nullptr, "Piece3")->GetName(), "Piece3");
+    EXPECT_EQ(UObject::GetNameSafe(nullptr), "None");
+    First->DestroyObject();
+    Second->DestroyObject();
+}
+
+TEST(Objects, CastAndIsAFollowTheClassChain)
+{
+    UTestThing* Sub = NewObject<UTestSubThing>();
+    UObject* AsObject = Sub;
+    EXPECT_TRUE(AsObject->IsA<UTestThing>());
+    EXPECT_NE(Cast<UTestSubThing>(AsObject), nullptr);
+    EXPECT_EQ(Cast<UTestSettings>(AsObject), nullptr);
+    EXPECT_EQ(Cast<UTestThing>(static_cast<UObject*>(nullptr)), nullptr);
+    EXPECT_EQ(UClass::FindClass("TestSubThing"), UTestSubThing::StaticClass());
+    EXPECT_EQ(UClass::FindClass("UTestSubThing"), UTestSubThing::StaticClass());
+    EXPECT_EQ(UClass::FindClass("NoSuchClass"), nullptr);
+    // Made by class: the subclass is what is built.
+    UTestThing* ByClass = NewObject<UTestThing>(nullptr, UTestSubThing::StaticClass());
+    EXPECT_EQ(ByClass->GetClass(), UTestSubThing::StaticClass());
+    // A class that is not a child of the requested type makes nothing.
+    EXPECT_EQ(NewObject<UTestSubThing>(nullptr, UTestThing::StaticClass()), nullptr);
+    Sub->DestroyObject();
+    ByClass->DestroyObject();
+}
+
+TEST(Objects, DestroyingAnOuterDestroysWhatItOwnsAndWeakPointersNotice)
+{
+    UTestThing::Destroyed = 0;
+    UTestThing* Outer = NewObject<UTestThing>();
+    UTestThing* Inner = NewObject<UTestThing>(Outer);
+    UTestThing* Innermost = NewObject<UTestThing>(Inner);
+    EXPECT_EQ(Innermost->GetTypedOuter<UTestThing>(), Inner);
+    TWeakObjectPtr<UTestThing> WeakInner(Inner);
+    TWeakObjectPtr<UTestThing> WeakInnermost(Innermost);
+    ASSERT_EQ(WeakInner.Get(), Inner);
+
+    Outer->DestroyObject();
+    EXPECT_EQ(UTestThing::Destroyed, 3);
+    EXPECT_FALSE(WeakInner.IsValid());
+    EXPECT_TRUE(WeakInner.IsStale());
+    EXPECT_EQ(WeakInnermost.Get(), nullptr);
+
+    // A new object in the freed slot is not mistaken for the old one.
+    UTestThing* Reused = NewObject<UTestThing>();
+    EXPECT_EQ(WeakInner.Get(), nullptr);
+    Reused->DestroyObject();
+}
+
+TEST(Objects, GarbageIsInvisibleToWeakPointers)
+{
+    UTestThing* Thing = NewObject<UTestThing>();
+    TWeakObjectPtr<UTestThing> Weak(Thing);
+    Thing->MarkAsGarbage();
+    EXPECT_FALSE(Weak.IsValid());
+    EXPECT_FALSE(IsValid(Thing));
+    Thing->DestroyObject();
+    EXPECT_FALSE(TWeakObjectPtr<UTestThing>().IsStale());
+}
+
+TEST(Objects, DefaultObjectsHoldClassDefaultsAndAreShared)
+{
+    const UTestSettings* Defaults = GetDefault<UTestSettings>();
+    ASSERT_NE(Defaults, nullptr);
+    EXPECT_TRUE(Defaults->IsTemplate());
+    EXPECT_EQ(Defaults->GetName(), "Default__TestSettings");
+    EXPECT_EQ(GetMutableDefault<UTestSettings>(), Defaults);
+    EXPECT_EQ(Defaults->GetSectionName(), "/Script/Vorna.TestSettings");
+}

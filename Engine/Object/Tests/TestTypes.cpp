@@ -1,0 +1,16 @@
+#include "TestTypes.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_STRUCT(FTestChoice, VN_FIELD(Attack), VN_FIELD(Weight))
+
+VN_IMPLEMENT_STRUCT(FTestKind, VN_FIELD(Name), VN_FIELD(Health), VN_FIELD(ModelScale), VN_FIELD(bSpawns),
+                    VN_FIELD(Colour), VN_FIELD(ModelOffset), VN_FIELD(Widths), VN_FIELD(Choices))
+
+VN_IMPLEMENT_CLASS(UTestSettings, VN_FIELD(bEnabled), VN_FIELD(Count), VN_FIELD(Tier), VN_FIELD(Speed),
+                   VN_FIELD(Precise), VN_FIELD(Attack), VN_FIELD(Title), VN_FIELD(Zone), VN_FIELD(Offset),
+                   VN_FIELD(Facing), VN_FIELD(Tint), VN_FIELD(Mesh), VN_FIELD(AnimClass), VN_FIELD(Boss),
+                   VN_FIELD(Kinds), VN_FIELD(Names))
+
+VN_IMPLEMENT_CLASS(UTestThing, VN_FIELD(Value))
+VN_IMPLEMENT_CLASS(UTestSubThing)

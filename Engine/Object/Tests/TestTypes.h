@@ -1,0 +1,66 @@
+// Small reflected types that exercise every field kind.
+#pragma once
+#include "Object/DeveloperSettings.h"
+#include "Object/Object.h"
+
+#include "Core/Color.h"
+#include "Core/Rotator.h"
+#include "Core/Vector.h"
+
+VN_ENUM(ETestAttack, uint8, Melee, Lunge, Grab)
+
+struct FTestChoice
+{
+    VN_STRUCT(FTestChoice)
+    ETestAttack Attack = ETestAttack::Melee;
+    float Weight = 1.0f;
+};
+
+struct FTestKind
+{
+    VN_STRUCT(FTestKind)
+    std::string Name;
+    int32 Health = 10;
+    float ModelScale = 1.0f;
+    bool bSpawns = true;
+    FLinearColor Colour = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    FVector ModelOffset = FVector(0.0, 0.0, 0.0);
+    TArray<float> Widths;
+    TArray<FTestChoice> Choices;
+};
+
+class UTestSettings : public UDeveloperSettings
+{
+    VN_CLASS(UTestSettings, UDeveloperSettings)
+public:
+    bool bEnabled = true;
+    int32 Count = 0;
+    uint8 Tier = 0;
+    float Speed = 0.0f;
+    double Precise = 0.0;
+    ETestAttack Attack = ETestAttack::Melee;
+    std::string Title;
+    FName Zone;
+    FVector Offset = FVector(0.0, 0.0, 0.0);
+    FRotator Facing = FRotator(0.0, 0.0, 0.0);
+    FColor Tint = FColor(0, 0, 0, 255);
+    FSoftObjectPath Mesh;
+    FSoftClassPath AnimClass;
+    FTestKind Boss;
+    TArray<FTestKind> Kinds;
+    TArray<std::string> Names;
+};
+
+class UTestThing : public UObject
+{
+    VN_CLASS(UTestThing, UObject)
+public:
+    int32 Value = 0;
+    ~UTestThing() override { ++Destroyed; }
+    static inline int Destroyed = 0;
+};
+
+class UTestSubThing : public UTestThing
+{
+    VN_CLASS(UTestSubThing, UTestThing)
+};
