@@ -95,8 +95,8 @@ void LayPillars(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
     {
         const float Fa = Stream.GetFraction();
         const float Fb = Stream.GetFraction();
-        const double X = static_cast<double>(Piece.Start) + static_cast<double>(Step)
-            * (static_cast<double>(I) + static_cast<double>(0.3f) + static_cast<double>(0.4f) * static_cast<double>(Fa));
+        const double Slot = static_cast<double>(I) + static_cast<double>(0.3f) + static_cast<double>(0.4f) * Fa;
+        const double X = static_cast<double>(Piece.Start) + static_cast<double>(Step) * Slot;
         const float Y = -Half + Fb * 2.0f * Half;
         Pass.Box(FVector(X, Y, Piece.FloorEnd + Tall / 2.0f), FVector(80.0, 80.0, Tall), VNCorridorColours::Pillar,
             EVNPieceBox::Pillar);
@@ -120,8 +120,9 @@ void LayRiftBars(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
     {
         const float Bottom = Bar.bHigh ? Piece.FloorEnd + Pass.Params.RiftClearance * 100.0f : Piece.FloorEnd;
         const float Top = Bar.bHigh ? Pass.Height : Piece.FloorEnd + Pass.Params.RiftBarHeight * 100.0f;
-        Pass.Box(FVector(Bar.Position, 0.0, (Top + Bottom) / 2.0f), FVector(30.0, Pass.Width, FMath::Max(Top - Bottom, 10.0f)),
-            VNCorridorColours::RiftBar, EVNPieceBox::RiftBar);
+        Pass.Box(FVector(Bar.Position, 0.0, (Top + Bottom) / 2.0f),
+            FVector(30.0, Pass.Width, FMath::Max(Top - Bottom, 10.0f)), VNCorridorColours::RiftBar,
+            EVNPieceBox::RiftBar);
     }
 }
 

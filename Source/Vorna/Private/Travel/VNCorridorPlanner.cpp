@@ -185,9 +185,9 @@ FVNCorridorPlan PlanCorridor(const FVNCorridorRequest& InRequest, const FVNGener
         {
             Recipe = PickWeighted(RecipeWeights, Stream);
         }
-        const float Difficulty = FMath::Clamp(
-            (static_cast<float>(K) * Params.DifficultyPerSection + Params.DifficultyStart) + Km * Params.DifficultyPerKm,
-            0.0f, 1.0f);
+        const float Raised = (static_cast<float>(K) * Params.DifficultyPerSection + Params.DifficultyStart)
+            + Km * Params.DifficultyPerKm;
+        const float Difficulty = FMath::Clamp(Raised, 0.0f, 1.0f);
         Plan.Sections.push_back({Recipe, Work.Position, 0.0f, Difficulty});
         Work.CurrentDifficulty = Difficulty;
 

@@ -1,5 +1,7 @@
 #include "Travel/CorridorTestSupport.h"
 
+#include "Core/Format.h"
+
 namespace VNCorridorTest
 {
 FVNCorridorRecipe MakeRecipe(const std::string& Name, const std::vector<FVNModuleChoice>& Entries)
@@ -57,12 +59,7 @@ int32 CountRests(const FVNCorridorPlan& Plan)
 {
     return CountModule(Plan, EVNModule::Rest);
 }
-} // namespace VNCorridorTest
 
-#include "Core/Format.h"
-
-namespace VNCorridorTest
-{
 FVNBoxEmitter FBoxRecorder::Emitter()
 {
     return [this](const FVector& Centre, const FVector& Size, const FRotator& Rotation, const FLinearColor& Colour,
@@ -76,8 +73,8 @@ FVNBoxEmitter FBoxRecorder::Emitter()
 std::string DescribeBox(const FRecordedBox& Box)
 {
     return VNPrintf("%s C(%.17g %.17g %.17g) S(%.17g %.17g %.17g) R(%.17g %.17g %.17g) RGBA(%.9g %.9g %.9g %.9g)",
-        VNEnum::ToString(Box.Kind).c_str(), Box.Centre.X, Box.Centre.Y, Box.Centre.Z, Box.Size.X, Box.Size.Y, Box.Size.Z,
-        Box.Rotation.Pitch, Box.Rotation.Yaw, Box.Rotation.Roll, Box.Colour.R, Box.Colour.G, Box.Colour.B,
+        VNEnum::ToString(Box.Kind).c_str(), Box.Centre.X, Box.Centre.Y, Box.Centre.Z, Box.Size.X, Box.Size.Y,
+        Box.Size.Z, Box.Rotation.Pitch, Box.Rotation.Yaw, Box.Rotation.Roll, Box.Colour.R, Box.Colour.G, Box.Colour.B,
         Box.Colour.A);
 }
 } // namespace VNCorridorTest

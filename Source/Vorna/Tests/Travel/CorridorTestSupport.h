@@ -1,11 +1,13 @@
-// Fixed generation parameters and request helpers for the corridor tests: written
-// here rather than read from the shipped ini, so that a change of tuning never moves
-// what these tests pin.
+// Fixed generation parameters, request helpers and a recording box emitter for the
+// corridor tests. The parameters are written here rather than read from the shipped
+// ini, so that a change of tuning never moves what these tests pin.
 #pragma once
+#include "Travel/VNCorridorLayout.h"
 #include "Travel/VNCorridorPlan.h"
 #include "Travel/VNCorridorRequest.h"
 #include "Travel/VNGenerationParams.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace VNCorridorTest
 // The parameters' own defaults plus three recipes that between them use every module but Rest.
 FVNGenerationParams MakeParams();
 
-// A single recipe made of the given entries (weight 1 each unless given).
+// A recipe of weight 1 with the given entries.
 FVNCorridorRecipe MakeRecipe(const std::string& Name, const std::vector<FVNModuleChoice>& Entries);
 
 // Length in metres, 9.5 m start flat, 6 m end flat, trip four times the length.
@@ -22,14 +24,7 @@ FVNCorridorRequest MakeRequest(float LengthM, int32 Seed);
 
 int32 CountModule(const FVNCorridorPlan& Plan, EVNModule Module);
 int32 CountRests(const FVNCorridorPlan& Plan);
-} // namespace VNCorridorTest
 
-#include "Travel/VNCorridorLayout.h"
-
-#include <deque>
-
-namespace VNCorridorTest
-{
 struct FRecordedBox
 {
     FVector Centre;
