@@ -1,12 +1,13 @@
-// The re-read hooks: which changed keys need a refresh, and the per-world
-// registry of the actors that do it.
+// The re-read hooks: which changed keys need a refresh, and telling the world's
+// listening actors.
 #include "Core/VNSettingsRefresh.h"
 
 #include "Core/VNSettingCatalogue.h"
-#include "Core/VNSettingsProcess.h"
+#include "Object/WeakObjectPtr.h"
+#include "World/World.h"
 
-#include <algorithm>
 #include <cstring>
+#include <vector>
 
 FVNSettingsRefresh RefreshForKeys(std::span<const std::string> ChangedKeys)
 {
@@ -30,66 +31,46 @@ FVNSettingsRefresh RefreshForKeys(std::span<const std::string> ChangedKeys)
     return Refresh;
 }
 
-void FVNSettingsListeners::Add(const UWorld* World, IVNSettingsListener* Listener)
+void ApplySettingsToWorld(UWorld* World, std::span<const std::string> ChangedKeys)
 {
-    if (!Listener)
-    {
-        return;
-    }
-    Remove(Listener);
-    Entries.push_back(FEntry{World, Listener});
-}
-
-void FVNSettingsListeners::Remove(IVNSettingsListener* Listener)
-{
-    std::erase_if(Entries, [Listener](const FEntry& Entry) { return Entry.Listener == Listener; });
-}
-
-int32 FVNSettingsListeners::NumFor(const UWorld* World) const
-{
-    return static_cast<int32>(
-        std::count_if(Entries.begin(), Entries.end(), [World](const FEntry& Entry) { return Entry.World == World; }));
-}
-
-void FVNSettingsListeners::Notify(const UWorld* World, const FVNSettingsRefresh& Refresh)
-{
+    const FVNSettingsRefresh Refresh = RefreshForKeys(ChangedKeys);
     if (!World || !Refresh.Any())
     {
         return;
     }
-    // Listeners may leave while they are told: walk a copy and skip those gone.
-    const std::vector<FEntry> Snapshot = Entries;
-    for (const FEntry& Entry : Snapshot)
+    // Held weakly: a listener may spawn or destroy actors while it re-reads.
+    std::vector<TWeakObjectPtr<AActor>> Actors;
+    for (AActor* Actor : World->GetActors())
     {
-        const bool bStillThere = std::any_of(Entries.begin(), Entries.end(), [&Entry](const FEntry& Current) {
-            return Current.Listener == Entry.Listener && Current.World == Entry.World;
-        });
-        if (Entry.World != World || !bStillThere)
+        Actors.emplace_back(Actor);
+    }
+    for (const TWeakObjectPtr<AActor>& Weak : Actors)
+    {
+        AActor* Actor = Weak.Get();
+        IVNSettingsListener* Listener = Actor ? dynamic_cast<IVNSettingsListener*>(Actor) : nullptr;
+        if (!Listener || Actor->IsActorBeingDestroyed())
         {
             continue;
         }
         if (Refresh.bPlayerSettings)
         {
-            Entry.Listener->OnPlayerSettingsChanged();
+            Listener->OnPlayerSettingsChanged();
         }
         if (Refresh.bGatewayLook)
         {
-            Entry.Listener->OnGatewayLookChanged();
+            Listener->OnGatewayLookChanged();
         }
     }
-}
-
-void ApplySettingsToWorld(const UWorld* World, std::span<const std::string> ChangedKeys)
-{
-    if (!World)
-    {
-        return;
-    }
-    FVNSettingsProcess::Get().Listeners.Notify(World, RefreshForKeys(ChangedKeys));
 }
 
 bool HasAuthoritativeWorld()
 {
-    const FVNAuthoritativeWorldQuery& Query = FVNSettingsProcess::Get().AuthoritativeWorldQuery;
-    return Query ? Query() : false;
+    for (const UWorld* World : GetAllWorlds())
+    {
+        if (World->IsGameWorld() && World->GetNetMode() != ENetMode::Client)
+        {
+            return true;
+        }
+    }
+    return false;
 }

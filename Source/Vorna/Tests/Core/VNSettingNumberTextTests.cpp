@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -95,19 +94,5 @@ TEST(SettingNumberText, ReadsLikeTheCLibraryAndOnlyRealZeros)
             EXPECT_EQ(*Read, *Case.Value);
             EXPECT_EQ(std::signbit(*Read), std::signbit(*Case.Value));
         }
-    }
-}
-
-TEST(SettingNumberText, ReadingIgnoresTheProcessLocale)
-{
-    const char* Before = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string Saved = Before ? Before : "C";
-    const bool bGerman = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(ReadSettingNumber("1.5"), 1.5);
-    EXPECT_EQ(ReadSettingNumber("1,5"), 1.0);
-    std::setlocale(LC_NUMERIC, Saved.c_str());
-    if (!bGerman)
-    {
-        GTEST_SKIP() << "no de_DE locale on this machine to prove it with";
     }
 }

@@ -1,35 +1,65 @@
 #include "Core/VNSettingsRefresh.h"
 
-#include "Core/VNSettingsProcess.h"
+#include "Object/Reflection.h"
+#include "World/World.h"
 
 #include <gtest/gtest.h>
 
-namespace
+#include <functional>
+
+// An actor that copies settings, as characters and gateways do.
+class AVNTestSettingsReader : public AActor, public IVNSettingsListener
 {
-struct FRecordingListener : IVNSettingsListener
-{
+    VN_CLASS(AVNTestSettingsReader, AActor)
+public:
     int32 PlayerRereads = 0;
     int32 LookRereads = 0;
-    std::function<void()> OnTold;
+    std::function<void()> OnReread;
 
     void OnPlayerSettingsChanged() override
     {
         ++PlayerRereads;
-        if (OnTold)
+        if (OnReread)
         {
-            OnTold();
+            OnReread();
         }
     }
     void OnGatewayLookChanged() override { ++LookRereads; }
 };
+VN_IMPLEMENT_CLASS(AVNTestSettingsReader)
 
-// The registry only compares world addresses, so any two distinct addresses stand for two worlds.
-struct FFakeWorlds
+namespace
 {
-    char Storage[2] = {};
-    const UWorld* First() const { return reinterpret_cast<const UWorld*>(&Storage[0]); }
-    const UWorld* Second() const { return reinterpret_cast<const UWorld*>(&Storage[1]); }
+// Worlds made for one test, destroyed with it.
+class FTestWorlds
+{
+public:
+    ~FTestWorlds()
+    {
+        for (UWorld* World : Worlds)
+        {
+            World->DestroyWorld();
+        }
+    }
+    UWorld* Make(ENetMode Mode, bool bGameWorld = true)
+    {
+        Worlds.push_back(UWorld::CreateWorld("SettingsTest", Mode, nullptr, bGameWorld));
+        return Worlds.back();
+    }
+    void Destroy(UWorld* World)
+    {
+        std::erase(Worlds, World);
+        World->DestroyWorld();
+    }
+
+private:
+    std::vector<UWorld*> Worlds;
 };
+
+std::vector<std::string> Keys(std::initializer_list<const char*> List)
+{
+    return std::vector<std::string>(List.begin(), List.end());
+}
 } // namespace
 
 struct FRefreshCase
@@ -42,15 +72,15 @@ struct FRefreshCase
 TEST(SettingsRefresh, OnlyPlayerKeysAndThePortalGroupAskForARefresh)
 {
     const FRefreshCase Cases[] = {
-        {{"Player.WalkSpeed"}, true, false},
-        {{"player.cameradistance"}, true, false},
-        {{"Gateways.bPortals"}, false, true},
-        {{"Gateways.PortalSize"}, false, true},
-        {{"Gateways.UseCooldown"}, false, false},
-        {{"Pathway.Challenge", "Kinds.0.Health", "Patterns.1.StockExtra"}, false, false},
-        {{"No.Such", "Player"}, false, false},
-        {{"Pathway.Challenge", "Gateways.PortalSize", "Player.MaxLevel"}, true, true},
-        {{}, false, false},
+        {Keys({"Player.WalkSpeed"}), true, false},
+        {Keys({"player.cameradistance"}), true, false},
+        {Keys({"Gateways.bPortals"}), false, true},
+        {Keys({"Gateways.PortalSize"}), false, true},
+        {Keys({"Gateways.UseCooldown"}), false, false},
+        {Keys({"Pathway.Challenge", "Kinds.0.Health", "Patterns.1.StockExtra"}), false, false},
+        {Keys({"No.Such", "Player"}), false, false},
+        {Keys({"Pathway.Challenge", "Gateways.PortalSize", "Player.MaxLevel"}), true, true},
+        {Keys({}), false, false},
     };
     for (const FRefreshCase& Case : Cases)
     {
@@ -60,69 +90,49 @@ TEST(SettingsRefresh, OnlyPlayerKeysAndThePortalGroupAskForARefresh)
     }
 }
 
-TEST(SettingsRefresh, ListenersOfTheChangedWorldAloneReread)
+TEST(SettingsRefresh, TheChangedWorldsListeningActorsAloneReread)
 {
-    FFakeWorlds Worlds;
-    FVNSettingsListeners Listeners;
-    FRecordingListener Character, Gateway, Elsewhere;
-    Listeners.Add(Worlds.First(), &Character);
-    Listeners.Add(Worlds.First(), &Gateway);
-    Listeners.Add(Worlds.Second(), &Elsewhere);
-    Listeners.Add(Worlds.First(), &Character); // twice is once
-    EXPECT_EQ(Listeners.NumFor(Worlds.First()), 2);
+    FTestWorlds Worlds;
+    UWorld* Server = Worlds.Make(ENetMode::ListenServer);
+    UWorld* Other = Worlds.Make(ENetMode::Client);
+    AVNTestSettingsReader* Character = Server->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Gateway = Server->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Elsewhere = Other->SpawnActor<AVNTestSettingsReader>();
+    Server->SpawnActor<AActor>(); // no listener: left alone
 
-    Listeners.Notify(Worlds.First(), FVNSettingsRefresh{true, false});
-    Listeners.Notify(Worlds.First(), FVNSettingsRefresh{false, true});
-    Listeners.Notify(nullptr, FVNSettingsRefresh{true, true});
-    EXPECT_EQ(Character.PlayerRereads, 1);
-    EXPECT_EQ(Character.LookRereads, 1);
-    EXPECT_EQ(Gateway.LookRereads, 1);
-    EXPECT_EQ(Elsewhere.PlayerRereads + Elsewhere.LookRereads, 0);
-
-    Listeners.Remove(&Gateway);
-    Listeners.Notify(Worlds.First(), FVNSettingsRefresh{false, true});
-    EXPECT_EQ(Gateway.LookRereads, 1);
-    EXPECT_EQ(Character.LookRereads, 2);
+    ApplySettingsToWorld(Server, Keys({"Pathway.Challenge", "Player.WalkSpeed"}));
+    ApplySettingsToWorld(Server, Keys({"Gateways.PortalSize"}));
+    ApplySettingsToWorld(Server, Keys({"Kinds.0.Health", "Gateways.UseCooldown"}));
+    ApplySettingsToWorld(nullptr, Keys({"Player.WalkSpeed"}));
+    EXPECT_EQ(Character->PlayerRereads, 1);
+    EXPECT_EQ(Character->LookRereads, 1);
+    EXPECT_EQ(Gateway->PlayerRereads, 1);
+    EXPECT_EQ(Elsewhere->PlayerRereads + Elsewhere->LookRereads, 0);
 }
 
-TEST(SettingsRefresh, AListenerMayLeaveWhileItIsTold)
+TEST(SettingsRefresh, ActorsDestroyedWhileOthersRereadAreSkipped)
 {
-    FFakeWorlds Worlds;
-    FVNSettingsListeners Listeners;
-    FRecordingListener First, Second;
-    First.OnTold = [&] { Listeners.Remove(&Second); Listeners.Remove(&First); };
-    Listeners.Add(Worlds.First(), &First);
-    Listeners.Add(Worlds.First(), &Second);
-    Listeners.Notify(Worlds.First(), FVNSettingsRefresh{true, false});
-    EXPECT_EQ(First.PlayerRereads, 1);
-    EXPECT_EQ(Second.PlayerRereads, 0);
-    EXPECT_EQ(Listeners.NumFor(Worlds.First()), 0);
+    FTestWorlds Worlds;
+    UWorld* World = Worlds.Make(ENetMode::Standalone);
+    AVNTestSettingsReader* First = World->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Second = World->SpawnActor<AVNTestSettingsReader>();
+    First->OnReread = [Second] { Second->Destroy(); };
+    ApplySettingsToWorld(World, Keys({"Player.CameraDistance"}));
+    EXPECT_EQ(First->PlayerRereads, 1);
+    EXPECT_EQ(Second->PlayerRereads, 0);
 }
 
-TEST(SettingsRefresh, ApplySettingsToWorldReachesTheProcessListeners)
+TEST(SettingsRefresh, AnyGameWorldThatIsNoClientHasAuthority)
 {
-    FFakeWorlds Worlds;
-    FRecordingListener Character;
-    FVNSettingsListeners& Listeners = FVNSettingsProcess::Get().Listeners;
-    Listeners.Add(Worlds.First(), &Character);
-    const std::vector<std::string> Keys = {"Pathway.Challenge", "Player.WalkSpeed"};
-    ApplySettingsToWorld(Worlds.First(), Keys);
-    ApplySettingsToWorld(nullptr, Keys);
-    ApplySettingsToWorld(Worlds.First(), std::vector<std::string>{"Kinds.0.Health"});
-    Listeners.Remove(&Character);
-    EXPECT_EQ(Character.PlayerRereads, 1);
-}
-
-TEST(SettingsRefresh, AuthorityComesFromTheInstalledQuery)
-{
-    FVNAuthoritativeWorldQuery& Query = FVNSettingsProcess::Get().AuthoritativeWorldQuery;
-    const FVNAuthoritativeWorldQuery Saved = Query;
-    Query = nullptr;
+    FTestWorlds Worlds;
     EXPECT_FALSE(HasAuthoritativeWorld());
-    bool bServerWorld = true;
-    Query = [&] { return bServerWorld; };
+    Worlds.Make(ENetMode::Client);
+    Worlds.Make(ENetMode::DedicatedServer, false); // not a game world
+    EXPECT_FALSE(HasAuthoritativeWorld());
+    UWorld* Host = Worlds.Make(ENetMode::ListenServer);
     EXPECT_TRUE(HasAuthoritativeWorld());
-    bServerWorld = false;
+    Worlds.Destroy(Host);
     EXPECT_FALSE(HasAuthoritativeWorld());
-    Query = Saved;
+    Worlds.Make(ENetMode::Standalone);
+    EXPECT_TRUE(HasAuthoritativeWorld());
 }
