@@ -1,0 +1,39 @@
+// UVNOnlineSettings: what ties a game process to the world outside it — the
+// zone it serves, saving and restoring players' records, the player store,
+// the account and player services' addresses, request time-outs and retries,
+// and whether a server requires sign-in. Loaded from the game ini only (no
+// admin changes). Two values let the command line win over the settings.
+#pragma once
+#include "Object/DeveloperSettings.h"
+#include "Object/SoftPath.h"
+
+#include "Core/CoreTypes.h"
+#include "Core/Name.h"
+
+#include <string>
+#include <string_view>
+
+class UVNOnlineSettings : public UDeveloperSettings
+{
+    VN_CLASS(UVNOnlineSettings, UDeveloperSettings)
+public:
+    FName ZoneId;
+    bool bSavePlayers = true;
+    bool bRestorePosition = false;
+    float SaveEverySeconds = 0.0f;
+    FSoftClassPath PlayerStoreClass;
+    std::string PlayerStoreFolder;
+    std::string PlayerServiceUrl;
+    float RetrySeconds = 0.0f;
+    float RequestTimeout = 0.0f;
+    std::string AccountServiceUrl;
+    bool bAccountsOnServer = true;
+
+    // The account service's base address: the command line's "AccountServiceUrl=" when it
+    // is given, else AccountServiceUrl; blanks round it and every trailing '/' removed.
+    static std::string GetAccountServiceUrl();
+    // The zone this process serves: the command line's "Zone=" when not empty, else
+    // ZoneId when set, else the world's map name (WorldMapName, empty without a world)
+    // as a short name without a play-in-editor prefix, else none.
+    static FName GetZone(std::string_view WorldMapName);
+};
