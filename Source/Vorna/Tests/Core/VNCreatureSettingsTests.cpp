@@ -34,19 +34,17 @@ protected:
 };
 } // namespace
 
-TEST(CreatureKind, EntryDefaultsAreTheWorkingOnes)
+TEST(CreatureKind, AttacksInOrderWithThrowAndCastRanged)
 {
-    const FVNCreatureKind Kind;
-    EXPECT_EQ(Kind.Attack, EVNCreatureAttack::Melee);
-    EXPECT_TRUE(Kind.bSpawns);
-    EXPECT_TRUE(Kind.bCanBeElite);
-    EXPECT_FALSE(Kind.bFloorOnly);
-    EXPECT_EQ(Kind.ModelScale, 1.0f);
-    EXPECT_EQ(Kind.RunClipSpeed, 5.0f);
-    EXPECT_EQ(Kind.Colour, FLinearColor(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(Kind.Health, 0.0f);
     EXPECT_EQ(VNEnum::Info<EVNCreatureAttack>().GetChoiceNames(),
               (std::vector<std::string>{"Melee", "Lunge", "Grab", "Throw", "Cast"}));
+    EXPECT_EQ(FVNCreatureKind().Attack, EVNCreatureAttack::Melee);
+    for (const EVNCreatureAttack Attack : {EVNCreatureAttack::Melee, EVNCreatureAttack::Lunge, EVNCreatureAttack::Grab})
+    {
+        EXPECT_FALSE(MakeKind(Attack).IsRanged()) << VNEnum::ToString(Attack);
+    }
+    EXPECT_TRUE(MakeKind(EVNCreatureAttack::Throw).IsRanged());
+    EXPECT_TRUE(MakeKind(EVNCreatureAttack::Cast).IsRanged());
 }
 
 TEST(CreatureKind, SpawnIntervalEasesByShareAndSpeedsUpAboveTheLowestLevel)

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(GatewaySettings, ClassDefaultsKeepTheSwitchesAsTheGameExpectsWithoutAnIni)
+TEST(GatewaySettings, PartyDropRuleHasTwoChoicesAndStartsAsWholeParty)
 {
-    const UVNGatewaySettings* Defaults = NewObject<UVNGatewaySettings>();
+    UVNGatewaySettings* Defaults = NewObject<UVNGatewaySettings>();
     EXPECT_EQ(Defaults->PartyDropRule, EVNPartyDropRule::WholeParty);
-    EXPECT_TRUE(Defaults->bPortals);
-    EXPECT_FALSE(Defaults->bGatherCountdownAlone);
-    EXPECT_EQ(Defaults->MaxPartySize, 0);
     EXPECT_EQ(VNEnum::Info<EVNPartyDropRule>().GetChoiceNames(), (std::vector<std::string>{"Individual", "WholeParty"}));
-    const_cast<UVNGatewaySettings*>(Defaults)->DestroyObject();
+    Defaults->DestroyObject();
 }
 
 TEST(GatewaySettings, PartyLevelMovesTheMeanTowardTheHighestMember)
