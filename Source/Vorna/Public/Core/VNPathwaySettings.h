@@ -2,8 +2,8 @@
 // size, the cloud tunnel and its look, wall touches, difficulty over time,
 // creature spawning with waves and catch-up, creature scaling and barriers —
 // plus the values derived from them, which the travel code, the pathway, the
-// creatures and the barriers call on the default object. Every derived value
-// is single-precision arithmetic and gives a finite result for any settings.
+// creatures and the barriers call on the default object. Derived values are
+// single-precision arithmetic and never divide by zero.
 // Units: metres, seconds, m/s; the cloud sampling step is centimetres.
 #pragma once
 #include "Object/DeveloperSettings.h"
@@ -137,9 +137,11 @@ public:
     // The factor on every cap, total and spawn rate for a party of PartySize.
     float PartySpawnFactor(int32 PartySize) const;
 
+    // Challenge times the growth by difficulty, by party level above 1 and (health only)
+    // by members after the first. Health scales barriers too.
     float CreatureHealthScale(const FVNDangerScale& Danger) const;
     float CreatureDamageScale(const FVNDangerScale& Danger) const;
-    // Challenge does not speed creatures up.
+    // Growth by difficulty and party level; Challenge does not speed creatures up.
     float CreatureSpeedScale(const FVNDangerScale& Danger) const;
 
     // Degrees per second the cloud sections turn: more the slower the loop plays.
