@@ -6,6 +6,8 @@
 #include "Core/Parse.h"
 #include "Core/StringUtil.h"
 
+#include "World/World.h"
+
 VN_IMPLEMENT_CLASS(UVNOnlineSettings,
     VN_FIELD(ZoneId),
     VN_FIELD(bSavePlayers),
@@ -65,7 +67,13 @@ std::string UVNOnlineSettings::GetAccountServiceUrl()
     return Url;
 }
 
-FName UVNOnlineSettings::GetZone(std::string_view WorldMapName)
+FName UVNOnlineSettings::GetZone(const UObject* WorldContext)
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    return GetZoneForMap(World ? std::string_view(World->GetMapName()) : std::string_view());
+}
+
+FName UVNOnlineSettings::GetZoneForMap(std::string_view MapName)
 {
     std::string FromCommandLine;
     if (FParse::Value(FCommandLine::Get(), "Zone=", FromCommandLine) && !FromCommandLine.empty())
@@ -77,5 +85,5 @@ FName UVNOnlineSettings::GetZone(std::string_view WorldMapName)
     {
         return ZoneId;
     }
-    return FName(RemovePlayInEditorPrefix(ShortMapName(WorldMapName)));
+    return FName(RemovePlayInEditorPrefix(ShortMapName(MapName)));
 }

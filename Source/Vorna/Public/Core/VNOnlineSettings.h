@@ -33,7 +33,9 @@ public:
     // is given, else AccountServiceUrl; blanks round it and every trailing '/' removed.
     static std::string GetAccountServiceUrl();
     // The zone this process serves: the command line's "Zone=" when not empty, else
-    // ZoneId when set, else the world's map name (WorldMapName, empty without a world)
-    // as a short name without a play-in-editor prefix, else none.
-    static FName GetZone(std::string_view WorldMapName);
+    // ZoneId when set, else the short name of WorldContext's map, else none.
+    static FName GetZone(const UObject* WorldContext);
+    // The same for a world whose map is MapName (empty: no world). A play-in-editor
+    // prefix ("UEDPIE_0_") and any folder or object part of the name are dropped.
+    static FName GetZoneForMap(std::string_view MapName);
 };

@@ -2,6 +2,8 @@
 
 #include "Core/CommandLine.h"
 
+#include "World/World.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -83,7 +85,17 @@ TEST_F(OnlineSettings, ZoneComesFromTheCommandLineThenTheSettingThenTheMap)
     {
         Defaults->ZoneId = FName(Case.ZoneId);
         FCommandLine::Set(Case.CommandLine);
-        EXPECT_EQ(UVNOnlineSettings::GetZone(Case.MapName).ToString(), Case.Expected)
+        EXPECT_EQ(UVNOnlineSettings::GetZoneForMap(Case.MapName).ToString(), Case.Expected)
             << "zone '" << Case.ZoneId << "' command line '" << Case.CommandLine << "' map '" << Case.MapName << "'";
     }
+}
+
+TEST_F(OnlineSettings, ZoneOfAWorldIsItsMapAndNoneWithoutOne)
+{
+    UWorld* World = UWorld::CreateWorld("Overworld", ENetMode::Standalone, nullptr);
+    EXPECT_EQ(UVNOnlineSettings::GetZone(World).ToString(), "Overworld");
+    EXPECT_TRUE(UVNOnlineSettings::GetZone(nullptr).IsNone());
+    Defaults->ZoneId = FName("Harbour");
+    EXPECT_EQ(UVNOnlineSettings::GetZone(World).ToString(), "Harbour");
+    World->DestroyWorld();
 }
