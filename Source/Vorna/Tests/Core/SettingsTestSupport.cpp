@@ -2,6 +2,7 @@
 
 #include "Core/ConfigFile.h"
 #include "Object/DeveloperSettings.h"
+#include "Object/Reflection.h"
 
 #include <gtest/gtest.h>
 
@@ -85,5 +86,36 @@ FSettingsDefaultsScope::~FSettingsDefaultsScope()
     for (const FSaved& Entry : Saved)
     {
         CopyFields(*Entry.Class, *Entry.Copy, *Entry.Class->GetDefaultObject());
+    }
+}
+
+FTestWorlds::~FTestWorlds()
+{
+    for (UWorld* World : Worlds)
+    {
+        World->DestroyWorld();
+    }
+}
+
+UWorld* FTestWorlds::Make(ENetMode Mode, bool bGameWorld)
+{
+    Worlds.push_back(UWorld::CreateWorld("SettingsTest", Mode, nullptr, bGameWorld));
+    return Worlds.back();
+}
+
+void FTestWorlds::Destroy(UWorld* World)
+{
+    std::erase(Worlds, World);
+    World->DestroyWorld();
+}
+
+VN_IMPLEMENT_CLASS(AVNTestSettingsReader)
+
+void AVNTestSettingsReader::OnPlayerSettingsChanged()
+{
+    ++PlayerRereads;
+    if (OnReread)
+    {
+        OnReread();
     }
 }

@@ -1,61 +1,13 @@
 #include "Core/VNSettingsRefresh.h"
 
-#include "Object/Reflection.h"
+#include "SettingsTestSupport.h"
+
 #include "World/World.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-// An actor that copies settings, as characters and gateways do.
-class AVNTestSettingsReader : public AActor, public IVNSettingsListener
-{
-    VN_CLASS(AVNTestSettingsReader, AActor)
-public:
-    int32 PlayerRereads = 0;
-    int32 LookRereads = 0;
-    std::function<void()> OnReread;
-
-    void OnPlayerSettingsChanged() override
-    {
-        ++PlayerRereads;
-        if (OnReread)
-        {
-            OnReread();
-        }
-    }
-    void OnGatewayLookChanged() override { ++LookRereads; }
-};
-VN_IMPLEMENT_CLASS(AVNTestSettingsReader)
-
 namespace
 {
-// Worlds made for one test, destroyed with it.
-class FTestWorlds
-{
-public:
-    ~FTestWorlds()
-    {
-        for (UWorld* World : Worlds)
-        {
-            World->DestroyWorld();
-        }
-    }
-    UWorld* Make(ENetMode Mode, bool bGameWorld = true)
-    {
-        Worlds.push_back(UWorld::CreateWorld("SettingsTest", Mode, nullptr, bGameWorld));
-        return Worlds.back();
-    }
-    void Destroy(UWorld* World)
-    {
-        std::erase(Worlds, World);
-        World->DestroyWorld();
-    }
-
-private:
-    std::vector<UWorld*> Worlds;
-};
-
 std::vector<std::string> Keys(std::initializer_list<const char*> List)
 {
     return std::vector<std::string>(List.begin(), List.end());
