@@ -5,13 +5,12 @@
 #include "Core/VNSettingValues.h"
 #include "Core/VNSettingsProcess.h"
 
-#include <algorithm>
 #include <set>
 
 const FVNOverrideLayer::FOriginal* FVNOverrideLayer::FindOriginal(std::string_view Key) const
 {
-    const auto Found = Originals.find(CanonicalSettingKey(Key));
-    return Found == Originals.end() ? nullptr : &Found->second;
+    const auto Found = SettingOriginals.find(CanonicalSettingKey(Key));
+    return Found == SettingOriginals.end() ? nullptr : &Found->second;
 }
 
 bool FVNOverrideLayer::SetSetting(std::string_view Key, std::string_view Text, std::string* OutError)
@@ -33,17 +32,17 @@ bool FVNOverrideLayer::SetSetting(std::string_view Key, std::string_view Text, s
     const std::string After = SettingToText(Setting);
 
     const std::string Canonical = CanonicalSettingKey(Key);
-    const auto Found = Originals.find(Canonical);
-    if (Found == Originals.end())
+    const auto Found = SettingOriginals.find(Canonical);
+    if (Found == SettingOriginals.end())
     {
         if (!VNString::EqualsIgnoreCase(Before, After))
         {
-            Originals.emplace(Canonical, FOriginal{std::string(Key), Before});
+            SettingOriginals.emplace(Canonical, FOriginal{std::string(Key), Before});
         }
     }
     else if (VNString::EqualsIgnoreCase(Found->second.ProjectText, After))
     {
-        Originals.erase(Found);
+        SettingOriginals.erase(Found);
     }
     return true;
 }
@@ -62,7 +61,7 @@ std::string FVNOverrideLayer::GetProjectSettingText(std::string_view Key) const
 FVNSettingTexts FVNOverrideLayer::CurrentOverrides() const
 {
     FVNSettingTexts Current;
-    for (const auto& [Canonical, Original] : Originals)
+    for (const auto& [Canonical, Original] : SettingOriginals)
     {
         Current.emplace(Original.Key, GetSettingText(Original.Key));
     }
@@ -81,13 +80,13 @@ std::vector<FVNSettingOverride> FVNOverrideLayer::GetPublishedOverrides() const
 
 void FVNOverrideLayer::RestoreSetting(std::string_view Key)
 {
-    const auto Found = Originals.find(CanonicalSettingKey(Key));
-    if (Found == Originals.end())
+    const auto Found = SettingOriginals.find(CanonicalSettingKey(Key));
+    if (Found == SettingOriginals.end())
     {
         return;
     }
     const FOriginal Original = std::move(Found->second);
-    Originals.erase(Found);
+    SettingOriginals.erase(Found);
 
     FVNResolvedSetting Setting;
     if (ResolveSetting(Original.Key, Setting))
@@ -100,7 +99,7 @@ void FVNOverrideLayer::RestoreSetting(std::string_view Key)
 void FVNOverrideLayer::RestoreAllSettings()
 {
     std::vector<std::string> Keys;
-    for (const auto& [Canonical, Original] : Originals)
+    for (const auto& [Canonical, Original] : SettingOriginals)
     {
         Keys.push_back(Original.Key);
     }
@@ -120,7 +119,7 @@ std::vector<std::string> FVNOverrideLayer::ApplyOverrideSet(const FVNSettingText
 
     std::vector<std::string> Changed;
     std::vector<std::string> Dropped;
-    for (const auto& [Canonical, Original] : Originals)
+    for (const auto& [Canonical, Original] : SettingOriginals)
     {
         if (!ReceivedKeys.contains(Canonical))
         {

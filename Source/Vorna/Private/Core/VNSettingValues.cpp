@@ -7,7 +7,6 @@
 #include "Object/Object.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace

@@ -43,7 +43,7 @@ public:
     FVNSettingTexts CurrentOverrides() const;
     // CurrentOverrides as the list to publish, sorted by key ignoring case.
     std::vector<FVNSettingOverride> GetPublishedOverrides() const;
-    int32 NumOverrides() const { return static_cast<int32>(Originals.size()); }
+    int32 NumOverrides() const { return static_cast<int32>(SettingOriginals.size()); }
 
     // Puts the project value back, without clamping, and forgets the key. A key
     // that is not overridden is left alone; one that no longer resolves is only forgotten.
@@ -62,7 +62,7 @@ private:
         std::string Key;         // as first spelled
         std::string ProjectText;
     };
-    std::map<std::string, FOriginal> Originals; // by CanonicalSettingKey
+    std::map<std::string, FOriginal> SettingOriginals; // by CanonicalSettingKey
 
     const FOriginal* FindOriginal(std::string_view Key) const;
 };
