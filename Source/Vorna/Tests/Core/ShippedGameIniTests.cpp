@@ -191,7 +191,8 @@ TEST_F(ShippedGameIni, ASprintJumpClearsTheWidestCorridorGap)
     const UVNPlayerSettings& P = *Player;
     const float AirSeconds = P.JumpApexSeconds * (1.0f + 1.0f / std::sqrt(P.FallGravityMultiplier));
     const UVNGenerationSettings* Generation = Load<UVNGenerationSettings>();
-    EXPECT_GT(P.SprintSpeed * AirSeconds, Generation->GapMax * 1.2f) << "a sprint jump should clear it with room to spare";
+    // With room to spare: a take-off is rarely right at the edge.
+    EXPECT_GT(P.SprintSpeed * AirSeconds, Generation->GapMax * 1.2f);
 }
 
 TEST_F(ShippedGameIni, GatewaySettingsHoldTheirRelations)
