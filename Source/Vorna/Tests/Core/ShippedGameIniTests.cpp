@@ -5,6 +5,7 @@
 
 #include "Core/VNCreatureSettings.h"
 #include "Core/VNDropSettings.h"
+#include "Core/VNGenerationSettings.h"
 #include "Core/VNGatewaySettings.h"
 #include "Core/VNOnlineSettings.h"
 #include "Core/VNPathwaySettings.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -181,6 +183,16 @@ TEST_F(ShippedGameIni, PlayerSettingsHoldTheirRelations)
     {
         EXPECT_GE(P.MaxLevel, Kind.MinLevel) << Kind.Name;
     }
+}
+
+TEST_F(ShippedGameIni, ASprintJumpClearsTheWidestCorridorGap)
+{
+    // Up in JumpApexSeconds; down the same height under FallGravityMultiplier times the gravity.
+    const UVNPlayerSettings& P = *Player;
+    const float AirSeconds = P.JumpApexSeconds * (1.0f + 1.0f / std::sqrt(P.FallGravityMultiplier));
+    const UVNGenerationSettings* Generation = Load<UVNGenerationSettings>();
+    // With room to spare: a take-off is rarely right at the edge.
+    EXPECT_GT(P.SprintSpeed * AirSeconds, Generation->GapMax * 1.2f);
 }
 
 TEST_F(ShippedGameIni, GatewaySettingsHoldTheirRelations)

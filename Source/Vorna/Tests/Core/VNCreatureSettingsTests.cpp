@@ -174,7 +174,8 @@ TEST_F(CreatureSettings, EliteChanceGrowsWithLevelAndDifficultyWithinZeroAndTheM
 TEST_F(CreatureSettings, FindsTheFirstKindWithAnAttack)
 {
     EXPECT_EQ(S->FindKindByAttack(EVNCreatureAttack::Melee), nullptr);
-    S->Kinds = {MakeKind(EVNCreatureAttack::Melee), MakeKind(EVNCreatureAttack::Cast), MakeKind(EVNCreatureAttack::Cast)};
+    S->Kinds = {MakeKind(EVNCreatureAttack::Melee), MakeKind(EVNCreatureAttack::Cast),
+                MakeKind(EVNCreatureAttack::Cast)};
     S->Kinds[1].Name = "First caster";
     S->Kinds[2].Name = "Second caster";
     ASSERT_NE(S->FindKindByAttack(EVNCreatureAttack::Cast), nullptr);

@@ -6,7 +6,8 @@ TEST(GatewaySettings, PartyDropRuleHasTwoChoicesAndStartsAsWholeParty)
 {
     UVNGatewaySettings* Defaults = NewObject<UVNGatewaySettings>();
     EXPECT_EQ(Defaults->PartyDropRule, EVNPartyDropRule::WholeParty);
-    EXPECT_EQ(VNEnum::Info<EVNPartyDropRule>().GetChoiceNames(), (std::vector<std::string>{"Individual", "WholeParty"}));
+    EXPECT_EQ(VNEnum::Info<EVNPartyDropRule>().GetChoiceNames(),
+              (std::vector<std::string>{"Individual", "WholeParty"}));
     Defaults->DestroyObject();
 }
 
