@@ -41,7 +41,8 @@ bool CheckAdminPassword(std::string_view Given, std::string* OutError)
     const std::string_view Expected = VNString::TrimView(Configured ? Configured : "");
     if (Expected.empty())
     {
-        SetError(OutError, "This server has no admin password (ADMIN_PASSWORD in its .env), so no one can be its admin");
+        SetError(OutError,
+                 "This server has no admin password (ADMIN_PASSWORD in its .env), so no one can be its admin");
         return false;
     }
     if (EqualsConstantTime(VNString::TrimView(Given), Expected))

@@ -87,7 +87,8 @@ std::optional<double> ReadSettingNumber(std::string_view Text)
     }
     const std::string Terminated(Text);
     const locale_t Locale = CLocale();
-    const double Value = Locale ? strtod_l(Terminated.c_str(), nullptr, Locale) : std::strtod(Terminated.c_str(), nullptr);
+    const double Value =
+        Locale ? strtod_l(Terminated.c_str(), nullptr, Locale) : std::strtod(Terminated.c_str(), nullptr);
     if (Value == 0.0 && !SaysZero(Text))
     {
         return std::nullopt;

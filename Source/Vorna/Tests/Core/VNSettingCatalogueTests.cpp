@@ -20,7 +20,8 @@ const std::vector<FSectionSpan>& SectionSpans()
     static const std::vector<FSectionSpan> Spans = {
         {"Player", 0, 92, {"Health", "Moving", "Jump", "Camera", "Stamina", "Dodge roll", "Crouch & slide", "Mantle",
                            "Climb", "Magic bolt", "Being hit", "Level"}},
-        {"Gateways", 92, 32, {"Gateways", "Discovery", "Combat", "Abort", "Death penalty", "Party", "Portal", "Downed"}},
+        {"Gateways", 92, 32,
+         {"Gateways", "Discovery", "Combat", "Abort", "Death penalty", "Party", "Portal", "Downed"}},
         {"Pathway", 124, 77, {"Challenge", "Corridor", "Clouds", "Look", "Walls", "Difficulty", "Spawning", "Waves",
                               "Catch-up", "Scaling", "Barriers"}},
         {"Kind", 201, 28, {"Kind", "Spawning", "Stats", "Body", "Model", "Clips"}},
