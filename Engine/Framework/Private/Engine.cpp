@@ -1,7 +1,9 @@
 #include "Framework/Engine.h"
 
 #include "Framework/GameModeBase.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/MapLoader.h"
+#include "Framework/NetGame.h"
 
 #include "World/GameInstance.h"
 #include "World/Ticker.h"
@@ -24,7 +26,11 @@ constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
 
 UEngine* UEngine::Get()
 {
-    static UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, "GameEngine");
+    static UEngine* Engine = [] {
+        UEngine* Made = NewObject<UEngine>(nullptr, nullptr, "GameEngine");
+        VNNetGame::InstallEngineHooks(*Made);
+        return Made;
+    }();
     return Engine;
 }
 
@@ -141,7 +147,11 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
     {
         VN_LOG(LogEngine, Warning, "Map %s: %s", MapName.c_str(), MapError.c_str());
     }
-    UClass* GameModeClass = MapGameMode.empty() ? GetGameModeClassForMap(MapName) : UClass::FindClass(MapGameMode);
+    // "?Game=<class>" picks the game mode over the map's own and the ini's.
+    const std::string GameOption = UGameplayStatics::ParseOption(Options, "Game");
+    UClass* GameModeClass = !GameOption.empty()     ? UClass::FindClass(GameOption)
+                            : MapGameMode.empty() ? GetGameModeClassForMap(MapName)
+                                                  : UClass::FindClass(MapGameMode);
     if (!GameModeClass || !GameModeClass->IsChildOf(AGameModeBase::StaticClass()))
     {
         GameModeClass = GetGameModeClassForMap(MapName);
