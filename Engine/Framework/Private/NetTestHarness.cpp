@@ -40,23 +40,37 @@ FNetTestHarness::~FNetTestHarness()
     {
         Engine->DestroyContext(*Context);
     }
-    Engine->DestroyContext(*ServerContext);
+    if (ServerContext)
+    {
+        Engine->DestroyContext(*ServerContext);
+    }
     VNNetTransport::ResetFactory();
 }
 
 UWorld* FNetTestHarness::ServerWorld() const
 {
-    return ServerContext->World;
+    return ServerContext ? ServerContext->World : nullptr;
 }
 
 AGameModeBase* FNetTestHarness::ServerGameMode() const
 {
-    return ServerContext->World ? ServerContext->World->GetAuthGameMode() : nullptr;
+    UWorld* World = ServerWorld();
+    return World ? World->GetAuthGameMode() : nullptr;
 }
 
 UNetDriver* FNetTestHarness::ServerDriver() const
 {
-    return ServerContext->World ? ServerContext->World->GetNetDriver() : nullptr;
+    UWorld* World = ServerWorld();
+    return World ? World->GetNetDriver() : nullptr;
+}
+
+void FNetTestHarness::StopServer()
+{
+    if (ServerContext)
+    {
+        UEngine::Get()->DestroyContext(*ServerContext);
+        ServerContext = nullptr;
+    }
 }
 
 int32 FNetTestHarness::AddClient(const std::string& JoinOptions)

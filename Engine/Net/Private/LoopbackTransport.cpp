@@ -78,6 +78,10 @@ public:
             return;
         }
         Network.BytesSent[static_cast<int>(Channel)] += Data.size();
+        if (Network.Tap)
+        {
+            Network.Tap(Port, static_cast<int32>(Peer), Channel, Data);
+        }
         std::vector<uint8> Bytes(Data.begin(), Data.end());
         if (Channel == ENetLane::Unreliable)
         {

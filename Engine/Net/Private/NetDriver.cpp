@@ -24,8 +24,6 @@ VN_DEFINE_LOG_CATEGORY(LogNet, Log, VeryVerbose);
 namespace
 {
 constexpr double PingIntervalSeconds = 1.0;
-// Malformed packets add one each and drain at one a second; past this the peer is dropped.
-constexpr float MalformedLimit = 8.0f;
 
 const char* MessageName(ENetMessage Type)
 {
@@ -347,13 +345,13 @@ void FlushConnection(UNetDriver& Driver, UNetConnection& Connection)
     SendPacket(Driver, Connection, ENetLane::Unreliable, In(Connection).UnreliablePacket);
 }
 
-void NoteMalformed(UNetDriver&, UNetConnection& Connection, const char* What)
+void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What)
 {
     FConnectionInternals& Internals = In(Connection);
     ++Internals.Stats.MalformedPackets;
     Internals.MalformedScore += 1.0f;
     VN_LOG(LogNet, Verbose, "Dropped a malformed packet (%s) from %s", What, Internals.RemoteAddress.c_str());
-    if (Internals.MalformedScore > MalformedLimit && Internals.State != ENetConnectionState::Closing &&
+    if (Internals.MalformedScore > Driver.MalformedPacketLimit && Internals.State != ENetConnectionState::Closing &&
         Internals.State != ENetConnectionState::Closed)
     {
         VN_LOG(LogNet, Warning, "Closing the connection to %s: it keeps sending malformed packets",

@@ -10,6 +10,7 @@
 
 #include "NetProtocol.h"
 
+#include "World/EngineTypes.h"
 #include "World/Ticker.h"
 
 #include "Object/WeakObjectPtr.h"
@@ -29,6 +30,7 @@ class UWorld;
 struct FObjectShadow
 {
     std::vector<std::vector<std::string>> Slots;
+    bool operator==(const FObjectShadow&) const = default;
 };
 
 struct FComponentShadow
@@ -37,10 +39,27 @@ struct FComponentShadow
     FObjectShadow Shadow;
 };
 
+// Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
+// connection. Role and top owner are kept too: they change what each connection gets.
+struct FActorSnapshot
+{
+    std::string OwnerBytes;
+    const AActor* TopOwner = nullptr;
+    ENetRole RemoteRole = ENetRole::None;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    FObjectShadow Properties;
+    std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
+
+    bool operator==(const FActorSnapshot& Other) const;
+};
+
 // One actor as one connection knows it.
 struct FActorChannel
 {
     FNetId Id = 0;
+    // The snapshot version this connection was last brought up to.
+    uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
     std::string OwnerBytes;
     uint8 Role = 0;
@@ -82,6 +101,9 @@ struct FServerActor
     bool bStartup = false;
     std::string Name;
     double NextUpdateTime = 0.0;
+    // The latest snapshot, and a count bumped whenever it differs from the one before.
+    FActorSnapshot Snapshot;
+    uint64 Version = 0;
 };
 
 struct FClientComponent

@@ -20,15 +20,6 @@ namespace
 // An actor out of a connection's relevancy this long is closed there.
 constexpr double RelevancyTimeoutSeconds = 1.0;
 
-struct FActorSnapshot
-{
-    std::string OwnerBytes;
-    int64 Location[3] = {0, 0, 0};
-    uint16 Rotation[3] = {0, 0, 0};
-    FObjectShadow Properties;
-    std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
-};
-
 std::vector<UActorComponent*> ReplicatedComponents(const AActor& Actor)
 {
     std::vector<UActorComponent*> Found;
@@ -61,6 +52,8 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
     FNetWriter Owner;
     References.WriteReference(Owner, Actor.GetOwner());
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
+    Snapshot.TopOwner = Actor.GetTopOwner();
+    Snapshot.RemoteRole = Actor.GetRemoteRole();
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
     Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
     for (UActorComponent* Component : ReplicatedComponents(Actor))
@@ -295,7 +288,56 @@ bool CanReplicate(const AActor& Actor)
 {
     return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
 }
+
+// Replicated references to a destroyed actor (or its components) become null, as they would
+// after a garbage collection: nothing may read through them once the actor is freed.
+void ClearReferencesTo(UWorld& World, const AActor& Gone)
+{
+    std::vector<const UObject*> Targets{&Gone};
+    for (const UActorComponent* Component : Gone.GetComponents())
+    {
+        Targets.push_back(Component);
+    }
+    auto Clear = [&Targets](UObject& Object) {
+        for (const FRepProperty* Property : FNetClassInfo::Get(Object.GetClass()).GetProperties())
+        {
+            if (!Property->bHasObjectReferences)
+            {
+                continue;
+            }
+            VNNetCodec::VisitReferences(Property->Value.Property, Property->Value.Property.ContainerPtrToValuePtr(&Object),
+                                        [&Targets](const FProperty& Reference, void* Slot) {
+                                            // Compared, never followed: the value may already dangle.
+                                            if (std::find(Targets.begin(), Targets.end(), Reference.GetObjectValue(Slot)) !=
+                                                Targets.end())
+                                            {
+                                                Reference.SetObjectValue(Slot, nullptr);
+                                            }
+                                        });
+        }
+    };
+    for (AActor* Holder : World.GetActors())
+    {
+        if (Holder == &Gone || !Holder->GetIsReplicated() || Holder->IsGarbage())
+        {
+            continue;
+        }
+        Clear(*Holder);
+        for (UActorComponent* Component : ReplicatedComponents(*Holder))
+        {
+            Clear(*Component);
+        }
+    }
+}
 } // namespace
+
+bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
+{
+    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
+           std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           Properties == Other.Properties && Components == Other.Components;
+}
 
 namespace VNNetDriver
 {
@@ -335,7 +377,12 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
         }
     }
     const FNetId Id = State.NextId++;
-    State.Actors[Id] = FServerActor{Id, Actor, Actor->bNetStartup, Actor->GetName(), 0.0};
+    FServerActor& Entry = State.Actors[Id];
+    Entry = FServerActor();
+    Entry.Id = Id;
+    Entry.Actor = Actor;
+    Entry.bStartup = Actor->bNetStartup;
+    Entry.Name = Actor->GetName();
     State.IdByObject[Actor->GetUniqueID()] = Id;
     return Id;
 }
@@ -343,6 +390,10 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
 void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
 {
     FNetDriverState& State = Driver.State();
+    if (UWorld* World = State.World.Get())
+    {
+        ClearReferencesTo(*World, *Actor);
+    }
     const auto Found = State.IdByObject.find(Actor->GetUniqueID());
     if (Found == State.IdByObject.end())
     {
@@ -403,28 +454,35 @@ void ReplicateActors(UNetDriver& Driver)
         }
     }
 
+    // One snapshot per due actor, shared by every connection; a connection already brought up to
+    // the latest version has nothing to get.
     const double Now = Driver.GetTime();
-    std::unordered_map<FNetId, FActorSnapshot> Snapshots;
-    auto SnapshotOf = [&](AActor* Actor, FNetId Id) -> const FActorSnapshot& {
-        auto Found = Snapshots.find(Id);
-        if (Found == Snapshots.end())
-        {
-            Found = Snapshots.emplace(Id, MakeSnapshot(Driver, *Actor)).first;
-        }
-        return Found->second;
-    };
     std::vector<bool> Due(Replicated.size());
     for (size_t Index = 0; Index < Replicated.size(); ++Index)
     {
-        FServerActor& Entry = State.Actors[Replicated[Index].second];
+        auto [Actor, Id] = Replicated[Index];
+        FServerActor& Entry = State.Actors[Id];
         Due[Index] = Entry.NextUpdateTime <= Now;
-        if (Due[Index])
+        if (!Due[Index])
         {
-            const float Frequency = std::max(Replicated[Index].first->NetUpdateFrequency, 0.01f);
-            Entry.NextUpdateTime = Now + 1.0 / Frequency;
+            continue;
+        }
+        Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
+        FActorSnapshot Snapshot = MakeSnapshot(Driver, *Actor);
+        if (Entry.Version == 0 || !(Snapshot == Entry.Snapshot))
+        {
+            Entry.Snapshot = std::move(Snapshot);
+            ++Entry.Version;
         }
     }
 
+    // No actor is added from here on, so the entries stay where they are.
+    std::vector<const FServerActor*> Entries;
+    Entries.reserve(Replicated.size());
+    for (const auto& [Actor, Id] : Replicated)
+    {
+        Entries.push_back(&State.Actors[Id]);
+    }
     for (UNetConnection* Connection : State.Connections)
     {
         if (!Connection->IsOpen())
@@ -435,30 +493,34 @@ void ReplicateActors(UNetDriver& Driver)
         for (size_t Index = 0; Index < Replicated.size(); ++Index)
         {
             auto [Actor, Id] = Replicated[Index];
+            const FServerActor& Entry = *Entries[Index];
             auto Open = Channels.find(Id);
             const bool bRelevant = VNNetDriver::IsRelevant(*Actor, *Connection);
             if (Open == Channels.end())
             {
                 if (bRelevant)
                 {
-                    WriteOpen(Driver, *Connection, *Actor, Id, SnapshotOf(Actor, Id));
+                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot);
+                    Channels[Id].SyncedVersion = Entry.Version;
                 }
                 continue;
             }
+            FActorChannel& Channel = Open->second;
             if (bRelevant)
             {
-                Open->second.LastRelevantTime = Now;
+                Channel.LastRelevantTime = Now;
             }
-            else if (Now - Open->second.LastRelevantTime >= RelevancyTimeoutSeconds)
+            else if (Now - Channel.LastRelevantTime >= RelevancyTimeoutSeconds)
             {
                 WriteClose(*Connection, Id, false);
                 continue;
             }
-            if (Due[Index])
+            if (Due[Index] && Channel.SyncedVersion != Entry.Version)
             {
+                Channel.SyncedVersion = Entry.Version;
                 FNetWriter Payload;
                 Payload.WriteVarUInt(Id);
-                if (WriteBody(Payload, *Actor, SnapshotOf(Actor, Id), Open->second, *Connection, false))
+                if (WriteBody(Payload, *Actor, Entry.Snapshot, Channel, *Connection, false))
                 {
                     Queue(*Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
                 }

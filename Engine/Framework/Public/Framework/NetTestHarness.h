@@ -60,6 +60,8 @@ public:
     APlayerController* ServerControllerOf(int32 Index) const;
     // The player quits: its context goes (with a notice to the server).
     void RemoveClient(int32 Index);
+    // The server process ends: its context goes (with a notice to every client).
+    void StopServer();
 
     void Step(int32 Frames = 1);
     // Steps until Done answers true; false when MaxFrames passed first.

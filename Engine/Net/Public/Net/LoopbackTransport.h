@@ -9,8 +9,10 @@
 
 #include "Core/RandomStream.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 struct FLoopbackConditions
 {
@@ -44,6 +46,8 @@ public:
 
     // Bytes handed to the network so far, per channel, from every transport.
     uint64 GetBytesSent(ENetLane Channel) const { return BytesSent[static_cast<int>(Channel)]; }
+    // Sees every data packet as it is sent (before any loss), for tests that record traffic.
+    std::function<void(int32 FromPort, int32 ToPort, ENetLane Channel, std::span<const uint8> Data)> Tap;
 
 private:
     friend class FLoopbackTransport;

@@ -61,6 +61,10 @@ public:
     UNetDriver();
     ~UNetDriver() override;
 
+    // Malformed packets a connection may send before it is closed; each adds one, and the count
+    // drains by one a second.
+    float MalformedPacketLimit = 8.0f;
+
     // Server: listens for World (which should own this driver) and sets itself as its driver.
     bool InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const std::string& BindAddress,
                     int32 Port, FNetServerHooks Hooks, std::string& OutError);
