@@ -18,6 +18,8 @@ constexpr enet_uint8 ChannelCount = 2;
 // ENet gives up on a silent peer after this long.
 constexpr enet_uint32 PeerTimeoutMinimumMs = 5000;
 constexpr enet_uint32 PeerTimeoutMaximumMs = 15000;
+// How long a closing transport waits for the peers it let go.
+constexpr enet_uint32 LingerMs = 200;
 
 bool InitializeEnet(std::string& OutError)
 {
@@ -90,7 +92,27 @@ FEnetTransport::~FEnetTransport()
     {
         return;
     }
-    // What was queued (a closing notice) goes out before the peers are dropped.
+    // Peers being let go get a moment to take what was queued (a closing notice) and to answer the
+    // disconnect; whoever has not answered then is dropped.
+    const enet_uint32 Start = enet_time_get();
+    while (!State->Leaving.empty() && enet_time_get() - Start < LingerMs)
+    {
+        ENetEvent Event;
+        if (enet_host_service(State->Host, &Event, 5) > 0)
+        {
+            if (Event.type == ENET_EVENT_TYPE_DISCONNECT)
+            {
+                const FNetPeer Id = FState::IdOf(Event.peer);
+                State->Leaving.erase(Id);
+                State->Peers.erase(Id);
+                Event.peer->data = nullptr;
+            }
+            else if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                enet_packet_destroy(Event.packet);
+            }
+        }
+    }
     enet_host_flush(State->Host);
     for (const auto& [Id, Peer] : State->Peers)
     {
