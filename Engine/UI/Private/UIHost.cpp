@@ -62,7 +62,7 @@ FUIHost::~FUIHost()
         ImGui::EndFrame();
         FUIFonts::Get().SetFrameActive(false);
     }
-    SaveLayoutIfChanged();
+    SaveLayout(true);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(Context);
@@ -83,10 +83,10 @@ void FUIHost::LoadLayout()
     }
 }
 
-void FUIHost::SaveLayoutIfChanged()
+void FUIHost::SaveLayout(bool bEvenUnchanged)
 {
     ImGuiIO& IO = ImGui::GetIO();
-    if (!IO.WantSaveIniSettings)
+    if (!IO.WantSaveIniSettings && !bEvenUnchanged)
     {
         return;
     }
@@ -141,7 +141,7 @@ void FUIHost::EndFrame()
     bFrameOpen = false;
     FUIFonts::Get().SetFrameActive(false);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SaveLayoutIfChanged();
+    SaveLayout(false);
 }
 
 void FUIHost::GetDisplaySize(float& OutWidth, float& OutHeight) const

@@ -37,7 +37,8 @@ public:
 private:
     FUIHost() = default;
     void LoadLayout();
-    void SaveLayoutIfChanged();
+    // When ImGui asks for it, or always (at shutdown).
+    void SaveLayout(bool bEvenUnchanged);
 
     ImGuiContext* Context = nullptr;
     bool bFrameOpen = false;

@@ -1,6 +1,7 @@
 // SWidget: a piece of UI the viewport hosts. A widget draws itself each frame
 // with Dear ImGui calls (its own state is its model; Draw only reads it and
-// reports clicks), may take keyboard focus, and gets the keys routed to it
+// reports clicks; windows through VNUI::BeginWidgetWindow keep the z-order),
+// may take keyboard focus, and gets the keys routed to it
 // while it has focus and no text box holds the keyboard. The viewport keeps
 // widgets by shared pointer; a widget may remove itself from inside Draw or
 // OnKeyDown.
