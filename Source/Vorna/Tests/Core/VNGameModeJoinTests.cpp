@@ -1,6 +1,11 @@
 #include "GameModeTestSupport.h"
 
+#include "Framework/GameSession.h"
+
 #include "Core/CommandLine.h"
+#include "Core/FileHelper.h"
+
+#include "TestTempDir.h"
 
 #include <string>
 
@@ -162,4 +167,22 @@ TEST_F(FGameModeTest, WithoutSignInsARemotePlayerKeepsItsNameAndIsTrackedOnceItH
     Player->SetName("Rae2");
     ASSERT_NE(Persistence()->FindTracked(Player), nullptr);
     EXPECT_EQ(Persistence()->FindTracked(Player)->PlayerId, "Rae2");
+}
+
+TEST_F(FGameModeTest, WithoutAGameSessionARefusedPlayerStillLeaves)
+{
+    FTestTempDir Dir;
+    FCommandLine::Set("-StatusFile=" + (Dir / "status.json"));
+    OpenWorld(ENetMode::DedicatedServer);
+    GameMode->GameSession->Destroy();
+    GameMode->GameSession = nullptr;
+    World->BeginPlay();
+    AVNPlayerController* Player = Join("?Ticket=forged");
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaJoin", "Turning " + Player->GetName() + " away"));
+    EXPECT_TRUE(Player->IsActorBeingDestroyed());
+    GameMode->WriteStatusFile();
+    std::string Status;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Dir / "status.json", Status, Error)) << Error;
+    EXPECT_NE(Status.find("\"max\": 0,"), std::string::npos) << Status;
 }
