@@ -8,10 +8,11 @@
 
 namespace
 {
-// Beyond this many reaches past the plateau the face blow's fall-off is below 1e-18:
-// its radial part moves metal by less than any float thickness can show, so the
-// displacement there is the plain shift along the bar.
-constexpr double FaceFarReaches = 18.2;
+// Beyond this many reaches past the plateau the face blow's fall-off is below 1e-9: its
+// radial part then moves metal by picometres (and bends the stretch by 1e-9), far under
+// what a float thickness can show, so the displacement there is the plain shift along
+// the bar. The face blow is most of a server's blow, and most of the bar lies out there.
+constexpr double FaceFarReaches = 12.9;
 
 inline double SmoothStep(double Q)
 {
@@ -79,6 +80,21 @@ inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, dou
 
 FVNBlowSample MapFace(const FVNBlowGeometry& G, double X, double Y)
 {
+    // So far out that every point the map looks at is shifted by the same whole push:
+    // the source is that shift away and nothing stretches.
+    const double Margin = G.MaxShift + G.H;
+    const double OffX = std::fabs(X - G.PX);
+    const double OffY = Y - G.PY;
+    const double Far = G.O + FaceFarReaches * G.D + Margin;
+    if (OffX > G.O + G.D + Margin && OffX * OffX + OffY * OffY > Far * Far)
+    {
+        FVNBlowSample Out;
+        Out.SourceX = X - (X < G.PX ? -G.MaxShift : G.MaxShift);
+        Out.SourceY = Y;
+        Out.J = 1.0;
+        Out.bMoved = true;
+        return Out;
+    }
     double DX;
     double DY;
     FaceDisplacement(G, X, Y, DX, DY);

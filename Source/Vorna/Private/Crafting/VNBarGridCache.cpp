@@ -27,6 +27,7 @@ void WindowMinimum(const float* In, float* Out, int32 Count, int32 Stride, int32
 
 void FVNBarGridCache::Reset()
 {
+    PackedRows.clear();
     Along = -1;
     Across = -1;
     Cell = 0.0f;
@@ -46,7 +47,10 @@ void FVNBarGridCache::Refresh(const FVNBarGrid& Grid)
     {
         return;
     }
+    // The packed rows' memory holds whatever the thicknesses do: it outlives their changes.
+    std::vector<FPackedRow> KeptRows = std::move(PackedRows);
     Reset();
+    PackedRows = std::move(KeptRows);
     Along = Grid.Along;
     Across = Grid.Across;
     Cell = Grid.Cell;
@@ -96,4 +100,29 @@ void FVNBarGridCache::StoreScore(const FVNBarGrid& Grid, const FVNScoreInputs& I
     Entry.bValid = true;
     Entry.Inputs = Inputs;
     Entry.Score = Score;
+}
+
+bool FVNBarGridCache::IsPackedFrom(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed) const
+{
+    if (Row < 0 || static_cast<size_t>(Row) >= PackedRows.size())
+    {
+        return false;
+    }
+    const FPackedRow& Memo = PackedRows[static_cast<size_t>(Row)];
+    return Packed.RawBytes == static_cast<int32>(Raw.size()) && Memo.Raw == Raw && Memo.Packed == Packed.Packed;
+}
+
+void FVNBarGridCache::RememberPacked(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed)
+{
+    if (Row < 0)
+    {
+        return;
+    }
+    if (static_cast<size_t>(Row) >= PackedRows.size())
+    {
+        PackedRows.resize(static_cast<size_t>(Row) + 1);
+    }
+    FPackedRow& Memo = PackedRows[static_cast<size_t>(Row)];
+    Memo.Raw = Raw;
+    Memo.Packed = Packed.Packed;
 }

@@ -77,17 +77,23 @@ bool FVNBarGrid::PackRows()
     for (int32 J = 0; J < Across; ++J)
     {
         WriteRawRow(Thickness.data() + static_cast<size_t>(J) * Along, Along, Rc.Raw);
+        FVNBarRow& Row = Rows[static_cast<size_t>(J)];
+        // The same raw bytes compress to the same stream: a row already made from them stays.
+        if (Cache.IsPackedFrom(J, Rc.Raw, Row))
+        {
+            continue;
+        }
         if (!Rc.Deflater.Compress(Rc.Raw.data(), RawSize, Rc.Bytes, Error))
         {
             ++Failed;
             continue;
         }
-        FVNBarRow& Row = Rows[static_cast<size_t>(J)];
         if (Row.RawBytes != RawSize || !SameBytes(Row.Packed, Rc.Bytes))
         {
             Row.Packed.assign(Rc.Bytes.begin(), Rc.Bytes.end());
             Row.RawBytes = RawSize;
         }
+        Cache.RememberPacked(J, Rc.Raw, Row);
     }
     if (Failed > 0)
     {

@@ -46,25 +46,33 @@ float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, doub
     const int32 J0 = FloorSmall(FY);
     const double TX = FX - I0;
     const double TY = FY - J0;
-    double RowValues[4];
+    // At T = 0 the cubic is exactly its second sample: a point on a row (or a column) of
+    // cell centres needs only that row (or column).
+    const int32 FirstRow = TY == 0.0 ? 1 : 0;
+    const int32 LastRow = TY == 0.0 ? 1 : 3;
+    double RowValues[4] = {0.0, 0.0, 0.0, 0.0};
     if (I0 >= 1 && I0 + 2 < Along && J0 >= 1 && J0 + 2 < Across)
     {
         const float* Base = Thickness + (I0 - 1) + (J0 - 1) * Along;
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 K = FirstRow; K <= LastRow; ++K)
         {
             const float* R = Base + K * Along;
-            RowValues[K] = HeldCatmullRom(R[0], R[1], R[2], R[3], TX);
+            RowValues[K] = TX == 0.0 ? R[1] : HeldCatmullRom(R[0], R[1], R[2], R[3], TX);
         }
     }
     else
     {
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 K = FirstRow; K <= LastRow; ++K)
         {
             const int32 J = J0 - 1 + K;
             RowValues[K] = HeldCatmullRom(CellOf(Thickness, Along, Across, I0 - 1, J), CellOf(Thickness, Along, Across, I0, J),
                                           CellOf(Thickness, Along, Across, I0 + 1, J),
                                           CellOf(Thickness, Along, Across, I0 + 2, J), TX);
         }
+    }
+    if (TY == 0.0)
+    {
+        return static_cast<float>(RowValues[1]);
     }
     return static_cast<float>(HeldCatmullRom(RowValues[0], RowValues[1], RowValues[2], RowValues[3], TY));
 }
