@@ -29,6 +29,11 @@ struct FForgeBench
     FVNBarGrid Stock;
     // The stock after the test smith's anvil work in bronze: metal over the whole outline.
     FVNBarGrid Worked;
+    // Halfway through that work, with the next blow the test smith strikes there (one
+    // that goes nowhere too thin).
+    FVNBarGrid Halfway;
+    FVNPlannedBlow NextBlow;
+    float NextShare = 0.0f;
     float FullShare = 0.0f;
 };
 
@@ -75,6 +80,8 @@ const FForgeBench& Bench()
         B.FullShare = B.Iron->BlowShareAt(B.Iron->IdealHeat, S);
         B.Stock = MakeStockBar(*B.Gladius, S);
         B.Worked = B.Stock;
+        std::vector<FVNBarGrid> Stages;
+        std::vector<FVNPlannedBlow> Plans;
         for (int32 Blow = 0; Blow < 4000; ++Blow)
         {
             const FVNPlannedBlow Plan = PlanTestSmithBlow(
@@ -83,10 +90,21 @@ const FForgeBench& Bench()
             {
                 break;
             }
+            Stages.push_back(B.Worked);
+            Plans.push_back(Plan);
             ApplyBlow(B.Worked, Plan.At, Plan.Type, ChargedShare(*B.Bronze, B.Bronze->IdealHeat, Plan.Charge, S),
                       Plan.Direction, S);
         }
         B.Worked.PackRows();
+        if (Stages.empty())
+        {
+            std::fprintf(stderr, "ForgeBench: the test smith struck nothing\n");
+            std::abort();
+        }
+        B.Halfway = Stages[Stages.size() / 2];
+        B.Halfway.PackRows();
+        B.NextBlow = Plans[Plans.size() / 2];
+        B.NextShare = ChargedShare(*B.Bronze, B.Bronze->IdealHeat, B.NextBlow.Charge, S);
         return B;
     }();
     return Made;
@@ -168,15 +186,16 @@ BENCHMARK(BM_RestoreCopy)->Unit(benchmark::kMicrosecond);
 void BM_ServerBlowWithPack(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
-    FVNBarGrid Bar = B.Worked;
+    const FVNPlannedBlow& Plan = B.NextBlow;
+    FVNBarGrid Bar = B.Halfway;
     std::vector<float> Strain(Bar.Thickness.size(), 0.0f);
     int32 Cracks = 0;
     int64_t Iteration = 0;
     for (auto _ : State)
     {
-        Bar.Thickness = B.Worked.Thickness;
-        ApplyBlow(Bar, Alternate(FVector2D(0.05, 0.0), Iteration++), EVNBlow::Flat, B.FullShare, FVector2D(), *B.Settings,
-                  &Strain, 0.0f, &Cracks);
+        Bar.Thickness = B.Halfway.Thickness;
+        ApplyBlow(Bar, Alternate(Plan.At, Iteration++), Plan.Type, B.NextShare, Plan.Direction, *B.Settings, &Strain, 0.0f,
+                  &Cracks);
         Bar.PackRows();
         benchmark::DoNotOptimize(Bar.IsScrap(*B.Gladius));
     }
@@ -188,34 +207,42 @@ void BM_ServerCheckedBlow(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
     const UVNForgingSettings& S = *B.Settings;
-    FVNBarGrid Bar = B.Worked;
+    const FVNPlannedBlow& Plan = B.NextBlow;
+    FVNBarGrid Bar = B.Halfway;
     std::vector<float> Strain(Bar.Thickness.size(), 0.0f);
     int32 Cracks = 0;
     int64_t Iteration = 0;
+    int64_t Refused = 0;
     for (auto _ : State)
     {
-        const FVector2D At = Alternate(FVector2D(0.05, 0.0), Iteration++);
-        Bar.Thickness = B.Worked.Thickness;
-        if (!BlowWouldThin(Bar, *B.Gladius, S, At, EVNBlow::Flat, B.FullShare, FVector2D(), 1.0f))
+        const FVector2D At = Alternate(Plan.At, Iteration++);
+        Bar.Thickness = B.Halfway.Thickness;
+        if (BlowWouldThin(Bar, *B.Gladius, S, At, Plan.Type, B.NextShare, Plan.Direction, 1.0f))
+        {
+            ++Refused;
+        }
+        else
         {
             const int32 Before = CountThinCells(Bar, *B.Gladius, S);
-            ApplyBlow(Bar, At, EVNBlow::Flat, B.FullShare, FVector2D(), S, &Strain, 0.0f, &Cracks);
+            ApplyBlow(Bar, At, Plan.Type, B.NextShare, Plan.Direction, S, &Strain, 0.0f, &Cracks);
             benchmark::DoNotOptimize(CountThinCells(Bar, *B.Gladius, S) - Before);
         }
         Bar.PackRows();
         benchmark::DoNotOptimize(Bar.IsScrap(*B.Gladius));
     }
+    State.counters["refused"] = static_cast<double>(Refused);
 }
 BENCHMARK(BM_ServerCheckedBlow)->Unit(benchmark::kMicrosecond);
 
 void BM_BlowWouldThin(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    const FVNPlannedBlow& Plan = B.NextBlow;
     int64_t Iteration = 0;
     for (auto _ : State)
     {
-        benchmark::DoNotOptimize(BlowWouldThin(B.Worked, *B.Gladius, *B.Settings, Alternate(FVector2D(0.05, 0.0), Iteration++),
-                                               EVNBlow::Flat, B.FullShare, FVector2D(), 1.0f));
+        benchmark::DoNotOptimize(BlowWouldThin(B.Halfway, *B.Gladius, *B.Settings, Alternate(Plan.At, Iteration++), Plan.Type,
+                                               B.NextShare, Plan.Direction, 1.0f));
     }
 }
 BENCHMARK(BM_BlowWouldThin)->Unit(benchmark::kMicrosecond);

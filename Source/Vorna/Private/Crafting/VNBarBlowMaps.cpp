@@ -47,8 +47,7 @@ inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, dou
     const double OD = G.O + G.D;
     const double Axial = FMath::Clamp(DX / OD, -1.0, 1.0) * G.K * OD;
     const double R2 = DX * DX + DY * DY;
-    const double Far = G.O + FaceFarReaches * G.D;
-    if (R2 > Far * Far)
+    if (R2 > G.Far2)
     {
         OutX = Axial;
         OutY = 0.0;
@@ -82,11 +81,9 @@ FVNBlowSample MapFace(const FVNBlowGeometry& G, double X, double Y)
 {
     // So far out that every point the map looks at is shifted by the same whole push:
     // the source is that shift away and nothing stretches.
-    const double Margin = G.MaxShift + G.H;
     const double OffX = std::fabs(X - G.PX);
     const double OffY = Y - G.PY;
-    const double Far = G.O + FaceFarReaches * G.D + Margin;
-    if (OffX > G.O + G.D + Margin && OffX * OffX + OffY * OffY > Far * Far)
+    if (OffX > G.DeepFarAlong && OffX * OffX + OffY * OffY > G.DeepFar2)
     {
         FVNBlowSample Out;
         Out.SourceX = X - (X < G.PX ? -G.MaxShift : G.MaxShift);
@@ -237,6 +234,11 @@ bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, flo
     Out.H = Grid.Cell / 4.0;
     const double Stretch = Type == EVNBlow::Peen ? Out.S / (1.0 - Out.S) : Out.K;
     Out.MaxShift = Stretch * (Out.O + Out.D);
+    const double Far = Out.O + FaceFarReaches * Out.D;
+    const double Margin = Out.MaxShift + Out.H;
+    Out.Far2 = Far * Far;
+    Out.DeepFar2 = (Far + Margin) * (Far + Margin);
+    Out.DeepFarAlong = Out.O + Out.D + Margin;
     if (Type == EVNBlow::Edge)
     {
         const FVNMetalSpan Span = Grid.FindMetalSpan(Settings.MinThickness);

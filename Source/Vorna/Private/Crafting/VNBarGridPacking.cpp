@@ -30,10 +30,15 @@ FRowCodec& Codec()
     return Instance;
 }
 
+// Whole micrometres, halves up, held to 0..65535 (a thickness that is not a number packs as 0).
 uint16 ToMicrometres(float Thickness)
 {
-    const int32 Value = FMath::FloorHalfUpToInt(static_cast<double>(Thickness) * 1000000.0);
-    return static_cast<uint16>(FMath::Clamp(Value, 0, 65535));
+    const double Value = FMath::FloorHalfUp(static_cast<double>(Thickness) * 1000000.0);
+    if (!(Value > 0.0))
+    {
+        return 0;
+    }
+    return Value >= 65535.0 ? 65535 : static_cast<uint16>(Value);
 }
 
 void WriteRawRow(const float* Thickness, int32 Along, std::vector<uint8>& Out)

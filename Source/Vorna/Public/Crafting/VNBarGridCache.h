@@ -51,6 +51,8 @@ private:
 
     bool bMinValid = false;
     std::vector<float> MinField;
+    // The field's first pass: each cell's minimum along its row.
+    std::vector<float> RowMin;
 
     struct FScoreEntry
     {

@@ -356,3 +356,43 @@ TEST_F(BarBlows, StrikingTheFullestCellsDrawsTheStockOutToLength)
     FullLength.StockLengthShare = 1.0f;
     EXPECT_GE(DrawOut(FullLength), Drawn - 0.02);
 }
+
+TEST_F(BarBlows, ABlowCheckedOnACopyStrikesTheSameAsOneStruckAlone)
+{
+    const FVNBarGrid Stock = MakeStockBar(Gladius, S);
+    const FVector2D At(0.01, 0.005);
+    auto StrikeAlone = [&](FVNBarGrid& Bar, std::vector<float>& Strain, int32& Cracks) {
+        // Another blow in between, so nothing of the last blow is left to reuse.
+        FVNBarGrid Other = Stock;
+        ApplyBlow(Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
+        return ApplyBlow(Bar, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &Strain, 0.6f, &Cracks);
+    };
+    FVNBarGrid Alone = Stock;
+    std::vector<float> AloneStrain(Stock.Thickness.size(), 0.7f);
+    int32 AloneCracks = 0;
+    const int32 AloneStruck = StrikeAlone(Alone, AloneStrain, AloneCracks);
+
+    FVNBarGrid Checked = Stock;
+    std::vector<float> CheckedStrain(Stock.Thickness.size(), 0.7f);
+    int32 CheckedCracks = 0;
+    ASSERT_FALSE(BlowWouldThin(Checked, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0)));
+    EXPECT_EQ(Checked.Thickness, Stock.Thickness) << "the check strikes a copy";
+    EXPECT_EQ(ApplyBlow(Checked, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &CheckedStrain, 0.6f, &CheckedCracks),
+              AloneStruck);
+    EXPECT_EQ(Checked.Thickness, Alone.Thickness);
+    EXPECT_EQ(CheckedStrain, AloneStrain);
+    EXPECT_EQ(CheckedCracks, AloneCracks);
+    EXPECT_GT(CheckedCracks, 0);
+
+    // A setting changed between the check and the blow: the blow is worked out again.
+    FVNBarGrid Changed = Stock;
+    BlowWouldThin(Changed, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0));
+    S.HammerRadius *= 1.5f;
+    ApplyBlow(Changed, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
+    FVNBarGrid Fresh = Stock;
+    FVNBarGrid Other = Stock;
+    ApplyBlow(Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
+    ApplyBlow(Fresh, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
+    EXPECT_EQ(Changed.Thickness, Fresh.Thickness);
+    EXPECT_NE(Changed.Thickness, Alone.Thickness);
+}

@@ -200,3 +200,35 @@ TEST(BarPacking, NewRowsArriveIntoAGridOfAnotherSize)
     ASSERT_TRUE(Client.UnpackRows());
     EXPECT_EQ(Client.Thickness, Good.Received.Thickness);
 }
+
+TEST(BarPacking, RepackingAfterChangesGivesTheBytesOfAFreshPack)
+{
+    FShippedForging Shipped;
+    const UVNForgingSettings& S = Shipped.Settings();
+    FVNBarGrid Bar = MakeStockBar(Shipped.Pattern("Gladius"), S);
+    ASSERT_TRUE(Bar.PackRows());
+    auto FreshRows = [](const FVNBarGrid& Grid) {
+        FVNBarGrid Copy = Grid;
+        Copy.Rows.clear();
+        EXPECT_TRUE(Copy.PackRows());
+        return Copy.Rows;
+    };
+    auto SameRows = [](const std::vector<FVNBarRow>& A, const std::vector<FVNBarRow>& B) {
+        bool bSame = A.size() == B.size();
+        for (size_t J = 0; bSame && J < A.size(); ++J)
+        {
+            bSame = A[J].Packed == B[J].Packed && A[J].RawBytes == B[J].RawBytes;
+        }
+        return bSame;
+    };
+    ApplyBlow(Bar, FVector2D(0.02, 0.0), EVNBlow::Peen, 0.2f, FVector2D(1.0, 0.0), S);
+    ASSERT_TRUE(Bar.PackRows());
+    EXPECT_TRUE(SameRows(Bar.Rows, FreshRows(Bar)));
+
+    // Rows spoiled from outside (a bad merge, a test) are packed again, not trusted.
+    Bar.Rows[3].Packed.push_back(0x01);
+    Bar.Rows[5].RawBytes = 7;
+    Bar.Rows.pop_back();
+    ASSERT_TRUE(Bar.PackRows());
+    EXPECT_TRUE(SameRows(Bar.Rows, FreshRows(Bar)));
+}
