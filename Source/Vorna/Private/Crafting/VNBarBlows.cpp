@@ -1,7 +1,8 @@
 // Striking a blow: map every cell that can change to where its metal came from, count
 // and strain the struck cells, resample the old grid, restore the volume and square the
-// row ends. Cells whose whole neighbourhood is empty (and stays empty) are skipped, and
-// the scratch buffers live on between blows, since the server strikes at every blow.
+// row ends. Since the server strikes at every blow: cells whose whole neighbourhood is
+// empty (and stays empty) are skipped, the last blow's result is remembered (a blow the
+// smith checked on a copy is worked out once) and the scratch buffers live on.
 #include "Crafting/VNBarBlows.h"
 
 #include "Core/MathUtil.h"
@@ -12,7 +13,6 @@
 #include "VNBarSampling.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
