@@ -1,5 +1,8 @@
 #include "Launch/EngineLoop.h"
 
+#include "Framework/ConsoleCommands.h"
+#include "Framework/Engine.h"
+
 #include "Object/DeveloperSettings.h"
 
 #include "Core/Clock.h"
@@ -81,20 +84,46 @@ bool FEngineLoop::PreInit(const std::string& CommandLine)
 bool FEngineLoop::Init()
 {
     FModuleManager::Get().StartupAllModules();
+    VNConsole::ExitHandler() = [] { FEngineLoop::RequestExit("console"); };
     VN_LOG(LogInit, Log, "%s started (network version %u)", FApp::GetProjectName().c_str(),
            FNetworkVersion::GetLocalNetworkVersion());
+
+    const bool bServer = FParse::Param(FCommandLine::Get(), "server");
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(bServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
+    std::string First = FCommandLine::GetMapOrAddress();
+    if (First.empty())
+    {
+        First = Engine->GetDefaultMap(Context.RunAs);
+    }
+    std::string Error;
+    if (!Engine->Browse(Context, First, Error))
+    {
+        VN_LOG(LogInit, Warning, "Couldn't open %s: %s", First.c_str(), Error.c_str());
+        Context.LastTravelFailure = Error;
+        const std::string Fallback = Engine->GetDefaultMap(Context.RunAs);
+        if (First == Fallback || !Engine->Browse(Context, Fallback, Error))
+        {
+            VN_LOG(LogInit, Error, "Couldn't open the default map %s: %s", Fallback.c_str(), Error.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
 void FEngineLoop::Tick(double DeltaSeconds)
 {
-    EngineTime += DeltaSeconds;
+    // A long stall (a debugger, a slow disk) must not turn into one huge simulation step.
+    const double Clamped = DeltaSeconds < 0.0 ? 0.0 : (DeltaSeconds > MaxDeltaSeconds ? MaxDeltaSeconds : DeltaSeconds);
+    EngineTime += Clamped;
     ++FrameCount;
+    UEngine::Get()->Tick(static_cast<float>(Clamped));
 }
 
 void FEngineLoop::Exit()
 {
     VN_LOG(LogInit, Log, "Shutting down after %llu frames", FrameCount);
+    UEngine::Get()->ShutdownAll();
     FModuleManager::Get().ShutdownAllModules();
 }
 

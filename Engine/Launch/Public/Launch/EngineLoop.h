@@ -9,12 +9,16 @@ class FEngineLoop
 public:
     // Frames per second of the headless loop.
     static constexpr double HeadlessFrameRate = 30.0;
+    // The longest step one frame may simulate.
+    static constexpr double MaxDeltaSeconds = 0.1;
 
     // Reads the command line from argv, finds the project, loads the ini files and fills every
     // settings default object, before any map loads.
     bool PreInit(int ArgC, const char* const* ArgV);
     bool PreInit(const std::string& CommandLine);
-    // Starts the modules (the game module binds its hooks here).
+    // Starts the modules (the game module binds its hooks here), the game instance and the first
+    // map: the command line's first word (a map or a server address), else the default map
+    // ("-server" runs a dedicated server).
     bool Init();
     void Tick(double DeltaSeconds);
     void Exit();

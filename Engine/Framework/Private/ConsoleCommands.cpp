@@ -1,0 +1,147 @@
+#include "Framework/ConsoleCommands.h"
+
+#include "Framework/Engine.h"
+#include "Framework/GameplayStatics.h"
+
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+#include <map>
+#include <vector>
+
+namespace VNConsole
+{
+namespace
+{
+struct FExecEntry
+{
+    UClass* Class;
+    std::string Name;
+    FExecInvoker Invoker;
+};
+
+struct FRegistry
+{
+    std::vector<FExecEntry> Execs;
+    std::map<std::string, FEngineCommand, VNString::FCaseInsensitiveLess> EngineCommands;
+};
+
+FRegistry& Registry()
+{
+    static FRegistry Instance;
+    return Instance;
+}
+
+const FExecEntry* FindExec(const UObject* Target, std::string_view Name)
+{
+    if (!Target)
+    {
+        return nullptr;
+    }
+    for (const FExecEntry& Entry : Registry().Execs)
+    {
+        if (Target->IsA(Entry.Class) && VNString::EqualsIgnoreCase(Entry.Name, Name))
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
+
+void SplitCommand(const std::string& Line, std::string& OutName, std::string_view& OutArgs)
+{
+    const std::string_view Trimmed = VNString::TrimView(Line);
+    size_t End = 0;
+    while (End < Trimmed.size() && !VNString::IsWhiteSpace(Trimmed[End]))
+    {
+        ++End;
+    }
+    OutName.assign(Trimmed.substr(0, End));
+    OutArgs = VNString::TrimView(Trimmed.substr(End));
+}
+
+// The engine's own commands.
+bool RegisterBuiltIns()
+{
+    RegisterEngineCommand("open", [](UWorld* World, const std::string& Args, std::string& OutReply) {
+        if (!World || Args.empty())
+        {
+            OutReply = "open needs a map or an address";
+            return;
+        }
+        UEngine::Get()->SetClientTravel(World, Args);
+    });
+    auto Quit = [](UWorld*, const std::string&, std::string& OutReply) {
+        OutReply = "Exit requested";
+        VNConsole::RequestExit();
+    };
+    RegisterEngineCommand("exit", Quit);
+    RegisterEngineCommand("quit", Quit);
+    RegisterEngineCommand("log", [](UWorld*, const std::string& Args, std::string& OutReply) {
+        const std::vector<std::string> Words = VNString::Split(Args, " \t");
+        std::string Error;
+        if (Words.size() != 2 || !FLog::SetCategoryVerbosity(Words[0], Words[1], Error))
+        {
+            OutReply = Words.size() != 2 ? "log needs a category and a verbosity" : Error;
+        }
+    });
+    return true;
+}
+} // namespace
+
+std::function<void()>& ExitHandler()
+{
+    static std::function<void()> Handler;
+    return Handler;
+}
+
+void RequestExit()
+{
+    if (ExitHandler())
+    {
+        ExitHandler()();
+    }
+}
+
+void RegisterEngineCommand(const std::string& Name, FEngineCommand Command)
+{
+    Registry().EngineCommands[Name] = std::move(Command);
+}
+
+void RegisterExec(UClass* Class, const std::string& Name, FExecInvoker Invoker)
+{
+    Registry().Execs.push_back(FExecEntry{Class, Name, std::move(Invoker)});
+}
+
+bool HasExec(const UObject* Target, std::string_view Name)
+{
+    return FindExec(Target, Name) != nullptr;
+}
+
+bool Execute(UObject* Target, UWorld* World, const std::string& Line, std::string& OutReply)
+{
+    static const bool bBuiltIns = RegisterBuiltIns();
+    (void)bBuiltIns;
+    std::string Name;
+    std::string_view Args;
+    SplitCommand(Line, Name, Args);
+    if (Name.empty())
+    {
+        return false;
+    }
+    if (const FExecEntry* Entry = FindExec(Target, Name))
+    {
+        Entry->Invoker(Target, Args);
+        return true;
+    }
+    auto Engine = Registry().EngineCommands.find(Name);
+    if (Engine != Registry().EngineCommands.end())
+    {
+        Engine->second(World, std::string(Args), OutReply);
+        return true;
+    }
+    OutReply = "Command not recognized: " + VNString::Trim(Line).substr(0, 128);
+    return false;
+}
+} // namespace VNConsole

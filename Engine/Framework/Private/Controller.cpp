@@ -1,0 +1,56 @@
+#include "Framework/Controller.h"
+
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(AController)
+
+void AController::Possess(APawn* InPawn)
+{
+    if (!InPawn || InPawn == Pawn)
+    {
+        return;
+    }
+    if (Pawn)
+    {
+        UnPossess();
+    }
+    if (AController* Previous = InPawn->GetController())
+    {
+        Previous->UnPossess();
+    }
+    Pawn = InPawn;
+    Pawn->PossessedBy(this);
+    SetControlRotation(Pawn->GetActorRotation());
+}
+
+void AController::UnPossess()
+{
+    if (Pawn)
+    {
+        Pawn->UnPossessed();
+        Pawn = nullptr;
+    }
+}
+
+bool AController::IsLocalController() const
+{
+    return GetNetMode() != ENetMode::Client || GetLocalRole() == ENetRole::AutonomousProxy;
+}
+
+bool AController::IsPlayerController() const
+{
+    return IsA<APlayerController>();
+}
+
+void AController::EndPlay(EEndPlayReason Reason)
+{
+    if (Pawn && Pawn->GetController() == this)
+    {
+        Pawn->UnPossessed();
+    }
+    Pawn = nullptr;
+    Super::EndPlay(Reason);
+}

@@ -1,0 +1,55 @@
+#include "Framework/GameModeBase.h"
+#include "Framework/GameSession.h"
+#include "Framework/HUD.h"
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerStart.h"
+
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+#include "Core/ConfigCache.h"
+
+VN_IMPLEMENT_CLASS(AHUD)
+VN_IMPLEMENT_CLASS(APlayerStart, VN_FIELD(PlayerStartTag))
+VN_IMPLEMENT_CLASS(AGameSession, VN_FIELD(MaxPlayers))
+
+APlayerController* AHUD::GetOwningPlayerController() const
+{
+    return Cast<APlayerController>(GetOwner());
+}
+
+APlayerStart::APlayerStart()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+}
+
+void AGameSession::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Read when spawned: the game mode may report the seats before anything begins play.
+    int32 Configured = 0;
+    if (FConfigCache::EngineIni().GetInt("/Script/Engine.GameSession", "MaxPlayers", Configured))
+    {
+        MaxPlayers = Configured;
+    }
+}
+
+bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const std::string& KickReason)
+{
+    if (!KickedPlayer || KickedPlayer->IsLocalController())
+    {
+        return false;
+    }
+    KickedPlayer->ClientWasKicked(KickReason);
+    // Leaving closes the player's connection once the reliable kick call went out.
+    if (AGameModeBase* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr)
+    {
+        GameMode->RemovePlayer(KickedPlayer);
+    }
+    else
+    {
+        KickedPlayer->Destroy();
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+// UEngine: the running game's top level. Each world context is one game
+// instance with its current world (a process normally has one; tests run a
+// server and its clients side by side). Browse opens a map: a new world, the
+// map's actors, its game mode, the local player, BeginPlay. OpenLevel and the
+// console's "open" ask for travel, done after the frame.
+#pragma once
+#include "World/EngineTypes.h"
+
+#include "Core/Url.h"
+#include "Object/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UGameInstance;
+class UWorld;
+
+struct FWorldContext
+{
+    UGameInstance* GameInstance = nullptr;
+    UWorld* World = nullptr;
+    // Standalone, dedicated server or client: what this context runs as.
+    ENetMode RunAs = ENetMode::Standalone;
+    std::string PendingTravelURL;
+    bool bPendingTravel = false;
+    // Why the last travel or connection failed (shown on the title screen).
+    std::string LastTravelFailure;
+    // Options of the local player's join ("?Name=Ann").
+    std::string LocalPlayerOptions;
+};
+
+class UEngine : public UObject
+{
+    VN_CLASS(UEngine, UObject)
+public:
+    static UEngine* Get();
+
+    // A new game instance (its subsystems initialised) in its own context; no world yet.
+    FWorldContext& CreateContext(ENetMode RunAs, UClass* GameInstanceClass = nullptr);
+    // Opens URL (a map with options, or for clients a server address) now. False with a reason.
+    bool Browse(FWorldContext& Context, const std::string& URL, std::string& OutError);
+    // Opens URL after the current frame.
+    void SetClientTravel(UWorld* World, const std::string& URL);
+    // Ticks every world and the core ticker, then carries out travel.
+    void Tick(float DeltaSeconds);
+    // Ends play everywhere (Quit) and shuts the game instances down; contexts are removed.
+    void ShutdownAll();
+    void DestroyContext(FWorldContext& Context);
+
+    FWorldContext* GetWorldContextFromWorld(const UWorld* World);
+    const std::vector<std::unique_ptr<FWorldContext>>& GetWorldContexts() const { return Contexts; }
+
+    // The map each kind of context opens first, from the engine ini.
+    std::string GetDefaultMap(ENetMode RunAs) const;
+    // Game mode class of a map, from the engine ini's map table; AGameModeBase when not listed.
+    UClass* GetGameModeClassForMap(const std::string& MapName) const;
+
+    // Plugged in by the net layer: connect a client context to a server address, or start
+    // listening on a server world. Without them, addresses are refused and worlds stay offline.
+    std::function<bool(FWorldContext&, const VNUrl::FURL&, std::string& OutError)> ConnectToServer;
+    std::function<bool(UWorld&, const VNUrl::FURL&, std::string& OutError)> Listen;
+
+private:
+    bool OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);
+    void CloseWorld(FWorldContext& Context, EEndPlayReason Reason);
+
+    std::vector<std::unique_ptr<FWorldContext>> Contexts;
+};

@@ -1,0 +1,29 @@
+// APawn: an actor a controller can possess. The controller's control
+// rotation is where the pawn looks.
+#pragma once
+#include "World/Actor.h"
+
+class AController;
+class APlayerController;
+class APlayerState;
+
+class APawn : public AActor
+{
+    VN_CLASS(APawn, AActor)
+public:
+    AController* GetController() const { return Controller; }
+    template <class T>
+    T* GetController() const { return Cast<T>(Controller); }
+    APlayerState* GetPlayerState() const;
+    bool IsPlayerControlled() const;
+    // True on the machine whose player steers this pawn.
+    bool IsLocallyControlled() const;
+    bool IsLocallyControlledForCalls() const override;
+    FRotator GetControlRotation() const;
+
+    virtual void PossessedBy(AController* NewController);
+    virtual void UnPossessed();
+
+    // The controller that possessed it first (kept for replication of ownership).
+    AController* Controller = nullptr;
+};

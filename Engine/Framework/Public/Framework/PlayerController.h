@@ -1,0 +1,61 @@
+// APlayerController: the controller of one human player. On the server it
+// exists for every player; on a client only for the local one. It owns the
+// player's HUD (local players only), runs console commands and carries the
+// engine's calls between the player's machine and the server.
+#pragma once
+#include "Framework/Controller.h"
+
+#include <string>
+
+class AHUD;
+class UNetConnection;
+
+class APlayerController : public AController
+{
+    VN_CLASS(APlayerController, AController)
+public:
+    APlayerController();
+
+    // Local: the player sits at this machine (no connection, or the client's own controller).
+    bool IsLocalController() const override;
+    bool IsLocallyControlledForCalls() const override { return IsLocalController(); }
+    // The server's link to a remote player; null for local players.
+    UNetConnection* NetConnection = nullptr;
+    // Set on a client for its own controller.
+    bool bIsClientLocalController = false;
+
+    // Names the player: an empty name is not sent; the server's game mode decides.
+    virtual void SetName(const std::string& NewName);
+    virtual void ServerChangeName(const std::string& NewName);
+    virtual void ServerChangeName_Implementation(const std::string& NewName);
+
+    // The server turned this player away; the connection closes after it.
+    virtual void ClientWasKicked(const std::string& KickReason);
+    virtual void ClientWasKicked_Implementation(const std::string& KickReason);
+    const std::string& GetLastKickReason() const { return LastKickReason; }
+
+    // Called when the player leaves, before the game mode's Logout: the pawn goes with it.
+    virtual void PawnLeavingGame();
+
+    // Runs one console line (exec functions of this controller, then engine commands).
+    virtual std::string ConsoleCommand(const std::string& Command, bool bWriteToLog = true);
+
+    AHUD* GetHUD() const { return MyHUD; }
+    template <class T>
+    T* GetHUD() const { return Cast<T>(MyHUD); }
+    void SetHUD(AHUD* InHUD) { MyHUD = InHUD; }
+
+    // Input: the mouse cursor and what receives input (the UI layer reads these).
+    bool bShowMouseCursor = false;
+    bool bUIOnlyInput = false;
+
+    // The address of the player's machine without its port; empty for local players.
+    std::string GetRemoteAddress() const;
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+private:
+    AHUD* MyHUD = nullptr;
+    std::string LastKickReason;
+};

@@ -1,0 +1,289 @@
+#include "Framework/ConsoleCommands.h"
+#include "Framework/Engine.h"
+#include "Framework/GameModeBase.h"
+#include "Framework/GameSession.h"
+#include "Framework/GameStateBase.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/HUD.h"
+#include "Framework/MapLoader.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerStart.h"
+#include "Framework/PlayerState.h"
+
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+#include "Object/WeakObjectPtr.h"
+
+#include "Core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<std::string> GSteps;
+} // namespace
+
+class ATestPawn : public APawn
+{
+    VN_CLASS(ATestPawn, APawn)
+public:
+    ATestPawn() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+    void EndPlay(EEndPlayReason Reason) override
+    {
+        GSteps.push_back("pawn gone");
+        Super::EndPlay(Reason);
+    }
+};
+
+class ATestController : public APlayerController
+{
+    VN_CLASS(ATestController, APlayerController)
+public:
+    void PawnLeavingGame() override
+    {
+        GSteps.push_back("pawn leaving");
+        Super::PawnLeavingGame();
+    }
+    void Say(const std::string& Who, int32 Times, float Volume, const std::string& Rest)
+    {
+        GSteps.push_back(Who + "|" + std::to_string(Times) + "|" + std::to_string(Volume) + "|" + Rest);
+    }
+};
+
+class ATestGameMode : public AGameModeBase
+{
+    VN_CLASS(ATestGameMode, AGameModeBase)
+public:
+    ATestGameMode()
+    {
+        DefaultPawnClass = ATestPawn::StaticClass();
+        PlayerControllerClass = ATestController::StaticClass();
+    }
+    std::string InitNewPlayer(APlayerController* PC, const std::string& Id, const std::string& Options,
+                              const std::string& Portal) override
+    {
+        GSteps.push_back("init " + Options);
+        return Super::InitNewPlayer(PC, Id, Options, Portal);
+    }
+    void ChangeName(AController* Controller, const std::string& Name, bool bNameChange) override
+    {
+        GSteps.push_back(std::string(bNameChange ? "rename " : "name ") + Name);
+        Super::ChangeName(Controller, Name, bNameChange);
+    }
+    void PostLogin(APlayerController* PC) override
+    {
+        GSteps.push_back("post-login");
+        Super::PostLogin(PC);
+    }
+    APawn* SpawnDefaultPawnAtTransform(AController* Player, const FTransform& Transform) override
+    {
+        GSteps.push_back("spawn pawn with " + std::to_string(GetNumPlayers()) + " players");
+        return Super::SpawnDefaultPawnAtTransform(Player, Transform);
+    }
+    void Logout(AController* Exiting) override
+    {
+        GSteps.push_back("logout");
+        Super::Logout(Exiting);
+    }
+};
+
+VN_IMPLEMENT_CLASS(ATestPawn)
+VN_IMPLEMENT_CLASS(ATestController)
+VN_IMPLEMENT_CLASS(ATestGameMode)
+VN_EXEC(ATestController, Say)
+
+namespace
+{
+class FFrameworkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GSteps.clear();
+        World = UWorld::CreateWorld("Test", ENetMode::Standalone, nullptr);
+        FActorSpawnParameters Params;
+        World->SpawnActor<APlayerStart>(FTransform(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0)), Params);
+        GameMode = World->SpawnActor<ATestGameMode>();
+        GameMode->InitGame("Test", "");
+    }
+    void TearDown() override { World->DestroyWorld(); }
+
+    UWorld* World = nullptr;
+    ATestGameMode* GameMode = nullptr;
+};
+} // namespace
+
+TEST_F(FFrameworkTest, ALocalPlayerJoinsInTheEnginesOrder)
+{
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("?Name=Ann?Ticket=abc", Error);
+    ASSERT_NE(Player, nullptr) << Error;
+    EXPECT_EQ(GSteps, (std::vector<std::string>{"init ?Name=Ann?Ticket=abc", "name Ann", "post-login",
+                                                "spawn pawn with 1 players"}));
+    EXPECT_EQ(Player->PlayerState->GetPlayerName(), "Ann");
+    EXPECT_GE(Player->PlayerState->GetPlayerId(), 0);
+    ASSERT_NE(Player->GetPawn(), nullptr);
+    EXPECT_EQ(Player->GetPawn()->GetController(), Player);
+    EXPECT_EQ(Player->GetPawn()->GetActorLocation().X, 10.0);
+    EXPECT_EQ(Player->GetControlRotation().Yaw, Player->GetPawn()->GetActorRotation().Yaw);
+    EXPECT_TRUE(Player->IsLocalController());
+    ASSERT_NE(Player->GetHUD(), nullptr);
+    EXPECT_EQ(Player->GetHUD()->GetOwningPlayerController(), Player);
+
+    World->BeginPlay();
+    EXPECT_EQ(World->GetFirstPlayerController(), Player);
+    EXPECT_EQ(GameMode->GameState->PlayerArray, (std::vector<APlayerState*>{Player->PlayerState}));
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(Player, 0), Player);
+    EXPECT_EQ(UGameplayStatics::GetPlayerController(Player, 1), nullptr);
+}
+
+TEST_F(FFrameworkTest, NamesComeFromTheNameOptionAndSetNameSkipsEmptyNames)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    EXPECT_EQ(Player->PlayerState->GetPlayerName(), "Player");
+    GSteps.clear();
+    Player->SetName("");
+    Player->SetName("Bob");
+    EXPECT_EQ(GSteps, (std::vector<std::string>{"rename Bob"}));
+    EXPECT_EQ(Player->PlayerState->GetPlayerName(), "Bob");
+}
+
+TEST_F(FFrameworkTest, PlayerCountsAndDistinctIds)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* First = GameMode->LoginLocalPlayer("?Name=A", Error);
+    APlayerController* Second = GameMode->LoginLocalPlayer("?Name=B", Error);
+    EXPECT_EQ(GameMode->GetNumPlayers(), 2);
+    EXPECT_NE(First->PlayerState->GetPlayerId(), Second->PlayerState->GetPlayerId());
+    Second->PlayerState->SetIsSpectator(true);
+    EXPECT_EQ(GameMode->GetNumPlayers(), 1);
+}
+
+TEST_F(FFrameworkTest, ALeavingPlayersPawnGoesBeforeLogout)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    GSteps.clear();
+    GameMode->RemovePlayer(Player);
+    EXPECT_EQ(GSteps, (std::vector<std::string>{"pawn leaving", "pawn gone", "logout"}));
+    EXPECT_EQ(GameMode->GetNumPlayers(), 0);
+    World->Tick(0.1f);
+    EXPECT_TRUE(World->GetPlayerControllers().empty());
+    EXPECT_TRUE(GameMode->GameState->PlayerArray.empty());
+}
+
+TEST_F(FFrameworkTest, ALocalPlayerCannotBeKicked)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    EXPECT_FALSE(GameMode->GameSession->KickPlayer(Player, "Go away"));
+    EXPECT_FALSE(Player->IsActorBeingDestroyed());
+    EXPECT_EQ(GameMode->GameSession->MaxPlayers, 16);
+}
+
+TEST_F(FFrameworkTest, ExecFunctionsTakeTypedParametersAndTheLastTextTakesTheRest)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    GSteps.clear();
+    Player->ConsoleCommand("say \"Ann Lee\" 3 0.5 JUMP 2 3 4");
+    Player->ConsoleCommand("SAY Bob");
+    EXPECT_EQ(GSteps, (std::vector<std::string>{"Ann Lee|3|0.500000|JUMP 2 3 4", "Bob|0|0.000000|"}));
+    EXPECT_EQ(Player->ConsoleCommand("nosuchcommand x", false), "Command not recognized: nosuchcommand x");
+    EXPECT_TRUE(VNConsole::HasExec(Player, "Say"));
+    EXPECT_FALSE(VNConsole::HasExec(GameMode, "Say"));
+}
+
+TEST(MapFiles, NamesAreNormalisedAndUnsafeNamesRefused)
+{
+    EXPECT_EQ(VNMaps::NormaliseMapName("Overworld"), "Overworld");
+    EXPECT_EQ(VNMaps::NormaliseMapName("/Game/Maps/Overworld.Overworld"), "Overworld");
+    EXPECT_EQ(VNMaps::NormaliseMapName("../etc/passwd"), "passwd");
+    EXPECT_EQ(VNMaps::NormaliseMapName("Over world"), "");
+    EXPECT_EQ(VNMaps::NormaliseMapName(".."), "");
+    EXPECT_TRUE(VNMaps::MapExists("Overworld"));
+    EXPECT_FALSE(VNMaps::MapExists("NoSuchMap"));
+}
+
+TEST(MapFiles, MalformedEntriesAreWarningsAndTheRestLoads)
+{
+    const std::string Text = R"({"gameMode": "TestGameMode", "actors": [
+        {"class": "PlayerStart", "name": "Start", "location": [1, 2, 3]},
+        {"name": "NoClass"},
+        {"class": "PlayerStart", "location": [1, 2]},
+        {"class": "PlayerStart", "rotation": ["a", 0, 0], "properties": {"PlayerStartTag": 5}},
+        7
+    ]})";
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    std::string Error;
+    ASSERT_TRUE(VNMaps::ParseMapFile(Text, Map, Warnings, Error)) << Error;
+    EXPECT_EQ(Map.GameMode, "TestGameMode");
+    ASSERT_EQ(Map.Actors.size(), 3u);
+    EXPECT_EQ(Map.Actors[0].Location[2], 3.0);
+    EXPECT_EQ(Warnings, (std::vector<std::string>{
+                            "actor 1 has no \"class\"",
+                            "actor 2: \"location\" needs three numbers",
+                            "actor 3: \"rotation\" needs three numbers",
+                            "actor 3: property \"PlayerStartTag\" must be struct text in a string",
+                            "actor 4 has no \"class\"",
+                        }));
+    for (const char* Bad : {"", "[", "[]", "{\"actors\": 3}"})
+    {
+        VNMaps::FMapFile Ignored;
+        std::vector<std::string> IgnoredWarnings;
+        std::string BadError;
+        const bool bRead = VNMaps::ParseMapFile(Bad, Ignored, IgnoredWarnings, BadError);
+        EXPECT_TRUE(!bRead || Ignored.Actors.empty()) << Bad;
+    }
+}
+
+TEST(Engine, OpenLevelTakesEffectOnALaterFrameAndListenMakesAListenServer)
+{
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
+    std::string Error;
+    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    UWorld* First = Context.World;
+    TWeakObjectPtr<UWorld> WeakFirst(First);
+    EXPECT_EQ(First->GetMapName(), "Overworld");
+    EXPECT_EQ(First->GetNetMode(), ENetMode::Standalone);
+    ASSERT_NE(First->GetFirstPlayerController(), nullptr);
+
+    UGameplayStatics::OpenLevel(First->GetFirstPlayerController(), "Overworld", true, "listen");
+    EXPECT_EQ(Context.World, First);
+    Engine->Tick(0.016f);
+    ASSERT_NE(Context.World, nullptr);
+    EXPECT_FALSE(WeakFirst.IsValid());
+    EXPECT_EQ(Context.World->GetNetMode(), ENetMode::ListenServer);
+
+    // A map that doesn't exist keeps the current world and says why.
+    UWorld* Current = Context.World;
+    Engine->SetClientTravel(Current, "NoSuchMap");
+    Engine->Tick(0.016f);
+    EXPECT_EQ(Context.World, Current);
+    EXPECT_EQ(Context.LastTravelFailure, "There is no map named \"NoSuchMap\".");
+    Engine->DestroyContext(Context);
+}
+
+TEST(Engine, AFailedTravelNeverLogsTheJoinTicket)
+{
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
+    std::string Error;
+    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    FLogCapture Capture;
+    Engine->SetClientTravel(Context.World, "NoSuchMap?Ticket=s3cr3t?Name=Ann");
+    Engine->Tick(0.016f);
+    EXPECT_TRUE(Capture.ContainsFragment("LogEngine", "NoSuchMap?Ticket=***?Name=Ann"));
+    EXPECT_FALSE(Capture.ContainsFragment("LogEngine", "s3cr3t"));
+    Engine->DestroyContext(Context);
+}

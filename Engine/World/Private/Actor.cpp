@@ -1,0 +1,314 @@
+#include "World/Actor.h"
+
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+#include <algorithm>
+
+VN_IMPLEMENT_CLASS(AActor)
+
+AActor::AActor() = default;
+
+UWorld* AActor::GetWorld() const
+{
+    return GetTypedOuter<UWorld>();
+}
+
+void AActor::BeginPlay()
+{
+}
+
+void AActor::Tick(float)
+{
+}
+
+void AActor::EndPlay(EEndPlayReason)
+{
+}
+
+void AActor::InitializeComponentsForPlay()
+{
+    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    {
+        if (!Component->bRegistered)
+        {
+            Component->bRegistered = true;
+            Component->OnRegister();
+        }
+        Component->InitializeComponent();
+    }
+    PostInitializeComponents();
+}
+
+void AActor::DispatchBeginPlay()
+{
+    if (bHasBegunPlay || bBeingDestroyed)
+    {
+        return;
+    }
+    bHasBegunPlay = true;
+    // Components first, so the actor's BeginPlay finds them ready.
+    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    {
+        if (!Component->IsGarbage() && Component->bRegistered && !Component->bHasBegunPlay)
+        {
+            Component->BeginPlay();
+        }
+    }
+    BeginPlay();
+}
+
+void AActor::DispatchEndPlay(EEndPlayReason Reason)
+{
+    if (bEndPlayDispatched)
+    {
+        return;
+    }
+    bEndPlayDispatched = true;
+    if (bHasBegunPlay)
+    {
+        EndPlay(Reason);
+        for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+        {
+            if (!Component->IsGarbage() && Component->bHasBegunPlay)
+            {
+                Component->EndPlay(Reason);
+            }
+        }
+    }
+    bHasBegunPlay = false;
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearAllTimersForObject(this);
+    }
+}
+
+bool AActor::Destroy()
+{
+    if (bBeingDestroyed)
+    {
+        return false;
+    }
+    bBeingDestroyed = true;
+    DispatchEndPlay(EEndPlayReason::Destroyed);
+    if (UWorld* World = GetWorld())
+    {
+        World->MarkActorForDestroy(this);
+    }
+    return true;
+}
+
+void AActor::SetLifeSpan(float Seconds)
+{
+    UWorld* World = GetWorld();
+    LifeSpanEnd = (Seconds > 0.0f && World) ? World->GetTimeSeconds() + Seconds : 0.0;
+}
+
+float AActor::GetLifeSpan() const
+{
+    const UWorld* World = GetWorld();
+    if (LifeSpanEnd <= 0.0 || !World)
+    {
+        return 0.0f;
+    }
+    return static_cast<float>(std::max(LifeSpanEnd - World->GetTimeSeconds(), 0.0));
+}
+
+void AActor::AddOwnedComponent(UActorComponent* Component)
+{
+    if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
+    {
+        OwnedComponents.push_back(Component);
+        if (!RootComponent)
+        {
+            if (USceneComponent* Scene = Cast<USceneComponent>(Component))
+            {
+                RootComponent = Scene;
+            }
+        }
+    }
+}
+
+void AActor::RemoveOwnedComponent(UActorComponent* Component)
+{
+    OwnedComponents.erase(std::remove(OwnedComponents.begin(), OwnedComponents.end(), Component), OwnedComponents.end());
+    if (RootComponent == Component)
+    {
+        RootComponent = nullptr;
+    }
+}
+
+UActorComponent* AActor::FindComponentByName(FName Name) const
+{
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (Component->GetFName() == Name)
+        {
+            return Component;
+        }
+    }
+    return nullptr;
+}
+
+void AActor::SetRootComponent(USceneComponent* NewRoot)
+{
+    RootComponent = NewRoot;
+}
+
+FTransform AActor::GetActorTransform() const
+{
+    return RootComponent ? RootComponent->GetComponentTransform() : FTransform::Identity;
+}
+
+FVector AActor::GetActorLocation() const
+{
+    return RootComponent ? RootComponent->GetComponentLocation() : FVector(0.0, 0.0, 0.0);
+}
+
+FRotator AActor::GetActorRotation() const
+{
+    return RootComponent ? RootComponent->GetComponentRotation() : FRotator(0.0, 0.0, 0.0);
+}
+
+FQuat AActor::GetActorQuat() const
+{
+    return RootComponent ? RootComponent->GetComponentQuat() : FQuat::Identity;
+}
+
+FVector AActor::GetActorScale3D() const
+{
+    return RootComponent ? RootComponent->GetComponentScale() : FVector(1.0, 1.0, 1.0);
+}
+
+FVector AActor::GetActorForwardVector() const
+{
+    return GetActorTransform().GetUnitAxis(EAxis::X);
+}
+
+FVector AActor::GetActorRightVector() const
+{
+    return GetActorTransform().GetUnitAxis(EAxis::Y);
+}
+
+FVector AActor::GetActorUpVector() const
+{
+    return GetActorTransform().GetUnitAxis(EAxis::Z);
+}
+
+bool AActor::SetActorLocation(const FVector& Location)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldLocation(Location);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FRotator& Rotation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldRotation(Rotation);
+    return true;
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldLocationAndRotation(Location, Rotation);
+    return true;
+}
+
+bool AActor::SetActorTransform(const FTransform& Transform)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldTransform(Transform);
+    return true;
+}
+
+void AActor::SetActorScale3D(const FVector& Scale)
+{
+    if (RootComponent)
+    {
+        RootComponent->SetWorldScale3D(Scale);
+    }
+}
+
+bool AActor::TeleportTo(const FVector& Location, const FRotator& Rotation)
+{
+    return SetActorLocationAndRotation(Location, Rotation);
+}
+
+const AActor* AActor::GetTopOwner() const
+{
+    const AActor* Top = this;
+    // Bounded: an owner cycle must not hang the caller.
+    for (int Step = 0; Top->Owner && Step < 64; ++Step)
+    {
+        Top = Top->Owner;
+    }
+    return Top;
+}
+
+bool AActor::ActorHasTag(FName Tag) const
+{
+    return std::find(Tags.begin(), Tags.end(), Tag) != Tags.end();
+}
+
+ENetMode AActor::GetNetMode() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetNetMode() : ENetMode::Standalone;
+}
+
+bool AActor::IsLocallyControlledForCalls() const
+{
+    return GetNetMode() != ENetMode::Client || Role == ENetRole::AutonomousProxy;
+}
+
+void AActor::TickActorAndComponents(float DeltaSeconds, ETickGroup Group)
+{
+    if (!bHasBegunPlay || bBeingDestroyed)
+    {
+        return;
+    }
+    if (Group == TickGroup && IsActorTickEnabled())
+    {
+        TimeSinceTick += DeltaSeconds;
+        if (TimeSinceTick >= TickInterval)
+        {
+            const float Elapsed = TickInterval > 0.0f ? TimeSinceTick : DeltaSeconds;
+            TimeSinceTick = 0.0f;
+            Tick(Elapsed);
+        }
+    }
+    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    {
+        if (bBeingDestroyed)
+        {
+            return;
+        }
+        if (Component->IsGarbage() || Component->TickGroup != Group || !Component->bHasBegunPlay ||
+            !Component->IsComponentTickEnabled())
+        {
+            continue;
+        }
+        Component->TimeSinceTick += DeltaSeconds;
+        if (Component->TimeSinceTick >= Component->TickInterval)
+        {
+            const float Elapsed = Component->TickInterval > 0.0f ? Component->TimeSinceTick : DeltaSeconds;
+            Component->TimeSinceTick = 0.0f;
+            Component->TickComponent(Elapsed);
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "World/ActorComponent.h"
+
+#include "World/Actor.h"
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+#include <algorithm>
+
+VN_IMPLEMENT_CLASS(UActorComponent)
+
+AActor* UActorComponent::GetOwner() const
+{
+    return GetTypedOuter<AActor>();
+}
+
+UWorld* UActorComponent::GetWorld() const
+{
+    AActor* Owner = GetOwner();
+    return Owner ? Owner->GetWorld() : nullptr;
+}
+
+void UActorComponent::RegisterComponent()
+{
+    if (bRegistered)
+    {
+        return;
+    }
+    AActor* Owner = GetOwner();
+    if (Owner)
+    {
+        Owner->AddOwnedComponent(this);
+    }
+    bRegistered = true;
+    OnRegister();
+    if (Owner && Owner->HasActorBegunPlay() && !bHasBegunPlay)
+    {
+        InitializeComponent();
+        BeginPlay();
+    }
+}
+
+void UActorComponent::UnregisterComponent()
+{
+    if (!bRegistered)
+    {
+        return;
+    }
+    bRegistered = false;
+    OnUnregister();
+}
+
+void UActorComponent::DestroyComponent()
+{
+    if (bHasBegunPlay)
+    {
+        EndPlay(EEndPlayReason::Destroyed);
+    }
+    UnregisterComponent();
+    AActor* Owner = GetOwner();
+    if (Owner)
+    {
+        Owner->RemoveOwnedComponent(this);
+    }
+    // Freed at the end of the frame: a tick may still hold a pointer to it.
+    MarkAsGarbage();
+    if (UWorld* World = Owner ? Owner->GetWorld() : nullptr)
+    {
+        World->MarkObjectForDestroy(this);
+    }
+    else
+    {
+        DestroyObject();
+    }
+}
+
+void UActorComponent::BeginPlay()
+{
+    bHasBegunPlay = true;
+}
+
+void UActorComponent::EndPlay(EEndPlayReason)
+{
+    bHasBegunPlay = false;
+}
+
+void UActorComponent::TickComponent(float)
+{
+}
+
+bool UActorComponent::ComponentHasTag(FName Tag) const
+{
+    return std::find(ComponentTags.begin(), ComponentTags.end(), Tag) != ComponentTags.end();
+}
+
+ENetMode UActorComponent::GetNetMode() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetNetMode() : ENetMode::Standalone;
+}
+
+bool UActorComponent::HasAuthority() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner && Owner->HasAuthority();
+}

@@ -1,0 +1,262 @@
+#include "World/SceneComponent.h"
+
+#include "World/Actor.h"
+
+#include "Object/Reflection.h"
+
+#include <algorithm>
+
+VN_IMPLEMENT_CLASS(USceneComponent)
+
+void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
+{
+    AttachToComponent(Parent, FAttachmentTransformRules::KeepRelativeTransform, SocketName);
+}
+
+bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName)
+{
+    if (Parent == this || (Parent && Parent->IsAttachedTo(this)))
+    {
+        return false; // no cycles
+    }
+    const FTransform WorldBefore = GetComponentTransform();
+    if (AttachParent)
+    {
+        AttachParent->RemoveChild(this);
+    }
+    AttachParent = Parent;
+    AttachSocketName = SocketName;
+    if (Parent)
+    {
+        Parent->AttachChildren.push_back(this);
+    }
+    switch (Rules.Rule)
+    {
+    case EAttachmentRule::KeepRelative:
+        MarkTransformDirty();
+        break;
+    case EAttachmentRule::KeepWorld:
+        SetWorldTransform(WorldBefore);
+        break;
+    case EAttachmentRule::SnapToTarget:
+        RelativeLocation = FVector(0.0, 0.0, 0.0);
+        RelativeRotation = FRotator(0.0, 0.0, 0.0);
+        MarkTransformDirty();
+        break;
+    }
+    return true;
+}
+
+void USceneComponent::DetachFromComponent(const FAttachmentTransformRules& Rules)
+{
+    if (!AttachParent)
+    {
+        return;
+    }
+    const FTransform WorldBefore = GetComponentTransform();
+    AttachParent->RemoveChild(this);
+    AttachParent = nullptr;
+    AttachSocketName = FName();
+    if (Rules.Rule == EAttachmentRule::KeepWorld)
+    {
+        SetRelativeTransform(WorldBefore);
+    }
+    else
+    {
+        MarkTransformDirty();
+    }
+}
+
+bool USceneComponent::IsAttachedTo(const USceneComponent* Other) const
+{
+    for (const USceneComponent* Parent = AttachParent; Parent; Parent = Parent->AttachParent)
+    {
+        if (Parent == Other)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+FTransform USceneComponent::GetSocketTransform(FName) const
+{
+    return GetComponentTransform();
+}
+
+bool USceneComponent::DoesSocketExist(FName) const
+{
+    return false;
+}
+
+void USceneComponent::SetRelativeLocation(const FVector& Location)
+{
+    RelativeLocation = Location;
+    MarkTransformDirty();
+}
+
+void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
+{
+    RelativeRotation = Rotation;
+    MarkTransformDirty();
+}
+
+void USceneComponent::SetRelativeScale3D(const FVector& Scale)
+{
+    RelativeScale3D = Scale;
+    MarkTransformDirty();
+}
+
+void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    RelativeLocation = Location;
+    RelativeRotation = Rotation;
+    MarkTransformDirty();
+}
+
+void USceneComponent::SetRelativeTransform(const FTransform& Transform)
+{
+    RelativeLocation = Transform.GetLocation();
+    RelativeRotation = Transform.Rotator();
+    RelativeScale3D = Transform.GetScale3D();
+    MarkTransformDirty();
+}
+
+FTransform USceneComponent::GetRelativeTransform() const
+{
+    return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D);
+}
+
+void USceneComponent::SetWorldTransform(const FTransform& Transform)
+{
+    if (!AttachParent)
+    {
+        SetRelativeTransform(Transform);
+        return;
+    }
+    const FTransform Parent = AttachParent->GetSocketTransform(AttachSocketName);
+    const FQuat RelativeQuat = Parent.GetRotation().Inverse() * Transform.GetRotation();
+    const FVector ParentScale = Parent.GetScale3D();
+    const FVector Reciprocal = FTransform::GetSafeScaleReciprocal(ParentScale);
+    RelativeLocation = Parent.InverseTransformPosition(Transform.GetLocation());
+    RelativeRotation = RelativeQuat.Rotator();
+    RelativeScale3D = Transform.GetScale3D() * Reciprocal;
+    MarkTransformDirty();
+}
+
+void USceneComponent::SetWorldLocation(const FVector& Location)
+{
+    FTransform World = GetComponentTransform();
+    World.SetLocation(Location);
+    SetWorldTransform(World);
+}
+
+void USceneComponent::SetWorldRotation(const FRotator& Rotation)
+{
+    FTransform World = GetComponentTransform();
+    World.SetRotation(Rotation.Quaternion());
+    SetWorldTransform(World);
+}
+
+void USceneComponent::SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    FTransform World = GetComponentTransform();
+    World.SetLocation(Location);
+    World.SetRotation(Rotation.Quaternion());
+    SetWorldTransform(World);
+}
+
+void USceneComponent::SetWorldScale3D(const FVector& Scale)
+{
+    FTransform World = GetComponentTransform();
+    World.SetScale3D(Scale);
+    SetWorldTransform(World);
+}
+
+const FTransform& USceneComponent::GetComponentTransform() const
+{
+    if (bTransformDirty)
+    {
+        const FTransform Relative = GetRelativeTransform();
+        CachedWorldTransform = AttachParent ? Relative * AttachParent->GetSocketTransform(AttachSocketName) : Relative;
+        bTransformDirty = false;
+    }
+    return CachedWorldTransform;
+}
+
+FVector USceneComponent::GetForwardVector() const
+{
+    return GetComponentTransform().GetUnitAxis(EAxis::X);
+}
+
+FVector USceneComponent::GetRightVector() const
+{
+    return GetComponentTransform().GetUnitAxis(EAxis::Y);
+}
+
+FVector USceneComponent::GetUpVector() const
+{
+    return GetComponentTransform().GetUnitAxis(EAxis::Z);
+}
+
+void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildren)
+{
+    bVisible = bNewVisibility;
+    if (bPropagateToChildren)
+    {
+        for (USceneComponent* Child : AttachChildren)
+        {
+            Child->SetVisibility(bNewVisibility, true);
+        }
+    }
+}
+
+void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
+{
+    bHiddenInGame = bNewHidden;
+    if (bPropagateToChildren)
+    {
+        for (USceneComponent* Child : AttachChildren)
+        {
+            Child->SetHiddenInGame(bNewHidden, true);
+        }
+    }
+}
+
+bool USceneComponent::ShouldRender() const
+{
+    const AActor* Owner = GetOwner();
+    return bVisible && !bHiddenInGame && !(Owner && Owner->IsHidden());
+}
+
+void USceneComponent::MarkTransformDirty()
+{
+    bTransformDirty = true;
+    OnTransformUpdated();
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->MarkTransformDirty();
+    }
+}
+
+void USceneComponent::RemoveChild(USceneComponent* Child)
+{
+    AttachChildren.erase(std::remove(AttachChildren.begin(), AttachChildren.end(), Child), AttachChildren.end());
+}
+
+void USceneComponent::BeginDestroy()
+{
+    // Children outlive a parent only as unattached components.
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->AttachParent = nullptr;
+        Child->MarkTransformDirty();
+    }
+    AttachChildren.clear();
+    if (AttachParent)
+    {
+        AttachParent->RemoveChild(this);
+        AttachParent = nullptr;
+    }
+    Super::BeginDestroy();
+}

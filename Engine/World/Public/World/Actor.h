@@ -1,0 +1,166 @@
+// AActor: something placed in a world. An actor owns its components (made in
+// its constructor with CreateDefaultSubobject, or later with NewObject plus
+// RegisterComponent); its root component gives its place. The world spawns
+// actors, ticks them, and destroys them at the end of the frame in which
+// Destroy was called (EndPlay runs at once, weak pointers clear then).
+#pragma once
+#include "World/ActorComponent.h"
+#include "World/EngineTypes.h"
+#include "World/SceneComponent.h"
+
+#include "Core/Rotator.h"
+#include "Core/Transform.h"
+#include "Core/Vector.h"
+
+#include <vector>
+
+class APawn;
+class UWorld;
+
+class AActor : public UObject
+{
+    VN_CLASS(AActor, UObject)
+public:
+    AActor();
+
+    UWorld* GetWorld() const override;
+
+    // Lifecycle, in the order the world calls them.
+    virtual void PostInitializeComponents() {}
+    virtual void BeginPlay();
+    virtual void Tick(float DeltaSeconds);
+    virtual void EndPlay(EEndPlayReason Reason);
+    // True once this actor began play and has not ended it.
+    bool HasActorBegunPlay() const { return bHasBegunPlay; }
+
+    // Ends play now and frees the actor at the end of the frame. False when already going.
+    bool Destroy();
+    bool IsActorBeingDestroyed() const { return bBeingDestroyed; }
+    // Destroys the actor after this many seconds of world time; 0 cancels.
+    void SetLifeSpan(float Seconds);
+    float GetLifeSpan() const;
+
+    // Components.
+    template <class T>
+    T* CreateDefaultSubobject(const std::string& Name)
+    {
+        T* Component = NewObject<T>(this, T::StaticClass(), Name);
+        AddOwnedComponent(Component);
+        return Component;
+    }
+    void AddOwnedComponent(UActorComponent* Component);
+    void RemoveOwnedComponent(UActorComponent* Component);
+    const std::vector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    template <class T>
+    T* FindComponentByClass() const
+    {
+        for (UActorComponent* Component : OwnedComponents)
+        {
+            if (T* Typed = Cast<T>(Component))
+            {
+                return Typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsByClass() const
+    {
+        std::vector<T*> Found;
+        for (UActorComponent* Component : OwnedComponents)
+        {
+            if (T* Typed = Cast<T>(Component))
+            {
+                Found.push_back(Typed);
+            }
+        }
+        return Found;
+    }
+    UActorComponent* FindComponentByName(FName Name) const;
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    void SetRootComponent(USceneComponent* NewRoot);
+
+    // Place.
+    FTransform GetActorTransform() const;
+    FVector GetActorLocation() const;
+    FRotator GetActorRotation() const;
+    FQuat GetActorQuat() const;
+    FVector GetActorScale3D() const;
+    FVector GetActorForwardVector() const;
+    FVector GetActorRightVector() const;
+    FVector GetActorUpVector() const;
+    bool SetActorLocation(const FVector& Location);
+    bool SetActorRotation(const FRotator& Rotation);
+    bool SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+    bool SetActorTransform(const FTransform& Transform);
+    void SetActorScale3D(const FVector& Scale);
+    // Moves the actor without a sweep; true when it was moved.
+    virtual bool TeleportTo(const FVector& Location, const FRotator& Rotation);
+
+    // Ownership and instigation.
+    AActor* GetOwner() const { return Owner; }
+    virtual void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
+    APawn* GetInstigator() const { return Instigator; }
+    void SetInstigator(APawn* NewInstigator) { Instigator = NewInstigator; }
+    // The top of the owner chain.
+    const AActor* GetTopOwner() const;
+
+    // Tags.
+    std::vector<FName> Tags;
+    bool ActorHasTag(FName Tag) const;
+
+    // Visibility of the whole actor in the game view.
+    void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
+    bool IsHidden() const { return bHidden; }
+
+    // Ticking: on by default for actors that ask for it.
+    bool bCanEverTick = false;
+    bool bTickEnabled = true;
+    float TickInterval = 0.0f;
+    ETickGroup TickGroup = ETickGroup::Default;
+    void SetActorTickEnabled(bool bEnabled) { bTickEnabled = bEnabled; }
+    bool IsActorTickEnabled() const { return bCanEverTick && bTickEnabled; }
+
+    // Network (the net layer reads and sets these).
+    bool bReplicates = false;
+    bool bAlwaysRelevant = false;
+    bool bOnlyRelevantToOwner = false;
+    float NetUpdateFrequency = 100.0f;
+    double NetCullDistanceSquared = 225000000.0;
+    void SetReplicates(bool bInReplicates) { bReplicates = bInReplicates; }
+    bool GetIsReplicated() const { return bReplicates; }
+    ENetRole GetLocalRole() const { return Role; }
+    ENetRole GetRemoteRole() const { return RemoteRole; }
+    void SetRole(ENetRole InRole) { Role = InRole; }
+    void SetRemoteRole(ENetRole InRole) { RemoteRole = InRole; }
+    bool HasAuthority() const { return Role == ENetRole::Authority; }
+    ENetMode GetNetMode() const;
+    // Local player controllers and pawns they possess answer true; used to run client calls in place.
+    virtual bool IsLocallyControlledForCalls() const;
+
+    // Ticks the actor's own and its components' ticks (called by the world).
+    void TickActorAndComponents(float DeltaSeconds, ETickGroup Group);
+
+    // World internals.
+    void DispatchBeginPlay();
+    void DispatchEndPlay(EEndPlayReason Reason);
+    void InitializeComponentsForPlay();
+
+    float TimeSinceTick = 0.0f;
+
+protected:
+    USceneComponent* RootComponent = nullptr;
+
+private:
+    friend class UWorld;
+    std::vector<UActorComponent*> OwnedComponents;
+    AActor* Owner = nullptr;
+    APawn* Instigator = nullptr;
+    ENetRole Role = ENetRole::Authority;
+    ENetRole RemoteRole = ENetRole::None;
+    bool bHasBegunPlay = false;
+    bool bEndPlayDispatched = false;
+    bool bBeingDestroyed = false;
+    bool bHidden = false;
+    double LifeSpanEnd = 0.0;
+};

@@ -1,0 +1,73 @@
+// UActorComponent: a piece of behaviour owned by one actor. Registered
+// components take part in play: BeginPlay after their owner's components are
+// initialised, Tick each frame when ticking is on, EndPlay before they go.
+#pragma once
+#include "World/EngineTypes.h"
+
+#include "Object/Object.h"
+
+#include <vector>
+
+class AActor;
+class UWorld;
+
+// When in the frame a tick runs; see UWorld::Tick for the order.
+enum class ETickGroup : uint8
+{
+    // Player controllers: their input is read first.
+    Input,
+    // Character and projectile movement: after input, before actors.
+    Movement,
+    // Actors and ordinary components.
+    Default,
+};
+
+class UActorComponent : public UObject
+{
+    VN_CLASS(UActorComponent, UObject)
+public:
+    AActor* GetOwner() const;
+    template <class T>
+    T* GetOwner() const { return Cast<T>(GetOwner()); }
+    UWorld* GetWorld() const override;
+
+    // Joins the owner's play (BeginPlay at once when the owner already began).
+    void RegisterComponent();
+    void UnregisterComponent();
+    bool IsRegistered() const { return bRegistered; }
+    bool HasBegunPlay() const { return bHasBegunPlay; }
+    // Removes the component from its owner now.
+    void DestroyComponent();
+
+    virtual void OnRegister() {}
+    virtual void OnUnregister() {}
+    virtual void InitializeComponent() {}
+    virtual void BeginPlay();
+    virtual void EndPlay(EEndPlayReason Reason);
+    virtual void TickComponent(float DeltaTime);
+
+    bool ComponentHasTag(FName Tag) const;
+
+    // Ticking is off until a component asks for it.
+    bool bCanEverTick = false;
+    bool bTickEnabled = true;
+    ETickGroup TickGroup = ETickGroup::Default;
+    // Seconds between ticks; 0 ticks every frame.
+    float TickInterval = 0.0f;
+    float TimeSinceTick = 0.0f;
+
+    bool bReplicates = false;
+    std::vector<FName> ComponentTags;
+
+    void SetComponentTickEnabled(bool bEnabled) { bTickEnabled = bEnabled; }
+    bool IsComponentTickEnabled() const { return bCanEverTick && bTickEnabled; }
+    void SetIsReplicated(bool bShould) { bReplicates = bShould; }
+
+    ENetMode GetNetMode() const;
+    bool HasAuthority() const;
+
+private:
+    friend class AActor;
+    bool bRegistered = false;
+    bool bHasBegunPlay = false;
+};

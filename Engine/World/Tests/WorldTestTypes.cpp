@@ -1,0 +1,34 @@
+#include "WorldTestTypes.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(URecordingComponent)
+VN_IMPLEMENT_CLASS(ARecordingActor, VN_FIELD(Health))
+VN_IMPLEMENT_CLASS(AOtherActor)
+VN_IMPLEMENT_CLASS(URecordingTickSubsystem)
+VN_IMPLEMENT_CLASS(URecordingInstanceSubsystem)
+
+void URecordingComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    WorldLog().push_back(GetName() + " begin");
+}
+
+void URecordingComponent::EndPlay(EEndPlayReason Reason)
+{
+    WorldLog().push_back(GetName() + " end");
+    Super::EndPlay(Reason);
+}
+
+ARecordingActor::ARecordingActor()
+{
+    bCanEverTick = true;
+    Body = CreateDefaultSubobject<URecordingComponent>("Body");
+    SetRootComponent(Body);
+}
+
+void ARecordingActor::EndPlay(EEndPlayReason Reason)
+{
+    LastReason = Reason;
+    WorldLog().push_back(GetName() + " end");
+}

@@ -1,0 +1,63 @@
+// Actors, components and subsystems that record what the world does to them.
+#pragma once
+#include "World/Actor.h"
+#include "World/GameInstance.h"
+#include "World/SceneComponent.h"
+#include "World/Subsystems.h"
+#include "World/World.h"
+
+#include <string>
+#include <vector>
+
+// Everything recorded, in order.
+inline std::vector<std::string>& WorldLog()
+{
+    static std::vector<std::string> Lines;
+    return Lines;
+}
+
+class URecordingComponent : public USceneComponent
+{
+    VN_CLASS(URecordingComponent, USceneComponent)
+public:
+    URecordingComponent() { bCanEverTick = true; }
+    void InitializeComponent() override { WorldLog().push_back(GetName() + " init"); }
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void TickComponent(float) override { WorldLog().push_back(GetName() + " tick"); }
+};
+
+class ARecordingActor : public AActor
+{
+    VN_CLASS(ARecordingActor, AActor)
+public:
+    ARecordingActor();
+    void PostInitializeComponents() override { WorldLog().push_back(GetName() + " post-init"); }
+    void BeginPlay() override { WorldLog().push_back(GetName() + " begin"); }
+    void Tick(float) override { WorldLog().push_back(GetName() + " tick"); }
+    void EndPlay(EEndPlayReason Reason) override;
+
+    URecordingComponent* Body = nullptr;
+    EEndPlayReason LastReason = EEndPlayReason::Quit;
+    int32 Health = 0;
+};
+
+class AOtherActor : public AActor
+{
+    VN_CLASS(AOtherActor, AActor)
+};
+
+class URecordingTickSubsystem : public UTickableWorldSubsystem
+{
+    VN_CLASS(URecordingTickSubsystem, UTickableWorldSubsystem)
+public:
+    void Tick(float) override { WorldLog().push_back("subsystem tick"); }
+};
+
+class URecordingInstanceSubsystem : public UGameInstanceSubsystem
+{
+    VN_CLASS(URecordingInstanceSubsystem, UGameInstanceSubsystem)
+public:
+    void Initialize() override { WorldLog().push_back("instance subsystem init"); }
+    void Deinitialize() override { WorldLog().push_back("instance subsystem deinit"); }
+};

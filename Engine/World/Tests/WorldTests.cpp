@@ -1,0 +1,184 @@
+#include "WorldTestTypes.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WorldLog().clear();
+        World = UWorld::CreateWorld("TestMap", ENetMode::Standalone, nullptr);
+    }
+    void TearDown() override
+    {
+        if (World)
+        {
+            World->DestroyWorld();
+        }
+    }
+    ARecordingActor* Spawn(const char* Name)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(Name);
+        return World->SpawnActor<ARecordingActor>(FTransform::Identity, Params);
+    }
+    UWorld* World = nullptr;
+};
+} // namespace
+
+TEST_F(FWorldTest, SpawnInitialisesComponentsThenBeginsPlayWhenTheWorldDoes)
+{
+    ARecordingActor* Actor = Spawn("A");
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Body init", "A post-init"}));
+    World->BeginPlay();
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Body init", "A post-init", "Body begin", "A begin"}));
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+    EXPECT_EQ(Actor->GetWorld(), World);
+
+    // Spawned after the world began: plays at once.
+    WorldLog().clear();
+    Spawn("B");
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Body init", "B post-init", "Body begin", "B begin"}));
+}
+
+TEST_F(FWorldTest, DeferredSpawnWaitsForFinishSpawning)
+{
+    World->BeginPlay();
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    Params.Name = FName("Late");
+    ARecordingActor* Actor = World->SpawnActor<ARecordingActor>(FTransform::Identity, Params);
+    ASSERT_NE(Actor, nullptr);
+    Actor->Health = 70;
+    EXPECT_FALSE(Actor->HasActorBegunPlay());
+    World->FinishSpawning(Actor, FTransform(FVector(5.0, 0.0, 0.0)));
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+    EXPECT_EQ(Actor->GetActorLocation().X, 5.0);
+}
+
+TEST_F(FWorldTest, FramesTickInputThenMovementThenActorsThenSubsystemsThenTimers)
+{
+    World->BeginPlay();
+    ARecordingActor* Controller = Spawn("Controller");
+    Controller->TickGroup = ETickGroup::Input;
+    Controller->Body->SetComponentTickEnabled(false);
+    ARecordingActor* Mover = Spawn("Mover");
+    Mover->SetActorTickEnabled(false);
+    Mover->Body->TickGroup = ETickGroup::Movement;
+    ARecordingActor* Plain = Spawn("Plain");
+    Plain->Body->SetComponentTickEnabled(false);
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(Handle, nullptr, [] { WorldLog().push_back("timer"); }, 0.01f, false);
+    WorldLog().clear();
+
+    World->Tick(0.1f);
+    // The recording subsystem lives in every game world.
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Controller tick", "Body tick", "Plain tick", "subsystem tick", "timer"}));
+    EXPECT_NE(World->GetSubsystem<URecordingTickSubsystem>(), nullptr);
+    EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), double(0.1f));
+}
+
+TEST_F(FWorldTest, DestroyEndsPlayAtOnceAndFreesAtTheEndOfTheFrame)
+{
+    World->BeginPlay();
+    ARecordingActor* Doomed = Spawn("Doomed");
+    AOtherActor* Other = World->SpawnActor<AOtherActor>();
+    TWeakObjectPtr<ARecordingActor> Weak(Doomed);
+    TWeakObjectPtr<URecordingComponent> WeakBody(Doomed->Body);
+    WorldLog().clear();
+
+    EXPECT_TRUE(Doomed->Destroy());
+    EXPECT_FALSE(Doomed->Destroy());
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Doomed end", "Body end"}));
+    EXPECT_EQ(Doomed->LastReason, EEndPlayReason::Destroyed);
+    // Weak pointers clear at once; iteration skips it; the memory stays until the frame ends.
+    EXPECT_FALSE(Weak.IsValid());
+    EXPECT_TRUE(World->GetActorsOfClass<ARecordingActor>().empty());
+    EXPECT_EQ(World->GetActors().size(), 2u);
+
+    World->Tick(0.016f);
+    EXPECT_EQ(World->GetActors(), (std::vector<AActor*>{Other}));
+    EXPECT_FALSE(WeakBody.IsValid());
+}
+
+TEST_F(FWorldTest, IterationByClassKeepsSpawnOrder)
+{
+    ARecordingActor* First = Spawn("First");
+    World->SpawnActor<AOtherActor>();
+    ARecordingActor* Second = Spawn("Second");
+    EXPECT_EQ(World->GetActorsOfClass<ARecordingActor>(), (std::vector<ARecordingActor*>{First, Second}));
+    EXPECT_EQ(World->GetActorsOfClass<AActor>().size(), 3u);
+}
+
+TEST_F(FWorldTest, LifeSpanDestroysAfterThatMuchWorldTime)
+{
+    World->BeginPlay();
+    ARecordingActor* Actor = Spawn("Brief");
+    TWeakObjectPtr<ARecordingActor> Weak(Actor);
+    Actor->SetLifeSpan(0.5f);
+    World->Tick(0.3f);
+    EXPECT_TRUE(Weak.IsValid());
+    EXPECT_NEAR(Actor->GetLifeSpan(), 0.2f, 1e-6);
+    World->Tick(0.3f);
+    EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST_F(FWorldTest, DestroyedComponentsStopTickingAndAreFreedAtTheFrameEnd)
+{
+    World->BeginPlay();
+    ARecordingActor* Actor = Spawn("Holder");
+    TWeakObjectPtr<URecordingComponent> Weak(Actor->Body);
+    Actor->Body->DestroyComponent();
+    EXPECT_EQ(Actor->GetRootComponent(), nullptr);
+    EXPECT_TRUE(Actor->GetComponents().empty());
+    EXPECT_FALSE(Weak.IsValid());
+    WorldLog().clear();
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Holder tick", "subsystem tick"}));
+}
+
+TEST_F(FWorldTest, EndingTheWorldEndsEveryActorsPlayWithTheReason)
+{
+    World->BeginPlay();
+    ARecordingActor* Actor = Spawn("Stayer");
+    World->EndPlay(EEndPlayReason::LevelTransition);
+    EXPECT_EQ(Actor->LastReason, EEndPlayReason::LevelTransition);
+    EXPECT_EQ(World->SpawnActor<AOtherActor>(), nullptr);
+}
+
+TEST(GameInstance, MakesItsSubsystemsAtInitAndDeinitialisesThemAtShutdown)
+{
+    WorldLog().clear();
+    UGameInstance* Instance = NewObject<UGameInstance>();
+    Instance->Init();
+    URecordingInstanceSubsystem* Subsystem = Instance->GetSubsystem<URecordingInstanceSubsystem>();
+    ASSERT_NE(Subsystem, nullptr);
+    EXPECT_EQ(Subsystem->GetGameInstance(), Instance);
+    EXPECT_EQ(Instance->GetSubsystem<UGameInstanceSubsystem>(), Subsystem);
+    Instance->Shutdown();
+    EXPECT_EQ(Instance->GetSubsystem<URecordingInstanceSubsystem>(), nullptr);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"instance subsystem init", "instance subsystem deinit"}));
+    Instance->DestroyObject();
+}
+
+TEST(Worlds, SeveralWorldsRunSideBySide)
+{
+    UWorld* Server = UWorld::CreateWorld("Server", ENetMode::ListenServer, nullptr);
+    UWorld* Client = UWorld::CreateWorld("Client", ENetMode::Client, nullptr);
+    Server->BeginPlay();
+    Client->BeginPlay();
+    Server->Tick(1.0f);
+    EXPECT_EQ(Server->GetTimeSeconds(), 1.0);
+    EXPECT_EQ(Client->GetTimeSeconds(), 0.0);
+    EXPECT_TRUE(Server->IsServer());
+    EXPECT_FALSE(Client->IsServer());
+    EXPECT_EQ(GetAllWorlds().size(), 2u);
+    Client->DestroyWorld();
+    Server->DestroyWorld();
+    EXPECT_TRUE(GetAllWorlds().empty());
+}
