@@ -1,6 +1,7 @@
 #include "ForgeTestSupport.h"
 
 #include "Core/VNForgingSettings.h"
+#include "Core/VNSettingCatalogue.h"
 #include "Crafting/VNBarHeat.h"
 #include "Object/Class.h"
 
@@ -63,6 +64,60 @@ TEST(ForgingSettings, ShippedIniLoadsCleanlyAndSetsEveryKeyItShouldAboveZero)
     EXPECT_GT(Shipped.Pattern("Gladius").Widths.size(), 2u);
     EXPECT_GT(Shipped.Metal("Bronze").Workability, 0.0f);
     EXPECT_GT(Shipped.Metal("Iron").Workability, 0.0f);
+}
+
+namespace
+{
+double NumberAt(const FProperty& Field, const void* Value)
+{
+    return Field.GetKind() == EPropertyKind::Int32 ? *static_cast<const int32*>(Value) : *static_cast<const float*>(Value);
+}
+
+// Every numeric row of a catalogue section whose fields the structure (or class) holds.
+template <class FFind>
+void ExpectOnSliders(const char* Section, FFind FindField, const void* Container, const std::string& Owner)
+{
+    for (const FVNSettingRow& Row : SettingCatalogue())
+    {
+        if (std::string(Row.Section) != Section || !IsSettingLimitSet(Row.UIMin) || !IsSettingLimitSet(Row.UIMax))
+        {
+            continue;
+        }
+        const FProperty* Field = FindField(Row.Name);
+        ASSERT_NE(Field, nullptr) << Section << "." << Row.Name;
+        const double Value = NumberAt(*Field, Field->ContainerPtrToValuePtr(Container));
+        EXPECT_GE(Value, Row.UIMin) << Owner << "." << Row.Name;
+        EXPECT_LE(Value, Row.UIMax) << Owner << "." << Row.Name;
+    }
+}
+} // namespace
+
+TEST(ForgingSettings, ShippedValuesSitOnTheirAdminSliders)
+{
+    FShippedForging Shipped;
+    const UVNForgingSettings& S = Shipped.Settings();
+    ExpectOnSliders("Forging", [](const char* Name) { return UVNForgingSettings::StaticClass()->FindProperty(Name); },
+                    static_cast<const void*>(static_cast<const UObject*>(&S)), "Forging");
+    for (const FVNForgePattern& Row : S.Patterns)
+    {
+        ExpectOnSliders("Pattern", [](const char* Name) { return FVNForgePattern::StaticStruct().FindProperty(Name); }, &Row,
+                        Row.Name);
+    }
+    for (const FVNForgeMaterial& Row : S.Materials)
+    {
+        ExpectOnSliders("Material", [](const char* Name) { return FVNForgeMaterial::StaticStruct().FindProperty(Name); },
+                        &Row, Row.Name);
+    }
+    for (const FVNFurnaceTier& Row : S.Furnaces)
+    {
+        ExpectOnSliders("Furnace", [](const char* Name) { return FVNFurnaceTier::StaticStruct().FindProperty(Name); }, &Row,
+                        Row.Name);
+    }
+    for (const FVNWheelTier& Row : S.Wheels)
+    {
+        ExpectOnSliders("Wheel", [](const char* Name) { return FVNWheelTier::StaticStruct().FindProperty(Name); }, &Row,
+                        Row.Name);
+    }
 }
 
 TEST(ForgingSettings, ShippedValuesKeepTheirRelations)
