@@ -1,6 +1,7 @@
-// FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the sky, then
-// the basic shapes and procedural sections (lit by the sun, a sky-and-ground
-// ambient and up to eight nearby point lights each, fogged), then world text.
+// FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
+// shapes and procedural sections (lit by the sun, a sky-and-ground ambient and
+// up to eight nearby point lights each, fogged), then the sky behind them, then
+// world text.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
 // component is no longer drawn.
@@ -178,14 +179,18 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     FGLApi& GL = GetGL();
     GL.glDisable(GL_CULL_FACE);
     GL.glDisable(GL_BLEND);
-    GL.glDisable(GL_DEPTH_TEST);
-    DrawSky(Scene, View);
     GL.glEnable(GL_DEPTH_TEST);
     GL.glDepthFunc(GL_LESS);
     MeshProgram.Use();
     SetFrameUniforms(Scene, View);
     DrawMeshes(Scene, View);
     DrawProceduralMeshes(Scene, View);
+    // The sky last, at the far plane: only where nothing was drawn (software rasterisers save most).
+    GL.glDepthFunc(GL_LEQUAL);
+    GL.glDepthMask(GL_FALSE);
+    DrawSky(Scene, View);
+    GL.glDepthMask(GL_TRUE);
+    GL.glDepthFunc(GL_LESS);
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     Stats.TextsDrawn = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0 ? static_cast<int32>(Scene.Texts.size()) : 0;
     GL.glDisable(GL_DEPTH_TEST);
