@@ -179,7 +179,8 @@ void FEngineLoop::ReadExecCommands()
         }
         if (ExecCommands.size() == MaxExecCommands || Line.size() > MaxExecCommandLength)
         {
-            VN_LOG(LogInit, Warning, "Ignoring console commands from the command line beyond %zu, or longer than %zu characters",
+            VN_LOG(LogInit, Warning,
+                   "Ignoring console commands from the command line beyond %zu, or longer than %zu characters",
                    MaxExecCommands, MaxExecCommandLength);
             break;
         }

@@ -34,7 +34,8 @@ std::unique_ptr<FGameWindow> FGameWindow::Create(const FWindowSettings& Settings
     RequestCoreContext();
     const int32 Width = FMath::Clamp(Settings.Width, FWindowSettings::MinSize, FWindowSettings::MaxSize);
     const int32 Height = FMath::Clamp(Settings.Height, FWindowSettings::MinSize, FWindowSettings::MaxSize);
-    const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(Settings.Mode);
+    const Uint32 Flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(Settings.Mode);
     SDL_Window* Window = SDL_CreateWindow(Settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
                                           Height, Flags);
     if (!Window)

@@ -32,8 +32,8 @@ UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
     return IsValid(Set) ? Set : GetDefaultMaterial();
 }
 
-UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 ElementIndex,
-                                                                        UMaterialInterface* SourceMaterial, FName OptionalName)
+UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial,
+                                                                        FName OptionalName)
 {
     UMaterialInterface* Parent = SourceMaterial ? SourceMaterial : GetMaterial(ElementIndex);
     if (!Parent)

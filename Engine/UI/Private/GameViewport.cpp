@@ -176,7 +176,7 @@ void FGameViewport::ProcessInput(UWorld* World, float DeltaSeconds)
     }
     AppliedMode = Mode;
     const bool bFocusLost = PumpWindow(Mode != EInputModeKind::GameOnly || CursorShown(Player));
-    RouteEvents(Player);
+    RouteEvents();
     if (bFocusLost)
     {
         GameInput.ReleaseAllKeys();
@@ -213,9 +213,8 @@ bool FGameViewport::PumpWindow(bool bUIInput)
     return Events.bFocusLost;
 }
 
-void FGameViewport::RouteEvents(APlayerController* Player)
+void FGameViewport::RouteEvents()
 {
-    (void)Player;
     std::vector<FInputEvent> Events;
     Mouse.CollectEvents(Events);
     for (IInputDevice* Device : Devices)

@@ -80,24 +80,32 @@ void FUIHost::LoadLayout()
     if (FFileHelper::FileExists(GetIniPath()) && FFileHelper::LoadFileToString(GetIniPath(), Text, Error, MaxLayoutBytes))
     {
         ImGui::LoadIniSettingsFromMemory(Text.data(), Text.size());
+        SavedLayout = Text;
     }
 }
 
-void FUIHost::SaveLayout(bool bEvenUnchanged)
+void FUIHost::SaveLayout(bool bAtShutdown)
 {
     ImGuiIO& IO = ImGui::GetIO();
-    if (!IO.WantSaveIniSettings && !bEvenUnchanged)
+    if (!IO.WantSaveIniSettings && !bAtShutdown)
     {
         return;
     }
     IO.WantSaveIniSettings = false;
     size_t Size = 0;
     const char* Text = ImGui::SaveIniSettingsToMemory(&Size);
+    const std::string_view Layout(Text, Size);
+    if (Layout == SavedLayout)
+    {
+        return;
+    }
     std::string Error;
-    if (!FFileHelper::SaveStringToFile(std::string_view(Text, Size), GetIniPath(), Error))
+    if (!FFileHelper::SaveStringToFile(Layout, GetIniPath(), Error))
     {
         VN_LOG(LogUI, Warning, "The UI layout was not saved: %s", Error.c_str());
+        return;
     }
+    SavedLayout = Layout;
 }
 
 void FUIHost::ProcessEvent(const SDL_Event& Event)

@@ -25,7 +25,11 @@ std::vector<std::vector<uint32>> DecodeLines(const std::string& Text)
     for (size_t I = 0; I < Text.size();)
     {
         const unsigned char Lead = static_cast<unsigned char>(Text[I]);
-        const size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3 : (Lead >> 3) == 0x1E ? 4 : 0;
+        const size_t Length = Lead < 0x80           ? 1
+                              : (Lead >> 5) == 0x6  ? 2
+                              : (Lead >> 4) == 0xE  ? 3
+                              : (Lead >> 3) == 0x1E ? 4
+                                                    : 0;
         uint32 CodePoint = '?';
         size_t Used = 1;
         if (Length == 1)

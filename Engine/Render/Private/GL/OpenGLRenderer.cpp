@@ -192,7 +192,8 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
-    Stats.TextsDrawn = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0 ? static_cast<int32>(Scene.Texts.size()) : 0;
+    const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
+    Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
     GL.glDisable(GL_DEPTH_TEST);
     GL.glBindVertexArray(0);
     GL.glUseProgram(0);
@@ -283,7 +284,8 @@ void FOpenGLRenderer::SetPointLights(const FRenderScene& Scene, const FVector& C
             Chosen[Count++] = FNear{Gap, &Light};
             continue;
         }
-        FNear* Farthest = std::max_element(Chosen, Chosen + Count, [](const FNear& A, const FNear& B) { return A.Distance < B.Distance; });
+        FNear* Farthest = std::max_element(Chosen, Chosen + Count,
+                                           [](const FNear& A, const FNear& B) { return A.Distance < B.Distance; });
         if (Gap < Farthest->Distance)
         {
             *Farthest = FNear{Gap, &Light};
@@ -313,7 +315,8 @@ void FOpenGLRenderer::SetPointLights(const FRenderScene& Scene, const FVector& C
     }
 }
 
-void FOpenGLRenderer::SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color, float Glow)
+void FOpenGLRenderer::SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
+                                      float Glow)
 {
     FGLApi& GL = GetGL();
     GL.glUniformMatrix4fv(MeshProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);

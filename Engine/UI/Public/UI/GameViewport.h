@@ -92,7 +92,7 @@ private:
     bool CursorShown(const APlayerController* Player) const;
     // True when the window lost focus.
     bool PumpWindow(bool bUIInput);
-    void RouteEvents(APlayerController* Player);
+    void RouteEvents();
     void UpdateMouse(const APlayerController* Player);
     void PlaceFreeCameraFor(UWorld* World);
     void UpdateView(APlayerController* Player, float DeltaSeconds);

@@ -37,9 +37,10 @@ public:
 private:
     FUIHost() = default;
     void LoadLayout();
-    // When ImGui asks for it, or always (at shutdown).
-    void SaveLayout(bool bEvenUnchanged);
+    // When ImGui asks for it, or at shutdown; never the same text twice.
+    void SaveLayout(bool bAtShutdown);
 
     ImGuiContext* Context = nullptr;
     bool bFrameOpen = false;
+    std::string SavedLayout;
 };
