@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -157,7 +158,7 @@ void FEngineLoop::CreateViewport(bool bServer)
     }
     Viewport->SetCloseHandler([] { FEngineLoop::RequestExit("window closed"); });
     double Rate = DefaultMaxFrameRate;
-    if (FParse::Value(FCommandLine::Get(), "MaxFPS=", Rate))
+    if (FParse::Value(FCommandLine::Get(), "MaxFPS=", Rate) && !std::isnan(Rate))
     {
         MaxFrameRate = FMath::Clamp(Rate, 10.0, 1000.0);
     }

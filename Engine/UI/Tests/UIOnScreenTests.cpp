@@ -151,3 +151,13 @@ TEST_F(FUIOnScreenTest, ImGuisLayoutIsKeptUnderSaved)
     EXPECT_TRUE(FFileHelper::FileExists(Saved / "imgui.ini"));
     EXPECT_EQ(FFileHelper::FileExists(StrayFile), bStrayBefore) << "nothing written in the working folder";
 }
+
+TEST_F(FUIOnScreenTest, AResizedWindowDrawsAtItsNewSize)
+{
+    Viewport->GetWindow()->Resize(200, 120);
+    const FImage Image = Shoot("Resized");
+    EXPECT_EQ(Image.Width, 200);
+    EXPECT_EQ(Image.Height, 120);
+    EXPECT_EQ(Viewport->GetLastView().SizeX, 200);
+    EXPECT_EQ(Image.GetPixel(40, 25), FColor(255, 0, 0, 255)) << "the HUD follows";
+}
