@@ -215,12 +215,22 @@ void UEngine::Tick(float DeltaSeconds)
         if (!Browse(*Context, Context->PendingTravelURL, Error))
         {
             Context->LastTravelFailure = Error;
-            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", Context->PendingTravelURL.c_str(), Error.c_str());
+            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", VNUrl::ForLog(Context->PendingTravelURL).c_str(),
+                   Error.c_str());
             // Nowhere to stay: back to the default map, keeping the reason for the title screen.
             std::string DefaultError;
             if (!Context->World && !Browse(*Context, GetDefaultMap(Context->RunAs), DefaultError))
             {
                 VN_LOG(LogEngine, Warning, "The default map couldn't open: %s", DefaultError.c_str());
+            }
+            // Told after the fall-back, so listeners see the world they are left in.
+            if (VNUrl::Parse(Context->PendingTravelURL, 7777).IsServerAddress())
+            {
+                NetworkFailureEvent.Broadcast(Context->World, nullptr, ENetworkFailure::PendingConnectionFailure, Error);
+            }
+            else
+            {
+                TravelFailureEvent.Broadcast(Context->World, ETravelFailure::ClientTravelFailure, Error);
             }
         }
     }
