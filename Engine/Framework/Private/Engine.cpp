@@ -11,6 +11,7 @@
 
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/StringUtil.h"
 #include "Core/StructText.h"
 
 VN_IMPLEMENT_CLASS(UEngine)

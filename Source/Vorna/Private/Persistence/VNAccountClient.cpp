@@ -33,6 +33,7 @@ void UVNAccountClient::WarnOnceIfUnencrypted()
 void UVNAccountClient::Send(EHttpVerb Verb, const std::string& Path, const std::string& Body, bool bBearer,
                             FVNOnAnswer OnAnswer)
 {
+    OnAnswer = OrNothing(std::move(OnAnswer));
     if (BaseUrl.empty())
     {
         OnAnswer(0, nullptr);

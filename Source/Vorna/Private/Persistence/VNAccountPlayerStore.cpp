@@ -10,6 +10,7 @@ VN_IMPLEMENT_CLASS(UVNAccountPlayerStore)
 
 void UVNAccountPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 {
+    OnLoaded = OrNothing(std::move(OnLoaded));
     UVNAccountClient* Account = Client.Get();
     if (!Account)
     {
@@ -21,6 +22,7 @@ void UVNAccountPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoad
 
 void UVNAccountPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
+    OnSaved = OrNothing(std::move(OnSaved));
     if (UVNJsonPlayerStore* Copy = Backup.Get())
     {
         Copy->WriteRecordFile(Record);

@@ -28,6 +28,7 @@ std::string RecordPath(const std::string& CharacterId)
 
 void UVNAccountClient::FetchRecord(const std::string& CharacterId, FVNOnLoaded OnLoaded)
 {
+    OnLoaded = OrNothing(std::move(OnLoaded));
     const std::string Path = RecordPath(CharacterId);
     if (!IsSignedIn() || Path.empty())
     {
@@ -63,6 +64,7 @@ void UVNAccountClient::FetchRecord(const std::string& CharacterId, FVNOnLoaded O
 
 void UVNAccountClient::PutRecord(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
+    OnSaved = OrNothing(std::move(OnSaved));
     std::string Body;
     std::string Error;
     const std::string Path = RecordPath(Record.PlayerId);

@@ -17,6 +17,7 @@
 void UVNAccountClient::SendSessionRequest(const char* Path, int32 SuccessStatus, const std::string& InUsername,
                                           const std::string& Password, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     const std::string Body = VNAccountAnswers::MakeBody({{"username", InUsername}, {"password", Password}});
     TWeakObjectPtr<UVNAccountClient> Self(this);
     Send(EHttpVerb::Post, Path, Body, false,
@@ -78,6 +79,7 @@ void UVNAccountClient::ReadAccount(const FJson& Answer)
 
 void UVNAccountClient::RefreshAccount(FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     if (!IsSignedIn())
     {
         OnDone(false, "Not signed in");
@@ -104,6 +106,7 @@ void UVNAccountClient::RefreshAccount(FVNOnDone OnDone)
 
 void UVNAccountClient::CreateCharacter(const std::string& Name, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     TWeakObjectPtr<UVNAccountClient> Self(this);
     Send(EHttpVerb::Post, "/me/characters", VNAccountAnswers::MakeBody({{"name", Name}}), true,
          [Self, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)
@@ -129,6 +132,7 @@ void UVNAccountClient::CreateCharacter(const std::string& Name, FVNOnDone OnDone
 
 void UVNAccountClient::DeleteCharacter(const std::string& Id, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     std::string Segment;
     if (!VNHttp::EncodePathSegment(Id, Segment))
     {
@@ -157,6 +161,7 @@ void UVNAccountClient::DeleteCharacter(const std::string& Id, FVNOnDone OnDone)
 
 void UVNAccountClient::RequestJoinTicket(const std::string& CharacterId, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     TWeakObjectPtr<UVNAccountClient> Self(this);
     Send(EHttpVerb::Post, "/me/join-tickets", VNAccountAnswers::MakeBody({{"characterId", CharacterId}}), true,
          [Self, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)
@@ -184,6 +189,7 @@ void UVNAccountClient::RequestJoinTicket(const std::string& CharacterId, FVNOnDo
 
 void UVNAccountClient::CheckHealth(FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     TWeakObjectPtr<UVNAccountClient> Self(this);
     Send(EHttpVerb::Get, "/health", std::string(), false,
          [Self, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)

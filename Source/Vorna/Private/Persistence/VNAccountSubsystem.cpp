@@ -1,6 +1,7 @@
 #include "Persistence/VNAccountSubsystem.h"
 
 #include "Core/VNOnlineSettings.h"
+#include "Core/VNPlayerPrefs.h"
 #include "Core/VornaLog.h"
 
 #include "Framework/Engine.h"
@@ -70,9 +71,18 @@ UVNAccountSubsystem* UVNAccountSubsystem::GetAccountSubsystem(const UObject* Wor
     return GameInstance ? GameInstance->GetSubsystem<UVNAccountSubsystem>() : nullptr;
 }
 
-const FVNCharacterSummary* UVNAccountSubsystem::GetChosenCharacter() const
+std::string UVNAccountSubsystem::ExampleServerAddress()
 {
-    return bHasChosen && Client && Client->IsSignedIn() ? &Chosen : nullptr;
+    return std::string(VNDefaultJoinAddress) + ":7777";
+}
+
+std::optional<FVNCharacterSummary> UVNAccountSubsystem::GetChosenCharacter() const
+{
+    if (!bHasChosen || !Client || !Client->IsSignedIn())
+    {
+        return std::nullopt;
+    }
+    return Chosen;
 }
 
 void UVNAccountSubsystem::ChooseCharacter(const FVNCharacterSummary& Character)
@@ -95,10 +105,11 @@ void UVNAccountSubsystem::PlayHere(const UObject* WorldContext, const FVNCharact
 void UVNAccountSubsystem::JoinServer(APlayerController* PlayerController, const FVNCharacterSummary& Character,
                                      const std::string& Address, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     const std::string Trimmed = VNString::Trim(Address);
     if (!PlayerController || !Client || Trimmed.empty() || Trimmed.find('?') != std::string::npos)
     {
-        OnDone(false, std::string("Type the server's address, e.g. ") + ExampleServerAddress);
+        OnDone(false, "Type the server's address, e.g. " + ExampleServerAddress());
         return;
     }
     TWeakObjectPtr<UVNAccountSubsystem> Self(this);

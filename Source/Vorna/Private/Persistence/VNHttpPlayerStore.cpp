@@ -114,6 +114,7 @@ void UVNHttpPlayerStore::Send(EHttpVerb Verb, const std::string& Path, std::stri
 
 void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 {
+    OnLoaded = OrNothing(std::move(OnLoaded));
     const std::string Path = PlayerPath(PlayerId);
     if (Path.empty())
     {
@@ -146,6 +147,7 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 
 void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
+    OnSaved = OrNothing(std::move(OnSaved));
     if (UVNJsonPlayerStore* Copy = Backup.Get())
     {
         Copy->WriteRecordFile(Record);
@@ -175,6 +177,7 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 
 void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitted)
 {
+    OnAdmitted = OrNothing(std::move(OnAdmitted));
     FJson Body = FJson::object();
     Body["ticket"] = Ticket;
     Send(EHttpVerb::Post, "join-tickets/redeem", VNJson::DumpCondensed(Body),

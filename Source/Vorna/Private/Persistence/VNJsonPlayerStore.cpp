@@ -112,6 +112,7 @@ bool UVNJsonPlayerStore::WriteRecordFile(const FVNPlayerRecord& Record) const
 
 void UVNJsonPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 {
+    OnLoaded = OrNothing(std::move(OnLoaded));
     FVNPlayerRecord Record;
     const EVNLoadResult Result = ReadRecordFile(PlayerId, Record);
     OnLoaded(Result, Result == EVNLoadResult::Found ? Record : FVNPlayerRecord());
@@ -119,6 +120,7 @@ void UVNJsonPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 
 void UVNJsonPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
+    OnSaved = OrNothing(std::move(OnSaved));
     OnSaved(WriteRecordFile(Record));
 }
 

@@ -6,6 +6,7 @@ VN_IMPLEMENT_CLASS(UVNMemoryPlayerStore)
 
 void UVNMemoryPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitted)
 {
+    OnAdmitted = OrNothing(std::move(OnAdmitted));
     const auto Found = Tickets.find(Ticket);
     if (Found == Tickets.end())
     {
@@ -14,29 +15,41 @@ void UVNMemoryPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmi
     }
     FVNSeat Seat = std::move(Found->second);
     Tickets.erase(Found);
-    const auto Kept = Records.find(Seat.CharacterId);
-    if (Kept != Records.end())
+    if (const FVNPlayerRecord* Kept = FindRecord(Seat.CharacterId))
     {
         Seat.bHasRecord = true;
-        Seat.Record = Kept->second;
+        Seat.Record = *Kept;
     }
     OnAdmitted(true, Seat, std::string());
 }
 
 void UVNMemoryPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 {
-    const auto Kept = Records.find(PlayerId);
-    if (Kept == Records.end())
+    OnLoaded = OrNothing(std::move(OnLoaded));
+    const FVNPlayerRecord* Kept = FindRecord(PlayerId);
+    if (!Kept)
     {
         OnLoaded(EVNLoadResult::New, FVNPlayerRecord());
         return;
     }
-    const FVNPlayerRecord Copy = Kept->second;
+    const FVNPlayerRecord Copy = *Kept;
     OnLoaded(EVNLoadResult::Found, Copy);
 }
 
 void UVNMemoryPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
+    OnSaved = OrNothing(std::move(OnSaved));
+    if (Record.PlayerId.empty())
+    {
+        OnSaved(false);
+        return;
+    }
     Records[Record.PlayerId] = Record;
     OnSaved(true);
+}
+
+const FVNPlayerRecord* UVNMemoryPlayerStore::FindRecord(std::string_view PlayerId) const
+{
+    const auto Found = Records.find(std::string(PlayerId));
+    return Found == Records.end() ? nullptr : &Found->second;
 }

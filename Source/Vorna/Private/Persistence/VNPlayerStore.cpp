@@ -11,7 +11,17 @@ bool UVNPlayerStore::ChecksSignIns() const
 
 void UVNPlayerStore::Admit(const std::string&, FVNOnAdmitted OnAdmitted)
 {
-    OnAdmitted(false, FVNSeat(), "This server can't check sign-ins");
+    OrNothing(std::move(OnAdmitted))(false, FVNSeat(), "This server can't check sign-ins");
+}
+
+void UVNPlayerStore::Load(const std::string&, FVNOnLoaded OnLoaded)
+{
+    OrNothing(std::move(OnLoaded))(EVNLoadResult::Failed, FVNPlayerRecord());
+}
+
+void UVNPlayerStore::Save(const FVNPlayerRecord&, FVNOnSaved OnSaved)
+{
+    OrNothing(std::move(OnSaved))(false);
 }
 
 void UVNPlayerStore::Flush(float)

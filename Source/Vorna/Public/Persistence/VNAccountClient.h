@@ -29,6 +29,8 @@ class UVNAccountClient : public UObject
 {
     VN_CLASS(UVNAccountClient, UObject)
 public:
+    using FDone = FVNOnDone;
+
     // Empty: there is no service, and every request completes at once as unanswered.
     std::string BaseUrl;
     // Off: the session file and the credential store are neither read, written nor deleted.
@@ -42,6 +44,8 @@ public:
     int32 Pending = 0;
 
     bool IsSignedIn() const { return !Token.empty(); }
+    bool HasSession() const { return IsSignedIn(); }
+    const std::string& GetUsername() const { return Username; }
 
     void CreateAccount(const std::string& InUsername, const std::string& Password, FVNOnDone OnDone);
     void SignIn(const std::string& InUsername, const std::string& Password, FVNOnDone OnDone);

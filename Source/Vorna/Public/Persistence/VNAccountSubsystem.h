@@ -12,6 +12,7 @@
 
 #include "World/Subsystems.h"
 
+#include <optional>
 #include <string>
 
 class APlayerController;
@@ -20,8 +21,9 @@ class UVNAccountSubsystem : public UGameInstanceSubsystem
 {
     VN_CLASS(UVNAccountSubsystem, UGameInstanceSubsystem)
 public:
-    // The address of the kind a player types, shown wherever one is asked for.
-    static constexpr const char* ExampleServerAddress = "play.example.com:7777";
+    // The address of the kind a player types, shown wherever one is asked for (the join
+    // address preference's default, with the port).
+    static std::string ExampleServerAddress();
     // How long a notice keeps a lost connection from replacing it.
     static constexpr double NoticeHoldSeconds = 10.0;
 
@@ -41,8 +43,12 @@ public:
     // The subsystem of the context's world's game instance, or null.
     static UVNAccountSubsystem* GetAccountSubsystem(const UObject* WorldContext);
 
-    // The chosen character while one is chosen and the client is signed in, else null.
-    const FVNCharacterSummary* GetChosenCharacter() const;
+    UVNAccountClient* GetClient() const { return Client; }
+    const std::string& GetNotice() const { return Notice; }
+    double GetNoticeTime() const { return NoticeTime; }
+
+    // The chosen character while one is chosen and the client is signed in.
+    std::optional<FVNCharacterSummary> GetChosenCharacter() const;
     void ChooseCharacter(const FVNCharacterSummary& Character);
     // Chooses the character and opens "Overworld" to play alone.
     void PlayHere(const UObject* WorldContext, const FVNCharacterSummary& Character);
@@ -62,3 +68,9 @@ public:
 private:
     bool IsOurWorld(const UWorld* World) const;
 };
+
+// The account subsystem of WorldContext's game instance, or null.
+inline UVNAccountSubsystem* GetAccountSubsystem(const UObject* WorldContext)
+{
+    return UVNAccountSubsystem::GetAccountSubsystem(WorldContext);
+}

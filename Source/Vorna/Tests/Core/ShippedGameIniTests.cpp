@@ -2,6 +2,10 @@
 // checks what the game relies on: every setting has a value, every number lies
 // on its admin slider, and the relations between settings hold.
 #include "ShippedIniRanges.h"
+#include "Core/VNSettingCatalogue.h"
+#include "Core/StringUtil.h"
+
+#include <algorithm>
 
 #include "Core/VNCreatureSettings.h"
 #include "Core/VNDropSettings.h"
@@ -47,16 +51,20 @@ double ReadNumber(const FProperty& Property, const void* Value)
     }
 }
 
-void ExpectInRanges(std::span<const FRangeRow> Rows, const std::string& Owner,
+// CatalogueKeyPrefix names the rows: "Player." or, for a list entry, "Kinds.0.".
+void ExpectInRanges(std::span<const FRangeRow> Rows, const std::string& Owner, const std::string& CatalogueKeyPrefix,
                     const FProperty* (*Find)(const char*), const void* Container, bool bCheckAboveZero)
 {
     for (const FRangeRow& Row : Rows)
     {
         const FProperty* Property = Find(Row.Key);
         ASSERT_NE(Property, nullptr) << Owner << "." << Row.Key;
+        const FVNSettingRow* Setting = FindSettingRow(CatalogueKeyPrefix + Row.Key);
+        ASSERT_NE(Setting, nullptr) << CatalogueKeyPrefix << Row.Key;
+        ASSERT_TRUE(IsSettingLimitSet(Setting->UIMin) && IsSettingLimitSet(Setting->UIMax)) << CatalogueKeyPrefix << Row.Key;
         const double Value = ReadNumber(*Property, Property->ContainerPtrToValuePtr(Container));
-        EXPECT_GE(Value, Row.UIMin) << Owner << "." << Row.Key;
-        EXPECT_LE(Value, Row.UIMax) << Owner << "." << Row.Key;
+        EXPECT_GE(Value, Setting->UIMin) << Owner << "." << Row.Key;
+        EXPECT_LE(Value, Setting->UIMax) << Owner << "." << Row.Key;
         if (bCheckAboveZero && Row.bAboveZero)
         {
             EXPECT_GT(Value, 0.0) << Owner << "." << Row.Key;
@@ -65,9 +73,9 @@ void ExpectInRanges(std::span<const FRangeRow> Rows, const std::string& Owner,
 }
 
 template <class T>
-void ExpectClassInRanges(const T& Settings, std::span<const FRangeRow> Rows)
+void ExpectClassInRanges(const T& Settings, const char* Section, std::span<const FRangeRow> Rows)
 {
-    ExpectInRanges(Rows, T::StaticClass()->GetName(),
+    ExpectInRanges(Rows, T::StaticClass()->GetName(), std::string(Section) + ".",
                    [](const char* Key) { return T::StaticClass()->FindProperty(Key); },
                    static_cast<const void*>(static_cast<const UObject*>(&Settings)), true);
 }
@@ -150,14 +158,14 @@ TEST_F(ShippedGameIni, GivesEverySettingAValue)
 
 TEST_F(ShippedGameIni, PutsEveryNumberOnItsAdminSlider)
 {
-    ExpectClassInRanges(*Player, PlayerRanges);
-    ExpectClassInRanges(*Gateways, GatewayRanges);
-    ExpectClassInRanges(*Drops, DropRanges);
-    ExpectClassInRanges(*Pathway, PathwayRanges);
-    ExpectClassInRanges(*Creatures, CreatureRanges);
+    ExpectClassInRanges(*Player, "Player", PlayerRanges);
+    ExpectClassInRanges(*Gateways, "Gateways", GatewayRanges);
+    ExpectClassInRanges(*Drops, "Drops", DropRanges);
+    ExpectClassInRanges(*Pathway, "Pathway", PathwayRanges);
+    ExpectClassInRanges(*Creatures, "Creatures", CreatureRanges);
     for (const FVNCreatureKind& Kind : Creatures->Kinds)
     {
-        ExpectInRanges(KindRanges, "Kinds." + Kind.Name,
+        ExpectInRanges(KindRanges, "Kinds." + Kind.Name, "Kinds.0.",
                        [](const char* Key) { return FVNCreatureKind::StaticStruct().FindProperty(Key); },
                        static_cast<const void*>(&Kind), false);
     }
@@ -329,5 +337,26 @@ TEST_F(ShippedGameIni, OnlineAndTestCourseSettingsAreUsable)
     {
         EXPECT_FALSE(Course.Name.empty());
         EXPECT_FALSE(Course.Map.IsNull()) << Course.Name;
+    }
+}
+
+TEST(ShippedGameIniRanges, CoverEverySliderOfTheirSections)
+{
+    const std::pair<const char*, std::span<const FRangeRow>> Tables[] = {
+        {"Player", PlayerRanges}, {"Gateways", GatewayRanges}, {"Drops", DropRanges},
+        {"Pathway", PathwayRanges}, {"Creatures", CreatureRanges}, {"Kind", KindRanges}};
+    for (const FVNSettingRow& Row : SettingCatalogue())
+    {
+        for (const auto& [Section, Rows] : Tables)
+        {
+            if (!VNString::EqualsIgnoreCase(Row.Section, Section) || !IsSettingLimitSet(Row.UIMin))
+            {
+                continue;
+            }
+            const bool bListed = std::any_of(Rows.begin(), Rows.end(), [&](const FRangeRow& Listed) {
+                return VNString::EqualsIgnoreCase(Listed.Key, Row.Name);
+            });
+            EXPECT_TRUE(bListed) << Section << "." << Row.Name;
+        }
     }
 }

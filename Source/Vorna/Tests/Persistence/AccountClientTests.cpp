@@ -8,7 +8,7 @@
 
 namespace
 {
-using AccountClient = FAccountTest;
+using AccountClient = FAccountServiceTest;
 } // namespace
 
 TEST_F(AccountClient, RequestsCarryCondensedBodiesInOrderAndOnlyTheirOwnHeaders)

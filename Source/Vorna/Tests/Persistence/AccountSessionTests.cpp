@@ -9,7 +9,7 @@
 
 namespace
 {
-class AccountSession : public FAccountTest
+class AccountSession : public FAccountServiceTest
 {
 protected:
     std::string SessionFile() const { return UVNAccountClient::SessionFilePath(); }

@@ -19,12 +19,12 @@
 namespace
 {
 // A game instance with the account subsystem, on a world with a local player.
-class AccountSubsystem : public FAccountTest
+class AccountSubsystem : public FAccountServiceTest
 {
 protected:
     void SetUp() override
     {
-        FAccountTest::SetUp();
+        FAccountServiceTest::SetUp();
         FCommandLine::Set("");
         Settings = GetMutableDefault<UVNOnlineSettings>();
         SavedUrl = Settings->AccountServiceUrl;
@@ -41,7 +41,7 @@ protected:
         Settings->AccountServiceUrl = SavedUrl;
         Settings->RequestTimeout = SavedTimeout;
         FCommandLine::Reset();
-        FAccountTest::TearDown();
+        FAccountServiceTest::TearDown();
     }
 
     UVNAccountSubsystem* Start()
@@ -99,7 +99,7 @@ TEST_F(AccountSubsystem, JoiningGetsATicketThenChoosesTheCharacterAndTravelsWith
     const std::string Ticket = Context->PendingTravelURL.substr(std::string("127.0.0.1:7777?Ticket=").size());
     EXPECT_EQ(Context->PendingTravelURL, "127.0.0.1:7777?Ticket=" + Ticket);
     EXPECT_EQ(Service.GetWorld().Tickets.count(Ticket), 1u);
-    ASSERT_NE(Accounts->GetChosenCharacter(), nullptr);
+    ASSERT_TRUE(Accounts->GetChosenCharacter().has_value());
     EXPECT_EQ(Accounts->GetChosenCharacter()->Id, Ann.Id);
     EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Log, "Joining 127.0.0.1:7777 as Ann"));
 
@@ -118,7 +118,7 @@ TEST_F(AccountSubsystem, BadAddressesAndFailedTicketsKeepThePreviousChoice)
     const FVNCharacterSummary Ann = SignUpWithCharacter(Accounts->Client);
     Accounts->ChooseCharacter(Character("old", "Old"));
     const size_t Before = Service.NumRequests();
-    const std::string Example = "Type the server's address, e.g. play.example.com:7777";
+    const std::string Example = "Type the server's address, e.g. play.vorna.game:7777";
     for (const char* Address : {"", "   ", "host:7777?Name=admin", "?"})
     {
         std::optional<FDone> Done;
@@ -142,7 +142,7 @@ TEST_F(AccountSubsystem, BadAddressesAndFailedTicketsKeepThePreviousChoice)
               "Your sign-in has run out: sign in again");
     // Signed out: the choice is kept but not offered; this machine then plays by name.
     EXPECT_TRUE(Accounts->bHasChosen);
-    EXPECT_EQ(Accounts->GetChosenCharacter(), nullptr);
+    EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
 }
 
 TEST_F(AccountSubsystem, AnswersArrivingAfterTheControllerIsGoneAreDropped)
@@ -175,9 +175,9 @@ TEST_F(AccountSubsystem, PlayingHereChoosesTheCharacterAndOpensTheOverworld)
     EXPECT_EQ(Context->PendingTravelURL, "Overworld");
     EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Log, "Playing Ann on our own"));
     // Not signed in: nothing is offered as chosen.
-    EXPECT_EQ(Accounts->GetChosenCharacter(), nullptr);
+    EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
     Accounts->Client->AdoptSession("t", "ann");
-    ASSERT_NE(Accounts->GetChosenCharacter(), nullptr);
+    ASSERT_TRUE(Accounts->GetChosenCharacter().has_value());
     EXPECT_EQ(Accounts->GetChosenCharacter()->Id, "ch-1");
 
     UVNAccountSubsystem::ReturnToMainMenu(Player());

@@ -13,12 +13,12 @@ struct FDone
     std::string Text;
 };
 
-class FAccountTest : public FPersistenceTest
+class FAccountServiceTest : public FStoreTestBase
 {
 protected:
     void SetUp() override
     {
-        FPersistenceTest::SetUp();
+        FStoreTestBase::SetUp();
         Client = MakeClient();
     }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-class ServicesEndToEnd : public FAccountTest
+class ServicesEndToEnd : public FAccountServiceTest
 {
 protected:
     FFakePlayerService PlayerService{Service.SharedWorld()};

@@ -10,12 +10,12 @@
 
 namespace
 {
-class HttpPlayerStore : public FPersistenceTest
+class HttpPlayerStore : public FStoreTestBase
 {
 protected:
     void SetUp() override
     {
-        FPersistenceTest::SetUp();
+        FStoreTestBase::SetUp();
         Store = Make<UVNHttpPlayerStore>();
         Store->Url = Service.BaseUrl() + "/";
         Store->Token = "service-token";

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-class FPersistenceTest : public ::testing::Test
+class FStoreTestBase : public ::testing::Test
 {
 protected:
     void SetUp() override { FPaths::Initialize(std::nullopt, Temp.Get()); }

@@ -10,12 +10,12 @@
 
 namespace
 {
-class JsonPlayerStore : public FPersistenceTest
+class JsonPlayerStore : public FStoreTestBase
 {
 protected:
     void SetUp() override
     {
-        FPersistenceTest::SetUp();
+        FStoreTestBase::SetUp();
         Store = Make<UVNJsonPlayerStore>();
         Store->Folder = Temp / "Players";
     }
@@ -187,8 +187,8 @@ TEST(MemoryPlayerStore, TicketsAdmitOnceWithTheCharactersKeptRecord)
     Seat.CharacterId = "ch-1";
     Seat.Name = "Ann";
     Seat.Username = "ann";
-    Store->Tickets["JT-1"] = Seat;
-    Store->Tickets["jt-2"] = Seat;
+    Store->Tickets["jt-1"] = Seat;
+    Store->AddTicket("jt-2", Seat);
     FVNPlayerRecord Kept;
     Kept.PlayerId = "CH-1";
     Kept.Level = 9;
@@ -198,16 +198,17 @@ TEST(MemoryPlayerStore, TicketsAdmitOnceWithTheCharactersKeptRecord)
     std::vector<std::tuple<bool, FVNSeat, std::string>> Answers;
     auto Record = [&Answers](bool bAdmitted, const FVNSeat& Given, const std::string& Text)
     { Answers.emplace_back(bAdmitted, Given, Text); };
-    Store->Admit("jt-1", Record);
+    // A ticket is a secret: it must match exactly, and admits once.
     Store->Admit("JT-1", Record);
-    Store->Admit("never", Record);
+    Store->Admit("jt-1", Record);
+    Store->Admit("jt-1", Record);
     ASSERT_EQ(Answers.size(), 3u);
-    EXPECT_TRUE(std::get<0>(Answers[0]));
-    EXPECT_TRUE(std::get<1>(Answers[0]).bHasRecord);
-    EXPECT_EQ(std::get<1>(Answers[0]).Record.Level, 9);
-    EXPECT_EQ(std::get<1>(Answers[0]).Record.Discovered.size(), 1u);
-    EXPECT_EQ(std::get<2>(Answers[0]), "");
-    for (size_t I : {1u, 2u})
+    EXPECT_TRUE(std::get<0>(Answers[1]));
+    EXPECT_TRUE(std::get<1>(Answers[1]).bHasRecord);
+    EXPECT_EQ(std::get<1>(Answers[1]).Record.Level, 9);
+    EXPECT_EQ(std::get<1>(Answers[1]).Record.Discovered.size(), 1u);
+    EXPECT_EQ(std::get<2>(Answers[1]), "");
+    for (size_t I : {0u, 2u})
     {
         EXPECT_FALSE(std::get<0>(Answers[I]));
         EXPECT_EQ(std::get<2>(Answers[I]), "That sign-in has run out: choose your character again");
@@ -221,5 +222,11 @@ TEST(MemoryPlayerStore, TicketsAdmitOnceWithTheCharactersKeptRecord)
     std::optional<EVNLoadResult> Loaded;
     Store->Load("nobody", [&Loaded](EVNLoadResult Result, const FVNPlayerRecord&) { Loaded = Result; });
     EXPECT_EQ(Loaded, EVNLoadResult::New);
+    bool bKept = true;
+    Store->Save(FVNPlayerRecord(), [&bKept](bool bOk) { bKept = bOk; });
+    EXPECT_FALSE(bKept) << "a record without an id";
+    // Completions may be left out.
+    Store->Load("nobody", nullptr);
+    Store->Admit("never", nullptr);
     Store->DestroyObject();
 }
