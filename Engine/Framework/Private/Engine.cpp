@@ -227,7 +227,8 @@ void UEngine::Tick(float DeltaSeconds)
             // Told after the fall-back, so listeners see the world they are left in.
             if (VNUrl::Parse(Context->PendingTravelURL, 7777).IsServerAddress())
             {
-                NetworkFailureEvent.Broadcast(Context->World, nullptr, ENetworkFailure::PendingConnectionFailure, Error);
+                NetworkFailureEvent.Broadcast(Context->World, nullptr, ENetworkFailure::PendingConnectionFailure,
+                                              Error);
             }
             else
             {

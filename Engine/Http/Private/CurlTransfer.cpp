@@ -103,7 +103,8 @@ bool FCurlTransfer::CheckRequest(std::string& OutError) const
         if (!IsHeaderName(Header.Name) || HasLineBreakOrNul(Header.Value))
         {
             // The value is not quoted: it may be a token.
-            OutError = VNPrintf("the header \"%s\" can't be sent as given", IsHeaderName(Header.Name) ? Header.Name.c_str() : "?");
+            OutError = VNPrintf("the header \"%s\" can't be sent as given",
+                                IsHeaderName(Header.Name) ? Header.Name.c_str() : "?");
             return false;
         }
     }

@@ -25,7 +25,8 @@ void UVNAccountClient::WarnOnceIfUnencrypted()
     if (!bWarnedUnencrypted && VNHttp::IsUnencryptedRemote(BaseUrl))
     {
         bWarnedUnencrypted = true;
-        VN_LOG(LogVornaAccounts, Warning, "The account server %s is reached over plain http: sign-ins travel unencrypted",
+        VN_LOG(LogVornaAccounts, Warning,
+               "The account server %s is reached over plain http: sign-ins travel unencrypted",
                VNHttp::RedactUserInfo(BaseUrl).c_str());
     }
 }
@@ -67,9 +68,10 @@ void UVNAccountClient::Send(EHttpVerb Verb, const std::string& Path, const std::
                                            --Client->Pending;
                                            FJson Answer;
                                            std::string Error;
-                                           const bool bObject = Response.HasAnswer() &&
-                                                                VNJson::Parse(Response.Body, Answer, Error, MaxAnswerBytes) &&
-                                                                Answer.is_object();
+                                           const bool bObject =
+                                               Response.HasAnswer() &&
+                                               VNJson::Parse(Response.Body, Answer, Error, MaxAnswerBytes) &&
+                                               Answer.is_object();
                                            OnAnswer(Response.Status, bObject ? &Answer : nullptr);
                                        });
 }

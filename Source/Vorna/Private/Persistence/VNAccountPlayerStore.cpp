@@ -51,5 +51,6 @@ std::string UVNAccountPlayerStore::Describe() const
     {
         return "an account (none)";
     }
-    return VNPrintf("the account %s at %s", Account->Username.c_str(), VNHttp::RedactUserInfo(Account->BaseUrl).c_str());
+    return VNPrintf("the account %s at %s", Account->Username.c_str(),
+                    VNHttp::RedactUserInfo(Account->BaseUrl).c_str());
 }

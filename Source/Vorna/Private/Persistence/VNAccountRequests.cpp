@@ -117,8 +117,10 @@ void UVNAccountClient::CreateCharacter(const std::string& Name, FVNOnDone OnDone
                  return;
              }
              const FJson* Character = nullptr;
-             const bool bHasCharacter = Status == 201 && Answer && VNJson::TryGetObjectField(*Answer, "character", Character);
-             FVNCharacterSummary Summary = bHasCharacter ? FVNCharacterSummary::FromJson(*Character) : FVNCharacterSummary();
+             const bool bHasCharacter =
+                 Status == 201 && Answer && VNJson::TryGetObjectField(*Answer, "character", Character);
+             FVNCharacterSummary Summary =
+                 bHasCharacter ? FVNCharacterSummary::FromJson(*Character) : FVNCharacterSummary();
              // A character without an id could never be played or saved.
              if (!bHasCharacter || Summary.Id.empty())
              {
@@ -153,8 +155,8 @@ void UVNAccountClient::DeleteCharacter(const std::string& Id, FVNOnDone OnDone)
                  Client->FailBearerRequest(Status, Answer, OnDone);
                  return;
              }
-             std::erase_if(Client->Characters,
-                           [&Id](const FVNCharacterSummary& Summary) { return VNString::EqualsIgnoreCase(Summary.Id, Id); });
+             std::erase_if(Client->Characters, [&Id](const FVNCharacterSummary& Summary)
+                           { return VNString::EqualsIgnoreCase(Summary.Id, Id); });
              OnDone(true, std::string());
          });
 }

@@ -53,7 +53,8 @@ bool UVNAccountClient::StoreSession(const FJson& Answer)
     }
     Token = std::move(NewToken);
     ReadAccount(Answer);
-    VN_LOG(LogVornaAccounts, Log, "Signed in as %s (%d characters)", Username.c_str(), static_cast<int>(Characters.size()));
+    VN_LOG(LogVornaAccounts, Log, "Signed in as %s (%d characters)", Username.c_str(),
+           static_cast<int>(Characters.size()));
     if (bRememberSession)
     {
         bool bFileWritten = false;

@@ -162,7 +162,8 @@ bool UVNAccountSubsystem::IsOurWorld(const UWorld* World) const
     return !World || World->GetGameInstance() == GetGameInstance();
 }
 
-void UVNAccountSubsystem::OnNetworkFailure(UWorld* World, UNetDriver*, ENetworkFailure Failure, const std::string& Error)
+void UVNAccountSubsystem::OnNetworkFailure(UWorld* World, UNetDriver*, ENetworkFailure Failure,
+                                           const std::string& Error)
 {
     if (!IsOurWorld(World))
     {

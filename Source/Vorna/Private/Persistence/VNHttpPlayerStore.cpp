@@ -47,7 +47,8 @@ bool ReadSeat(const FJson& Answer, FVNSeat& Seat)
     VNJson::TryGetStringField(Answer, "username", Seat.Username);
     const FJson* RecordObject = nullptr;
     std::string Error;
-    if (VNJson::TryGetObjectField(Answer, "record", RecordObject) && VNRecordJson::FromJson(*RecordObject, Seat.Record, Error))
+    if (VNJson::TryGetObjectField(Answer, "record", RecordObject) &&
+        VNRecordJson::FromJson(*RecordObject, Seat.Record, Error))
     {
         Seat.bHasRecord = true;
         Seat.Record.PlayerId = CharacterId;
@@ -81,7 +82,8 @@ void UVNHttpPlayerStore::WarnOnceIfUnencrypted()
     if (!bWarnedUnencrypted && !Token.empty() && VNHttp::IsUnencryptedRemote(Url))
     {
         bWarnedUnencrypted = true;
-        VN_LOG(LogVornaPlayers, Warning, "The player service at %s is reached over plain http: its token travels unencrypted",
+        VN_LOG(LogVornaPlayers, Warning,
+               "The player service at %s is reached over plain http: its token travels unencrypted",
                VNHttp::RedactUserInfo(Url).c_str());
     }
 }
@@ -185,7 +187,8 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
          {
              FJson Answer;
              std::string Error;
-             const bool bObject = Response.HasAnswer() && VNJson::Parse(Response.Body, Answer, Error, VNRecordJson::MaxTextBytes) &&
+             const bool bObject = Response.HasAnswer() &&
+                                  VNJson::Parse(Response.Body, Answer, Error, VNRecordJson::MaxTextBytes) &&
                                   Answer.is_object();
              FVNSeat Seat;
              if (Response.Status == 200 && bObject && ReadSeat(Answer, Seat))
@@ -204,8 +207,8 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
                               ? VNPrintf("The server couldn't check your sign-in (HTTP %d)", Response.Status)
                               : std::string("The server couldn't check your sign-in: try again in a moment");
              }
-             VN_LOG(LogVornaPlayers, Warning, "A join ticket wasn't redeemed (%s): %s", AnswerForLog(Response.Status).c_str(),
-                    Reason.c_str());
+             VN_LOG(LogVornaPlayers, Warning, "A join ticket wasn't redeemed (%s): %s",
+                    AnswerForLog(Response.Status).c_str(), Reason.c_str());
              OnAdmitted(false, FVNSeat(), Reason);
          });
 }

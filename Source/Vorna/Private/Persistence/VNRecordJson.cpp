@@ -131,8 +131,8 @@ bool ReadLocation(const FJson& Object, FVNPlayerRecord& Record, std::string& Out
     {
         return WrongKind("location", "an object", OutError);
     }
-    return ReadNumber(*Found, "x", Record.Location.X, OutError) && ReadNumber(*Found, "y", Record.Location.Y, OutError) &&
-           ReadNumber(*Found, "z", Record.Location.Z, OutError);
+    return ReadNumber(*Found, "x", Record.Location.X, OutError) &&
+           ReadNumber(*Found, "y", Record.Location.Y, OutError) && ReadNumber(*Found, "z", Record.Location.Z, OutError);
 }
 } // namespace
 
@@ -177,9 +177,9 @@ bool FromJson(const FJson& Object, FVNPlayerRecord& Out, std::string& OutError)
         return false;
     }
     FVNPlayerRecord Record;
-    const bool bRead = ReadString(Object, "playerId", Record.PlayerId, OutError) && ReadLevel(Object, Record, OutError) &&
-                       ReadDiscovered(Object, Record, OutError) && ReadName(Object, "zone", Record.Zone, OutError) &&
-                       ReadLocation(Object, Record, OutError) &&
+    const bool bRead = ReadString(Object, "playerId", Record.PlayerId, OutError) &&
+                       ReadLevel(Object, Record, OutError) && ReadDiscovered(Object, Record, OutError) &&
+                       ReadName(Object, "zone", Record.Zone, OutError) && ReadLocation(Object, Record, OutError) &&
                        ReadBool(Object, "bHasLocation", Record.bHasLocation, OutError) &&
                        ReadString(Object, "savedAt", Record.SavedAt, OutError);
     if (!bRead)

@@ -128,7 +128,8 @@ TEST_F(AccountClient, ASessionAnswerWithoutATokenIsAFailureThatChangesNothing)
     // The right answer code for the wrong request is still wrong.
     World.Script("POST", "/sessions", FFakeReply(201, "{\"token\":\"t\"}"));
     EXPECT_FALSE(Call([&](FVNOnDone D) { Client->SignIn("ann", "pw", std::move(D)); }).bOk);
-    World.Script("POST", "/sessions", FFakeReply(200, "{\"token\":\"t\",\"pad\":\"" + std::string(1024 * 1024, 'x') + "\"}"));
+    World.Script("POST", "/sessions",
+                 FFakeReply(200, "{\"token\":\"t\",\"pad\":\"" + std::string(1024 * 1024, 'x') + "\"}"));
     EXPECT_EQ(Call([&](FVNOnDone D) { Client->SignIn("ann", "pw", std::move(D)); }).Text,
               "Can't reach the account server: check your connection and try again");
     World.Script("POST", "/sessions", FFakeReply(200, "{\"token\":\"t\""));
@@ -158,13 +159,38 @@ TEST_F(AccountClient, OnlyTheAccountCallsDropTheSessionOnA401)
         bool bDrops;
     };
     const FCase Cases[] = {
-        {"GET", "/me", [](UVNAccountClient* C, std::function<void()> Done) { C->RefreshAccount([Done](bool, const std::string&) { Done(); }); }, true},
-        {"POST", "/me/characters", [](UVNAccountClient* C, std::function<void()> Done) { C->CreateCharacter("n", [Done](bool, const std::string&) { Done(); }); }, true},
-        {"DELETE", "/me/characters/ch", [](UVNAccountClient* C, std::function<void()> Done) { C->DeleteCharacter("ch", [Done](bool, const std::string&) { Done(); }); }, true},
-        {"POST", "/me/join-tickets", [](UVNAccountClient* C, std::function<void()> Done) { C->RequestJoinTicket("ch", [Done](bool, const std::string&) { Done(); }); }, true},
-        {"GET", "/me/characters/ch/record", [](UVNAccountClient* C, std::function<void()> Done) { C->FetchRecord("ch", [Done](EVNLoadResult, const FVNPlayerRecord&) { Done(); }); }, false},
-        {"PUT", "/me/characters/ch/record", [](UVNAccountClient* C, std::function<void()> Done) { FVNPlayerRecord R; R.PlayerId = "ch"; C->PutRecord(R, [Done](bool) { Done(); }); }, false},
-        {"POST", "/sessions", [](UVNAccountClient* C, std::function<void()> Done) { C->SignIn("a", "b", [Done](bool, const std::string&) { Done(); }); }, false},
+        {"GET", "/me",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->RefreshAccount([Done](bool, const std::string&) { Done(); }); },
+         true},
+        {"POST", "/me/characters",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->CreateCharacter("n", [Done](bool, const std::string&) { Done(); }); },
+         true},
+        {"DELETE", "/me/characters/ch",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->DeleteCharacter("ch", [Done](bool, const std::string&) { Done(); }); },
+         true},
+        {"POST", "/me/join-tickets",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->RequestJoinTicket("ch", [Done](bool, const std::string&) { Done(); }); },
+         true},
+        {"GET", "/me/characters/ch/record",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->FetchRecord("ch", [Done](EVNLoadResult, const FVNPlayerRecord&) { Done(); }); },
+         false},
+        {"PUT", "/me/characters/ch/record",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         {
+             FVNPlayerRecord R;
+             R.PlayerId = "ch";
+             C->PutRecord(R, [Done](bool) { Done(); });
+         },
+         false},
+        {"POST", "/sessions",
+         [](UVNAccountClient* C, std::function<void()> Done)
+         { C->SignIn("a", "b", [Done](bool, const std::string&) { Done(); }); },
+         false},
     };
     for (const FCase& Case : Cases)
     {
@@ -342,8 +368,9 @@ TEST_F(AccountClient, RecordsLoadAndSaveWithoutEverDroppingTheSession)
                               "Loading the character " + Ann.Id + " from the account failed (HTTP 200)"));
     World.Script("PUT", "/me/characters/" + Ann.Id + "/record", FFakeReply(500, "{}"));
     EXPECT_FALSE(Save(Record));
-    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Warning,
-                              "Saving the character " + Ann.Id + " to the account failed (HTTP 500): kept, will retry"));
+    EXPECT_TRUE(
+        Logs.Contains("LogVornaAccounts", ELogVerbosity::Warning,
+                      "Saving the character " + Ann.Id + " to the account failed (HTTP 500): kept, will retry"));
     EXPECT_FALSE(Client->Token.empty());
 
     // Refused before sending: no id, a location that can't be written, no session.

@@ -92,7 +92,8 @@ TEST_F(AccountSubsystem, JoiningGetsATicketThenChoosesTheCharacterAndTravelsWith
     UVNAccountSubsystem* Accounts = Start();
     const FVNCharacterSummary Ann = SignUpWithCharacter(Accounts->Client);
     FLogCapture Logs;
-    const FDone Done = Call([&](FVNOnDone D) { Accounts->JoinServer(Player(), Ann, "  127.0.0.1:7777 ", std::move(D)); });
+    const FDone Done =
+        Call([&](FVNOnDone D) { Accounts->JoinServer(Player(), Ann, "  127.0.0.1:7777 ", std::move(D)); });
     EXPECT_TRUE(Done.bOk);
     EXPECT_EQ(Done.Text, "");
     ASSERT_TRUE(Context->bPendingTravel);
@@ -122,18 +123,25 @@ TEST_F(AccountSubsystem, BadAddressesAndFailedTicketsKeepThePreviousChoice)
     for (const char* Address : {"", "   ", "host:7777?Name=admin", "?"})
     {
         std::optional<FDone> Done;
-        Accounts->JoinServer(Player(), Ann, Address, [&](bool bOk, const std::string& Text) { Done = FDone{true, bOk, Text}; });
+        Accounts->JoinServer(Player(), Ann, Address,
+                             [&](bool bOk, const std::string& Text) {
+                                 Done = FDone{true, bOk, Text};
+                             });
         ASSERT_TRUE(Done.has_value()) << Address;
         EXPECT_FALSE(Done->bOk);
         EXPECT_EQ(Done->Text, Example);
     }
     std::optional<FDone> NoController;
-    Accounts->JoinServer(nullptr, Ann, "h:1", [&](bool bOk, const std::string& Text) { NoController = FDone{true, bOk, Text}; });
+    Accounts->JoinServer(nullptr, Ann, "h:1",
+                         [&](bool bOk, const std::string& Text) {
+                             NoController = FDone{true, bOk, Text};
+                         });
     EXPECT_EQ(NoController->Text, Example);
     EXPECT_EQ(Service.NumRequests(), Before);
 
     Service.GetWorld().Script("POST", "/me/join-tickets", FFakeReply(500, "{\"error\":\"Down for upkeep\"}"));
-    EXPECT_EQ(Call([&](FVNOnDone D) { Accounts->JoinServer(Player(), Ann, "h:1", std::move(D)); }).Text, "Down for upkeep");
+    EXPECT_EQ(Call([&](FVNOnDone D) { Accounts->JoinServer(Player(), Ann, "h:1", std::move(D)); }).Text,
+              "Down for upkeep");
     EXPECT_EQ(Accounts->GetChosenCharacter()->Id, "old");
     EXPECT_FALSE(Context->bPendingTravel);
 
@@ -251,7 +259,12 @@ TEST_F(AccountSubsystem, TheAccountStoreKeepsALocalCopyAndGoesThroughTheClient)
     EXPECT_EQ(Saves, (std::vector<bool>{false, true}));
     EXPECT_EQ(Service.Requests().back().Body, ReadFile(Temp / ("Backup/" + Ann.Id + ".json")));
     std::optional<FVNPlayerRecord> Loaded;
-    Store->Load(Ann.Id, [&](EVNLoadResult Result, const FVNPlayerRecord& R) { if (Result == EVNLoadResult::Found) Loaded = R; });
+    Store->Load(Ann.Id,
+                [&](EVNLoadResult Result, const FVNPlayerRecord& R)
+                {
+                    if (Result == EVNLoadResult::Found)
+                        Loaded = R;
+                });
     Store->Flush(5.0f);
     ASSERT_TRUE(Loaded.has_value());
     EXPECT_EQ(Loaded->Level, 4);

@@ -40,7 +40,8 @@ TEST_F(ServicesEndToEnd, ACharacterTravelsFromTheAccountToAServerAndKeepsItsReco
     std::vector<std::tuple<bool, FVNSeat, std::string>> Seats;
     for (int I = 0; I < 2; ++I)
     {
-        Server->Admit(Ticket.Text, [&](bool bOk, const FVNSeat& Seat, const std::string& Text) { Seats.emplace_back(bOk, Seat, Text); });
+        Server->Admit(Ticket.Text, [&](bool bOk, const FVNSeat& Seat, const std::string& Text)
+                      { Seats.emplace_back(bOk, Seat, Text); });
     }
     ASSERT_TRUE(PumpHttpUntil([&] { return Seats.size() == 2; }));
     const auto& [bAdmitted, Seat, Text] = Seats[0];

@@ -77,8 +77,9 @@ std::optional<std::string> Middle(const std::string& Path, const std::string& Pr
 int LevelOf(const std::string& RecordJson)
 {
     const FPlainJson Record = ParseBody(RecordJson);
-    return Record.is_object() && Record.contains("level") && Record["level"].is_number_integer() ? Record["level"].get<int>()
-                                                                                               : 1;
+    return Record.is_object() && Record.contains("level") && Record["level"].is_number_integer()
+               ? Record["level"].get<int>()
+               : 1;
 }
 
 const char* DefaultRecord = "{\"playerId\":\"\",\"level\":1,\"discovered\":[]}";

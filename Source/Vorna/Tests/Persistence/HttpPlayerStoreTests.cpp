@@ -42,7 +42,8 @@ protected:
     std::tuple<bool, FVNSeat, std::string> Admit(const std::string& Ticket)
     {
         std::optional<std::tuple<bool, FVNSeat, std::string>> Got;
-        Store->Admit(Ticket, [&Got](bool bOk, const FVNSeat& Seat, const std::string& Text) { Got.emplace(bOk, Seat, Text); });
+        Store->Admit(Ticket,
+                     [&Got](bool bOk, const FVNSeat& Seat, const std::string& Text) { Got.emplace(bOk, Seat, Text); });
         EXPECT_TRUE(PumpHttpUntil([&Got] { return Got.has_value(); }));
         return Got.value_or(std::make_tuple(true, FVNSeat(), std::string("no answer")));
     }
@@ -107,9 +108,11 @@ TEST_F(HttpPlayerStore, OnlyA404IsANewPlayerAndOnlyA200IsASave)
                                   "Loading p from the player service failed (HTTP " + std::to_string(Status) + ")"));
     }
     // An answer over the cap is no answer at all.
-    Service.GetWorld().Script("GET", "/players/p", FFakeReply(200, "{\"level\":2,\"pad\":\"" + std::string(1024 * 1024, 'x') + "\"}"));
+    Service.GetWorld().Script("GET", "/players/p",
+                              FFakeReply(200, "{\"level\":2,\"pad\":\"" + std::string(1024 * 1024, 'x') + "\"}"));
     EXPECT_EQ(Load("p").first, EVNLoadResult::Failed);
-    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning, "Loading p from the player service failed (no answer)"));
+    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
+                              "Loading p from the player service failed (no answer)"));
     for (int Status : {201, 204, 500})
     {
         Service.GetWorld().Script("PUT", "/players/p", FFakeReply(Status, "{}"));
@@ -132,7 +135,8 @@ TEST_F(HttpPlayerStore, WithoutAnAnswerLoadsFailAndSavesAreKeptOnlyInTheBackup)
     EXPECT_TRUE(PumpHttpUntil([&] { return Loaded && Saved; }, 10.0));
     EXPECT_EQ(Loaded, EVNLoadResult::Failed);
     EXPECT_EQ(Saved, false);
-    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning, "Loading Bob from the player service failed (no answer)"));
+    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
+                              "Loading Bob from the player service failed (no answer)"));
     EXPECT_EQ(ReadFile(Temp / "Backup/Bob.json"), PrettyText(Sample("Bob")));
 
     // A time-out is no answer too.
@@ -177,7 +181,8 @@ TEST_F(HttpPlayerStore, RedeemsTicketsIntoSeatsAndRefusesWithTheBestReason)
         {FFakeReply(200, "{\"characterId\":\"\",\"name\":\"Ann\"}"), false, false,
          "The server couldn't check your sign-in (HTTP 200)"},
         // A character id that could never name a record is no seat.
-        {FFakeReply(200, "{\"characterId\":\"../admin\"}"), false, false, "The server couldn't check your sign-in (HTTP 200)"},
+        {FFakeReply(200, "{\"characterId\":\"../admin\"}"), false, false,
+         "The server couldn't check your sign-in (HTTP 200)"},
         {FFakeReply(403, "{\"error\":\"Banned\\nfor a week\"}"), false, false, "Banned for a week"},
         {FFakeReply(500, "oops"), false, false, "The server couldn't check your sign-in (HTTP 500)"},
         {FFakeReply(404, "{\"error\":\"\"}"), false, false, "The server couldn't check your sign-in (HTTP 404)"},
@@ -195,8 +200,9 @@ TEST_F(HttpPlayerStore, RedeemsTicketsIntoSeatsAndRefusesWithTheBestReason)
     std::tie(bOk, Seat, Text) = Admit("jt-1");
     EXPECT_FALSE(bOk);
     EXPECT_EQ(Text, "The server couldn't check your sign-in: try again in a moment");
-    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
-                              "A join ticket wasn't redeemed (no answer): The server couldn't check your sign-in: try again in a moment"));
+    EXPECT_TRUE(Logs.Contains(
+        "LogVornaPlayers", ELogVerbosity::Warning,
+        "A join ticket wasn't redeemed (no answer): The server couldn't check your sign-in: try again in a moment"));
 }
 
 TEST_F(HttpPlayerStore, IdsThatWouldLeaveTheirPathSegmentAreNeverSent)
@@ -224,7 +230,8 @@ TEST_F(HttpPlayerStore, TheTokenDecidesSignInsAndIsNeverShownOrLogged)
 
     Store->Token.clear();
     EXPECT_FALSE(Store->ChecksSignIns());
-    EXPECT_EQ(Store->Describe(), "the player service at " + Service.BaseUrl() + "/ (no PLAYER_SERVICE_TOKEN: it will refuse)");
+    EXPECT_EQ(Store->Describe(),
+              "the player service at " + Service.BaseUrl() + "/ (no PLAYER_SERVICE_TOKEN: it will refuse)");
     // Still sent, with an empty bearer: the service refuses it.
     EXPECT_EQ(Load("Bob").first, EVNLoadResult::Failed);
     EXPECT_EQ(Service.Requests().back().Header("Authorization"), "Bearer");

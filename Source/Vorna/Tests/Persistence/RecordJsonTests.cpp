@@ -113,10 +113,16 @@ TEST(RecordJson, ReadingKeepsDefaultsForWhatIsMissingAndRefusesWhatIsMalformed)
         {"{\"playerId\":\"x\"}", true, [](const FVNPlayerRecord& R) { return R.Level == 1; }},
         {"{\"LEVEL\":7,\"ZONE\":\"Isle\",\"Discovered\":[{\"ZONE\":\"a\",\"GateWay\":\"b\"}]}", true,
          [](const FVNPlayerRecord& R)
-         { return R.Level == 7 && R.Zone == FName("Isle") && R.Discovered.size() == 1 && R.Discovered[0].Gateway == FName("b"); }},
-        {"{\"level\":null,\"location\":null,\"zone\":null}", true, [](const FVNPlayerRecord& R) { return R == FVNPlayerRecord(); }},
-        {"{\"level\":3,\"colour\":\"red\",\"extra\":{\"deep\":[1]}}", true, [](const FVNPlayerRecord& R) { return R.Level == 3; }},
-        {"{\"location\":{\"y\":5}}", true, [](const FVNPlayerRecord& R) { return R.Location.X == 0.0 && R.Location.Y == 5.0; }},
+         {
+             return R.Level == 7 && R.Zone == FName("Isle") && R.Discovered.size() == 1 &&
+                    R.Discovered[0].Gateway == FName("b");
+         }},
+        {"{\"level\":null,\"location\":null,\"zone\":null}", true,
+         [](const FVNPlayerRecord& R) { return R == FVNPlayerRecord(); }},
+        {"{\"level\":3,\"colour\":\"red\",\"extra\":{\"deep\":[1]}}", true,
+         [](const FVNPlayerRecord& R) { return R.Level == 3; }},
+        {"{\"location\":{\"y\":5}}", true,
+         [](const FVNPlayerRecord& R) { return R.Location.X == 0.0 && R.Location.Y == 5.0; }},
         {"{\"zone\":\"None\"}", true, [](const FVNPlayerRecord& R) { return R.Zone.IsNone(); }},
         {"{\"level\":\"12\"}", false, Any},
         {"{\"level\":1e10}", false, Any},
