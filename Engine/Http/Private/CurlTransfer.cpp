@@ -4,6 +4,7 @@
 #include "Core/StringUtil.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -42,6 +43,16 @@ long TimeoutMilliseconds(float Seconds)
     }
     const long Milliseconds = static_cast<long>(std::lround(static_cast<double>(Seconds) * 1000.0));
     return Milliseconds < 1 ? 1 : Milliseconds;
+}
+
+// This machine is never reached through a proxy; the user's own exceptions still apply.
+std::string NoProxyList()
+{
+    const char* Lower = std::getenv("no_proxy");
+    const char* Upper = std::getenv("NO_PROXY");
+    const char* FromEnvironment = Lower && Lower[0] ? Lower : Upper;
+    std::string List = FromEnvironment && FromEnvironment[0] ? std::string(FromEnvironment) + "," : std::string();
+    return List + "localhost,127.0.0.1,::1";
 }
 
 std::string DescribeFailure(CURLcode Result, const char* Detail)
@@ -191,6 +202,8 @@ bool FCurlTransfer::Prepare(std::string& OutError)
     curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(Request.TimeoutSeconds));
     curl_easy_setopt(Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxResponseBytes));
     curl_easy_setopt(Easy, CURLOPT_USERAGENT, "Vorna");
+    const std::string NoProxy = NoProxyList();
+    curl_easy_setopt(Easy, CURLOPT_NOPROXY, NoProxy.c_str());
     curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, HeaderList);
     curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &FCurlTransfer::OnBodyBytes);
     curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);

@@ -137,8 +137,8 @@ TEST(HttpManager, ACompletionMayStartAnotherRequestAndFlushForIt)
 
 TEST(HttpManager, FlushWaitsNoLongerThanItsLimitAndRunsCompletionsThatArrive)
 {
-    FFakeHttpServer Server;
-    Server.SetHandler(
+    auto Server = std::make_unique<FFakeHttpServer>();
+    Server->SetHandler(
         [](const FFakeRequest& R)
         {
             FFakeReply Reply{200, "late"};
@@ -146,7 +146,7 @@ TEST(HttpManager, FlushWaitsNoLongerThanItsLimitAndRunsCompletionsThatArrive)
             return Reply;
         });
     bool bSlowDone = false;
-    FHttpRequest Slow = MakeRequest(EHttpVerb::Get, Server.BaseUrl() + "/slow");
+    FHttpRequest Slow = MakeRequest(EHttpVerb::Get, Server->BaseUrl() + "/slow");
     Slow.TimeoutSeconds = 10.0f;
     FHttpManager::Get().ProcessRequest(std::move(Slow), [&](const FHttpResponse&) { bSlowDone = true; });
     const auto Start = std::chrono::steady_clock::now();
@@ -155,8 +155,25 @@ TEST(HttpManager, FlushWaitsNoLongerThanItsLimitAndRunsCompletionsThatArrive)
     EXPECT_FALSE(bSlowDone);
 
     bool bFastDone = false;
-    FHttpManager::Get().ProcessRequest(MakeRequest(EHttpVerb::Get, Server.BaseUrl() + "/fast"),
+    FHttpManager::Get().ProcessRequest(MakeRequest(EHttpVerb::Get, Server->BaseUrl() + "/fast"),
                                        [&](const FHttpResponse&) { bFastDone = true; });
     EXPECT_TRUE(FHttpManager::Get().FlushUntil(5.0, [&] { return bFastDone; }));
     EXPECT_FALSE(bSlowDone);
+    // A stopping server answers at once: the slow request must not outlive this test's locals.
+    Server.reset();
+    EXPECT_TRUE(PumpHttpUntil([&] { return bSlowDone; }));
+}
+
+TEST(HttpManager, ThisMachineIsReachedDirectlyWhateverProxyIsSet)
+{
+    FFakeHttpServer Server;
+    Server.SetHandler([](const FFakeRequest&) { return FFakeReply{200, "direct"}; });
+    const char* Saved = std::getenv("http_proxy");
+    const std::string Previous = Saved ? Saved : "";
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(FFakeHttpServer::FreePort())).c_str(), 1);
+    const std::optional<FHttpResponse> Got = Exchange(MakeRequest(EHttpVerb::Get, Server.BaseUrl() + "/x"));
+    Saved ? setenv("http_proxy", Previous.c_str(), 1) : unsetenv("http_proxy");
+    ASSERT_TRUE(Got.has_value());
+    EXPECT_EQ(Got->Status, 200);
+    EXPECT_EQ(Got->Body, "direct");
 }
