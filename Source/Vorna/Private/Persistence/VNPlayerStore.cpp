@@ -30,5 +30,5 @@ void UVNPlayerStore::Flush(float)
 
 std::string UVNPlayerStore::Describe() const
 {
-    return GetClass()->GetCppName();
+    return GetClass()->GetName();
 }
