@@ -6,6 +6,9 @@
 
 #include "Persistence/AccountTestSupport.h"
 
+#include <tuple>
+#include <utility>
+
 namespace
 {
 class ServicesEndToEnd : public FAccountServiceTest
@@ -44,6 +47,11 @@ TEST_F(ServicesEndToEnd, ACharacterTravelsFromTheAccountToAServerAndKeepsItsReco
                       { Seats.emplace_back(bOk, Seat, Text); });
     }
     ASSERT_TRUE(PumpHttpUntil([&] { return Seats.size() == 2; }));
+    // Both redemptions are in flight at once; whichever the service answers first wins the seat.
+    if (!std::get<0>(Seats[0]))
+    {
+        std::swap(Seats[0], Seats[1]);
+    }
     const auto& [bAdmitted, Seat, Text] = Seats[0];
     EXPECT_TRUE(bAdmitted) << Text;
     EXPECT_EQ(Seat.CharacterId, Wren.Id);
