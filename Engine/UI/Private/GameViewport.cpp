@@ -95,6 +95,17 @@ void FGameViewport::RegisterCommands()
         };
         VNConsole::RegisterEngineCommand("Screenshot", Screenshot);
         VNConsole::RegisterEngineCommand("Shot", Screenshot);
+        VNConsole::RegisterEngineCommand("Fullscreen", [](UWorld*, const std::string&, std::string& OutReply) {
+            FGameViewport* Viewport = FGameViewport::Get();
+            FGameWindow* Window = Viewport ? Viewport->GetWindow() : nullptr;
+            if (!Window)
+            {
+                OutReply = "There is no window.";
+                return;
+            }
+            const bool bWindowed = Window->GetWindowMode() == EWindowMode::Windowed;
+            Window->SetWindowMode(bWindowed ? EWindowMode::WindowedFullscreen : EWindowMode::Windowed);
+        });
         return true;
     }();
     (void)bRegistered;
