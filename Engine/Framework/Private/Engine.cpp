@@ -3,7 +3,6 @@
 #include "Framework/GameModeBase.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MapLoader.h"
-#include "Framework/NetGame.h"
 
 #include "World/GameInstance.h"
 #include "World/Ticker.h"
@@ -13,6 +12,7 @@
 
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/StringUtil.h"
 #include "Core/StructText.h"
 
 VN_IMPLEMENT_CLASS(UEngine)
@@ -26,11 +26,7 @@ constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
 
 UEngine* UEngine::Get()
 {
-    static UEngine* Engine = [] {
-        UEngine* Made = NewObject<UEngine>(nullptr, nullptr, "GameEngine");
-        VNNetGame::InstallEngineHooks(*Made);
-        return Made;
-    }();
+    static UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, "GameEngine");
     return Engine;
 }
 
@@ -225,12 +221,23 @@ void UEngine::Tick(float DeltaSeconds)
         if (!Browse(*Context, Context->PendingTravelURL, Error))
         {
             Context->LastTravelFailure = Error;
-            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", Context->PendingTravelURL.c_str(), Error.c_str());
+            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", VNUrl::ForLog(Context->PendingTravelURL).c_str(),
+                   Error.c_str());
             // Nowhere to stay: back to the default map, keeping the reason for the title screen.
             std::string DefaultError;
             if (!Context->World && !Browse(*Context, GetDefaultMap(Context->RunAs), DefaultError))
             {
                 VN_LOG(LogEngine, Warning, "The default map couldn't open: %s", DefaultError.c_str());
+            }
+            // Told after the fall-back, so listeners see the world they are left in.
+            if (VNUrl::Parse(Context->PendingTravelURL, 7777).IsServerAddress())
+            {
+                NetworkFailureEvent.Broadcast(Context->World, nullptr, ENetworkFailure::PendingConnectionFailure,
+                                              Error);
+            }
+            else
+            {
+                TravelFailureEvent.Broadcast(Context->World, ETravelFailure::ClientTravelFailure, Error);
             }
         }
     }

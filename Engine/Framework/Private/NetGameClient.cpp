@@ -9,6 +9,7 @@
 #include "Net/NetTransport.h"
 
 #include "World/GameInstance.h"
+#include "World/Ticker.h"
 #include "World/World.h"
 
 #include "Object/WeakObjectPtr.h"
@@ -66,13 +67,60 @@ bool OpenClientWorld(FWorldContext& Context, UNetDriver& Driver, const std::stri
     return true;
 }
 
-void ReturnToDefaultMap(FWorldContext& Context, const std::string& Reason)
+ENetworkFailure FailureOf(const UNetConnection& Connection)
+{
+    if (!Connection.WasOpen())
+    {
+        return ENetworkFailure::PendingConnectionFailure;
+    }
+    switch (Connection.GetCloseCause())
+    {
+    case ENetCloseCause::Remote:
+        return ENetworkFailure::FailureReceived;
+    case ENetCloseCause::TimedOut:
+        return ENetworkFailure::ConnectionTimeout;
+    default:
+        return ENetworkFailure::ConnectionLost;
+    }
+}
+
+bool IsLiveContext(const FWorldContext* Context)
+{
+    for (const auto& Live : UEngine::Get()->GetWorldContexts())
+    {
+        if (Live.get() == Context)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The travel happens after this frame; the failure is told once it has, so that listeners see the
+// world the player is left in.
+void ReturnToDefaultMap(FWorldContext& Context, UNetDriver& Driver, const std::string& Reason)
 {
     UEngine* Engine = UEngine::Get();
+    const UNetConnection* Server = Driver.GetServerConnection();
+    const ENetworkFailure Failure = Server ? FailureOf(*Server) : ENetworkFailure::ConnectionLost;
     Context.LastTravelFailure = Reason;
     Context.PendingTravelURL = Engine->GetDefaultMap(Context.RunAs);
     Context.bPendingTravel = true;
     VN_LOG(LogNet, Log, "Back to %s: %s", Context.PendingTravelURL.c_str(), Reason.c_str());
+    FWorldContext* Target = &Context;
+    TWeakObjectPtr<UNetDriver> WeakDriver(&Driver);
+    FTSTicker::GetCoreTicker().AddTicker([Target, WeakDriver, Failure, Reason](float) {
+        if (!IsLiveContext(Target))
+        {
+            return false;
+        }
+        if (Target->bPendingTravel)
+        {
+            return true;
+        }
+        UEngine::Get()->NetworkFailureEvent.Broadcast(Target->World, WeakDriver.Get(), Failure, Reason);
+        return false;
+    });
 }
 } // namespace
 
@@ -97,7 +145,7 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
     Hooks.Welcomed = [Target](UNetDriver& Joined, const std::string& Map, std::string& Error) {
         return OpenClientWorld(*Target, Joined, Map, Error);
     };
-    Hooks.Closed = [Target](UNetDriver&, const std::string& Reason) { ReturnToDefaultMap(*Target, Reason); };
+    Hooks.Closed = [Target](UNetDriver& Closed, const std::string& Reason) { ReturnToDefaultMap(*Target, Closed, Reason); };
     if (!Driver->InitConnect(VNNetTransport::Make(), URL.Host, URL.Port, Options, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();

@@ -16,6 +16,9 @@ FNetTestHarness::FNetTestHarness(const FNetTestHarnessOptions& InOptions)
 {
     VNNetTransport::SetFactory(Loopback->MakeFactory());
     UEngine* Engine = UEngine::Get();
+    PreviousConnect = Engine->ConnectToServer;
+    PreviousListen = Engine->Listen;
+    VNNetGame::InstallEngineHooks(*Engine);
     ServerContext = &Engine->CreateContext(Options.bDedicatedServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
     std::string URL = Options.Map;
     if (!Options.bDedicatedServer)
@@ -44,6 +47,8 @@ FNetTestHarness::~FNetTestHarness()
     {
         Engine->DestroyContext(*ServerContext);
     }
+    Engine->ConnectToServer = PreviousConnect;
+    Engine->Listen = PreviousListen;
     VNNetTransport::ResetFactory();
 }
 

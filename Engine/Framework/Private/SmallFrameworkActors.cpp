@@ -16,19 +16,15 @@ VN_IMPLEMENT_CLASS(AHUD)
 VN_IMPLEMENT_CLASS(APlayerStart, VN_FIELD(PlayerStartTag))
 VN_IMPLEMENT_CLASS(AGameSession, VN_FIELD(MaxPlayers))
 
-APlayerController* AHUD::GetOwningPlayerController() const
-{
-    return Cast<APlayerController>(GetOwner());
-}
-
 APlayerStart::APlayerStart()
 {
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
 }
 
-void AGameSession::BeginPlay()
+void AGameSession::PostInitializeComponents()
 {
-    Super::BeginPlay();
+    Super::PostInitializeComponents();
+    // Read when spawned: the game mode may report the seats before anything begins play.
     int32 Configured = 0;
     if (FConfigCache::EngineIni().GetInt("/Script/Engine.GameSession", "MaxPlayers", Configured))
     {

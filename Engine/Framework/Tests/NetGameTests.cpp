@@ -24,6 +24,25 @@ bool IsBackOnTheTitleMap(const FWorldContext& Context)
     return Context.World && Context.World->GetMapName() == "MainMenu" && Context.World->GetNetMode() != ENetMode::Client;
 }
 
+// What the engine announces of network failures while it lives: the kind, the map the player was
+// left on, and the reason.
+struct FFailureListener
+{
+    std::vector<std::string> Heard;
+    uint64 Handle = 0;
+    FFailureListener()
+    {
+        Handle = UEngine::Get()->NetworkFailureEvent.Add(
+            [this](UWorld* World, UNetDriver*, ENetworkFailure Failure, const std::string& Why) {
+                const char* Kind = Failure == ENetworkFailure::PendingConnectionFailure ? "join"
+                                   : Failure == ENetworkFailure::FailureReceived        ? "told"
+                                                                                        : "lost";
+                Heard.push_back(std::string(Kind) + " on " + (World ? World->GetMapName() : "nothing") + ": " + Why);
+            });
+    }
+    ~FFailureListener() { UEngine::Get()->NetworkFailureEvent.Remove(Handle); }
+};
+
 std::vector<std::string> StepsWith(const std::string& Prefix)
 {
     std::vector<std::string> Found;
@@ -98,6 +117,7 @@ TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
         FNetTestHarnessOptions Options = NetTestOptions();
         Options.Conditions.LatencySeconds = 0.1;
         FNetTestHarness Harness(Options);
+        FFailureListener Failures;
         Harness.ServerGameMode()->GameSession->MaxPlayers = Case.MaxPlayers;
         if (Case.MaxPlayers == 1)
         {
@@ -115,6 +135,8 @@ TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
         FNetworkVersion::SetLocalNetworkVersionOverride([ServerVersion] { return ServerVersion; });
         EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(Refused)); }));
         EXPECT_EQ(Harness.Client(Refused).LastTravelFailure, Case.Reason);
+        Harness.Step();
+        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{std::string("join on MainMenu: ") + Case.Reason}));
         EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), Case.MaxPlayers == 1 ? 1 : 0);
         EXPECT_TRUE(StepsWith("init ?Name=Late").empty());
     }
@@ -128,6 +150,7 @@ TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
     Harness.AddClient("?Name=Bob");
     ASSERT_TRUE(Harness.StepUntilJoined());
     NetTestSteps().clear();
+    FFailureListener Failures;
     AGameModeBase* GameMode = Harness.ServerGameMode();
     EXPECT_TRUE(GameMode->GameSession->KickPlayer(Harness.ServerControllerOf(0), "The server turned you away."));
     EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(0)); }));
@@ -135,6 +158,7 @@ TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
     EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
     EXPECT_EQ(GameMode->GetNumPlayers(), 1);
     Harness.Step(3);
+    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on MainMenu: The server turned you away."}));
     EXPECT_TRUE(Harness.ClientController(1) != nullptr);
     EXPECT_EQ(Harness.ClientWorld(1)->GetGameState()->PlayerArray.size(), 1u);
 }

@@ -63,6 +63,7 @@ void UNetConnection::Close(const std::string& Reason)
         return;
     }
     Internals.CloseReason = Reason;
+    Internals.CloseCause = ENetCloseCause::Local;
     FNetWriter Payload;
     Payload.WriteString(Reason);
     VNNetDriver::Queue(*this, ENetLane::Reliable, ENetMessage::Close, Payload);
@@ -72,6 +73,16 @@ void UNetConnection::Close(const std::string& Reason)
 const std::string& UNetConnection::GetCloseReason() const
 {
     return InternalState->CloseReason;
+}
+
+ENetCloseCause UNetConnection::GetCloseCause() const
+{
+    return InternalState->CloseCause;
+}
+
+bool UNetConnection::WasOpen() const
+{
+    return InternalState->bWasOpen;
 }
 
 double UNetConnection::GetAverageRtt() const

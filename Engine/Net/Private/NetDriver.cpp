@@ -43,6 +43,7 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 {
     In(Connection).State = State;
     In(Connection).StateSince = Driver.GetTime();
+    In(Connection).bWasOpen = In(Connection).bWasOpen || State == ENetConnectionState::Open;
 }
 
 void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel, FNetWriter& Packet)
@@ -97,6 +98,7 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
         return;
     }
     Internals.CloseReason = Reason;
+    Internals.CloseCause = bLinkGone ? ENetCloseCause::Lost : ENetCloseCause::Remote;
     Internals.ReliablePacket.Reset();
     Internals.UnreliablePacket.Reset();
     SetState(Driver, Connection, ENetConnectionState::Closed);
@@ -634,10 +636,12 @@ void UNetDriver::Tick(float DeltaSeconds)
         {
             Connection->Close(S.bServer ? "The join took too long."
                                         : VNPrintf("The server at %s didn't answer.", S.ServerAddress.c_str()));
+            Internals.CloseCause = ENetCloseCause::TimedOut;
         }
         else if (Current == ENetConnectionState::Open && S.Time - Internals.LastReceiveTime > ConnectionTimeoutSeconds)
         {
             Connection->Close("The connection timed out.");
+            Internals.CloseCause = ENetCloseCause::TimedOut;
         }
         else if (S.bServer && Current == ENetConnectionState::Open && Internals.bHadOwningActor &&
                  !Connection->GetOwningActor())

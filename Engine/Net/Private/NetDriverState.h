@@ -79,6 +79,8 @@ struct FConnectionInternals
     std::string RequestOptions;
     uint32 RemoteNetworkVersion = 0;
     std::string CloseReason;
+    ENetCloseCause CloseCause = ENetCloseCause::Local;
+    bool bWasOpen = false;
     double AverageRtt = 0.0;
     double LastReceiveTime = 0.0;
     double StateSince = 0.0;

@@ -5,7 +5,9 @@
 // client gets a driver owned by its game instance; when the server welcomes
 // it, it opens the server's map as a client world. A refused, kicked or lost
 // client goes back to its default map, keeping the reason in the context's
-// LastTravelFailure.
+// LastTravelFailure, and the engine's NetworkFailureEvent tells of it once
+// the default map is open (a failed join as PendingConnectionFailure). The
+// engine loop plugs these hooks in; tests use the loopback harness.
 //
 // Command line: -port=N picks the listen port (7777 without it); -multihome=<address> binds to one
 // address only.

@@ -4,8 +4,11 @@
 // fixed delta (network time moves by the same delta). Clients join through
 // the engine's own path (an address with join options), so refusals, kicks
 // and the way back to the default map are the real ones. The harness owns
-// its contexts and removes them, and the loopback, when it goes.
+// its contexts and removes them, and the loopback, when it goes; it plugs the
+// network into the engine while it lives.
 #pragma once
+#include "Framework/Engine.h"
+
 #include "Net/LoopbackTransport.h"
 
 #include <functional>
@@ -75,6 +78,8 @@ public:
 private:
     FNetTestHarnessOptions Options;
     std::unique_ptr<FLoopbackNetwork> Loopback;
+    decltype(UEngine::ConnectToServer) PreviousConnect;
+    decltype(UEngine::Listen) PreviousListen;
     FWorldContext* ServerContext = nullptr;
     std::vector<FWorldContext*> Clients;
     bool bServerRunning = false;

@@ -32,6 +32,19 @@ enum class ENetConnectionState : uint8
     Closed,
 };
 
+// Why a connection ended.
+enum class ENetCloseCause : uint8
+{
+    // This side closed it (left, refused, kicked, malformed input).
+    Local,
+    // The other side closed it and said why.
+    Remote,
+    // The link went without a word.
+    Lost,
+    // Nothing arrived for too long.
+    TimedOut,
+};
+
 struct FNetConnectionStats
 {
     uint64 BytesSent = 0;
@@ -70,6 +83,9 @@ public:
     // Ends the connection: what was sent goes out first, then the reason, then the link closes.
     void Close(const std::string& Reason);
     const std::string& GetCloseReason() const;
+    ENetCloseCause GetCloseCause() const;
+    // True once the connection was open (logged in): a close before is a failed join.
+    bool WasOpen() const;
 
     // Seconds for a message to go and come back, smoothed (client side: to the server).
     double GetAverageRtt() const;
