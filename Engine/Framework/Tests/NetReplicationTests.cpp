@@ -90,6 +90,14 @@ TEST_F(FNetReplicationTest, EachPropertyReachesTheConnectionsItsConditionNames)
     EXPECT_EQ(Harness->ClientController(0)->GetLocalRole(), ENetRole::AutonomousProxy);
     EXPECT_EQ(Copy(0, Actor)->GetOwner(), Harness->ClientController(0));
     EXPECT_EQ(Copy(1, Actor)->GetOwner(), nullptr);
+    // A player's pawn is steered by its own machine and simulated on the others.
+    const APawn* Pawn = Harness->ServerControllerOf(0)->GetPawn();
+    ASSERT_NE(Pawn, nullptr);
+    EXPECT_EQ(ClientCopy<APawn>(*Harness, 0, Pawn)->GetLocalRole(), ENetRole::AutonomousProxy);
+    EXPECT_EQ(ClientCopy<APawn>(*Harness, 1, Pawn)->GetLocalRole(), ENetRole::SimulatedProxy);
+    EXPECT_TRUE(ClientCopy<APawn>(*Harness, 0, Pawn)->IsLocallyControlled());
+    EXPECT_FALSE(ClientCopy<APawn>(*Harness, 1, Pawn)->IsLocallyControlled());
+    EXPECT_EQ(Pawn->GetLocalRole(), ENetRole::Authority);
 }
 
 TEST_F(FNetReplicationTest, NotifiesRunAfterTheWholeUpdateWithTheOldValueOnChangeOrAlways)
@@ -216,6 +224,7 @@ TEST_F(FNetReplicationTest, ALateJoinerGetsTheCurrentStateAndNotTheHistory)
     EXPECT_EQ(Late->Health, 70.0f);
     EXPECT_EQ(Late->Status.Title, "late");
     EXPECT_EQ(Late->FirstSeen, 9);
+    EXPECT_EQ(Late->EveryoneAtBeginPlay, 5) << "initial values are in place before BeginPlay";
     EXPECT_EQ(Late->Seen, (std::vector<std::string>{"Health 100->70 Everyone=5 Level=0"}));
     EXPECT_EQ(Copy(1, Fresh)->Everyone, 6);
     EXPECT_EQ(Harness->ClientWorld(1)->GetActorsOfClass<ANetTestActor>().size(), 2u);

@@ -55,6 +55,12 @@ public:
 
     // What ran on this machine's copy.
     std::vector<std::string> Seen;
+    int32 EveryoneAtBeginPlay = -1;
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        EveryoneAtBeginPlay = Everyone;
+    }
     std::vector<int32> ServerPokes;
     std::vector<int32> ClientPokes;
     std::vector<int32> MulticastPokes;

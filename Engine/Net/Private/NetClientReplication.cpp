@@ -312,6 +312,28 @@ void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
             }
         }
     }
+    // What the leaving actor (or anything else gone) waited for is no longer awaited.
+    for (auto It = State.Pending.begin(); It != State.Pending.end();)
+    {
+        UObject* Waiter = It->second.Object.Get();
+        if (Waiter && Waiter != Actor && Waiter->GetTypedOuter<AActor>() != Actor)
+        {
+            ++It;
+            continue;
+        }
+        for (FNetId Awaited : It->second.Waiting)
+        {
+            if (auto Found = State.WaitingOn.find(Awaited); Found != State.WaitingOn.end())
+            {
+                Found->second.erase(It->first);
+                if (Found->second.empty())
+                {
+                    State.WaitingOn.erase(Found);
+                }
+            }
+        }
+        It = State.Pending.erase(It);
+    }
     if (bForGood)
     {
         if (auto Waiting = State.WaitingOn.find(Id); Waiting != State.WaitingOn.end())
