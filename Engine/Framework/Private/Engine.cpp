@@ -11,6 +11,7 @@
 
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/StringUtil.h"
 #include "Core/StructText.h"
 
 VN_IMPLEMENT_CLASS(UEngine)
@@ -20,6 +21,19 @@ VN_DEFINE_LOG_CATEGORY(LogEngine, Log, VeryVerbose);
 namespace
 {
 constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
+
+// A join ticket is a secret: logs show that there was one, never its text.
+std::string RedactURL(const std::string& URL)
+{
+    const size_t Key = VNString::FindIgnoreCase(URL, "?Ticket=");
+    if (Key == std::string::npos)
+    {
+        return URL;
+    }
+    const size_t ValueStart = Key + 8;
+    const size_t ValueEnd = URL.find('?', ValueStart);
+    return URL.substr(0, ValueStart) + "***" + (ValueEnd == std::string::npos ? std::string() : URL.substr(ValueEnd));
+}
 } // namespace
 
 UEngine* UEngine::Get()
@@ -215,7 +229,8 @@ void UEngine::Tick(float DeltaSeconds)
         if (!Browse(*Context, Context->PendingTravelURL, Error))
         {
             Context->LastTravelFailure = Error;
-            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", Context->PendingTravelURL.c_str(), Error.c_str());
+            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", RedactURL(Context->PendingTravelURL).c_str(),
+                   Error.c_str());
             // Nowhere to stay: back to the default map, keeping the reason for the title screen.
             std::string DefaultError;
             if (!Context->World && !Browse(*Context, GetDefaultMap(Context->RunAs), DefaultError))

@@ -24,9 +24,10 @@ APlayerStart::APlayerStart()
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
 }
 
-void AGameSession::BeginPlay()
+void AGameSession::PostInitializeComponents()
 {
-    Super::BeginPlay();
+    Super::PostInitializeComponents();
+    // Read when spawned: the game mode may report the seats before anything begins play.
     int32 Configured = 0;
     if (FConfigCache::EngineIni().GetInt("/Script/Engine.GameSession", "MaxPlayers", Configured))
     {

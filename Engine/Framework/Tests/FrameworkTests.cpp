@@ -16,6 +16,8 @@
 #include "Object/Reflection.h"
 #include "Object/WeakObjectPtr.h"
 
+#include "Core/Log.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -269,5 +271,19 @@ TEST(Engine, OpenLevelTakesEffectOnALaterFrameAndListenMakesAListenServer)
     Engine->Tick(0.016f);
     EXPECT_EQ(Context.World, Current);
     EXPECT_EQ(Context.LastTravelFailure, "There is no map named \"NoSuchMap\".");
+    Engine->DestroyContext(Context);
+}
+
+TEST(Engine, AFailedTravelNeverLogsTheJoinTicket)
+{
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
+    std::string Error;
+    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    FLogCapture Capture;
+    Engine->SetClientTravel(Context.World, "NoSuchMap?Ticket=s3cr3t?Name=Ann");
+    Engine->Tick(0.016f);
+    EXPECT_TRUE(Capture.ContainsFragment("LogEngine", "NoSuchMap?Ticket=***?Name=Ann"));
+    EXPECT_FALSE(Capture.ContainsFragment("LogEngine", "s3cr3t"));
     Engine->DestroyContext(Context);
 }

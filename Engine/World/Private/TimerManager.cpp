@@ -1,6 +1,7 @@
 #include "World/TimerManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 void FTimerManager::SetTimer(FTimerHandle& InOutHandle, UObject* Object, FCallback Callback, float Rate, bool bLoop,
@@ -98,6 +99,10 @@ void FTimerManager::Tick(double Now)
     CurrentTime = Now;
     // Timers set for the next tick during this one wait for the next.
     const uint64 FirstIdOfThisTick = NextId;
+    for (FTimer& Timer : Timers)
+    {
+        Timer.FiresThisTick = 0;
+    }
     // Fire what is due, earliest first; a callback may add or clear timers.
     while (true)
     {
@@ -123,7 +128,12 @@ void FTimerManager::Tick(double Now)
         FCallback Callback = Next->Callback;
         if (Next->bLoop)
         {
-            Next->Due += Next->Rate;
+            // A period too small to move the due time, or too many periods in one frame,
+            // would keep this loop spinning: catch up to now instead.
+            const double NextDue = Next->Due + Next->Rate;
+            Next->Due = (NextDue <= Next->Due || ++Next->FiresThisTick >= MaxFiresPerTick)
+                            ? std::nextafter(std::max(Now, NextDue), std::numeric_limits<double>::infinity())
+                            : NextDue;
         }
         else
         {

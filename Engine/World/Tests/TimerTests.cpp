@@ -93,3 +93,17 @@ TEST(Ticker, RunsEachFrameHonoursDelaysAndDropsCallbacksThatSayStop)
     Ticker.RemoveTicker(Removed);
     EXPECT_EQ(Ticker.NumTickers(), 2);
 }
+
+TEST(Timers, ATinyPeriodCannotKeepATickSpinning)
+{
+    FTimerManager Timers;
+    int Fired = 0;
+    FTimerHandle Handle;
+    Timers.SetTimer(Handle, nullptr, [&] { ++Fired; }, 1e-30f, true);
+    Timers.Tick(1e9);
+    EXPECT_LE(Fired, FTimerManager::MaxFiresPerTick);
+    EXPECT_GT(Fired, 0);
+    const int AfterFirst = Fired;
+    Timers.Tick(1e9 + 1.0);
+    EXPECT_LE(Fired - AfterFirst, FTimerManager::MaxFiresPerTick);
+}

@@ -14,7 +14,7 @@ public:
     // From the engine ini ([/Script/Engine.GameSession] MaxPlayers); 16 when not given.
     int32 MaxPlayers = 16;
 
-    void BeginPlay() override;
+    void PostInitializeComponents() override;
     bool AtCapacity(int32 NumPlayers) const { return MaxPlayers > 0 && NumPlayers >= MaxPlayers; }
     // Sends the reason to the player's machine, then drops its connection. A local player
     // cannot be kicked: false.

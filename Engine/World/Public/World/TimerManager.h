@@ -1,7 +1,8 @@
 // Timers of one world, on that world's time. A timer holds its object weakly:
 // once the object is gone the timer is dropped without firing. A looping
-// timer fires once for every period that passed in a frame. Timers die with
-// their world.
+// timer fires once for every period that passed in a frame (at most
+// MaxFiresPerTick times; then it catches up to now). Timers die with their
+// world.
 #pragma once
 #include "Object/WeakObjectPtr.h"
 
@@ -21,6 +22,8 @@ struct FTimerHandle
 class FTimerManager
 {
 public:
+    static constexpr int32 MaxFiresPerTick = 1000;
+
     using FCallback = std::function<void()>;
 
     // Rate <= 0 clears the handle's timer. FirstDelay < 0 means "Rate".
@@ -51,6 +54,7 @@ private:
         bool bLoop = false;
         bool bNextTick = false;
         bool bCleared = false;
+        int32 FiresThisTick = 0;
     };
     FTimer* Find(const FTimerHandle& Handle);
     const FTimer* Find(const FTimerHandle& Handle) const;

@@ -1,0 +1,5 @@
+#include "UI/VNHUD.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(AVNHUD)

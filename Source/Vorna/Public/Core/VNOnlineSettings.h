@@ -1,0 +1,41 @@
+// UVNOnlineSettings: what ties a game process to the world outside it — the
+// zone it serves, saving and restoring players' records, the player store,
+// the account and player services' addresses, request time-outs and retries,
+// and whether a server requires sign-in. Loaded from the game ini only (no
+// admin changes). Two values let the command line win over the settings.
+#pragma once
+#include "Object/DeveloperSettings.h"
+#include "Object/SoftPath.h"
+
+#include "Core/CoreTypes.h"
+#include "Core/Name.h"
+
+#include <string>
+#include <string_view>
+
+class UVNOnlineSettings : public UDeveloperSettings
+{
+    VN_CLASS(UVNOnlineSettings, UDeveloperSettings)
+public:
+    FName ZoneId;
+    bool bSavePlayers = true;
+    bool bRestorePosition = false;
+    float SaveEverySeconds = 0.0f;
+    FSoftClassPath PlayerStoreClass;
+    std::string PlayerStoreFolder;
+    std::string PlayerServiceUrl;
+    float RetrySeconds = 0.0f;
+    float RequestTimeout = 0.0f;
+    std::string AccountServiceUrl;
+    bool bAccountsOnServer = true;
+
+    // The account service's base address: the command line's "AccountServiceUrl=" when it
+    // is given, else AccountServiceUrl; blanks round it and every trailing '/' removed.
+    static std::string GetAccountServiceUrl();
+    // The zone this process serves: the command line's "Zone=" when not empty, else
+    // ZoneId when set, else the short name of WorldContext's map, else none.
+    static FName GetZone(const UObject* WorldContext);
+    // The same for a world whose map is MapName (empty: no world). A play-in-editor
+    // prefix ("UEDPIE_0_") and any folder or object part of the name are dropped.
+    static FName GetZoneForMap(std::string_view MapName);
+};

@@ -1,0 +1,121 @@
+#include "SettingsTestSupport.h"
+
+#include "Core/ConfigFile.h"
+#include "Object/DeveloperSettings.h"
+#include "Object/Reflection.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const SettingsClassNames[] = {"VNPlayerSettings",   "VNGatewaySettings", "VNPathwaySettings",
+                                          "VNCreatureSettings", "VNDropSettings",    "VNForgingSettings"};
+
+void CopyFields(const UClass& Class, const UObject& From, UObject& To)
+{
+    for (const FProperty* Property : Class.GetAllProperties())
+    {
+        Property->CopyValue(Property->ContainerPtrToValuePtr(&To), Property->ContainerPtrToValuePtr(&From));
+    }
+}
+} // namespace
+
+const char* const TestProjectIni = R"ini(
+[/Script/Vorna.VNPlayerSettings]
+WalkSpeed=6
+CameraDistance=4
+
+[/Script/Vorna.VNGatewaySettings]
+UseCooldown=5
+bPortals=True
+PortalSize=4
+PartyDropRule=WholeParty
+
+[/Script/Vorna.VNPathwaySettings]
+Challenge=1
+MaxLength=600
+MaxPerTrip=40
+ExposureEV100=8
+ExposureCompensation=0
+bWaves=True
+bBarriers=True
+
+[/Script/Vorna.VNCreatureSettings]
+bElites=True
++Kinds=(Name="Husk",Attack=Melee,Health=50,Speed=4,ModelYaw=0)
++Kinds=(Attack=Throw,Health=30,Speed=3)
+
+[/Script/Vorna.VNForgingSettings]
+StockLengthShare=0.6
++Patterns=(Id=Gladius,Name="Gladius",Length=0.8,StockExtra=1.5)
++Patterns=(Id=Knife,Name="Knife",Length=0.25,StockExtra=1.2)
++Patterns=(Id=AxeHead,Name="Axe head",Length=0.2,StockExtra=1.1)
++Materials=(Id=Bronze,Name="Bronze",Workability=1.3)
++Materials=(Id=Iron,Name="Iron",Workability=1)
++Furnaces=(Name="Charcoal forge",MaxHeat=1150)
++Wheels=(Name="Sandstone wheel",GrindRate=0.002)
+)ini";
+
+FSettingsDefaultsScope::FSettingsDefaultsScope(std::string_view ProjectIni)
+{
+    FConfigFile Ini;
+    Ini.ParseText(ProjectIni, "test.ini");
+    for (const char* Name : SettingsClassNames)
+    {
+        UClass* Class = UClass::FindClass(Name);
+        if (!Class)
+        {
+            ADD_FAILURE() << "no settings class " << Name;
+            continue;
+        }
+        UObject* Default = Class->GetDefaultObject();
+        FSaved Entry{Class, std::unique_ptr<UObject>(Class->CreateInstance())};
+        CopyFields(*Class, *Default, *Entry.Copy);
+
+        // Start from the class's own defaults, then the test's project values.
+        const std::unique_ptr<UObject> Fresh(Class->CreateInstance());
+        CopyFields(*Class, *Fresh, *Default);
+        VNSettingsLoader::LoadConfigInto(*Default, Class->GetPathName(), Ini, LoadWarnings);
+        Saved.push_back(std::move(Entry));
+    }
+    EXPECT_TRUE(LoadWarnings.empty()) << LoadWarnings.front();
+}
+
+FSettingsDefaultsScope::~FSettingsDefaultsScope()
+{
+    for (const FSaved& Entry : Saved)
+    {
+        CopyFields(*Entry.Class, *Entry.Copy, *Entry.Class->GetDefaultObject());
+    }
+}
+
+FTestWorlds::~FTestWorlds()
+{
+    for (UWorld* World : Worlds)
+    {
+        World->DestroyWorld();
+    }
+}
+
+UWorld* FTestWorlds::Make(ENetMode Mode, bool bGameWorld)
+{
+    Worlds.push_back(UWorld::CreateWorld("SettingsTest", Mode, nullptr, bGameWorld));
+    return Worlds.back();
+}
+
+void FTestWorlds::Destroy(UWorld* World)
+{
+    std::erase(Worlds, World);
+    World->DestroyWorld();
+}
+
+VN_IMPLEMENT_CLASS(AVNTestSettingsReader)
+
+void AVNTestSettingsReader::OnPlayerSettingsChanged()
+{
+    ++PlayerRereads;
+    if (OnReread)
+    {
+        OnReread();
+    }
+}

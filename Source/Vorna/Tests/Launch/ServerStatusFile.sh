@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a dedicated server with -StatusFile=, expects the status line at once
+# (players 0, the configured 16 seats, the current Unix seconds, no line end),
+# then sends SIGTERM and expects a clean exit with the game mode's end of play.
+set -u
+game="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+status="$dir/status.json"
+log="$dir/log"
+VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-StatusFile=$status" >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do
+  [[ -f "$status" ]] && break
+  sleep 0.1
+done
+fail() { echo "$1"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1; }
+[[ -f "$status" ]] || fail "no status file"
+now=$(date +%s)
+line=$(cat "$status")
+[[ "$line" =~ ^\{\"players\":\ 0,\ \"max\":\ 16,\ \"updated\":\ ([0-9]+)\}$ ]] || fail "status line: $line"
+updated="${BASH_REMATCH[1]}"
+(( updated <= now && updated >= now - 10 )) || fail "updated $updated is not now ($now)"
+[[ $(tail -c 1 "$status" | od -An -c | tr -d ' ') == "}" ]] || fail "the status line has a line end"
+[[ ! -e "$status.part" ]] || fail "a .part file was left"
+kill -s TERM "$pid"
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "still running after TERM"
+wait "$pid"
+code=$?
+cat "$log"
+[[ $code -eq 0 ]] || { echo "exit status $code"; exit 1; }
+grep -q "Opened Overworld as DedicatedServer" "$log" && grep -q "Exit requested: signal" "$log" &&
+  grep -q "End of play in Overworld (0 players)" "$log" && grep -q "Shutting down after" "$log"

@@ -1,0 +1,153 @@
+#include "Core/GameModeTestSupport.h"
+
+#include "Core/VNOnlineSettings.h"
+
+#include "Framework/PlayerState.h"
+
+#include "Core/CommandLine.h"
+
+#include <optional>
+#include <string>
+
+using FPersistenceTest = FGameModeTest;
+
+TEST(VNMemoryPlayerStore, KeepsRecordsAndRedeemsATicketOnce)
+{
+    auto* Store = NewObject<UVNMemoryPlayerStore>();
+    FVNPlayerRecord Bob;
+    Bob.PlayerId = "Bob";
+    Bob.Level = 3;
+    bool bSaved = false;
+    Store->Save(Bob, [&](bool bOk) { bSaved = bOk; });
+    EXPECT_TRUE(bSaved);
+    Store->Save(FVNPlayerRecord(), [&](bool bOk) { bSaved = bOk; });
+    EXPECT_FALSE(bSaved) << "a record without an id";
+
+    std::optional<EVNLoadResult> Result;
+    FVNPlayerRecord Loaded;
+    const auto Keep = [&](EVNLoadResult R, const FVNPlayerRecord& Record) { Result = R, Loaded = Record; };
+    Store->Load("BOB", Keep);
+    EXPECT_EQ(Result, EVNLoadResult::Found);
+    EXPECT_EQ(Loaded.Level, 3);
+    Store->Load("Nobody", Keep);
+    EXPECT_EQ(Result, EVNLoadResult::New);
+    EXPECT_EQ(Loaded.PlayerId, "Nobody");
+
+    Store->AddTicket("t-1", {"Bob", "Bob the Bold", false, {}});
+    std::vector<std::string> Answers;
+    const auto Answer = [&](bool bOk, const FVNSeat& Seat, const std::string& Reason) {
+        Answers.push_back(bOk ? Seat.Name + " level " + std::to_string(Seat.Record.Level) : Reason);
+    };
+    Store->Admit("T-1", Answer);
+    Store->Admit("t-1", Answer);
+    Store->Admit("t-1", Answer);
+    EXPECT_EQ(Answers, (std::vector<std::string>{"That sign-in has run out: choose your character again",
+                                                 "Bob the Bold level 3",
+                                                 "That sign-in has run out: choose your character again"}));
+    Store->DestroyObject();
+}
+
+TEST(VNPlayerStore, TheBaseStoreKeepsNothingAndChecksNoSignIns)
+{
+    auto* Store = NewObject<UVNPlayerStore>();
+    std::optional<EVNLoadResult> Result;
+    Store->Load("Bob", [&](EVNLoadResult R, const FVNPlayerRecord&) { Result = R; });
+    EXPECT_EQ(Result, EVNLoadResult::Failed);
+    bool bSaved = true;
+    FVNPlayerRecord Record;
+    Record.PlayerId = "Bob";
+    Store->Save(Record, [&](bool bOk) { bSaved = bOk; });
+    EXPECT_FALSE(bSaved);
+    EXPECT_FALSE(Store->ChecksSignIns());
+    Store->DestroyObject();
+}
+
+TEST_F(FPersistenceTest, AdmissionRefusesMissingOrOverlongTicketsAndStoresThatCantCheck)
+{
+    OpenWorld(ENetMode::DedicatedServer);
+    const struct
+    {
+        std::string Ticket;
+        bool bCheckingStore;
+        std::string Reason;
+    } Cases[] = {
+        {"", true, "Sign in on the title screen to play on this server"},
+        {std::string(257, 't'), true, "Sign in on the title screen to play on this server"},
+        {"abc", false, "This server can't check sign-ins right now"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Persistence()->SetStore(Case.bCheckingStore ? static_cast<UVNPlayerStore*>(Store)
+                                                    : NewObject<UVNPlayerStore>(Persistence()));
+        std::string Refusal;
+        Persistence()->Admit(nullptr, Case.Ticket, [&](const std::string& Reason) { Refusal = Reason; });
+        EXPECT_EQ(Refusal, Case.Reason) << Case.Ticket.size();
+    }
+}
+
+TEST_F(FPersistenceTest, SignInIsRequiredOnlyWhenSettingsCommandLineAndStoreAllAgree)
+{
+    OpenWorld(ENetMode::DedicatedServer);
+    UVNPlayerStore* Checking = Store;
+    UVNPlayerStore* NotChecking = NewObject<UVNPlayerStore>(Persistence());
+    const struct
+    {
+        bool bAccountsOnServer;
+        const char* CommandLine;
+        UVNPlayerStore* UsedStore;
+        bool bRequired;
+    } Cases[] = {
+        {true, "", Checking, true},
+        {true, "-NoAccounts", Checking, false},
+        {true, "", NotChecking, false},
+        {false, "", Checking, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        GetMutableDefault<UVNOnlineSettings>()->bAccountsOnServer = Case.bAccountsOnServer;
+        FCommandLine::Set(Case.CommandLine);
+        Persistence()->SetStore(Case.UsedStore);
+        EXPECT_EQ(Persistence()->RequiresSignIn(), Case.bRequired) << Case.CommandLine;
+    }
+}
+
+TEST_F(FPersistenceTest, APlayerWhoseRecordFailedToLoadIsNeverSaved)
+{
+    OpenWorld(ENetMode::Standalone);
+    Store->bFailLoads = true;
+    AVNPlayerController* Player = Join("?Name=Bob");
+    World->BeginPlay();
+    ASSERT_NE(Persistence()->FindTracked(Player), nullptr);
+    EXPECT_FALSE(Persistence()->FindTracked(Player)->bLoaded);
+    Persistence()->SaveAll(World);
+    GameMode->RemovePlayer(Player);
+    EXPECT_EQ(Store->Calls, (std::vector<std::string>{"load Bob"}));
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Warning, "Couldn't load Bob: not saving them this visit"));
+}
+
+TEST_F(FPersistenceTest, PlayerIdsAreSafeAndNeverSharedByTwoPlayers)
+{
+    OpenWorld(ENetMode::Standalone);
+    const struct
+    {
+        std::string Name;
+        std::string Id;
+    } Cases[] = {
+        {"", "Player"},
+        {"A b.c", "A_b_c"},
+        {"../etc/passwd", "___etc_passwd"},
+        {"Zo\xC3\xAB", "Zo_"},
+        {std::string(60, 'n'), std::string(56, 'n')},
+        {"Ann-2_x", "Ann-2_x"},
+    };
+    AVNPlayerController* Player = Join("");
+    for (const auto& Case : Cases)
+    {
+        Player->PlayerState->SetPlayerName(Case.Name);
+        EXPECT_EQ(UVNPersistence::PlayerIdFor(Player), Case.Id) << Case.Name;
+    }
+    Player->PlayerState->SetPlayerName("Ann");
+    AVNPlayerController* Second = Join("?Name=ann");
+    EXPECT_EQ(UVNPersistence::PlayerIdFor(Player), "Ann");
+    EXPECT_EQ(UVNPersistence::PlayerIdFor(Second), "ann-" + std::to_string(Second->PlayerState->GetPlayerId()));
+}
