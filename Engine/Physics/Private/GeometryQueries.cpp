@@ -7,10 +7,10 @@
 
 namespace
 {
-// Points this close to a face (cm, or a millionth of the size) count as on it.
+// Points this close to a face count as on it: beyond the 0.04 cm rounding Bullet gives box edges.
 double FaceTolerance(double Size)
 {
-    return 0.02 + 1e-6 * Size;
+    return 0.05 + 1e-6 * Size;
 }
 
 double AxisHalfLength(const FCollisionGeometry& Geometry)
