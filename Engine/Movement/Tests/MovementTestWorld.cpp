@@ -51,7 +51,7 @@ void FMovementTest::Step(ACharacter* Character, int32 Frames, const FVector& Inp
 {
     for (int32 Frame = 0; Frame < Frames; ++Frame)
     {
-        if (!Input.IsNearlyZero())
+        if (Character && !Input.IsNearlyZero())
         {
             Character->AddMovementInput(Input);
         }
