@@ -1,4 +1,5 @@
 #include "CollisionWorld.h"
+#include "TreeWalk.h"
 
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
@@ -7,6 +8,8 @@
 
 namespace
 {
+constexpr int32 MinAddedForRebuild = 32;
+
 btDefaultCollisionConstructionInfo SmallPools()
 {
     // Bullet's dynamics pools are never used here; keep each world's footprint small.
@@ -15,43 +18,6 @@ btDefaultCollisionConstructionInfo SmallPools()
     Info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
     return Info;
 }
-
-struct FRayCollector : btBroadphaseRayCallback
-{
-    std::vector<FCollisionProxy*>& Out;
-
-    FRayCollector(const btVector3& From, const btVector3& To, std::vector<FCollisionProxy*>& InOut) : Out(InOut)
-    {
-        btVector3 Direction = To - From;
-        Direction.normalize();
-        for (int Axis = 0; Axis < 3; ++Axis)
-        {
-            m_rayDirectionInverse[Axis] = Direction[Axis] == 0.0 ? btScalar(BT_LARGE_FLOAT) : 1.0 / Direction[Axis];
-            m_signs[Axis] = m_rayDirectionInverse[Axis] < 0.0;
-        }
-        m_lambda_max = Direction.dot(To - From);
-    }
-
-    bool process(const btBroadphaseProxy* Proxy) override
-    {
-        const auto* Object = static_cast<const btCollisionObject*>(Proxy->m_clientObject);
-        Out.push_back(static_cast<FCollisionProxy*>(Object->getUserPointer()));
-        return true;
-    }
-};
-
-struct FBoxCollector : btBroadphaseAabbCallback
-{
-    std::vector<FCollisionProxy*>& Out;
-    explicit FBoxCollector(std::vector<FCollisionProxy*>& InOut) : Out(InOut) {}
-
-    bool process(const btBroadphaseProxy* Proxy) override
-    {
-        const auto* Object = static_cast<const btCollisionObject*>(Proxy->m_clientObject);
-        Out.push_back(static_cast<FCollisionProxy*>(Object->getUserPointer()));
-        return true;
-    }
-};
 
 EQueryContact FromResponse(ECollisionResponse Response)
 {
@@ -65,13 +31,14 @@ EQueryContact FromResponse(ECollisionResponse Response)
 }
 } // namespace
 
-EQueryContact ClassifyContact(const UPrimitiveComponent& Primitive, const FCollisionQuery& Query)
+EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query)
 {
+    const UPrimitiveComponent& Primitive = *Proxy.Component;
     if (!Primitive.IsQueryCollisionEnabled() || Primitive.IsGarbage())
     {
         return EQueryContact::None;
     }
-    const AActor* Owner = Primitive.GetOwner();
+    const AActor* Owner = Proxy.Owner;
     if (Owner && (Owner->IsActorBeingDestroyed() || Owner->IsGarbage()))
     {
         return EQueryContact::None;
@@ -124,6 +91,7 @@ void FCollisionWorld::Add(UPrimitiveComponent* Primitive)
     {
         Slot = std::make_unique<FCollisionProxy>();
         Slot->Component = Primitive;
+        Slot->Owner = Primitive->GetOwner();
         Slot->Object.setUserPointer(Slot.get());
     }
     MarkDirty(Primitive);
@@ -172,6 +140,13 @@ void FCollisionWorld::Flush()
         Refresh(*Proxy);
     }
     DirtyProxies.clear();
+    // A tree grown one insert at a time answers slowly; rebuild it after a batch of new primitives
+    // (a level being built), not after every one.
+    if (AddedSinceRebuild >= MinAddedForRebuild && AddedSinceRebuild * 8 >= static_cast<int32>(Proxies.size()))
+    {
+        Broadphase.optimize();
+        AddedSinceRebuild = 0;
+    }
 }
 
 void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
@@ -197,11 +172,13 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     const FTransform& Transform = Proxy.Component->GetComponentTransform();
     Proxy.Location = Transform.GetLocation();
     Proxy.Rotation = Transform.GetRotation();
+    Proxy.Basis = FBasis(Proxy.Rotation);
     Proxy.Object.setWorldTransform(ToBullet(Proxy.Rotation, Proxy.Location));
     if (!Proxy.bInWorld)
     {
         World.addCollisionObject(&Proxy.Object);
         Proxy.bInWorld = true;
+        ++AddedSinceRebuild;
     }
     else
     {
@@ -209,36 +186,14 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     }
 }
 
-void FCollisionWorld::LineCandidates(const FVector& Start, const FVector& End, std::vector<FCollisionProxy*>& Out)
+void FCollisionWorld::CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out)
 {
     Out.clear();
-    const btVector3 From = ToBullet(Start);
-    const btVector3 To = ToBullet(End);
-    FRayCollector Collector(From, To, Out);
-    Broadphase.rayTest(From, To, Collector);
-}
-
-void FCollisionWorld::SweepCandidates(const btConvexShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
-                                      std::vector<FCollisionProxy*>& Out)
-{
-    btVector3 Min;
-    btVector3 Max;
-    Shape.getAabb(btTransform(ToBullet(Rotation)), Min, Max);
-    if ((End - Start).SizeSquared() < FMath::SmallNumber)
+    for (const btDbvt& Tree : Broadphase.m_sets)
     {
-        BoxCandidates(Min + ToBullet(Start), Max + ToBullet(Start), Out);
-        return;
+        VNTreeWalk::InBox(Tree, Min, Max, TreeStack, [&Out](FCollisionProxy* Proxy) { Out.push_back(Proxy); });
     }
-    Out.clear();
-    const btVector3 From = ToBullet(Start);
-    const btVector3 To = ToBullet(End);
-    FRayCollector Collector(From, To, Out);
-    Broadphase.rayTest(From, To, Collector, Min, Max);
-}
-
-void FCollisionWorld::BoxCandidates(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out)
-{
-    Out.clear();
-    FBoxCollector Collector(Out);
-    Broadphase.aabbTest(Min, Max, Collector);
+    std::sort(Out.begin(), Out.end(), [](const FCollisionProxy* A, const FCollisionProxy* B) {
+        return A->Component->GetUniqueID() < B->Component->GetUniqueID();
+    });
 }

@@ -1,10 +1,12 @@
 // FCollisionWorld: Bullet's collision world holding one object per registered
-// primitive, and the queries the collision scene answers. Bullet's broadphase
-// (a dynamic AABB tree) finds the candidates; the narrow phase is ours: exact
-// line tests, and GJK/EPA distance with conservative advancement for shapes.
+// primitive, and the queries the collision scene answers. Candidates come from
+// the trees of Bullet's broadphase, walked nearest first and cut off beyond the
+// best hit so far; the narrow phase is exact line tests, exact round-against-box
+// distances, and Bullet's GJK/EPA for the rest, with conservative advancement.
 // Primitives report moves by being marked dirty; the world brings their Bullet
 // objects up to date right before the next query. Owned by one UBulletCollisionScene.
 #pragma once
+#include "Basis.h"
 #include "BulletTypes.h"
 
 #include "World/CollisionScene.h"
@@ -13,19 +15,30 @@
 #include <unordered_map>
 #include <vector>
 
+class AActor;
 class UPrimitiveComponent;
 
 struct FCollisionProxy
 {
     UPrimitiveComponent* Component = nullptr;
+    // A component's owner never changes.
+    AActor* Owner = nullptr;
     btCollisionObject Object;
     std::unique_ptr<btConvexShape> Shape;
     // Scaled geometry and the placement it has in Bullet.
     FCollisionGeometry Geometry;
     FVector Location = FVector(0.0, 0.0, 0.0);
     FQuat Rotation = FQuat::Identity;
+    FBasis Basis;
     bool bInWorld = false;
     bool bDirty = false;
+};
+
+// A tree node waiting in a walk along a path, with where the path enters it.
+struct FTreePathEntry
+{
+    const btDbvtNode* Node;
+    double Enter;
 };
 
 // How a query meets one primitive.
@@ -64,10 +77,8 @@ private:
 
     void Flush();
     void Refresh(FCollisionProxy& Proxy);
-    void LineCandidates(const FVector& Start, const FVector& End, std::vector<FCollisionProxy*>& Out);
-    void SweepCandidates(const btConvexShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
-                         std::vector<FCollisionProxy*>& Out);
-    void BoxCandidates(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
+    // The proxies whose boxes meet Min .. Max, in a fixed order.
+    void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
     bool TraceProxy(const FCollisionProxy& Proxy, const FCollisionQuery& Query, FHitResult& OutHit) const;
     bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FCollisionQuery& Query, FHitResult& OutHit) const;
@@ -81,8 +92,14 @@ private:
     btCollisionWorld World;
     std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FCollisionProxy>> Proxies;
     std::vector<FCollisionProxy*> DirtyProxies;
+    // Scratch space kept between queries.
     std::vector<FCollisionProxy*> Candidates;
+    std::vector<FFoundHit> FoundHits;
+    std::vector<const btDbvtNode*> TreeStack;
+    std::vector<FTreePathEntry> PathStack;
+    // Primitives added to Bullet since its tree was last rebuilt.
+    int32 AddedSinceRebuild = 0;
 };
 
 // The filter rule of UCollisionScene: how the query meets this primitive.
-EQueryContact ClassifyContact(const UPrimitiveComponent& Primitive, const FCollisionQuery& Query);
+EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query);

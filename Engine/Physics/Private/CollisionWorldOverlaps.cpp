@@ -49,22 +49,21 @@ bool FCollisionWorld::Overlap(const FCollisionQuery& Query, std::vector<FOverlap
         return false;
     }
     const btTransform Placed = ToBullet(Query.Rotation, Query.Start);
+    const FBasis QueryBasis(Query.Rotation);
+    const FPlacedShape Mine{&Query.Shape, Shape.Get(), Query.Start, Query.Rotation, &QueryBasis};
     btVector3 Min;
     btVector3 Max;
     Shape.Get()->getAabb(Placed, Min, Max);
-    BoxCandidates(Min, Max, Candidates);
-    std::sort(Candidates.begin(), Candidates.end(), [](const FCollisionProxy* A, const FCollisionProxy* B) {
-        return A->Component->GetUniqueID() < B->Component->GetUniqueID();
-    });
+    CollectInBox(Min, Max, Candidates);
     bool bBlocked = false;
     for (const FCollisionProxy* Proxy : Candidates)
     {
-        const EQueryContact Contact = ClassifyContact(*Proxy->Component, Query);
+        const EQueryContact Contact = ClassifyContact(*Proxy, Query);
         if (Contact == EQueryContact::None || (bStopAtFirstBlock && Contact != EQueryContact::Block))
         {
             continue;
         }
-        const FConvexDistance Gap = ConvexDistance(*Shape.Get(), Placed, *Proxy->Shape, Proxy->Object.getWorldTransform());
+        const FConvexDistance Gap = ShapeDistance(Mine, FPlacedShape{&Proxy->Geometry, Proxy->Shape.get(), Proxy->Location, Proxy->Rotation, &Proxy->Basis});
         if (!Gap.bValid || Gap.Distance >= -OverlapTolerance)
         {
             continue;
@@ -74,7 +73,7 @@ bool FCollisionWorld::Overlap(const FCollisionQuery& Query, std::vector<FOverlap
         {
             FOverlapResult Result;
             Result.Component = Proxy->Component;
-            Result.OverlapActor = Proxy->Component->GetOwner();
+            Result.OverlapActor = Proxy->Owner;
             Result.bBlockingHit = Contact == EQueryContact::Block;
             OutOverlaps->push_back(Result);
         }
@@ -107,18 +106,20 @@ bool FCollisionWorld::ComputePenetration(const FCollisionQuery& Query, FVector& 
     for (int32 Step = 0; Step < MaxPushOutSteps; ++Step)
     {
         const btTransform Placed = ToBullet(Query.Rotation, Location);
+        const FBasis QueryBasis(Query.Rotation);
+        const FPlacedShape Mine{&Query.Shape, Shape.Get(), Location, Query.Rotation, &QueryBasis};
         btVector3 Min;
         btVector3 Max;
         Shape.Get()->getAabb(Placed, Min, Max);
-        BoxCandidates(Min, Max, Candidates);
+        CollectInBox(Min, Max, Candidates);
         FConvexDistance Deepest;
         for (const FCollisionProxy* Proxy : Candidates)
         {
-            if (ClassifyContact(*Proxy->Component, Query) != EQueryContact::Block)
+            if (ClassifyContact(*Proxy, Query) != EQueryContact::Block)
             {
                 continue;
             }
-            const FConvexDistance Gap = ConvexDistance(*Shape.Get(), Placed, *Proxy->Shape, Proxy->Object.getWorldTransform());
+            const FConvexDistance Gap = ShapeDistance(Mine, FPlacedShape{&Proxy->Geometry, Proxy->Shape.get(), Proxy->Location, Proxy->Rotation, &Proxy->Basis});
             if (Gap.bValid && Gap.Distance < -OverlapTolerance && (!Deepest.bValid || Gap.Distance < Deepest.Distance))
             {
                 Deepest = Gap;

@@ -2,6 +2,7 @@
 #include "CollisionWorld.h"
 #include "ConvexQueries.h"
 #include "GeometryQueries.h"
+#include "TreeWalk.h"
 
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
@@ -19,20 +20,15 @@ void FillHitCommon(FHitResult& Hit, const FCollisionProxy& Proxy, const FCollisi
     Hit.Location = Query.Start + Delta * Time;
     Hit.Distance = Delta.Size() * Time;
     Hit.Component = Proxy.Component;
-    Hit.HitActor = Proxy.Component->GetOwner();
-}
-
-bool IsLineQuery(const FCollisionQuery& Query)
-{
-    return !IsUsableGeometry(Query.Shape);
+    Hit.HitActor = Proxy.Owner;
 }
 } // namespace
 
 bool FCollisionWorld::TraceProxy(const FCollisionProxy& Proxy, const FCollisionQuery& Query, FHitResult& OutHit) const
 {
     const FVector Delta = Query.End - Query.Start;
-    const FVector LocalStart = Proxy.Rotation.UnrotateVector(Query.Start - Proxy.Location);
-    const FVector LocalDelta = Proxy.Rotation.UnrotateVector(Delta);
+    const FVector LocalStart = Proxy.Basis.Unrotate(Query.Start - Proxy.Location);
+    const FVector LocalDelta = Proxy.Basis.Unrotate(Delta);
     FLineHit Line;
     if (!LineHitsGeometry(Proxy.Geometry, LocalStart, LocalDelta, Line))
     {
@@ -52,7 +48,7 @@ bool FCollisionWorld::TraceProxy(const FCollisionProxy& Proxy, const FCollisionQ
     else
     {
         const FVector LocalPoint = LocalStart + LocalDelta * Line.Time;
-        OutHit.ImpactNormal = Proxy.Rotation.RotateVector(SurfaceNormal(Proxy.Geometry, LocalPoint, LocalDelta, -LocalDelta));
+        OutHit.ImpactNormal = Proxy.Basis.Rotate(SurfaceNormal(Proxy.Geometry, LocalPoint, LocalDelta, -LocalDelta));
     }
     OutHit.Normal = OutHit.ImpactNormal;
     return true;
@@ -62,7 +58,10 @@ bool FCollisionWorld::SweepProxy(const FCollisionProxy& Proxy, const btConvexSha
                                  FHitResult& OutHit) const
 {
     const FVector Delta = Query.End - Query.Start;
-    const FConvexSweep Sweep = ConvexSweep(Shape, ToBullet(Query.Rotation, Query.Start), Delta, *Proxy.Shape, Proxy.Object.getWorldTransform());
+    const FBasis QueryBasis(Query.Rotation);
+    const FPlacedShape Moving{&Query.Shape, &Shape, Query.Start, Query.Rotation, &QueryBasis};
+    const FPlacedShape Standing{&Proxy.Geometry, Proxy.Shape.get(), Proxy.Location, Proxy.Rotation, &Proxy.Basis};
+    const FConvexSweep Sweep = ShapeSweep(Moving, Delta, Standing);
     if (!Sweep.bHit)
     {
         return false;
@@ -86,10 +85,10 @@ bool FCollisionWorld::SweepProxy(const FCollisionProxy& Proxy, const btConvexSha
     }
     else
     {
-        const FVector LocalPoint = Proxy.Rotation.UnrotateVector(Sweep.PointOnB - Proxy.Location);
-        const FVector LocalDelta = Proxy.Rotation.UnrotateVector(Delta);
-        const FVector LocalNormal = Proxy.Rotation.UnrotateVector(Sweep.Normal);
-        OutHit.ImpactNormal = Proxy.Rotation.RotateVector(SurfaceNormal(Proxy.Geometry, LocalPoint, LocalDelta, LocalNormal));
+        const FVector LocalPoint = Proxy.Basis.Unrotate(Sweep.PointOnB - Proxy.Location);
+        const FVector LocalDelta = Proxy.Basis.Unrotate(Delta);
+        const FVector LocalNormal = Proxy.Basis.Unrotate(Sweep.Normal);
+        OutHit.ImpactNormal = Proxy.Basis.Rotate(SurfaceNormal(Proxy.Geometry, LocalPoint, LocalDelta, LocalNormal));
     }
     return true;
 }
@@ -129,37 +128,60 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
 {
     OutHits.clear();
     Flush();
-    const bool bLine = IsLineQuery(Query);
     const FQueryShape Shape(Query.Shape);
-    if (bLine)
+    const bool bLine = !Shape.Get();
+    VNTreeWalk::FPath Path(Query.Start, Query.End - Query.Start);
+    if (bLine && Path.Delta.SizeSquared() < FMath::SmallNumber)
     {
-        if ((Query.End - Query.Start).SizeSquared() < FMath::SmallNumber)
-        {
-            return false;
-        }
-        LineCandidates(Query.Start, Query.End, Candidates);
+        return false;
     }
-    else
+    if (!bLine)
     {
-        SweepCandidates(*Shape.Get(), Query.Rotation, Query.Start, Query.End, Candidates);
+        Shape.Get()->getAabb(btTransform(ToBullet(Query.Rotation)), Path.ShapeMin, Path.ShapeMax);
     }
-    std::vector<FFoundHit> Found;
-    for (const FCollisionProxy* Proxy : Candidates)
-    {
-        const EQueryContact Contact = ClassifyContact(*Proxy->Component, Query);
+    FoundHits.clear();
+    // Nothing entering beyond the best block can come before it.
+    double Best = 1.0;
+    const auto Visit = [&](FCollisionProxy* Proxy) {
+        const EQueryContact Contact = ClassifyContact(*Proxy, Query);
         if (Contact == EQueryContact::None || (!Query.bMulti && Contact != EQueryContact::Block))
         {
-            continue;
+            return;
         }
         FFoundHit Each;
         Each.Contact = Contact;
         Each.Order = Proxy->Component->GetUniqueID();
         const bool bHit = bLine ? TraceProxy(*Proxy, Query, Each.Hit) : SweepProxy(*Proxy, *Shape.Get(), Query, Each.Hit);
-        if (bHit)
+        if (!bHit)
         {
-            Found.push_back(std::move(Each));
+            return;
+        }
+        if (Contact == EQueryContact::Block)
+        {
+            Best = FMath::Min(Best, static_cast<double>(Each.Hit.Time));
+        }
+        FoundHits.push_back(std::move(Each));
+    };
+    // A short move of a shape stays inside its swept box, which the tree answers faster than a path.
+    const btVector3 ShapeSize = Path.ShapeMax - Path.ShapeMin;
+    const bool bShortMove = !bLine && Path.Delta.Size() <= ShapeSize.length();
+    for (const btDbvt& Tree : Broadphase.m_sets)
+    {
+        if (bShortMove)
+        {
+            const btVector3 From = ToBullet(Query.Start);
+            const btVector3 To = ToBullet(Query.End);
+            btVector3 Min = From;
+            btVector3 Max = From;
+            Min.setMin(To);
+            Max.setMax(To);
+            VNTreeWalk::InBox(Tree, Min + Path.ShapeMin, Max + Path.ShapeMax, TreeStack, Visit);
+        }
+        else
+        {
+            VNTreeWalk::AlongPath(Tree, Path, Best, PathStack, Visit);
         }
     }
-    SelectHits(Found, Query.bMulti, OutHits);
+    SelectHits(FoundHits, Query.bMulti, OutHits);
     return !OutHits.empty() && OutHits.back().bBlockingHit;
 }

@@ -1,5 +1,7 @@
 #include "ConvexQueries.h"
 
+#include "BoxDistance.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -8,23 +10,66 @@
 namespace
 {
 constexpr int32 MaxAdvanceSteps = 32;
+
+bool IsRound(const FCollisionGeometry& Geometry)
+{
+    return Geometry.Kind == ECollisionShapeKind::Sphere || Geometry.Kind == ECollisionShapeKind::Capsule;
 }
 
-FConvexDistance ConvexDistance(const btConvexShape& A, const btTransform& TransformA, const btConvexShape& B,
-                               const btTransform& TransformB)
+void CoreSegment(const FPlacedShape& Round, FVector& OutA, FVector& OutB)
+{
+    const double Half = Round.Geometry->Kind == ECollisionShapeKind::Capsule
+                            ? FMath::Max(Round.Geometry->HalfHeight - Round.Geometry->Radius, 0.0)
+                            : 0.0;
+    const FVector Axis = Round.Basis->Z * Half;
+    OutA = Round.Location + Axis;
+    OutB = Round.Location - Axis;
+}
+
+// The exact round-against-box answer, as seen from A; false when it has none.
+bool ExactDistance(const FPlacedShape& A, const FPlacedShape& B, FConvexDistance& Out)
+{
+    const bool bRoundOnBox = IsRound(*A.Geometry) && B.Geometry->Kind == ECollisionShapeKind::Box;
+    const bool bBoxOnRound = A.Geometry->Kind == ECollisionShapeKind::Box && IsRound(*B.Geometry);
+    if (!bRoundOnBox && !bBoxOnRound)
+    {
+        return false;
+    }
+    const FPlacedShape& Round = bRoundOnBox ? A : B;
+    const FPlacedShape& Box = bRoundOnBox ? B : A;
+    FVector SegmentA;
+    FVector SegmentB;
+    CoreSegment(Round, SegmentA, SegmentB);
+    const FBoxDistance Exact = CapsuleBoxDistance(SegmentA, SegmentB, Round.Geometry->Radius, Box.Geometry->BoxHalfExtent, Box.Location, *Box.Basis);
+    if (!Exact.bValid)
+    {
+        return false;
+    }
+    Out.bValid = true;
+    Out.Distance = Exact.Distance;
+    if (bRoundOnBox)
+    {
+        Out.Normal = Exact.Normal;
+        Out.PointOnB = Exact.PointOnBox;
+    }
+    else
+    {
+        // B is the round one: its nearest point lies the gap along the normal from the box.
+        Out.Normal = -Exact.Normal;
+        Out.PointOnB = Exact.PointOnBox + Exact.Normal * Exact.Distance;
+    }
+    return true;
+}
+
+FConvexDistance GjkDistance(const FPlacedShape& A, const FPlacedShape& B)
 {
     btVoronoiSimplexSolver Simplex;
     btGjkEpaPenetrationDepthSolver Penetration;
-    btGjkPairDetector Detector(&A, &B, &Simplex, &Penetration);
+    btGjkPairDetector Detector(A.Shape, B.Shape, &Simplex, &Penetration);
     // Work near the origin: large coordinates cost GJK its precision.
-    btTransform LocalA = TransformA;
-    btTransform LocalB = TransformB;
-    const btVector3 Origin = TransformA.getOrigin();
-    LocalA.setOrigin(btVector3(0, 0, 0));
-    LocalB.setOrigin(TransformB.getOrigin() - Origin);
     btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = LocalA;
-    Input.m_transformB = LocalB;
+    Input.m_transformA = ToBullet(A.Rotation, FVector(0.0, 0.0, 0.0));
+    Input.m_transformB = ToBullet(B.Rotation, B.Location - A.Location);
     btPointCollector Output;
     Detector.getClosestPoints(Input, Output, nullptr);
 
@@ -34,16 +79,26 @@ FConvexDistance ConvexDistance(const btConvexShape& A, const btTransform& Transf
         Result.bValid = true;
         Result.Distance = Output.m_distance;
         Result.Normal = FromBullet(Output.m_normalOnBInWorld).GetSafeNormal(FMath::SmallNumber, FVector(0.0, 0.0, 1.0));
-        Result.PointOnB = FromBullet(Output.m_pointInWorld + Origin);
+        Result.PointOnB = FromBullet(Output.m_pointInWorld) + A.Location;
     }
     return Result;
 }
+} // namespace
 
-FConvexSweep ConvexSweep(const btConvexShape& A, const btTransform& TransformA, const FVector& Delta, const btConvexShape& B,
-                         const btTransform& TransformB)
+FConvexDistance ShapeDistance(const FPlacedShape& A, const FPlacedShape& B)
+{
+    FConvexDistance Exact;
+    if (ExactDistance(A, B, Exact))
+    {
+        return Exact;
+    }
+    return GjkDistance(A, B);
+}
+
+FConvexSweep ShapeSweep(const FPlacedShape& A, const FVector& Delta, const FPlacedShape& B)
 {
     FConvexSweep Sweep;
-    FConvexDistance Now = ConvexDistance(A, TransformA, B, TransformB);
+    FConvexDistance Now = ShapeDistance(A, B);
     if (!Now.bValid)
     {
         return Sweep;
@@ -59,7 +114,7 @@ FConvexSweep ConvexSweep(const btConvexShape& A, const btTransform& TransformA, 
         return Sweep;
     }
     double Time = 0.0;
-    btTransform Moved = TransformA;
+    FPlacedShape Moved = A;
     for (int32 Step = 0; Step < MaxAdvanceSteps; ++Step)
     {
         // Distance under translation is convex in time: once it stops shrinking, it never hits.
@@ -77,8 +132,8 @@ FConvexSweep ConvexSweep(const btConvexShape& A, const btTransform& TransformA, 
         {
             return Sweep;
         }
-        Moved.setOrigin(TransformA.getOrigin() + ToBullet(Delta * Time));
-        const FConvexDistance Next = ConvexDistance(A, Moved, B, TransformB);
+        Moved.Location = A.Location + Delta * Time;
+        const FConvexDistance Next = ShapeDistance(Moved, B);
         if (!Next.bValid)
         {
             return Sweep;

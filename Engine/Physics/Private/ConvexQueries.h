@@ -1,8 +1,21 @@
-// Distance and time of impact between two convex shapes, on Bullet's GJK with
-// EPA for penetrations. The moving shape only translates; the other stays put.
-// Distances are centimetres; normals point from the second shape toward the first.
+// Distance and time of impact between two placed convex shapes. Spheres and
+// capsules against boxes are solved exactly (BoxDistance.h); every other pair,
+// and deep penetrations, go to Bullet's GJK with EPA. The moving shape only
+// translates; the other stays put. Distances are centimetres; normals point
+// from the second shape toward the first.
 #pragma once
+#include "Basis.h"
 #include "BulletTypes.h"
+
+struct FPlacedShape
+{
+    const FCollisionGeometry* Geometry = nullptr;
+    const btConvexShape* Shape = nullptr;
+    FVector Location = FVector(0.0, 0.0, 0.0);
+    FQuat Rotation = FQuat::Identity;
+    // The same rotation as axes (required).
+    const FBasis* Basis = nullptr;
+};
 
 struct FConvexDistance
 {
@@ -28,10 +41,8 @@ inline constexpr double ContactTolerance = 0.01;
 // Overlaps shallower than this do not count (resting contacts).
 inline constexpr double OverlapTolerance = 1e-6;
 
-FConvexDistance ConvexDistance(const btConvexShape& A, const btTransform& TransformA, const btConvexShape& B,
-                               const btTransform& TransformB);
+FConvexDistance ShapeDistance(const FPlacedShape& A, const FPlacedShape& B);
 
-// A sweeps by Delta from TransformA (rotation kept). Conservative advancement: the shapes
-// come no closer than ContactTolerance, and the first contact is never stepped over.
-FConvexSweep ConvexSweep(const btConvexShape& A, const btTransform& TransformA, const FVector& Delta, const btConvexShape& B,
-                         const btTransform& TransformB);
+// A sweeps by Delta (rotation kept). Conservative advancement: the shapes come no closer than
+// ContactTolerance, and the first contact is never stepped over.
+FConvexSweep ShapeSweep(const FPlacedShape& A, const FVector& Delta, const FPlacedShape& B);

@@ -53,9 +53,8 @@ void UCollisionScene::ForgetScene(UPrimitiveComponent* Primitive)
 
 bool UCollisionScene::SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const
 {
-    std::vector<FHitResult> Hits;
-    const bool bBlocked = Sweep(Query, Hits);
-    OutHit = Hits.empty() ? FHitResult(Query.Start, Query.End) : Hits.front();
+    const bool bBlocked = Sweep(Query, SingleHits);
+    OutHit = SingleHits.empty() ? FHitResult(Query.Start, Query.End) : SingleHits.front();
     return bBlocked;
 }
 

@@ -156,10 +156,7 @@ FCollisionQueryParams::FCollisionQueryParams(FName InTraceTag, bool bInTraceComp
 
 void FCollisionQueryParams::AddIgnoredActor(const AActor* Actor)
 {
-    if (Actor && std::find(IgnoredActors.begin(), IgnoredActors.end(), Actor) == IgnoredActors.end())
-    {
-        IgnoredActors.push_back(Actor);
-    }
+    IgnoredActors.Add(Actor);
 }
 
 void FCollisionQueryParams::AddIgnoredActors(const std::vector<AActor*>& InActors)
@@ -172,16 +169,12 @@ void FCollisionQueryParams::AddIgnoredActors(const std::vector<AActor*>& InActor
 
 void FCollisionQueryParams::AddIgnoredComponent(const UPrimitiveComponent* Component)
 {
-    if (Component && std::find(IgnoredComponents.begin(), IgnoredComponents.end(), Component) == IgnoredComponents.end())
-    {
-        IgnoredComponents.push_back(Component);
-    }
+    IgnoredComponents.Add(Component);
 }
 
 bool FCollisionQueryParams::IsIgnored(const UPrimitiveComponent* Component, const AActor* Owner) const
 {
-    return (Owner && std::find(IgnoredActors.begin(), IgnoredActors.end(), Owner) != IgnoredActors.end()) ||
-           std::find(IgnoredComponents.begin(), IgnoredComponents.end(), Component) != IgnoredComponents.end();
+    return (Owner && IgnoredActors.Contains(Owner)) || IgnoredComponents.Contains(Component);
 }
 
 FCollisionObjectQueryParams::FCollisionObjectQueryParams(std::initializer_list<ECollisionChannel> Channels)

@@ -7,7 +7,9 @@
 
 #include "Core/Name.h"
 
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 class AActor;
@@ -29,17 +31,66 @@ struct FCollisionQueryParams
     void AddIgnoredActor(const AActor* Actor);
     void AddIgnoredActors(const std::vector<AActor*>& InActors);
     void AddIgnoredComponent(const UPrimitiveComponent* Component);
-    void ClearIgnoredActors() { IgnoredActors.clear(); }
-    void ClearIgnoredComponents() { IgnoredComponents.clear(); }
-    const std::vector<const AActor*>& GetIgnoredActors() const { return IgnoredActors; }
-    const std::vector<const UPrimitiveComponent*>& GetIgnoredComponents() const { return IgnoredComponents; }
+    void ClearIgnoredActors() { IgnoredActors.Clear(); }
+    void ClearIgnoredComponents() { IgnoredComponents.Clear(); }
+    std::span<const AActor* const> GetIgnoredActors() const { return IgnoredActors.View(); }
+    std::span<const UPrimitiveComponent* const> GetIgnoredComponents() const { return IgnoredComponents.View(); }
     bool IsIgnored(const UPrimitiveComponent* Component, const AActor* Owner) const;
 
     static const FCollisionQueryParams DefaultQueryParam;
 
 private:
-    std::vector<const AActor*> IgnoredActors;
-    std::vector<const UPrimitiveComponent*> IgnoredComponents;
+    // A few entries kept in place (queries are made many times a frame), more on the heap.
+    template <class T>
+    class TIgnoreList
+    {
+    public:
+        void Add(T Entry)
+        {
+            if (!Entry || Contains(Entry))
+            {
+                return;
+            }
+            if (Spilled.empty() && Count < Inline.size())
+            {
+                Inline[Count++] = Entry;
+                return;
+            }
+            if (Spilled.empty())
+            {
+                Spilled.assign(Inline.begin(), Inline.begin() + Count);
+            }
+            Spilled.push_back(Entry);
+        }
+        bool Contains(T Entry) const
+        {
+            for (T Each : View())
+            {
+                if (Each == Entry)
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+        void Clear()
+        {
+            Count = 0;
+            Spilled.clear();
+        }
+        std::span<const T> View() const
+        {
+            return Spilled.empty() ? std::span<const T>(Inline.data(), Count) : std::span<const T>(Spilled.data(), Spilled.size());
+        }
+
+    private:
+        std::array<T, 4> Inline{};
+        size_t Count = 0;
+        std::vector<T> Spilled;
+    };
+
+    TIgnoreList<const AActor*> IgnoredActors;
+    TIgnoreList<const UPrimitiveComponent*> IgnoredComponents;
 };
 
 // The query's own response to each object type (all Block by default).

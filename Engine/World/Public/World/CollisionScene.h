@@ -117,4 +117,7 @@ protected:
 
 private:
     bool SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const;
+
+    // Scratch space for the single queries (one game thread, no query runs inside another).
+    mutable std::vector<FHitResult> SingleHits;
 };
