@@ -11,6 +11,24 @@
 namespace
 {
 using namespace VNMovementDefaults;
+
+// The flat top of an upright box that was hit (a box turned only about Z); false for anything else.
+bool TopOfUprightBox(const FHitResult& Hit, double& OutTopZ)
+{
+    const UPrimitiveComponent* Component = Hit.GetComponent();
+    FCollisionGeometry Geometry;
+    if (!Component || !Component->GetScaledCollisionGeometry(Geometry) || Geometry.Kind != ECollisionShapeKind::Box)
+    {
+        return false;
+    }
+    const FTransform& Transform = Component->GetComponentTransform();
+    if (!Transform.GetRotation().GetAxisZ().Equals(FVector(0.0, 0.0, 1.0), 1e-9))
+    {
+        return false;
+    }
+    OutTopZ = Transform.GetLocation().Z + Geometry.BoxHalfExtent.Z;
+    return true;
+}
 } // namespace
 
 void UCharacterMovementComponent::MaintainHorizontalGroundVelocity()
@@ -279,6 +297,12 @@ bool UCharacterMovementComponent::StepUp(const FVector& Delta, const FHitResult&
         FloorPointZ = (!CurrentFloor.bLineTrace && !bHitVerticalFace) ? CurrentFloor.HitResult.ImpactPoint.Z : FloorPointZ - CurrentFloor.FloorDist;
     }
     if (ImpactZ <= FloorBaseZ)
+    {
+        return false;
+    }
+    // An upright box whose top is out of reach cannot be stepped onto: spare the three sweeps.
+    double TopZ = 0.0;
+    if (TopOfUprightBox(InHit, TopZ) && TopZ - FloorPointZ > MaxStepHeight)
     {
         return false;
     }
