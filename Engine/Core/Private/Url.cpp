@@ -328,4 +328,23 @@ FURL Parse(std::string_view Text, int32 DefaultPort)
     Url.bValid = true;
     return Url;
 }
+
+std::string ForLog(std::string_view Text)
+{
+    std::string Out;
+    size_t Mark = Text.find('?');
+    Out.append(Text.substr(0, Mark));
+    while (Mark != std::string_view::npos)
+    {
+        const size_t Next = Text.find('?', Mark + 1);
+        const std::string_view Item =
+            Text.substr(Mark + 1, Next == std::string_view::npos ? std::string_view::npos : Next - Mark - 1);
+        Out.push_back('?');
+        const bool bSecret = VNString::EqualsIgnoreCase(VNString::TrimView(ItemKey(Item)), "Ticket");
+        Out.append(bSecret && Item.find('=') != std::string_view::npos ? std::string(ItemKey(Item)) + "=***"
+                                                                       : std::string(Item));
+        Mark = Next;
+    }
+    return Out;
+}
 } // namespace VNUrl

@@ -168,4 +168,12 @@ TEST(UrlParse, ToStringRebuildsAUrlThatParsesTheSame)
         }
     }
 }
+
+TEST(UrlForLog, HidesEveryTicketValueAndNothingElse)
+{
+    EXPECT_EQ(VNUrl::ForLog("10.0.0.5:7777?Ticket=s3cret"), "10.0.0.5:7777?Ticket=***");
+    EXPECT_EQ(VNUrl::ForLog("h:1?Name=Bob?ticket=a?Ticket=b?Listen"), "h:1?Name=Bob?ticket=***?Ticket=***?Listen");
+    EXPECT_EQ(VNUrl::ForLog("Overworld?Tickets=1"), "Overworld?Tickets=1");
+    EXPECT_EQ(VNUrl::ForLog("Overworld"), "Overworld");
+}
 } // namespace

@@ -21,19 +21,6 @@ VN_DEFINE_LOG_CATEGORY(LogEngine, Log, VeryVerbose);
 namespace
 {
 constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
-
-// A join ticket is a secret: logs show that there was one, never its text.
-std::string RedactURL(const std::string& URL)
-{
-    const size_t Key = VNString::FindIgnoreCase(URL, "?Ticket=");
-    if (Key == std::string::npos)
-    {
-        return URL;
-    }
-    const size_t ValueStart = Key + 8;
-    const size_t ValueEnd = URL.find('?', ValueStart);
-    return URL.substr(0, ValueStart) + "***" + (ValueEnd == std::string::npos ? std::string() : URL.substr(ValueEnd));
-}
 } // namespace
 
 UEngine* UEngine::Get()
@@ -229,13 +216,23 @@ void UEngine::Tick(float DeltaSeconds)
         if (!Browse(*Context, Context->PendingTravelURL, Error))
         {
             Context->LastTravelFailure = Error;
-            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", RedactURL(Context->PendingTravelURL).c_str(),
+            VN_LOG(LogEngine, Warning, "Travel to %s failed: %s", VNUrl::ForLog(Context->PendingTravelURL).c_str(),
                    Error.c_str());
             // Nowhere to stay: back to the default map, keeping the reason for the title screen.
             std::string DefaultError;
             if (!Context->World && !Browse(*Context, GetDefaultMap(Context->RunAs), DefaultError))
             {
                 VN_LOG(LogEngine, Warning, "The default map couldn't open: %s", DefaultError.c_str());
+            }
+            // Told after the fall-back, so listeners see the world they are left in.
+            if (VNUrl::Parse(Context->PendingTravelURL, 7777).IsServerAddress())
+            {
+                NetworkFailureEvent.Broadcast(Context->World, nullptr, ENetworkFailure::PendingConnectionFailure,
+                                              Error);
+            }
+            else
+            {
+                TravelFailureEvent.Broadcast(Context->World, ETravelFailure::ClientTravelFailure, Error);
             }
         }
     }

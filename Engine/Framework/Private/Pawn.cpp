@@ -35,6 +35,11 @@ FRotator APawn::GetControlRotation() const
     return Controller ? Controller->GetControlRotation() : FRotator(0.0, 0.0, 0.0);
 }
 
+FVector APawn::GetPawnViewLocation() const
+{
+    return GetActorLocation() + FVector(0.0, 0.0, BaseEyeHeight);
+}
+
 void APawn::PossessedBy(AController* NewController)
 {
     Controller = NewController;

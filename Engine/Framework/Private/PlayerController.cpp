@@ -93,6 +93,16 @@ std::string APlayerController::ConsoleCommand(const std::string& Command, bool b
     return Reply;
 }
 
+AActor* APlayerController::GetViewTarget() const
+{
+    if (AActor* Target = ViewTarget.Get(); Target && !Target->IsActorBeingDestroyed())
+    {
+        return Target;
+    }
+    APawn* Possessed = GetPawn();
+    return Possessed && !Possessed->IsActorBeingDestroyed() ? Possessed : nullptr;
+}
+
 std::string APlayerController::GetRemoteAddress() const
 {
     return std::string();

@@ -14,11 +14,6 @@ VN_IMPLEMENT_CLASS(AHUD)
 VN_IMPLEMENT_CLASS(APlayerStart, VN_FIELD(PlayerStartTag))
 VN_IMPLEMENT_CLASS(AGameSession, VN_FIELD(MaxPlayers))
 
-APlayerController* AHUD::GetOwningPlayerController() const
-{
-    return Cast<APlayerController>(GetOwner());
-}
-
 APlayerStart::APlayerStart()
 {
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));

@@ -1,7 +1,12 @@
 #include "Launch/EngineLoop.h"
 
+#include "UI/GameViewport.h"
+
 #include "Framework/ConsoleCommands.h"
 #include "Framework/Engine.h"
+#include "Framework/PlayerController.h"
+
+#include "World/World.h"
 
 #include "Object/DeveloperSettings.h"
 
@@ -9,14 +14,17 @@
 #include "Core/CommandLine.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/MathUtil.h"
 #include "Core/ModuleManager.h"
 #include "Core/NetworkVersion.h"
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/StringUtil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -62,7 +70,27 @@ void ApplyLogCommands()
         }
     }
 }
+FWindowSettings ReadWindowSettings()
+{
+    const std::string& CommandLine = FCommandLine::Get();
+    FWindowSettings Settings;
+    FParse::Value(CommandLine, "ResX=", Settings.Width);
+    FParse::Value(CommandLine, "ResY=", Settings.Height);
+    if (FParse::Param(CommandLine, "fullscreen"))
+    {
+        Settings.Mode = EWindowMode::WindowedFullscreen;
+    }
+    if (FParse::Param(CommandLine, "windowed"))
+    {
+        Settings.Mode = EWindowMode::Windowed;
+    }
+    Settings.bVSync = !FParse::Param(CommandLine, "NoVSync");
+    return Settings;
+}
 } // namespace
+
+FEngineLoop::FEngineLoop() = default;
+FEngineLoop::~FEngineLoop() = default;
 
 bool FEngineLoop::PreInit(int ArgC, const char* const* ArgV)
 {
@@ -89,6 +117,8 @@ bool FEngineLoop::Init()
            FNetworkVersion::GetLocalNetworkVersion());
 
     const bool bServer = FParse::Param(FCommandLine::Get(), "server");
+    CreateViewport(bServer);
+    ReadExecCommands();
     UEngine* Engine = UEngine::Get();
     FWorldContext& Context = Engine->CreateContext(bServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
     std::string First = FCommandLine::GetMapOrAddress();
@@ -111,26 +141,127 @@ bool FEngineLoop::Init()
     return true;
 }
 
+void FEngineLoop::CreateViewport(bool bServer)
+{
+    if (!bServer && !FParse::Param(FCommandLine::Get(), "nullrhi"))
+    {
+        std::string Error;
+        Viewport = FGameViewport::CreateWindowed(ReadWindowSettings(), Error);
+        if (!Viewport)
+        {
+            VN_LOG(LogInit, Warning, "Couldn't open a window (%s): running without one", Error.c_str());
+        }
+    }
+    if (!Viewport)
+    {
+        Viewport = FGameViewport::CreateHeadless();
+    }
+    Viewport->SetCloseHandler([] { FEngineLoop::RequestExit("window closed"); });
+    double Rate = DefaultMaxFrameRate;
+    if (FParse::Value(FCommandLine::Get(), "MaxFPS=", Rate) && !std::isnan(Rate))
+    {
+        MaxFrameRate = FMath::Clamp(Rate, 10.0, 1000.0);
+    }
+}
+
+void FEngineLoop::ReadExecCommands()
+{
+    std::string Text;
+    if (!FParse::Value(FCommandLine::Get(), "ExecCmds=", Text, false))
+    {
+        return;
+    }
+    for (const std::string& Piece : VNString::Split(Text, ";"))
+    {
+        const std::string Line = VNString::Trim(Piece);
+        if (Line.empty())
+        {
+            continue;
+        }
+        if (ExecCommands.size() == MaxExecCommands || Line.size() > MaxExecCommandLength)
+        {
+            VN_LOG(LogInit, Warning,
+                   "Ignoring console commands from the command line beyond %zu, or longer than %zu characters",
+                   MaxExecCommands, MaxExecCommandLength);
+            break;
+        }
+        ExecCommands.push_back(Line);
+    }
+    int32 Frame = 1;
+    if (FParse::Value(FCommandLine::Get(), "ExecCmdsFrame=", Frame))
+    {
+        ExecCommandsFrame = static_cast<unsigned long long>(FMath::Clamp(Frame, 1, 1000000));
+    }
+}
+
+void FEngineLoop::RunExecCommands()
+{
+    if (ExecCommands.empty() || FrameCount != ExecCommandsFrame)
+    {
+        return;
+    }
+    for (const std::string& Line : std::vector<std::string>(std::move(ExecCommands)))
+    {
+        VN_LOG(LogInit, Log, "Running console command '%s'", Line.c_str());
+        UWorld* World = GetPrimaryWorld();
+        if (APlayerController* Player = FGameViewport::FindLocalPlayer(World))
+        {
+            Player->ConsoleCommand(Line);
+            continue;
+        }
+        std::string Reply;
+        VNConsole::Execute(nullptr, World, Line, Reply);
+        if (!Reply.empty())
+        {
+            VN_LOG(LogInit, Log, "%s", Reply.c_str());
+        }
+    }
+    ExecCommands.clear();
+}
+
+UWorld* FEngineLoop::GetPrimaryWorld()
+{
+    const auto& Contexts = UEngine::Get()->GetWorldContexts();
+    return Contexts.empty() ? nullptr : Contexts.front()->World;
+}
+
 void FEngineLoop::Tick(double DeltaSeconds)
 {
     // A long stall (a debugger, a slow disk) must not turn into one huge simulation step.
     const double Clamped = DeltaSeconds < 0.0 ? 0.0 : (DeltaSeconds > MaxDeltaSeconds ? MaxDeltaSeconds : DeltaSeconds);
+    const float Step = static_cast<float>(Clamped);
     EngineTime += Clamped;
     ++FrameCount;
-    UEngine::Get()->Tick(static_cast<float>(Clamped));
+    if (Viewport)
+    {
+        Viewport->ProcessInput(GetPrimaryWorld(), Step);
+    }
+    RunExecCommands();
+    UEngine::Get()->Tick(Step);
+    if (Viewport)
+    {
+        // After travel this is already the new world.
+        Viewport->Draw(GetPrimaryWorld(), Step);
+    }
 }
 
 void FEngineLoop::Exit()
 {
     VN_LOG(LogInit, Log, "Shutting down after %llu frames", FrameCount);
     UEngine::Get()->ShutdownAll();
+    Viewport.reset();
     FModuleManager::Get().ShutdownAllModules();
+}
+
+double FEngineLoop::GetFrameRate() const
+{
+    return Viewport && !Viewport->IsHeadless() ? MaxFrameRate : HeadlessFrameRate;
 }
 
 int FEngineLoop::Run()
 {
     using FClock = std::chrono::steady_clock;
-    const auto FrameTime = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(1.0 / HeadlessFrameRate));
+    const auto FrameTime = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(1.0 / GetFrameRate()));
     auto NextFrame = FClock::now();
     double LastSeconds = FPlatformTime::Seconds();
     while (!IsExitRequested())
@@ -139,6 +270,8 @@ int FEngineLoop::Run()
         Tick(Now - LastSeconds);
         LastSeconds = Now;
         NextFrame += FrameTime;
+        // A slow frame is not made up for with a burst of fast ones.
+        NextFrame = std::max(NextFrame, FClock::now() - FrameTime);
         std::this_thread::sleep_until(NextFrame);
     }
     return 0;

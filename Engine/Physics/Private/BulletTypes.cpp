@@ -5,6 +5,8 @@
 namespace
 {
 constexpr double MinimumSize = 1e-4;
+// Flat boxes (a plane) collide as a sheet this thick either side, cm.
+constexpr double MinimumThickness = 0.01;
 
 // Bullet's capsule is the distance between its cap centres; ours is the half height with caps.
 double CapsuleCoreHeight(const FCollisionGeometry& Geometry)
@@ -12,6 +14,17 @@ double CapsuleCoreHeight(const FCollisionGeometry& Geometry)
     return 2.0 * std::max(Geometry.HalfHeight - Geometry.Radius, 0.0);
 }
 } // namespace
+
+FCollisionGeometry ThickenedGeometry(const FCollisionGeometry& Geometry)
+{
+    FCollisionGeometry Out = Geometry;
+    if (Out.Kind == ECollisionShapeKind::Box)
+    {
+        Out.BoxHalfExtent = FVector(std::max(Out.BoxHalfExtent.X, MinimumThickness), std::max(Out.BoxHalfExtent.Y, MinimumThickness),
+                                    std::max(Out.BoxHalfExtent.Z, MinimumThickness));
+    }
+    return Out;
+}
 
 bool IsUsableGeometry(const FCollisionGeometry& Geometry)
 {

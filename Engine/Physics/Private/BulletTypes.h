@@ -32,6 +32,9 @@ inline FVector FromBullet(const btVector3& V)
     return FVector(V.x(), V.y(), V.z());
 }
 
+// Boxes flat along an axis (a plane) given a sliver of thickness there, so they still collide.
+FCollisionGeometry ThickenedGeometry(const FCollisionGeometry& Geometry);
+
 // True when the geometry is big enough to collide with anything.
 bool IsUsableGeometry(const FCollisionGeometry& Geometry);
 

@@ -92,6 +92,7 @@ void FCollisionWorld::Add(UPrimitiveComponent* Primitive)
         Slot = std::make_unique<FCollisionProxy>();
         Slot->Component = Primitive;
         Slot->Owner = Primitive->GetOwner();
+        Slot->Order = NextOrder++;
         Slot->Object.setUserPointer(Slot.get());
     }
     MarkDirty(Primitive);
@@ -153,7 +154,9 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
 {
     Proxy.bDirty = false;
     FCollisionGeometry Geometry;
-    const bool bHasShape = Proxy.Component->GetScaledCollisionGeometry(Geometry) && IsUsableGeometry(Geometry);
+    const bool bHasGeometry = Proxy.Component->GetScaledCollisionGeometry(Geometry);
+    Geometry = ThickenedGeometry(Geometry);
+    const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
     if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
     {
         if (Proxy.bInWorld)
@@ -194,6 +197,6 @@ void FCollisionWorld::CollectInBox(const btVector3& Min, const btVector3& Max, s
         VNTreeWalk::InBox(Tree, Min, Max, TreeStack, [&Out](FCollisionProxy* Proxy) { Out.push_back(Proxy); });
     }
     std::sort(Out.begin(), Out.end(), [](const FCollisionProxy* A, const FCollisionProxy* B) {
-        return A->Component->GetUniqueID() < B->Component->GetUniqueID();
+        return A->Order < B->Order;
     });
 }

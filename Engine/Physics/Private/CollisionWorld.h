@@ -23,6 +23,8 @@ struct FCollisionProxy
     UPrimitiveComponent* Component = nullptr;
     // A component's owner never changes.
     AActor* Owner = nullptr;
+    // When it joined: ties between equal hits go to the earlier primitive.
+    uint64 Order = 0;
     btCollisionObject Object;
     std::unique_ptr<btConvexShape> Shape;
     // Scaled geometry and the placement it has in Bullet.
@@ -72,7 +74,7 @@ private:
     {
         EQueryContact Contact = EQueryContact::None;
         FHitResult Hit;
-        int32 Order = 0;
+        uint64 Order = 0;
     };
 
     void Flush();
@@ -99,6 +101,7 @@ private:
     std::vector<FTreePathEntry> PathStack;
     // Primitives added to Bullet since its tree was last rebuilt.
     int32 AddedSinceRebuild = 0;
+    uint64 NextOrder = 0;
 };
 
 // The filter rule of UCollisionScene: how the query meets this primitive.

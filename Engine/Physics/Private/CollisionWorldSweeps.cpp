@@ -150,7 +150,7 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
         }
         FFoundHit Each;
         Each.Contact = Contact;
-        Each.Order = Proxy->Component->GetUniqueID();
+        Each.Order = Proxy->Order;
         const bool bHit = bLine ? TraceProxy(*Proxy, Query, Each.Hit) : SweepProxy(*Proxy, *Shape.Get(), Query, Each.Hit);
         if (!bHit)
         {

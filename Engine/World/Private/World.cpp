@@ -63,6 +63,7 @@ void UWorld::CreateSubsystems()
 void UWorld::DestroyWorld(EEndPlayReason Reason)
 {
     EndPlay(Reason);
+    FreeDestroyedActors();
     for (auto It = Subsystems.rbegin(); It != Subsystems.rend(); ++It)
     {
         (*It)->Deinitialize();
@@ -161,7 +162,6 @@ void UWorld::Tick(float DeltaSeconds)
     {
         return;
     }
-    bTicking = true;
     DeltaTimeSeconds = DeltaSeconds;
     TimeSeconds += DeltaSeconds;
     RealTimeSeconds += DeltaSeconds;
@@ -183,7 +183,6 @@ void UWorld::Tick(float DeltaSeconds)
             Actor->Destroy();
         }
     }
-    bTicking = false;
     FreeDestroyedActors();
 }
 
@@ -197,21 +196,14 @@ void UWorld::MarkActorForDestroy(AActor* Actor)
     {
         PendingDestroy.push_back(Actor);
     }
-    // Weak pointers must not find it from now on, though its memory stays until the frame ends.
+    // Weak pointers must not find it from now on; its memory stays until the frame ends (or
+    // the world goes), so callers holding a raw pointer this frame stay safe.
     Actor->MarkAsGarbage();
-    if (!bTicking && !bBegunPlay)
-    {
-        FreeDestroyedActors();
-    }
 }
 
 void UWorld::MarkObjectForDestroy(UObject* Object)
 {
     PendingDestroyObjects.push_back(FPendingObject{Object->GetUniqueID(), Object->GetSerialNumber()});
-    if (!bTicking && !bBegunPlay)
-    {
-        FreeDestroyedActors();
-    }
 }
 
 void UWorld::FreeDestroyedActors()

@@ -45,4 +45,7 @@ struct FURL
 // dropped; the address part may not hold white space, options may. Text
 // longer than MaxUrlLength bytes, or holding a NUL byte, is refused.
 FURL Parse(std::string_view Text, int32 DefaultPort);
+
+// Text for logs: the value of every "Ticket" option (a join ticket is a secret) shown as "***".
+std::string ForLog(std::string_view Text);
 } // namespace VNUrl

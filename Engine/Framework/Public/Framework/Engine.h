@@ -4,6 +4,8 @@
 // map's actors, its game mode, the local player, BeginPlay. OpenLevel and the
 // console's "open" ask for travel, done after the frame.
 #pragma once
+#include "Framework/EngineEvents.h"
+
 #include "World/EngineTypes.h"
 
 #include "Core/Url.h"
@@ -61,6 +63,11 @@ public:
     // listening on a server world. Without them, addresses are refused and worlds stay offline.
     std::function<bool(FWorldContext&, const VNUrl::FURL&, std::string& OutError)> ConnectToServer;
     std::function<bool(UWorld&, const VNUrl::FURL&, std::string& OutError)> Listen;
+
+    // Raised by the net layer for dropped connections, and by travel that fails: a join to a
+    // server address as a network failure (PendingConnectionFailure), a map as a travel failure.
+    FNetworkFailureEvent NetworkFailureEvent;
+    FTravelFailureEvent TravelFailureEvent;
 
 private:
     bool OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);

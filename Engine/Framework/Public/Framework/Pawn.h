@@ -20,6 +20,9 @@ public:
     bool IsLocallyControlled() const;
     bool IsLocallyControlledForCalls() const override;
     FRotator GetControlRotation() const;
+    // Where the pawn looks from when it has no camera: BaseEyeHeight above its place.
+    virtual FVector GetPawnViewLocation() const;
+    float BaseEyeHeight = 64.0f;
 
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();

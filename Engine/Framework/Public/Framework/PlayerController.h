@@ -5,6 +5,8 @@
 #pragma once
 #include "Framework/Controller.h"
 
+#include "Object/WeakObjectPtr.h"
+
 #include <string>
 
 class AHUD;
@@ -45,6 +47,11 @@ public:
     T* GetHUD() const { return Cast<T>(MyHUD); }
     void SetHUD(AHUD* InHUD) { MyHUD = InHUD; }
 
+    // What this player looks through: the actor set here while it lives, else the pawn; null when
+    // there is neither (a local viewport then flies a free camera).
+    void SetViewTarget(AActor* NewViewTarget) { ViewTarget = NewViewTarget; }
+    AActor* GetViewTarget() const;
+
     // Input: the mouse cursor and what receives input (the UI layer reads these).
     bool bShowMouseCursor = false;
     bool bUIOnlyInput = false;
@@ -58,4 +65,5 @@ public:
 private:
     AHUD* MyHUD = nullptr;
     std::string LastKickReason;
+    TWeakObjectPtr<AActor> ViewTarget;
 };

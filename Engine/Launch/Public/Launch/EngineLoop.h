@@ -1,14 +1,31 @@
 // The process: pre-init (command line, paths, ini files, settings default
-// objects), init (modules), one tick per frame until exit is requested, exit.
-// SIGINT and SIGTERM request a clean exit. Game thread only.
+// objects), init (modules, the viewport, the first map), one tick per frame
+// until exit is requested, exit. SIGINT and SIGTERM request a clean exit, and
+// so does closing the window. Game thread only.
+// A client or standalone process opens a window (-ResX=, -ResY=, -fullscreen,
+// -NoVSync, -MaxFPS=); -server and -nullrhi run headless with the null
+// renderer, and so does a client that finds no display (with a warning).
+// -ExecCmds="Screenshot Shot1; Quit" runs console lines, in order, at the
+// start of frame -ExecCmdsFrame= (1 when not given).
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
+
+class FGameViewport;
+class UWorld;
 
 class FEngineLoop
 {
 public:
-    // Frames per second of the headless loop.
+    FEngineLoop();
+    ~FEngineLoop();
+
+    // Frames per second of the headless loop, and at most of a windowed one (unless -MaxFPS=).
     static constexpr double HeadlessFrameRate = 30.0;
+    static constexpr double DefaultMaxFrameRate = 120.0;
+    static constexpr size_t MaxExecCommands = 64;
+    static constexpr size_t MaxExecCommandLength = 1024;
     // The longest step one frame may simulate.
     static constexpr double MaxDeltaSeconds = 0.1;
 
@@ -16,14 +33,15 @@ public:
     // settings default object, before any map loads.
     bool PreInit(int ArgC, const char* const* ArgV);
     bool PreInit(const std::string& CommandLine);
-    // Starts the modules (the game module binds its hooks here), the game instance and the first
-    // map: the command line's first word (a map or a server address), else the default map
-    // ("-server" runs a dedicated server).
+    // Starts the modules (the game module binds its hooks here), the viewport, the game instance
+    // and the first map: the command line's first word (a map or a server address), else the
+    // default map ("-server" runs a dedicated server).
     bool Init();
     void Tick(double DeltaSeconds);
     void Exit();
 
-    // Runs frames at the headless rate until exit is requested; the process exit code.
+    // Runs frames (at the headless rate, or windowed at most at the maximum frame rate) until
+    // exit is requested; the process exit code.
     int Run();
 
     static void RequestExit(const char* Reason);
@@ -34,10 +52,22 @@ public:
 
     double GetEngineTime() const { return EngineTime; }
     unsigned long long GetFrameCount() const { return FrameCount; }
+    FGameViewport* GetViewport() const { return Viewport.get(); }
+    // The first world context's world; null between maps.
+    static UWorld* GetPrimaryWorld();
 
 private:
+    void CreateViewport(bool bServer);
+    void ReadExecCommands();
+    void RunExecCommands();
+    double GetFrameRate() const;
+
     double EngineTime = 0.0;
     unsigned long long FrameCount = 0;
+    std::unique_ptr<FGameViewport> Viewport;
+    std::vector<std::string> ExecCommands;
+    unsigned long long ExecCommandsFrame = 1;
+    double MaxFrameRate = DefaultMaxFrameRate;
 };
 
 // main() of the executables: PreInit, Init, Run, Exit.

@@ -152,7 +152,6 @@ private:
     float DeltaTimeSeconds = 0.0f;
     bool bBegunPlay = false;
     bool bEndedPlay = false;
-    bool bTicking = false;
     FTimerManager TimerManager;
     std::vector<AActor*> Actors;
     std::vector<AActor*> PendingDestroy;

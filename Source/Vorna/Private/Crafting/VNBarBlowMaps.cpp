@@ -8,10 +8,11 @@
 
 namespace
 {
-// Beyond this many reaches past the plateau the face blow's fall-off is below 1e-18:
-// its radial part moves metal by less than any float thickness can show, so the
-// displacement there is the plain shift along the bar.
-constexpr double FaceFarReaches = 18.2;
+// Beyond this many reaches past the plateau the face blow's fall-off is below 1e-9: its
+// radial part then moves metal by picometres (and bends the stretch by 1e-9), far under
+// what a float thickness can show, so the displacement there is the plain shift along
+// the bar. The face blow is most of a server's blow, and most of the bar lies out there.
+constexpr double FaceFarReaches = 12.9;
 
 inline double SmoothStep(double Q)
 {
@@ -23,14 +24,8 @@ inline bool IsFinite2(const FVector2D& V)
     return std::isfinite(V.X) && std::isfinite(V.Y);
 }
 
-// Push profile: full on the plateau, fading over the reach beyond it.
-inline double Profile(double R, double O, double D)
-{
-    const double A = std::fabs(R);
-    return A <= O ? 1.0 : std::exp(-(A - O) / D);
-}
-
-// Signed integral of the profile scaled by K.
+// Signed integral, scaled by K, of the push profile: full on the plateau, fading over the
+// reach beyond it.
 inline double PushIntegral(double K, double R, double O, double D)
 {
     const double A = std::fabs(R);
@@ -46,8 +41,7 @@ inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, dou
     const double OD = G.O + G.D;
     const double Axial = FMath::Clamp(DX / OD, -1.0, 1.0) * G.K * OD;
     const double R2 = DX * DX + DY * DY;
-    const double Far = G.O + FaceFarReaches * G.D;
-    if (R2 > Far * Far)
+    if (R2 > G.Far2)
     {
         OutX = Axial;
         OutY = 0.0;
@@ -77,8 +71,37 @@ inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, dou
     OutY = Fall * (DY / R * Radial);
 }
 
+// The forward map's stretch (its determinant) by central differences around the source.
+double FaceStretch(const FVNBlowGeometry& G, double SourceX, double SourceY)
+{
+    double XPX, XPY, XMX, XMY, YPX, YPY, YMX, YMY;
+    FaceDisplacement(G, SourceX + G.H, SourceY, XPX, XPY);
+    FaceDisplacement(G, SourceX - G.H, SourceY, XMX, XMY);
+    FaceDisplacement(G, SourceX, SourceY + G.H, YPX, YPY);
+    FaceDisplacement(G, SourceX, SourceY - G.H, YMX, YMY);
+    const double Step = 2.0 * G.H;
+    const double DxDx = (XPX - XMX) / Step;
+    const double DyDx = (XPY - XMY) / Step;
+    const double DxDy = (YPX - YMX) / Step;
+    const double DyDy = (YPY - YMY) / Step;
+    return FMath::Max((1.0 + DxDx) * (1.0 + DyDy) - DxDy * DyDx, 0.2);
+}
+
 FVNBlowSample MapFace(const FVNBlowGeometry& G, double X, double Y)
 {
+    // So far out that every point the map looks at is shifted by the same whole push:
+    // the source is that shift away and nothing stretches.
+    const double OffX = std::fabs(X - G.PX);
+    const double OffY = Y - G.PY;
+    if (OffX > G.DeepFarAlong && OffX * OffX + OffY * OffY > G.DeepFar2)
+    {
+        FVNBlowSample Out;
+        Out.SourceX = X - (X < G.PX ? -G.MaxShift : G.MaxShift);
+        Out.SourceY = Y;
+        Out.J = 1.0;
+        Out.bMoved = true;
+        return Out;
+    }
     double DX;
     double DY;
     FaceDisplacement(G, X, Y, DX, DY);
@@ -91,21 +114,10 @@ FVNBlowSample MapFace(const FVNBlowGeometry& G, double X, double Y)
     SX = X - DX;
     SY = Y - DY;
 
-    double XPX, XPY, XMX, XMY, YPX, YPY, YMX, YMY;
-    FaceDisplacement(G, SX + G.H, SY, XPX, XPY);
-    FaceDisplacement(G, SX - G.H, SY, XMX, XMY);
-    FaceDisplacement(G, SX, SY + G.H, YPX, YPY);
-    FaceDisplacement(G, SX, SY - G.H, YMX, YMY);
-    const double Step = 2.0 * G.H;
-    const double DxDx = (XPX - XMX) / Step;
-    const double DyDx = (XPY - XMY) / Step;
-    const double DxDy = (YPX - YMX) / Step;
-    const double DyDy = (YPY - YMY) / Step;
-
     FVNBlowSample Out;
     Out.SourceX = SX;
     Out.SourceY = SY;
-    Out.J = FMath::Max((1.0 + DxDx) * (1.0 + DyDy) - DxDy * DyDx, 0.2);
+    Out.J = FaceStretch(G, SX, SY);
     const double FromX = SX - G.PX;
     const double FromY = SY - G.PY;
     Out.Weight = FromX * FromX + FromY * FromY <= G.O * G.O ? 1.0f : 0.0f;
@@ -139,9 +151,14 @@ FVNBlowSample MapPeen(const FVNBlowGeometry& G, double X, double Y)
     const double K = W / (1.0 - G.S) - W;
     const double M = RX * G.NX + RY * G.NY;
     const double G1 = PushIntegral(K, M, G.O, G.D);
-    const double Shift = PushIntegral(K, M - G1, G.O, G.D);
+    // The push and the profile at the second step share their fade.
+    const double Back = M - G1;
+    const double BackOff = std::fabs(Back);
+    const double Fade = BackOff <= G.O ? 1.0 : std::exp(-(BackOff - G.O) / G.D);
+    const double Magnitude = BackOff <= G.O ? BackOff : G.O + G.D * (1.0 - Fade);
+    const double Shift = Back < 0.0 ? -K * Magnitude : K * Magnitude;
     FVNBlowSample Out;
-    Out.J = FMath::Max(1.0 + K * Profile(M - G1, G.O, G.D), 0.2);
+    Out.J = FMath::Max(1.0 + K * Fade, 0.2);
     Out.SourceX = X - Shift * G.NX;
     Out.SourceY = Y - Shift * G.NY;
     Out.Weight = std::fabs(M - Shift) > G.O ? 0.0f : static_cast<float>(W);
@@ -221,6 +238,11 @@ bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, flo
     Out.H = Grid.Cell / 4.0;
     const double Stretch = Type == EVNBlow::Peen ? Out.S / (1.0 - Out.S) : Out.K;
     Out.MaxShift = Stretch * (Out.O + Out.D);
+    const double Far = Out.O + FaceFarReaches * Out.D;
+    const double Margin = Out.MaxShift + Out.H;
+    Out.Far2 = Far * Far;
+    Out.DeepFar2 = (Far + Margin) * (Far + Margin);
+    Out.DeepFarAlong = Out.O + Out.D + Margin;
     if (Type == EVNBlow::Edge)
     {
         const FVNMetalSpan Span = Grid.FindMetalSpan(Settings.MinThickness);

@@ -36,6 +36,11 @@ struct FVNBlowGeometry
     double H = 0.0;
     // Farthest a source lies from its destination, each way (face and peen blows).
     double MaxShift = 0.0;
+    // Face blow: squared distances beyond which the radial push no longer shows, at a
+    // point and for every point the map looks at around a cell.
+    double Far2 = 0.0;
+    double DeepFar2 = 0.0;
+    double DeepFarAlong = 0.0;
 };
 
 struct FVNBlowSample

@@ -1,32 +1,37 @@
 // Striking a blow: map every cell that can change to where its metal came from, count
 // and strain the struck cells, resample the old grid, restore the volume and square the
-// row ends. Cells whose whole neighbourhood is empty (and stays empty) are skipped, and
-// the scratch buffers live on between blows, since the server strikes at every blow.
+// row ends. Since the server strikes at every blow: cells whose whole neighbourhood is
+// empty (and stays empty) are skipped, the last blow's result is remembered (a blow the
+// smith checked on a copy is worked out once) and the scratch buffers live on.
 #include "Crafting/VNBarBlows.h"
 
 #include "Core/MathUtil.h"
 #include "Core/VNForgingSettings.h"
 #include "Crafting/VNBarGrid.h"
 #include "VNBarBlowMaps.h"
+#include "VNBarBlowMemo.h"
 #include "VNBarSampling.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 struct FBlowScratch
 {
     FVNBlowGeometry Geometry;
-    std::vector<float> Old;
-    std::vector<double> SourceX;
-    std::vector<double> SourceY;
-    std::vector<double> J;
-    std::vector<float> Weight;
-    std::vector<uint8> Moved;
+    // The thicknesses after the blow, built beside the grid; the grid keeps its own until
+    // the blow is known to strike.
+    std::vector<float> Struck;
+    // Cells the blow left where they were.
+    std::vector<uint8> Unmoved;
     // Per row, the columns the blow can change: [Lo, Hi], empty when Lo > Hi.
     std::vector<int32> Lo;
     std::vector<int32> Hi;
+    std::vector<int32> First;
+    std::vector<int32> Last;
+    std::vector<int32> StruckCells;
+    std::vector<float> StruckWeights;
+    FVNBlowMemo Memo;
 };
 
 // Game thread only, and a blow never strikes another while it runs.
@@ -54,8 +59,10 @@ void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FBlowSc
         }
         return;
     }
-    std::vector<int32> First(static_cast<size_t>(Grid.Across), Grid.Along);
-    std::vector<int32> Last(static_cast<size_t>(Grid.Across), -1);
+    std::vector<int32>& First = S.First;
+    std::vector<int32>& Last = S.Last;
+    First.assign(static_cast<size_t>(Grid.Across), Grid.Along);
+    Last.assign(static_cast<size_t>(Grid.Across), -1);
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const float* Row = Grid.Thickness.data() + static_cast<size_t>(J) * Grid.Along;
@@ -68,8 +75,9 @@ void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FBlowSc
             }
         }
     }
+    // A source lies at most the shift away, and its sample reads two cells beyond it.
     const double Reach = FMath::Min(G.MaxShift / Grid.Cell, static_cast<double>(Grid.Along + Grid.Across));
-    const int32 Grow = static_cast<int32>(std::ceil(Reach)) + 3;
+    const int32 Grow = static_cast<int32>(std::ceil(Reach + 1e-6)) + 2;
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         int32 Lo = Grid.Along;
@@ -90,19 +98,18 @@ void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FBlowSc
     }
 }
 
-// Maps the changing cells; returns how many are struck, straining them on the way.
-int32 MapAndStrike(const FVNBarGrid& Grid, float MinThickness, std::vector<float>* Strain, float StrainPerBlow,
-                   int32* Cracks, FBlowScratch& S)
+// Maps the changing cells, lists the struck ones (the blow lands on them, moves them and
+// they hold metal) and samples the old grid at every moved cell's source, thinned or
+// thickened by the stretch, into the blow's own copy.
+void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FBlowScratch& S)
 {
-    const size_t Cells = Grid.Thickness.size();
-    S.SourceX.resize(Cells);
-    S.SourceY.resize(Cells);
-    S.J.resize(Cells);
-    S.Weight.resize(Cells);
-    S.Moved.assign(Cells, 0);
-    const bool bStrain = Strain && Strain->size() == Cells && StrainPerBlow > 0.0f;
+    S.Struck = Grid.Thickness;
+    S.Unmoved.assign(Grid.Thickness.size(), 1);
+    S.StruckCells.clear();
+    S.StruckWeights.clear();
     const float MetalLevel = 0.75f * MinThickness;
-    int32 Struck = 0;
+    const float Vanish = 0.02f * MinThickness;
+    const float* Old = Grid.Thickness.data();
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const double Y = Grid.CellY(J);
@@ -110,84 +117,77 @@ int32 MapAndStrike(const FVNBarGrid& Grid, float MinThickness, std::vector<float
         {
             const size_t K = static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along;
             const FVNBlowSample Sample = VNBlowMaps::Map(S.Geometry, Grid, Grid.CellX(I), Y);
-            S.SourceX[K] = Sample.SourceX;
-            S.SourceY[K] = Sample.SourceY;
-            S.J[K] = Sample.J;
-            S.Weight[K] = Sample.Weight;
-            S.Moved[K] = Sample.bMoved ? 1 : 0;
-            if (!(Sample.Weight > 0.0f) || Sample.J == 1.0 || !(Grid.Thickness[K] > MetalLevel))
+            if (Sample.Weight > 0.0f && Sample.J != 1.0 && Old[K] > MetalLevel)
+            {
+                S.StruckCells.push_back(static_cast<int32>(K));
+                S.StruckWeights.push_back(Sample.Weight);
+            }
+            if (!Sample.bMoved)
             {
                 continue;
             }
-            ++Struck;
-            if (bStrain)
-            {
-                float& Cell = (*Strain)[K];
-                Cell += Sample.Weight * StrainPerBlow;
-                if (Cell >= 1.0f)
-                {
-                    Cell = 0.0f;
-                    if (Cracks)
-                    {
-                        ++*Cracks;
-                    }
-                }
-            }
-        }
-    }
-    return Struck;
-}
-
-// Every moved cell takes the old grid's metal at its source, thinned or thickened by
-// the stretch; then the whole bar is scaled back to its old volume.
-void Resample(FVNBarGrid& Grid, float MinThickness, FBlowScratch& S)
-{
-    S.Old = Grid.Thickness;
-    double Before = 0.0;
-    for (const float T : S.Old)
-    {
-        Before += T;
-    }
-    const float Vanish = 0.02f * MinThickness;
-    for (int32 J = 0; J < Grid.Across; ++J)
-    {
-        for (int32 I = S.Lo[static_cast<size_t>(J)]; I <= S.Hi[static_cast<size_t>(J)]; ++I)
-        {
-            const size_t K = static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along;
-            if (!S.Moved[K])
-            {
-                continue;
-            }
-            const float Arrived = VNBarSampling::Sample(S.Old.data(), Grid.Along, Grid.Across, Grid.Cell, S.SourceX[K],
-                                                        S.SourceY[K]);
-            float Result = static_cast<float>(Arrived / FMath::Max(S.J[K], 0.0001));
+            S.Unmoved[K] = 0;
+            const float Arrived =
+                VNBarSampling::Sample(Old, Grid.Along, Grid.Across, Grid.Cell, Sample.SourceX, Sample.SourceY);
+            float Result = static_cast<float>(Arrived / FMath::Max(Sample.J, 0.0001));
+            // A hammer never takes metal below the least thickness.
             if (Arrived >= MinThickness)
             {
                 Result = FMath::Max(Result, MinThickness);
             }
-            Grid.Thickness[K] = Result < Vanish ? 0.0f : Result;
+            S.Struck[K] = Result < Vanish ? 0.0f : Result;
         }
     }
-    // A cell the blow leaves in place resamples to itself, and the same least thickness holds for it.
-    for (size_t K = 0; K < Grid.Thickness.size(); ++K)
+}
+
+// Each struck cell gains the blow's strain by how squarely it was struck; one that
+// reaches 1 cracks and starts again from none.
+void StrainStruckCells(const std::vector<int32>& Cells, const std::vector<float>& Weights, size_t CellCount,
+                       std::vector<float>* Strain, float StrainPerBlow, int32* Cracks)
+{
+    if (!Strain || Strain->size() != CellCount || !(StrainPerBlow > 0.0f))
     {
-        if (!S.Moved[K] && Grid.Thickness[K] < Vanish)
+        return;
+    }
+    for (size_t N = 0; N < Cells.size(); ++N)
+    {
+        float& Cell = (*Strain)[static_cast<size_t>(Cells[N])];
+        Cell += Weights[N] * StrainPerBlow;
+        if (Cell >= 1.0f)
         {
-            Grid.Thickness[K] = 0.0f;
+            Cell = 0.0f;
+            if (Cracks)
+            {
+                ++*Cracks;
+            }
         }
     }
-    double After = 0.0;
-    for (const float T : Grid.Thickness)
+}
+
+// A cell the blow left in place resamples to itself, and the same least thickness holds
+// for it; then the whole bar is scaled back to its old volume.
+void KeepVolume(const FVNBarGrid& Grid, float MinThickness, FBlowScratch& S)
+{
+    const float Vanish = 0.02f * MinThickness;
+    double Old = 0.0;
+    double New = 0.0;
+    for (size_t K = 0; K < S.Struck.size(); ++K)
     {
-        After += T;
-    }
-    if (static_cast<double>(Grid.Cell) * Grid.Cell * After > 0.0)
-    {
-        const double Ratio = Before / After;
-        for (float& T : Grid.Thickness)
+        if (S.Unmoved[K] && S.Struck[K] < Vanish)
         {
-            T = static_cast<float>(T * Ratio);
+            S.Struck[K] = 0.0f;
         }
+        Old += Grid.Thickness[K];
+        New += S.Struck[K];
+    }
+    if (!(static_cast<double>(Grid.Cell) * Grid.Cell * New > 0.0))
+    {
+        return;
+    }
+    const double Ratio = Old / New;
+    for (float& T : S.Struck)
+    {
+        T = static_cast<float>(T * Ratio);
     }
 }
 
@@ -220,11 +220,11 @@ void SquareEnd(float* Row, int32 Start, int32 Inward, float MinThickness)
     }
 }
 
-void SquareEnds(FVNBarGrid& Grid, float MinThickness)
+void SquareEnds(const FVNBarGrid& Grid, std::vector<float>& Thickness, float MinThickness)
 {
     for (int32 J = 0; J < Grid.Across; ++J)
     {
-        float* Row = Grid.Thickness.data() + static_cast<size_t>(J) * Grid.Along;
+        float* Row = Thickness.data() + static_cast<size_t>(J) * Grid.Along;
         int32 First = -1;
         int32 Last = -1;
         for (int32 I = 0; I < Grid.Along; ++I)
@@ -269,20 +269,31 @@ int32 ApplyBlow(FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, float Share
         return 0;
     }
     FBlowScratch& S = Scratch();
+    const FVNBlowInputs Inputs = MakeBlowInputs(Grid, At, Type, Share, Direction, Brush, Settings);
+    if (S.Memo.Find(Inputs, Grid.Thickness))
+    {
+        StrainStruckCells(S.Memo.StruckCells(), S.Memo.StruckWeights(), Grid.Thickness.size(), Strain, StrainPerBlow,
+                          Cracks);
+        Grid.Thickness = S.Memo.After();
+        return static_cast<int32>(S.Memo.StruckCells().size());
+    }
     if (!VNBlowMaps::MakeGeometry(Grid, At, Type, Share, Direction, Brush, Settings, S.Geometry))
     {
         return 0;
     }
     const float MinThickness = Settings.MinThickness;
     FindChangingCells(Grid, S.Geometry, S);
-    const int32 Struck = MapAndStrike(Grid, MinThickness, Strain, StrainPerBlow, Cracks, S);
-    if (Struck == 0)
+    MapStrikeAndSample(Grid, MinThickness, S);
+    if (S.StruckCells.empty())
     {
         return 0;
     }
-    Resample(Grid, MinThickness, S);
-    SquareEnds(Grid, MinThickness);
-    return Struck;
+    StrainStruckCells(S.StruckCells, S.StruckWeights, Grid.Thickness.size(), Strain, StrainPerBlow, Cracks);
+    KeepVolume(Grid, MinThickness, S);
+    SquareEnds(Grid, S.Struck, MinThickness);
+    S.Memo.Remember(Inputs, Grid.Thickness, S.Struck, S.StruckCells, S.StruckWeights);
+    Grid.Thickness.swap(S.Struck);
+    return static_cast<int32>(S.StruckCells.size());
 }
 
 double ApplyCut(FVNBarGrid& Grid, const FVector2D& Point, const FVector2D& Direction)

@@ -33,16 +33,6 @@ bool FVNBarGrid::IsUsable() const
            Thickness.size() == static_cast<size_t>(static_cast<int64>(Along) * static_cast<int64>(Across));
 }
 
-double FVNBarGrid::CellX(int32 Column) const
-{
-    return (static_cast<double>(Column) + 0.5 - static_cast<double>(Along) / 2.0) * Cell;
-}
-
-double FVNBarGrid::CellY(int32 Row) const
-{
-    return (static_cast<double>(Row) + 0.5 - static_cast<double>(Across) / 2.0) * Cell;
-}
-
 int32 FVNBarGrid::ColumnOf(double X) const
 {
     return FMath::Clamp(FMath::FloorToInt(X / Cell + static_cast<double>(Along) / 2.0), 0, FMath::Max(Along - 1, 0));

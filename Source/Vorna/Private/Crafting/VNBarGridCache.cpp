@@ -7,26 +7,51 @@
 
 namespace
 {
-// Minimum over a window of Radius cells each way along one line of Count values
-// (Stride apart); positions outside the line count 0.
-void WindowMinimum(const float* In, float* Out, int32 Count, int32 Stride, int32 Radius)
+// Minimum over the cells within Radius of each cell along one row; cells outside count 0.
+void RowWindowMinimum(const float* In, float* Out, int32 Count, int32 Radius)
 {
     for (int32 I = 0; I < Count; ++I)
     {
         const int32 Lo = I - Radius;
         const int32 Hi = I + Radius;
-        float Least = (Lo < 0 || Hi >= Count) ? 0.0f : In[static_cast<size_t>(Lo) * Stride];
+        float Least = (Lo < 0 || Hi >= Count) ? 0.0f : In[Lo];
         for (int32 K = std::max(Lo, 0); K <= std::min(Hi, Count - 1); ++K)
         {
-            Least = std::min(Least, In[static_cast<size_t>(K) * Stride]);
+            Least = std::min(Least, In[K]);
         }
-        Out[static_cast<size_t>(I) * Stride] = Least;
+        Out[I] = Least;
+    }
+}
+
+// The same across the rows, a whole row at a time; rows outside count 0.
+void ColumnWindowMinimum(const float* In, float* Out, int32 Along, int32 Across, int32 Radius)
+{
+    for (int32 J = 0; J < Across; ++J)
+    {
+        float* Row = Out + static_cast<size_t>(J) * Along;
+        if (J - Radius < 0 || J + Radius >= Across)
+        {
+            std::fill(Row, Row + Along, 0.0f);
+        }
+        else
+        {
+            std::copy(In + static_cast<size_t>(J) * Along, In + static_cast<size_t>(J + 1) * Along, Row);
+        }
+        for (int32 K = std::max(J - Radius, 0); K <= std::min(J + Radius, Across - 1); ++K)
+        {
+            const float* Other = In + static_cast<size_t>(K) * Along;
+            for (int32 I = 0; I < Along; ++I)
+            {
+                Row[I] = std::min(Row[I], Other[I]);
+            }
+        }
     }
 }
 } // namespace
 
 void FVNBarGridCache::Reset()
 {
+    PackedRows.clear();
     Along = -1;
     Across = -1;
     Cell = 0.0f;
@@ -46,7 +71,10 @@ void FVNBarGridCache::Refresh(const FVNBarGrid& Grid)
     {
         return;
     }
+    // The packed rows' memory holds whatever the thicknesses do: it outlives their changes.
+    std::vector<FPackedRow> KeptRows = std::move(PackedRows);
     Reset();
+    PackedRows = std::move(KeptRows);
     Along = Grid.Along;
     Across = Grid.Across;
     Cell = Grid.Cell;
@@ -68,17 +96,14 @@ const std::vector<float>& FVNBarGridCache::NeighbourMin(const FVNBarGrid& Grid)
     }
     // The square's minimum is the minimum over its rows of each row's window minimum.
     const int32 Radius = Grid.NeighbourhoodRadius();
-    std::vector<float> RowMin(Grid.Thickness.size());
+    RowMin.resize(Grid.Thickness.size());
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const size_t Offset = static_cast<size_t>(J) * Grid.Along;
-        WindowMinimum(Grid.Thickness.data() + Offset, RowMin.data() + Offset, Grid.Along, 1, Radius);
+        RowWindowMinimum(Grid.Thickness.data() + Offset, RowMin.data() + Offset, Grid.Along, Radius);
     }
     MinField.resize(Grid.Thickness.size());
-    for (int32 I = 0; I < Grid.Along; ++I)
-    {
-        WindowMinimum(RowMin.data() + I, MinField.data() + I, Grid.Across, Grid.Along, Radius);
-    }
+    ColumnWindowMinimum(RowMin.data(), MinField.data(), Grid.Along, Grid.Across, Radius);
     return MinField;
 }
 
@@ -96,4 +121,29 @@ void FVNBarGridCache::StoreScore(const FVNBarGrid& Grid, const FVNScoreInputs& I
     Entry.bValid = true;
     Entry.Inputs = Inputs;
     Entry.Score = Score;
+}
+
+bool FVNBarGridCache::IsPackedFrom(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed) const
+{
+    if (Row < 0 || static_cast<size_t>(Row) >= PackedRows.size())
+    {
+        return false;
+    }
+    const FPackedRow& Memo = PackedRows[static_cast<size_t>(Row)];
+    return Packed.RawBytes == static_cast<int32>(Raw.size()) && Memo.Raw == Raw && Memo.Packed == Packed.Packed;
+}
+
+void FVNBarGridCache::RememberPacked(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed)
+{
+    if (Row < 0)
+    {
+        return;
+    }
+    if (static_cast<size_t>(Row) >= PackedRows.size())
+    {
+        PackedRows.resize(static_cast<size_t>(Row) + 1);
+    }
+    FPackedRow& Memo = PackedRows[static_cast<size_t>(Row)];
+    Memo.Raw = Raw;
+    Memo.Packed = Packed.Packed;
 }

@@ -30,10 +30,15 @@ FRowCodec& Codec()
     return Instance;
 }
 
+// Whole micrometres, halves up, held to 0..65535 (a thickness that is not a number packs as 0).
 uint16 ToMicrometres(float Thickness)
 {
-    const int32 Value = FMath::FloorHalfUpToInt(static_cast<double>(Thickness) * 1000000.0);
-    return static_cast<uint16>(FMath::Clamp(Value, 0, 65535));
+    const double Value = FMath::FloorHalfUp(static_cast<double>(Thickness) * 1000000.0);
+    if (!(Value > 0.0))
+    {
+        return 0;
+    }
+    return Value >= 65535.0 ? 65535 : static_cast<uint16>(Value);
 }
 
 void WriteRawRow(const float* Thickness, int32 Along, std::vector<uint8>& Out)
@@ -77,17 +82,23 @@ bool FVNBarGrid::PackRows()
     for (int32 J = 0; J < Across; ++J)
     {
         WriteRawRow(Thickness.data() + static_cast<size_t>(J) * Along, Along, Rc.Raw);
+        FVNBarRow& Row = Rows[static_cast<size_t>(J)];
+        // The same raw bytes compress to the same stream: a row already made from them stays.
+        if (Cache.IsPackedFrom(J, Rc.Raw, Row))
+        {
+            continue;
+        }
         if (!Rc.Deflater.Compress(Rc.Raw.data(), RawSize, Rc.Bytes, Error))
         {
             ++Failed;
             continue;
         }
-        FVNBarRow& Row = Rows[static_cast<size_t>(J)];
         if (Row.RawBytes != RawSize || !SameBytes(Row.Packed, Rc.Bytes))
         {
             Row.Packed.assign(Rc.Bytes.begin(), Rc.Bytes.end());
             Row.RawBytes = RawSize;
         }
+        Cache.RememberPacked(J, Rc.Raw, Row);
     }
     if (Failed > 0)
     {

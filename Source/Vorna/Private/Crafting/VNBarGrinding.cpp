@@ -296,17 +296,30 @@ float DeepestShortfall(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, d
     {
         return 0.0f;
     }
-    const FVNNeighbourhood Around(Grid, FVNNeighbourhood::EUse::Field);
+    // Called on every pad step, which changes the grid: only the few short cells need the
+    // neighbourhood, so it is looked at directly rather than through the rebuilt field.
+    const FVNNeighbourhood Around(Grid, FVNNeighbourhood::EUse::Direct);
     const double Inward = -static_cast<double>(Grid.Cell);
     float Deepest = 0.0f;
     for (int32 I = 0; I < Grid.Along; ++I)
     {
         const double X = Grid.CellX(I);
+        // The outline's distance splits into along and across parts; the along part and the
+        // half width are the column's.
+        const double A = X - OriginX;
+        const double AlongOut = FMath::Max(A - Pattern.Length, -A);
+        if (AlongOut > Inward)
+        {
+            continue;
+        }
+        const double HalfWidth = Pattern.WidthAt(FMath::Clamp(static_cast<float>(A / Pattern.Length), 0.0f, 1.0f)) / 2.0;
         const float Finished = Pattern.ThicknessAt(PatternShareFrom(Pattern, OriginX, X));
+        const float Floor = FMath::Max(Finished, 0.0f);
+        const float* Column = Grid.Thickness.data() + I;
         for (int32 J = 0; J < Grid.Across; ++J)
         {
-            const float Short = FMath::Max(Finished, 0.0f) - Grid.Thickness[static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along];
-            if (Short > Deepest && OutlineDistance(Pattern, OriginX, OriginY, FVector2D(X, Grid.CellY(J))) <= Inward &&
+            const float Short = Floor - Column[static_cast<size_t>(J) * Grid.Along];
+            if (Short > Deepest && std::fabs(Grid.CellY(J) - OriginY) - HalfWidth <= Inward &&
                 Around.IsFilledAround(I, J, 0.98f * Finished))
             {
                 Deepest = Short;

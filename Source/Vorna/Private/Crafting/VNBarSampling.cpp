@@ -2,13 +2,31 @@
 
 namespace
 {
-// Catmull-Rom through P1 (T = 0) and P2 (T = 1), held between them so a sample never
-// overshoots its two nearest cells.
-inline double HeldCatmullRom(double P0, double P1, double P2, double P3, double T)
+// Catmull-Rom through P1 (T = 0) and P2 (T = 1): P1 + ((P2 - P0) T + (2 P0 - 5 P1 + 4 P2 - P3) T^2
+// + (3 P1 - P0 - 3 P2 + P3) T^3) / 2, written as one weight per sample so the four rows of a
+// sample share them.
+struct FCubicWeights
 {
-    const double T2 = T * T;
-    const double V = P1 + 0.5 * ((P2 - P0) * T + (2.0 * P0 - 5.0 * P1 + 4.0 * P2 - P3) * T2 +
-                                 (3.0 * P1 - P0 - 3.0 * P2 + P3) * T2 * T);
+    double W0;
+    double W1;
+    double W2;
+    double W3;
+
+    explicit FCubicWeights(double T)
+    {
+        const double T2 = T * T;
+        const double T3 = T2 * T;
+        W0 = 0.5 * (-T + 2.0 * T2 - T3);
+        W1 = 0.5 * (2.0 - 5.0 * T2 + 3.0 * T3);
+        W2 = 0.5 * (T + 4.0 * T2 - 3.0 * T3);
+        W3 = 0.5 * (T3 - T2);
+    }
+};
+
+// Held between its two middle samples so a sample never overshoots its two nearest cells.
+inline double HeldCubic(const FCubicWeights& W, double P0, double P1, double P2, double P3)
+{
+    const double V = W.W0 * P0 + W.W1 * P1 + W.W2 * P2 + W.W3 * P3;
     const double Lo = P1 < P2 ? P1 : P2;
     const double Hi = P1 < P2 ? P2 : P1;
     return V < Lo ? Lo : (V > Hi ? Hi : V);
@@ -46,26 +64,35 @@ float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, doub
     const int32 J0 = FloorSmall(FY);
     const double TX = FX - I0;
     const double TY = FY - J0;
-    double RowValues[4];
+    // At T = 0 the cubic is exactly its second sample: a point on a row (or a column) of
+    // cell centres needs only that row (or column).
+    const int32 FirstRow = TY == 0.0 ? 1 : 0;
+    const int32 LastRow = TY == 0.0 ? 1 : 3;
+    const FCubicWeights AlongRow(TX);
+    double RowValues[4] = {0.0, 0.0, 0.0, 0.0};
     if (I0 >= 1 && I0 + 2 < Along && J0 >= 1 && J0 + 2 < Across)
     {
         const float* Base = Thickness + (I0 - 1) + (J0 - 1) * Along;
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 K = FirstRow; K <= LastRow; ++K)
         {
             const float* R = Base + K * Along;
-            RowValues[K] = HeldCatmullRom(R[0], R[1], R[2], R[3], TX);
+            RowValues[K] = TX == 0.0 ? R[1] : HeldCubic(AlongRow, R[0], R[1], R[2], R[3]);
         }
     }
     else
     {
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 K = FirstRow; K <= LastRow; ++K)
         {
             const int32 J = J0 - 1 + K;
-            RowValues[K] = HeldCatmullRom(CellOf(Thickness, Along, Across, I0 - 1, J), CellOf(Thickness, Along, Across, I0, J),
-                                          CellOf(Thickness, Along, Across, I0 + 1, J),
-                                          CellOf(Thickness, Along, Across, I0 + 2, J), TX);
+            RowValues[K] = HeldCubic(AlongRow, CellOf(Thickness, Along, Across, I0 - 1, J),
+                                     CellOf(Thickness, Along, Across, I0, J), CellOf(Thickness, Along, Across, I0 + 1, J),
+                                     CellOf(Thickness, Along, Across, I0 + 2, J));
         }
     }
-    return static_cast<float>(HeldCatmullRom(RowValues[0], RowValues[1], RowValues[2], RowValues[3], TY));
+    if (TY == 0.0)
+    {
+        return static_cast<float>(RowValues[1]);
+    }
+    return static_cast<float>(HeldCubic(FCubicWeights(TY), RowValues[0], RowValues[1], RowValues[2], RowValues[3]));
 }
 } // namespace VNBarSampling

@@ -152,10 +152,18 @@ FVNCoverage MeasureCoverage(const FVNBarGrid& Grid, const FVNForgePattern& Patte
         {
             continue;
         }
+        // The outline's distance splits into an along part and the column's half width.
+        const double FromHandle = X - Origin.X;
+        if (FMath::Max(FromHandle - Pattern.Length, -FromHandle) > Inward)
+        {
+            continue;
+        }
+        const double HalfWidth =
+            Pattern.WidthAt(FMath::Clamp(static_cast<float>(FromHandle / Pattern.Length), 0.0f, 1.0f)) / 2.0;
         const float Limit = Pattern.ThinLimitAt(U);
         for (int32 J = 0; J < Grid.Across; ++J)
         {
-            if (OutlineDistance(Pattern, Origin.X, Origin.Y, FVector2D(X, Grid.CellY(J))) > Inward)
+            if (std::fabs(Grid.CellY(J) - Origin.Y) - HalfWidth > Inward)
             {
                 continue;
             }

@@ -1,48 +1,126 @@
 #include "Persistence/VNAccountClient.h"
 
+#include "VNServiceText.h"
+
+#include "Core/VornaLog.h"
+
+#include "Http/HttpManager.h"
+#include "Http/HttpUrl.h"
+
 #include "Object/Reflection.h"
+#include "Object/WeakObjectPtr.h"
+
+#include "Core/StringUtil.h"
 
 VN_IMPLEMENT_CLASS(UVNAccountClient)
 
 namespace
 {
-void RefuseWithoutService(const UVNAccountClient::FDone& Done)
-{
-    if (Done)
-    {
-        Done(false, UVNAccountClient::NoServiceText);
-    }
-}
+// Account answers are small; a record is the largest.
+constexpr size_t MaxAnswerBytes = 1024u * 1024u;
 } // namespace
 
-void UVNAccountClient::AdoptSession(const std::string& InToken, const std::string& InUsername)
+void UVNAccountClient::WarnOnceIfUnencrypted()
 {
-    Token = InToken;
-    Username = InUsername;
+    if (!bWarnedUnencrypted && VNHttp::IsUnencryptedRemote(BaseUrl))
+    {
+        bWarnedUnencrypted = true;
+        VN_LOG(LogVornaAccounts, Warning,
+               "The account server %s is reached over plain http: sign-ins travel unencrypted",
+               VNHttp::RedactUserInfo(BaseUrl).c_str());
+    }
 }
 
-void UVNAccountClient::ForgetSession()
+void UVNAccountClient::Send(EHttpVerb Verb, const std::string& Path, const std::string& Body, bool bBearer,
+                            FVNOnAnswer OnAnswer)
 {
-    Token.clear();
-    Characters.clear();
+    OnAnswer = OrNothing(std::move(OnAnswer));
+    if (BaseUrl.empty())
+    {
+        OnAnswer(0, nullptr);
+        return;
+    }
+    WarnOnceIfUnencrypted();
+    FHttpRequest Request;
+    Request.Verb = Verb;
+    Request.Url = BaseUrl + Path;
+    Request.TimeoutSeconds = Timeout;
+    Request.MaxResponseBytes = MaxAnswerBytes;
+    if (bBearer)
+    {
+        Request.SetHeader("Authorization", "Bearer " + Token);
+    }
+    if (!Body.empty())
+    {
+        Request.SetHeader("Content-Type", "application/json");
+        Request.Body = Body;
+    }
+    ++Pending;
+    TWeakObjectPtr<UVNAccountClient> Self(this);
+    FHttpManager::Get().ProcessRequest(std::move(Request),
+                                       [Self, OnAnswer = std::move(OnAnswer)](const FHttpResponse& Response)
+                                       {
+                                           UVNAccountClient* Client = Self.Get();
+                                           if (!Client)
+                                           {
+                                               return;
+                                           }
+                                           --Client->Pending;
+                                           FJson Answer;
+                                           std::string Error;
+                                           const bool bObject =
+                                               Response.HasAnswer() &&
+                                               VNJson::Parse(Response.Body, Answer, Error, MaxAnswerBytes) &&
+                                               Answer.is_object();
+                                           OnAnswer(Response.Status, bObject ? &Answer : nullptr);
+                                       });
 }
 
-void UVNAccountClient::SignIn(const std::string&, const std::string&, FDone Done)
+const FVNCharacterSummary* UVNAccountClient::FindCharacter(std::string_view Id) const
 {
-    RefuseWithoutService(Done);
+    for (const FVNCharacterSummary& Summary : Characters)
+    {
+        if (VNString::EqualsIgnoreCase(Summary.Id, Id))
+        {
+            return &Summary;
+        }
+    }
+    return nullptr;
 }
 
-void UVNAccountClient::CreateAccount(const std::string&, const std::string&, FDone Done)
+std::string UVNAccountClient::ErrorText(int32 Status, const FJson* Answer)
 {
-    RefuseWithoutService(Done);
+    std::string Error;
+    if (Answer && VNJson::TryGetStringField(*Answer, "error", Error))
+    {
+        Error = VNServiceText::ForPlayer(Error);
+        if (!Error.empty())
+        {
+            return Error;
+        }
+    }
+    if (Status == 0)
+    {
+        return "Can't reach the account server: check your connection and try again";
+    }
+    if (Status == 401)
+    {
+        return "Your sign-in has run out: sign in again";
+    }
+    return VNPrintf("The account server couldn't do that (HTTP %d)", Status);
 }
 
-void UVNAccountClient::CreateCharacter(const std::string&, FDone Done)
+void UVNAccountClient::Flush(float Seconds)
 {
-    RefuseWithoutService(Done);
-}
-
-void UVNAccountClient::RequestJoinTicket(const std::string&, FDone Done)
-{
-    RefuseWithoutService(Done);
+    if (Pending < 1)
+    {
+        return;
+    }
+    TWeakObjectPtr<UVNAccountClient> Self(this);
+    FHttpManager::Get().FlushUntil(Seconds,
+                                   [Self]
+                                   {
+                                       const UVNAccountClient* Client = Self.Get();
+                                       return !Client || Client->Pending < 1;
+                                   });
 }

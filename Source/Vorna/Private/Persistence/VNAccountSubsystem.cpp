@@ -1,5 +1,6 @@
 #include "Persistence/VNAccountSubsystem.h"
 
+#include "Core/VNOnlineSettings.h"
 #include "Core/VNPlayerPrefs.h"
 #include "Core/VornaLog.h"
 
@@ -8,6 +9,7 @@
 #include "Framework/PlayerController.h"
 
 #include "World/GameInstance.h"
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 #include "Object/WeakObjectPtr.h"
@@ -15,36 +17,68 @@
 #include "Core/Clock.h"
 #include "Core/StringUtil.h"
 
-VN_IMPLEMENT_CLASS(UVNAccountSubsystem)
+#include <algorithm>
 
-namespace
-{
-// A ticket goes into a travel URL: anything that could add options or end the URL is refused.
-bool IsSafeTicket(const std::string& Ticket)
-{
-    if (Ticket.empty() || Ticket.size() > 256)
-    {
-        return false;
-    }
-    for (char C : Ticket)
-    {
-        if (C <= ' ' || C > '~' || C == '?' || C == '#' || C == '&' || C == '=')
-        {
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
+VN_IMPLEMENT_CLASS(UVNAccountSubsystem,
+    VN_FIELD(bHasChosen),
+    VN_FIELD(Notice),
+    VN_FIELD(NoticeTime))
 
 void UVNAccountSubsystem::Initialize()
 {
-    Client = NewObject<UVNAccountClient>(this, nullptr, "AccountClient");
+    Client = NewObject<UVNAccountClient>(this);
+    Client->BaseUrl = UVNOnlineSettings::GetAccountServiceUrl();
+    Client->Timeout = std::max(GetDefault<UVNOnlineSettings>()->RequestTimeout, 2.0f);
+    Client->bRememberSession = true;
+    Client->LoadSession();
+
+    UEngine* Engine = UEngine::Get();
+    TWeakObjectPtr<UVNAccountSubsystem> Self(this);
+    NetworkFailureHandle = Engine->NetworkFailureEvent.Add(
+        [Self](UWorld* World, UNetDriver* NetDriver, ENetworkFailure Failure, const std::string& Error)
+        {
+            if (UVNAccountSubsystem* Subsystem = Self.Get())
+            {
+                Subsystem->OnNetworkFailure(World, NetDriver, Failure, Error);
+            }
+        });
+    TravelFailureHandle = Engine->TravelFailureEvent.Add(
+        [Self](UWorld* World, ETravelFailure Failure, const std::string& Error)
+        {
+            if (UVNAccountSubsystem* Subsystem = Self.Get())
+            {
+                Subsystem->OnTravelFailure(World, Failure, Error);
+            }
+        });
+}
+
+void UVNAccountSubsystem::Deinitialize()
+{
+    UEngine* Engine = UEngine::Get();
+    Engine->NetworkFailureEvent.Remove(NetworkFailureHandle);
+    Engine->TravelFailureEvent.Remove(TravelFailureHandle);
+    NetworkFailureHandle = 0;
+    TravelFailureHandle = 0;
+    if (Client)
+    {
+        Client->Flush(2.0f);
+    }
+}
+
+UVNAccountSubsystem* UVNAccountSubsystem::GetAccountSubsystem(const UObject* WorldContext)
+{
+    UGameInstance* GameInstance = UGameplayStatics::GetGameInstance(WorldContext);
+    return GameInstance ? GameInstance->GetSubsystem<UVNAccountSubsystem>() : nullptr;
+}
+
+std::string UVNAccountSubsystem::ExampleServerAddress()
+{
+    return std::string(VNDefaultJoinAddress) + ":7777";
 }
 
 std::optional<FVNCharacterSummary> UVNAccountSubsystem::GetChosenCharacter() const
 {
-    if (!bHasChosen || !Client || !Client->HasSession())
+    if (!bHasChosen || !Client || !Client->IsSignedIn())
     {
         return std::nullopt;
     }
@@ -57,59 +91,57 @@ void UVNAccountSubsystem::ChooseCharacter(const FVNCharacterSummary& Character)
     bHasChosen = true;
 }
 
-void UVNAccountSubsystem::PlayHere(APlayerController* Player, const FVNCharacterSummary& Character)
+void UVNAccountSubsystem::PlayHere(const UObject* WorldContext, const FVNCharacterSummary& Character)
 {
+    if (!WorldContext)
+    {
+        return;
+    }
     ChooseCharacter(Character);
     VN_LOG(LogVornaAccounts, Log, "Playing %s on our own", Character.Name.c_str());
-    UGameplayStatics::OpenLevel(Player, "Overworld");
+    UGameplayStatics::OpenLevel(WorldContext, "Overworld", true);
 }
 
-void UVNAccountSubsystem::JoinServer(APlayerController* Player, const FVNCharacterSummary& Character,
-                                     const std::string& Address, UVNAccountClient::FDone Done)
+void UVNAccountSubsystem::JoinServer(APlayerController* PlayerController, const FVNCharacterSummary& Character,
+                                     const std::string& Address, FVNOnDone OnDone)
 {
+    OnDone = OrNothing(std::move(OnDone));
     const std::string Trimmed = VNString::Trim(Address);
-    if (Trimmed.empty() || Trimmed.find('?') != std::string::npos)
+    if (!PlayerController || !Client || Trimmed.empty() || Trimmed.find('?') != std::string::npos)
     {
-        if (Done)
-        {
-            Done(false, "Type the server's address, e.g. " + std::string(VNDefaultJoinAddress) + ":7777");
-        }
+        OnDone(false, "Type the server's address, e.g. " + ExampleServerAddress());
         return;
     }
-    if (!Client)
-    {
-        if (Done)
+    TWeakObjectPtr<UVNAccountSubsystem> Self(this);
+    TWeakObjectPtr<APlayerController> WeakController(PlayerController);
+    Client->RequestJoinTicket(
+        Character.Id,
+        [Self, WeakController, Character, Trimmed, OnDone = std::move(OnDone)](bool bOk, const std::string& Text)
         {
-            Done(false, UVNAccountClient::NoServiceText);
-        }
-        return;
-    }
-    TWeakObjectPtr<UVNAccountSubsystem> WeakThis(this);
-    TWeakObjectPtr<APlayerController> WeakPlayer(Player);
-    Client->RequestJoinTicket(Character.Id, [WeakThis, WeakPlayer, Character, Trimmed, Done](bool bOk,
-                                                                                           const std::string& Text) {
-        UVNAccountSubsystem* Self = WeakThis.Get();
-        APlayerController* Joining = WeakPlayer.Get();
-        if (!Self || !Joining)
-        {
-            return;
-        }
-        if (!bOk || !IsSafeTicket(Text))
-        {
-            if (Done)
+            UVNAccountSubsystem* Subsystem = Self.Get();
+            APlayerController* Controller = WeakController.Get();
+            if (!Subsystem || !Controller)
             {
-                Done(false, bOk ? "The account server sent a ticket this game can't use" : Text);
+                return;
             }
-            return;
-        }
-        Self->ChooseCharacter(Character);
-        VN_LOG(LogVornaAccounts, Log, "Joining %s as %s", Trimmed.c_str(), Character.Name.c_str());
-        UEngine::Get()->SetClientTravel(Joining->GetWorld(), Trimmed + "?Ticket=" + Text);
-        if (Done)
-        {
-            Done(true, std::string());
-        }
-    });
+            if (!bOk)
+            {
+                OnDone(false, Text);
+                return;
+            }
+            Subsystem->ChooseCharacter(Character);
+            VN_LOG(LogVornaAccounts, Log, "Joining %s as %s", Trimmed.c_str(), Character.Name.c_str());
+            UEngine::Get()->SetClientTravel(Controller->GetWorld(), Trimmed + "?Ticket=" + Text);
+            OnDone(true, std::string());
+        });
+}
+
+void UVNAccountSubsystem::ReturnToMainMenu(const UObject* WorldContext)
+{
+    if (WorldContext)
+    {
+        UGameplayStatics::OpenLevel(WorldContext, "MainMenu", true);
+    }
 }
 
 void UVNAccountSubsystem::SetNotice(const std::string& Text)
@@ -118,8 +150,39 @@ void UVNAccountSubsystem::SetNotice(const std::string& Text)
     NoticeTime = FPlatformTime::Seconds();
 }
 
-UVNAccountSubsystem* GetAccountSubsystem(const UObject* WorldContext)
+std::string UVNAccountSubsystem::TakeNotice()
 {
-    UGameInstance* GameInstance = UGameplayStatics::GetGameInstance(WorldContext);
-    return GameInstance ? GameInstance->GetSubsystem<UVNAccountSubsystem>() : nullptr;
+    std::string Taken = std::move(Notice);
+    Notice.clear();
+    return Taken;
+}
+
+bool UVNAccountSubsystem::IsOurWorld(const UWorld* World) const
+{
+    return !World || World->GetGameInstance() == GetGameInstance();
+}
+
+void UVNAccountSubsystem::OnNetworkFailure(UWorld* World, UNetDriver*, ENetworkFailure Failure,
+                                           const std::string& Error)
+{
+    if (!IsOurWorld(World))
+    {
+        return;
+    }
+    // A server's refusal comes just before the connection drops: the drop must not replace it.
+    if (!Notice.empty() && FPlatformTime::Seconds() - NoticeTime < NoticeHoldSeconds)
+    {
+        return;
+    }
+    SetNotice(Failure == ENetworkFailure::PendingConnectionFailure
+                  ? VNPrintf("Couldn't join: %s", Error.c_str())
+                  : VNPrintf("The connection to the server was lost (%s)", Error.c_str()));
+}
+
+void UVNAccountSubsystem::OnTravelFailure(UWorld* World, ETravelFailure, const std::string& Error)
+{
+    if (IsOurWorld(World))
+    {
+        SetNotice(VNPrintf("Couldn't get there: %s", Error.c_str()));
+    }
 }

@@ -4,67 +4,48 @@
 
 VN_IMPLEMENT_CLASS(UVNMemoryPlayerStore)
 
-void UVNMemoryPlayerStore::Load(const std::string& PlayerId, FLoadDone Done)
+void UVNMemoryPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitted)
 {
-    if (!Done)
-    {
-        return;
-    }
-    if (const FVNPlayerRecord* Found = FindRecord(PlayerId))
-    {
-        Done(EVNLoadResult::Found, *Found);
-        return;
-    }
-    FVNPlayerRecord Fresh;
-    Fresh.PlayerId = PlayerId;
-    Done(EVNLoadResult::New, Fresh);
-}
-
-void UVNMemoryPlayerStore::Save(const FVNPlayerRecord& Record, FSaveDone Done)
-{
-    const bool bSaved = !Record.PlayerId.empty();
-    if (bSaved)
-    {
-        Records[Record.PlayerId] = Record;
-    }
-    if (Done)
-    {
-        Done(bSaved);
-    }
-}
-
-void UVNMemoryPlayerStore::Admit(const std::string& Ticket, FAdmitDone Done)
-{
+    OnAdmitted = OrNothing(std::move(OnAdmitted));
     const auto Found = Tickets.find(Ticket);
     if (Found == Tickets.end())
     {
-        if (Done)
-        {
-            Done(false, FVNSeat(), "That sign-in has run out: choose your character again");
-        }
+        OnAdmitted(false, FVNSeat(), "That sign-in has run out: choose your character again");
         return;
     }
-    FVNSeat Seat = Found->second;
+    FVNSeat Seat = std::move(Found->second);
     Tickets.erase(Found);
-    if (const FVNPlayerRecord* Record = FindRecord(Seat.CharacterId))
+    if (const FVNPlayerRecord* Kept = FindRecord(Seat.CharacterId))
     {
-        Seat.Record = *Record;
         Seat.bHasRecord = true;
+        Seat.Record = *Kept;
     }
-    if (Done)
+    OnAdmitted(true, Seat, std::string());
+}
+
+void UVNMemoryPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
+{
+    OnLoaded = OrNothing(std::move(OnLoaded));
+    const FVNPlayerRecord* Kept = FindRecord(PlayerId);
+    if (!Kept)
     {
-        Done(true, Seat, std::string());
+        OnLoaded(EVNLoadResult::New, FVNPlayerRecord());
+        return;
     }
+    const FVNPlayerRecord Copy = *Kept;
+    OnLoaded(EVNLoadResult::Found, Copy);
 }
 
-std::string UVNMemoryPlayerStore::Describe() const
+void UVNMemoryPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
-    return "memory (lost when the process ends)";
-}
-
-void UVNMemoryPlayerStore::AddTicket(const std::string& Ticket, const FVNSeat& Seat)
-{
-    Tickets[Ticket] = Seat;
+    OnSaved = OrNothing(std::move(OnSaved));
+    if (Record.PlayerId.empty())
+    {
+        OnSaved(false);
+        return;
+    }
+    Records[Record.PlayerId] = Record;
+    OnSaved(true);
 }
 
 const FVNPlayerRecord* UVNMemoryPlayerStore::FindRecord(std::string_view PlayerId) const

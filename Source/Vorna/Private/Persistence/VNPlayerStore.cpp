@@ -4,30 +4,24 @@
 
 VN_IMPLEMENT_CLASS(UVNPlayerStore)
 
-void UVNPlayerStore::Load(const std::string& PlayerId, FLoadDone Done)
+bool UVNPlayerStore::ChecksSignIns() const
 {
-    if (Done)
-    {
-        FVNPlayerRecord Empty;
-        Empty.PlayerId = PlayerId;
-        Done(EVNLoadResult::Failed, Empty);
-    }
+    return false;
 }
 
-void UVNPlayerStore::Save(const FVNPlayerRecord&, FSaveDone Done)
+void UVNPlayerStore::Admit(const std::string&, FVNOnAdmitted OnAdmitted)
 {
-    if (Done)
-    {
-        Done(false);
-    }
+    OrNothing(std::move(OnAdmitted))(false, FVNSeat(), "This server can't check sign-ins");
 }
 
-void UVNPlayerStore::Admit(const std::string&, FAdmitDone Done)
+void UVNPlayerStore::Load(const std::string&, FVNOnLoaded OnLoaded)
 {
-    if (Done)
-    {
-        Done(false, FVNSeat(), "This server can't check sign-ins");
-    }
+    OrNothing(std::move(OnLoaded))(EVNLoadResult::Failed, FVNPlayerRecord());
+}
+
+void UVNPlayerStore::Save(const FVNPlayerRecord&, FVNOnSaved OnSaved)
+{
+    OrNothing(std::move(OnSaved))(false);
 }
 
 void UVNPlayerStore::Flush(float)

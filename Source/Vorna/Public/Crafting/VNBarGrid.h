@@ -74,8 +74,8 @@ struct FVNBarGrid
     // Geometry
     bool IsUsable() const;
     int32 CellCount() const { return Along * Across; }
-    double CellX(int32 Column) const;
-    double CellY(int32 Row) const;
+    double CellX(int32 Column) const { return (static_cast<double>(Column) + 0.5 - static_cast<double>(Along) / 2.0) * Cell; }
+    double CellY(int32 Row) const { return (static_cast<double>(Row) + 0.5 - static_cast<double>(Across) / 2.0) * Cell; }
     // Column of a point along the bar, clamped into the grid.
     int32 ColumnOf(double X) const;
     // 0 outside the grid.

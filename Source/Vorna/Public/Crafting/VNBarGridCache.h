@@ -3,7 +3,9 @@
 // neighbourhood square) and the last shape scores. Each view holds only for the exact
 // thicknesses it was made from: the cache keeps a snapshot and compares it on use, so
 // any change to the grid, by whatever code, rebuilds it. A copied grid starts with an
-// empty cache. Owned by the grid it sits in; game thread only.
+// empty cache. It also remembers the raw bytes each packed row was made from, so a row
+// whose bytes did not change is not compressed again. Owned by the grid it sits in;
+// game thread only.
 #pragma once
 #include "Core/CoreTypes.h"
 #include "Crafting/VNShapeScore.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 struct FVNBarGrid;
+struct FVNBarRow;
 
 class FVNBarGridCache
 {
@@ -31,6 +34,10 @@ public:
     const FVNShapeScore* FindScore(const FVNBarGrid& Grid, const FVNScoreInputs& Inputs);
     void StoreScore(const FVNBarGrid& Grid, const FVNScoreInputs& Inputs, const FVNShapeScore& Score);
 
+    // True when Row's packed bytes were made from exactly Raw and are unchanged since.
+    bool IsPackedFrom(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed) const;
+    void RememberPacked(int32 Row, const std::vector<uint8>& Raw, const FVNBarRow& Packed);
+
     void Reset();
 
 private:
@@ -44,6 +51,8 @@ private:
 
     bool bMinValid = false;
     std::vector<float> MinField;
+    // The field's first pass: each cell's minimum along its row.
+    std::vector<float> RowMin;
 
     struct FScoreEntry
     {
@@ -53,4 +62,11 @@ private:
     };
     // One for shaping, one for finished.
     FScoreEntry Scores[2];
+
+    struct FPackedRow
+    {
+        std::vector<uint8> Raw;
+        std::vector<uint8> Packed;
+    };
+    std::vector<FPackedRow> PackedRows;
 };

@@ -1,33 +1,30 @@
-// UVNMemoryPlayerStore: records and join tickets kept in this process only,
-// gone when it ends. Player ids compare without regard to case; tickets must
-// match exactly and admit once. It completes at once.
-// Stand-in: the only store until the file and player-service stores exist.
+// UVNMemoryPlayerStore: records and join tickets in two maps that its users
+// (tests, mostly) fill directly; nothing leaves the process. Player ids ignore
+// letter case; a ticket must match exactly (it is a secret) and admits once:
+// redeeming removes it. It completes at once.
 #pragma once
 #include "Persistence/VNPlayerStore.h"
 
 #include "Core/StringUtil.h"
 
+#include <map>
 #include <string_view>
-#include <unordered_map>
 
 class UVNMemoryPlayerStore : public UVNPlayerStore
 {
     VN_CLASS(UVNMemoryPlayerStore, UVNPlayerStore)
 public:
-    void Load(const std::string& PlayerId, FLoadDone Done) override;
-    // An empty player id is refused.
-    void Save(const FVNPlayerRecord& Record, FSaveDone Done) override;
-    bool ChecksSignIns() const override { return true; }
-    void Admit(const std::string& Ticket, FAdmitDone Done) override;
-    std::string Describe() const override;
+    std::map<std::string, FVNPlayerRecord, VNString::FCaseInsensitiveLess> Records;
+    std::map<std::string, FVNSeat> Tickets;
 
-    // A ticket this store redeems once, for Seat (its record is attached at redemption).
-    void AddTicket(const std::string& Ticket, const FVNSeat& Seat);
+    bool ChecksSignIns() const override { return true; }
+    void Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitted) override;
+    void Load(const std::string& PlayerId, FVNOnLoaded OnLoaded) override;
+    // A record without a player id is refused.
+    void Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved) override;
+    std::string Describe() const override { return "memory (tests)"; }
+
+    void AddTicket(const std::string& Ticket, const FVNSeat& Seat) { Tickets[Ticket] = Seat; }
     const FVNPlayerRecord* FindRecord(std::string_view PlayerId) const;
     size_t NumRecords() const { return Records.size(); }
-
-private:
-    std::unordered_map<std::string, FVNPlayerRecord, VNString::FCaseInsensitiveHash, VNString::FCaseInsensitiveEqual>
-        Records;
-    std::unordered_map<std::string, FVNSeat> Tickets;
 };

@@ -1,38 +1,39 @@
-// What is kept of one player between visits, and what admission hands back
-// for a player who signed in (a seat). Stand-in shapes until the accounts and
-// persistence work brings the full record (discovered places, its JSON form).
+// What a server keeps about one player between sessions (FVNPlayerRecord),
+// what a redeemed join ticket yields (FVNSeat) and how a load turned out
+// (EVNLoadResult). Plain values, copied freely; the stores own their copies.
 #pragma once
-#include "Core/CoreTypes.h"
+#include "Travel/VNPlaceRef.h"
+
 #include "Core/Name.h"
 #include "Core/Vector.h"
+#include "Object/Reflection.h"
 
 #include <string>
+#include <vector>
+
+// A Failed load is never a new player: saving a default record over an unreadable one loses them.
+VN_ENUM(EVNLoadResult, uint8, Found, New, Failed)
 
 struct FVNPlayerRecord
 {
+    VN_STRUCT(FVNPlayerRecord)
     std::string PlayerId;
     int32 Level = 1;
+    std::vector<FVNPlaceRef> Discovered;
     FName Zone;
-    FVector Location = FVector::ZeroVector;
+    FVector Location;
     bool bHasLocation = false;
-    // ISO 8601 UTC of the save.
+    // UTC, "2026-01-31T18:05:09.042Z"; the newer of two records has the greater text.
     std::string SavedAt;
+
+    bool operator==(const FVNPlayerRecord& Other) const;
 };
 
-// An admitted player: the account character it plays and, when the store
-// had one, its record.
 struct FVNSeat
 {
     std::string CharacterId;
     std::string Name;
+    std::string Username;
     bool bHasRecord = false;
     FVNPlayerRecord Record;
-};
-
-// A failed load is never taken for a new player: that would overwrite a real record.
-enum class EVNLoadResult : uint8
-{
-    Found,
-    New,
-    Failed,
 };

@@ -32,21 +32,23 @@ TEST_F(FAccountTest, AChosenCharacterCountsOnlyWhileASessionIsHeld)
     EXPECT_EQ(Accounts()->GetClient()->GetUsername(), "ann");
 }
 
-TEST_F(FAccountTest, WithoutAnAccountServiceEveryRequestIsRefusedSayingSo)
+TEST_F(FAccountTest, WithoutAnAccountServiceEveryRequestAnswersAtOnceAsUnreachable)
 {
     OpenWorld(ENetMode::Standalone);
     AVNPlayerController* Player = Join("?Name=Ann");
     std::vector<std::string> Answers;
     const auto Keep = [&](bool bOk, const std::string& Text) { Answers.push_back((bOk ? "ok " : "no ") + Text); };
     UVNAccountClient* Client = Accounts()->GetClient();
+    ASSERT_EQ(Client->BaseUrl, "");
     Client->SignIn("ann", "secret", Keep);
     Client->CreateAccount("ann", "secret", Keep);
     Client->CreateCharacter("Aria", Keep);
     Accounts()->JoinServer(Player, {"c-1", "Aria", 1, "", ""}, "  ", Keep);
     Accounts()->JoinServer(Player, {"c-1", "Aria", 1, "", ""}, "host?Ticket=x", Keep);
     Accounts()->JoinServer(Player, {"c-1", "Aria", 1, "", ""}, " host:7777 ", Keep);
-    const std::string NoService = std::string("no ") + UVNAccountClient::NoServiceText;
+    const std::string NoService = "no Can't reach the account server: check your connection and try again";
     const std::string BadAddress = "no Type the server's address, e.g. play.vorna.game:7777";
     EXPECT_EQ(Answers, (std::vector<std::string>{NoService, NoService, NoService, BadAddress, BadAddress, NoService}));
     EXPECT_FALSE(Accounts()->GetChosenCharacter().has_value());
+    EXPECT_EQ(Client->Pending, 0);
 }

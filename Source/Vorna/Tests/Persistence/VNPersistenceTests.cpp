@@ -31,9 +31,9 @@ TEST(VNMemoryPlayerStore, KeepsRecordsAndRedeemsATicketOnce)
     EXPECT_EQ(Loaded.Level, 3);
     Store->Load("Nobody", Keep);
     EXPECT_EQ(Result, EVNLoadResult::New);
-    EXPECT_EQ(Loaded.PlayerId, "Nobody");
+    EXPECT_EQ(Loaded, FVNPlayerRecord()) << "a new player gets the default record";
 
-    Store->AddTicket("t-1", {"Bob", "Bob the Bold", false, {}});
+    Store->AddTicket("t-1", {"Bob", "Bob the Bold", "bob", false, {}});
     std::vector<std::string> Answers;
     const auto Answer = [&](bool bOk, const FVNSeat& Seat, const std::string& Reason) {
         Answers.push_back(bOk ? Seat.Name + " level " + std::to_string(Seat.Record.Level) : Reason);

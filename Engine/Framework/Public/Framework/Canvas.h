@@ -1,0 +1,44 @@
+// ICanvas: what the HUD draws on, in pixels from the top-left corner of the
+// viewport. Colours are linear light with alpha; rectangles, lines and
+// triangles blend over what is below. Text uses the engine's medium font at a
+// scale; GetTextSize measures it the same way DrawText lays it out. The
+// viewport owns the canvas; the HUD borrows it while it draws.
+#pragma once
+#include "Core/Color.h"
+#include "Core/Vector.h"
+#include "Core/Vector2D.h"
+
+#include <string_view>
+#include <vector>
+
+struct FCanvasTriangle
+{
+    FVector2D V0;
+    FVector2D V1;
+    FVector2D V2;
+    FLinearColor Color = FLinearColor::White;
+};
+
+class ICanvas
+{
+public:
+    virtual ~ICanvas() = default;
+
+    virtual float GetSizeX() const = 0;
+    virtual float GetSizeY() const = 0;
+
+    virtual void DrawRect(const FLinearColor& Color, float X, float Y, float Width, float Height) = 0;
+    virtual void DrawLine(float X1, float Y1, float X2, float Y2, const FLinearColor& Color, float Thickness) = 0;
+    // The text's top-left corner at (X, Y).
+    virtual void DrawText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale) = 0;
+    virtual void GetTextSize(std::string_view Text, float Scale, float& OutWidth, float& OutHeight) const = 0;
+    virtual void DrawTriangles(const std::vector<FCanvasTriangle>& Triangles) = 0;
+    // The screen place of a world point: X and Y in pixels, Z its distance in front of the view
+    // in cm. A point behind the view gives (0, 0, 0).
+    virtual FVector Project(const FVector& WorldLocation) const = 0;
+
+    // A shadow (black, alpha 0.8) one pixel right and down, then the text; centred on X when
+    // asked (measured at the same scale).
+    void DrawShadowedText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale,
+                          bool bCentreX = false);
+};

@@ -1,0 +1,4 @@
+#pragma once
+#include "Core/Log.h"
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogHttp);

@@ -1,0 +1,32 @@
+// IInputDevice: a source of input events (the SDL keyboard and mouse, or a
+// virtual device in tests). The viewport collects every device's events once
+// per frame, in the order they happened, and routes them to the UI or the game.
+#pragma once
+#include "Input/InputEvent.h"
+
+#include <vector>
+
+class IInputDevice
+{
+public:
+    virtual ~IInputDevice() = default;
+    virtual const char* GetDeviceName() const = 0;
+    // Appends the events since the last call, oldest first.
+    virtual void CollectEvents(std::vector<FInputEvent>& Out) = 0;
+};
+
+// A device whose events are queued as they arrive and handed over on collection.
+class FQueuedInputDevice : public IInputDevice
+{
+public:
+    void CollectEvents(std::vector<FInputEvent>& Out) override;
+    bool HasPendingEvents() const { return !Pending.empty(); }
+
+protected:
+    // Keeps at most MaxPendingEvents: a stalled frame drops the oldest axis moves first.
+    void Push(const FInputEvent& Event);
+
+private:
+    static constexpr size_t MaxPendingEvents = 4096;
+    std::vector<FInputEvent> Pending;
+};

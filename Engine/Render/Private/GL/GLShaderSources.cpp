@@ -1,0 +1,160 @@
+#include "GL/GLShaderSources.h"
+
+namespace VNShaders
+{
+namespace
+{
+#define VN_GLSL_HEADER "#version 330 core\n"
+#define VN_GLSL_SRGB                                                                                               \
+    "vec3 ToSRGB(vec3 C)\n"                                                                                        \
+    "{\n"                                                                                                          \
+    "    C = clamp(C, 0.0, 1.0);\n"                                                                                \
+    "    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));\n"             \
+    "}\n"
+} // namespace
+
+const char* const MeshVertex = VN_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vRelative;
+out vec3 vNormal;
+out vec4 vColor;
+void main()
+{
+    vec4 World = uModel * vec4(aPosition, 1.0);
+    vRelative = World.xyz;
+    vNormal = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;
+    vColor = aColor;
+    gl_Position = uViewProj * World;
+}
+)";
+
+const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
+in vec3 vRelative;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uBaseColor;
+uniform float uGlow;
+uniform vec3 uSunDirection;   // toward the light
+uniform vec3 uSunColor;       // colour times strength
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8]; // xyz relative to the camera, w the radius
+uniform vec3 uPointColor[8];
+uniform int uFogOn;
+uniform vec4 uFog;             // density per cm at the camera, falloff per cm, start, max opacity
+uniform vec3 uFogColor;
+out vec4 oColor;
+
+float FogAmount(vec3 Offset)
+{
+    float Distance = length(Offset);
+    float Rise = clamp(uFog.y * Offset.z, -60.0, 60.0);
+    float Along = abs(Rise) > 1e-4 ? (1.0 - exp(-Rise)) / Rise : 1.0;
+    float Depth = uFog.x * Along * max(Distance - uFog.z, 0.0);
+    return min(1.0 - exp(-Depth), uFog.w);
+}
+
+void main()
+{
+    vec3 N = normalize(vNormal);
+    // Lit from the side the camera sees, so open planes light the same from both faces.
+    if (dot(N, vRelative) > 0.0)
+    {
+        N = -N;
+    }
+    vec3 Albedo = uBaseColor.rgb * vColor.rgb;
+    vec3 Light = mix(uGroundAmbient, uSkyAmbient, N.z * 0.5 + 0.5);
+    Light += uSunColor * max(dot(N, uSunDirection), 0.0);
+    for (int I = 0; I < uPointCount; ++I)
+    {
+        vec3 ToLight = uPointPosition[I].xyz - vRelative;
+        float Distance = length(ToLight);
+        float Near = Distance / uPointPosition[I].w;
+        float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
+        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 1.0);
+        Light += uPointColor[I] * Falloff * max(dot(N, ToLight / max(Distance, 1e-3)), 0.0);
+    }
+    vec3 Color = Albedo * Light + Albedo * uGlow;
+    if (uFogOn == 1)
+    {
+        Color = mix(Color, uFogColor, FogAmount(vRelative));
+    }
+    oColor = vec4(ToSRGB(Color), 1.0);
+}
+)";
+
+const char* const SkyVertex = VN_GLSL_HEADER R"(
+out vec2 vClip;
+void main()
+{
+    vClip = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(vClip, 1.0, 1.0);
+}
+)";
+
+const char* const SkyFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
+in vec2 vClip;
+uniform mat4 uViewToWorld;
+uniform vec2 uInverseFocal;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main()
+{
+    vec3 ViewRay = vec3(vClip * uInverseFocal, -1.0);
+    vec3 Ray = normalize((uViewToWorld * vec4(ViewRay, 0.0)).xyz);
+    float Up = Ray.z;
+    vec3 Color = Up >= 0.0 ? mix(uHorizon, uZenith, pow(Up, 0.6)) : mix(uHorizon, uBelow, clamp(-Up * 6.0, 0.0, 1.0));
+    if (uFogOn == 1)
+    {
+        Color = mix(Color, uFogColor, 0.6 * (1.0 - clamp(abs(Up) * 5.0, 0.0, 1.0)));
+    }
+    float Sun = max(dot(Ray, uSunDirection), 0.0);
+    Color += uSunColor * (smoothstep(0.9995, 0.9998, Sun) * 4.0 + pow(Sun, 256.0) * 0.4);
+    oColor = vec4(ToSRGB(Color), 1.0);
+}
+)";
+
+const char* const TextVertex = VN_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main()
+{
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Text colours arrive sRGB-encoded, as authored.
+const char* const TextFragment = VN_GLSL_HEADER R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main()
+{
+    float Alpha = texture(uAtlas, vUV).r * vColor.a;
+    if (Alpha < 0.02)
+    {
+        discard;
+    }
+    oColor = vec4(vColor.rgb, Alpha);
+}
+)";
+} // namespace VNShaders

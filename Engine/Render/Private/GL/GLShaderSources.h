@@ -1,0 +1,16 @@
+// GLSL 3.30 sources of the renderer's programs. Positions reach the shaders
+// camera-relative in world axes (X forward, Y right, Z up); colours are
+// linear until the fragment shader encodes them as sRGB for display.
+#pragma once
+
+namespace VNShaders
+{
+constexpr int MaxPointLightsPerDraw = 8;
+
+extern const char* const MeshVertex;
+extern const char* const MeshFragment;
+extern const char* const SkyVertex;
+extern const char* const SkyFragment;
+extern const char* const TextVertex;
+extern const char* const TextFragment;
+} // namespace VNShaders

@@ -1,0 +1,427 @@
+// FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
+// shapes and procedural sections (lit by the sun, a sky-and-ground ambient and
+// up to eight nearby point lights each, fogged), then the sky behind them, then
+// world text.
+// Everything is placed relative to the camera. Procedural sections are
+// uploaded when their component's revision changes and dropped when the
+// component is no longer drawn.
+#include "GL/GLApi.h"
+#include "GL/GLMesh.h"
+#include "GL/GLProgram.h"
+#include "GL/GLShaderSources.h"
+#include "GL/GLText.h"
+
+#include "Render/ProceduralMeshComponent.h"
+#include "Render/RenderLog.h"
+#include "Render/RenderScene.h"
+#include "Render/Renderer.h"
+#include "Render/SceneView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace
+{
+constexpr float SunStrengthPerLux = 0.08f;
+constexpr float PointStrengthPerCandela = 0.01f;
+const FLinearColor SkyAmbient(0.22f, 0.25f, 0.30f, 1.0f);
+const FLinearColor GroundAmbient(0.10f, 0.09f, 0.08f, 1.0f);
+const FLinearColor BelowHorizon(0.16f, 0.15f, 0.14f, 1.0f);
+
+void SetColor3(GLint Location, const FLinearColor& Color, float Scale = 1.0f)
+{
+    GetGL().glUniform3f(Location, Color.R * Scale, Color.G * Scale, Color.B * Scale);
+}
+
+void SetVector3(GLint Location, const FVector& Value)
+{
+    GetGL().glUniform3f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z));
+}
+
+// The radius of a sphere around a shape of the given kind and scale.
+double BoundingRadius(EBasicShape Shape, const FVector& Scale)
+{
+    const double Largest = std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    const double Unit = Shape == EBasicShape::Capsule ? 100.0 : (Shape == EBasicShape::Sphere ? 50.0 : 86.61);
+    return Unit * Largest;
+}
+
+FMeshData ToMeshData(const FProcMeshSection& Section)
+{
+    FMeshData Data;
+    Data.Vertices.reserve(Section.Vertices.size());
+    for (size_t I = 0; I < Section.Vertices.size(); ++I)
+    {
+        const FVector& P = Section.Vertices[I];
+        const FVector& N = Section.Normals[I];
+        const FLinearColor& C = Section.VertexColors[I];
+        Data.Vertices.push_back(FMeshVertex{{static_cast<float>(P.X), static_cast<float>(P.Y), static_cast<float>(P.Z)},
+                                            {static_cast<float>(N.X), static_cast<float>(N.Y), static_cast<float>(N.Z)},
+                                            {C.R, C.G, C.B, C.A}});
+    }
+    Data.Indices.assign(Section.Triangles.begin(), Section.Triangles.end());
+    return Data;
+}
+
+struct FProceduralCacheEntry
+{
+    uint32 Revision = 0;
+    uint64 LastFrame = 0;
+    std::vector<std::unique_ptr<FGLMesh>> Sections;
+};
+
+class FOpenGLRenderer : public IRenderer
+{
+public:
+    bool Initialize(std::string& OutError);
+    ~FOpenGLRenderer() override;
+
+    const char* GetRendererName() const override { return "OpenGL"; }
+    void BeginFrame(int32 SizeX, int32 SizeY) override;
+    void RenderScene(const FRenderScene& Scene, const FSceneView& View) override;
+    bool ReadPixels(FImage& OutImage, std::string& OutError) override;
+    void Finish() override { GetGL().glFinish(); }
+
+private:
+    void DrawSky(const FRenderScene& Scene, const FSceneView& View);
+    void SetFrameUniforms(const FRenderScene& Scene, const FSceneView& View);
+    bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
+    void SetPointLights(const FRenderScene& Scene, const FVector& Centre, double Radius, const FVector& Camera);
+    void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color, float Glow);
+    FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
+
+    FGLProgram MeshProgram;
+    FGLProgram SkyProgram;
+    FGLText Text;
+    GLuint EmptyVertexArray = 0;
+    std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
+    std::unordered_map<uint64, FProceduralCacheEntry> Procedural;
+    int32 FrameSizeX = 1;
+    int32 FrameSizeY = 1;
+    // Frustum planes in view units: (right, up, forward) dotted with these, minus w, is inside when <= 0.
+    double SideTanX = 1.0;
+    double SideTanY = 1.0;
+};
+
+bool FOpenGLRenderer::Initialize(std::string& OutError)
+{
+    FGLApi& GL = GetGL();
+    if (!GL.Load(OutError))
+    {
+        return false;
+    }
+    GLint Major = 0;
+    GLint Minor = 0;
+    GL.glGetIntegerv(GL_MAJOR_VERSION, &Major);
+    GL.glGetIntegerv(GL_MINOR_VERSION, &Minor);
+    if (Major < 3 || (Major == 3 && Minor < 3))
+    {
+        OutError = "The OpenGL context is older than 3.3.";
+        return false;
+    }
+    if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
+        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError))
+    {
+        return false;
+    }
+    GL.glGenVertexArrays(1, &EmptyVertexArray);
+    for (size_t Index = 0; Index < std::size(Shapes); ++Index)
+    {
+        Shapes[Index] = std::make_unique<FGLMesh>();
+        Shapes[Index]->Upload(VNShapes::BuildBasicShape(static_cast<EBasicShape>(Index)));
+    }
+    std::string TextError;
+    if (!Text.Initialize(TextError))
+    {
+        VN_LOG(LogRender, Warning, "%s", TextError.c_str());
+    }
+    VN_LOG(LogRender, Log, "OpenGL renderer on %s (%s)", reinterpret_cast<const char*>(GL.glGetString(GL_RENDERER)),
+           reinterpret_cast<const char*>(GL.glGetString(GL_VERSION)));
+    return true;
+}
+
+FOpenGLRenderer::~FOpenGLRenderer()
+{
+    if (EmptyVertexArray)
+    {
+        GetGL().glDeleteVertexArrays(1, &EmptyVertexArray);
+    }
+}
+
+void FOpenGLRenderer::BeginFrame(int32 SizeX, int32 SizeY)
+{
+    FrameSizeX = std::max(SizeX, 1);
+    FrameSizeY = std::max(SizeY, 1);
+    FGLApi& GL = GetGL();
+    GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
+    GL.glDepthMask(GL_TRUE);
+    GL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& View)
+{
+    ++Stats.FramesDrawn;
+    Stats.MeshesDrawn = 0;
+    Stats.MeshesCulled = 0;
+    Stats.ProceduralSectionsDrawn = 0;
+    Stats.PointLightsUsed = static_cast<int32>(Scene.PointLights.size());
+    const double Focal = View.GetFocalPixels();
+    SideTanX = 0.5 * View.SizeX / Focal;
+    SideTanY = 0.5 * View.SizeY / Focal;
+
+    FGLApi& GL = GetGL();
+    GL.glDisable(GL_CULL_FACE);
+    GL.glDisable(GL_BLEND);
+    GL.glEnable(GL_DEPTH_TEST);
+    GL.glDepthFunc(GL_LESS);
+    MeshProgram.Use();
+    SetFrameUniforms(Scene, View);
+    DrawMeshes(Scene, View);
+    DrawProceduralMeshes(Scene, View);
+    // The sky last, at the far plane: only where nothing was drawn (software rasterisers save most).
+    GL.glDepthFunc(GL_LEQUAL);
+    GL.glDepthMask(GL_FALSE);
+    DrawSky(Scene, View);
+    GL.glDepthMask(GL_TRUE);
+    GL.glDepthFunc(GL_LESS);
+    const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
+    const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
+    Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
+    GL.glDisable(GL_DEPTH_TEST);
+    GL.glBindVertexArray(0);
+    GL.glUseProgram(0);
+}
+
+void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
+{
+    FGLApi& GL = GetGL();
+    SkyProgram.Use();
+    FMatrix44f ViewToWorld;
+    const FMatrix44f Rotation = View.GetViewRotationMatrix();
+    for (int Row = 0; Row < 3; ++Row)
+    {
+        for (int Column = 0; Column < 3; ++Column)
+        {
+            ViewToWorld.At(Row, Column) = Rotation.At(Column, Row);
+        }
+    }
+    GL.glUniformMatrix4fv(SkyProgram.Uniform("uViewToWorld"), 1, GL_FALSE, ViewToWorld.M);
+    GL.glUniform2f(SkyProgram.Uniform("uInverseFocal"), static_cast<float>(SideTanX), static_cast<float>(SideTanY));
+    SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith);
+    SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon);
+    SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon);
+    SetVector3(SkyProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
+    SetColor3(SkyProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
+    GL.glUniform1i(SkyProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    SetColor3(SkyProgram.Uniform("uFogColor"), Scene.Fog.Color);
+    GL.glBindVertexArray(EmptyVertexArray);
+    GL.glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void FOpenGLRenderer::SetFrameUniforms(const FRenderScene& Scene, const FSceneView& View)
+{
+    FGLApi& GL = GetGL();
+    const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
+    GL.glUniformMatrix4fv(MeshProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
+    SetVector3(MeshProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
+    SetColor3(MeshProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
+    SetColor3(MeshProgram.Uniform("uSkyAmbient"), SkyAmbient);
+    SetColor3(MeshProgram.Uniform("uGroundAmbient"), GroundAmbient);
+    GL.glUniform1i(MeshProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    if (Scene.bHasFog)
+    {
+        const float Falloff = Scene.Fog.HeightFalloff / 1000.0f;
+        const double Above = View.ViewInfo.Location.Z - Scene.Fog.Height;
+        const double Exponent = FMath::Clamp(-static_cast<double>(Falloff) * Above, -60.0, 60.0);
+        const float AtCamera = static_cast<float>(Scene.Fog.Density / 1000.0 * std::exp(Exponent));
+        const float Fog[4] = {AtCamera, Falloff, Scene.Fog.StartDistance, Scene.Fog.MaxOpacity};
+        GL.glUniform4fv(MeshProgram.Uniform("uFog"), 1, Fog);
+        SetColor3(MeshProgram.Uniform("uFogColor"), Scene.Fog.Color);
+    }
+}
+
+bool FOpenGLRenderer::IsInView(const FSceneView& View, const FVector& Centre, double Radius) const
+{
+    const FVector Offset = Centre - View.ViewInfo.Location;
+    const FRotator& Rotation = View.ViewInfo.Rotation;
+    const double Forward = Offset.Dot(Rotation.GetForwardVector());
+    const double Right = Offset.Dot(Rotation.GetRightVector());
+    const double Up = Offset.Dot(Rotation.GetUpVector());
+    if (Forward + Radius < FSceneView::NearClip || Forward - Radius > FSceneView::FarClip)
+    {
+        return false;
+    }
+    const double SideX = std::sqrt(1.0 + SideTanX * SideTanX);
+    const double SideY = std::sqrt(1.0 + SideTanY * SideTanY);
+    return std::abs(Right) - Forward * SideTanX <= Radius * SideX && std::abs(Up) - Forward * SideTanY <= Radius * SideY;
+}
+
+void FOpenGLRenderer::SetPointLights(const FRenderScene& Scene, const FVector& Centre, double Radius, const FVector& Camera)
+{
+    struct FNear
+    {
+        double Distance;
+        const FPointLightItem* Light;
+    };
+    FNear Chosen[VNShaders::MaxPointLightsPerDraw];
+    int Count = 0;
+    for (const FPointLightItem& Light : Scene.PointLights)
+    {
+        const double Gap = FVector::Dist(Light.Location, Centre) - Radius;
+        if (Gap >= Light.Radius)
+        {
+            continue;
+        }
+        if (Count < VNShaders::MaxPointLightsPerDraw)
+        {
+            Chosen[Count++] = FNear{Gap, &Light};
+            continue;
+        }
+        FNear* Farthest = std::max_element(Chosen, Chosen + Count,
+                                           [](const FNear& A, const FNear& B) { return A.Distance < B.Distance; });
+        if (Gap < Farthest->Distance)
+        {
+            *Farthest = FNear{Gap, &Light};
+        }
+    }
+    float Positions[VNShaders::MaxPointLightsPerDraw * 4] = {};
+    float Colors[VNShaders::MaxPointLightsPerDraw * 3] = {};
+    for (int I = 0; I < Count; ++I)
+    {
+        const FPointLightItem& Light = *Chosen[I].Light;
+        const FVector Relative = Light.Location - Camera;
+        const float Strength = Light.Intensity * PointStrengthPerCandela;
+        Positions[I * 4] = static_cast<float>(Relative.X);
+        Positions[I * 4 + 1] = static_cast<float>(Relative.Y);
+        Positions[I * 4 + 2] = static_cast<float>(Relative.Z);
+        Positions[I * 4 + 3] = Light.Radius;
+        Colors[I * 3] = Light.Color.R * Strength;
+        Colors[I * 3 + 1] = Light.Color.G * Strength;
+        Colors[I * 3 + 2] = Light.Color.B * Strength;
+    }
+    FGLApi& GL = GetGL();
+    GL.glUniform1i(MeshProgram.Uniform("uPointCount"), Count);
+    if (Count > 0)
+    {
+        GL.glUniform4fv(MeshProgram.Uniform("uPointPosition"), Count, Positions);
+        GL.glUniform3fv(MeshProgram.Uniform("uPointColor"), Count, Colors);
+    }
+}
+
+void FOpenGLRenderer::SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
+                                      float Glow)
+{
+    FGLApi& GL = GetGL();
+    GL.glUniformMatrix4fv(MeshProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);
+    GL.glUniformMatrix4fv(MeshProgram.Uniform("uNormalMatrix"), 1, GL_FALSE, VNMatrix::NormalMatrix(Transform).M);
+    const float Base[4] = {Color.R, Color.G, Color.B, Color.A};
+    GL.glUniform4fv(MeshProgram.Uniform("uBaseColor"), 1, Base);
+    GL.glUniform1f(MeshProgram.Uniform("uGlow"), Glow);
+}
+
+void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View)
+{
+    const FVector& Camera = View.ViewInfo.Location;
+    for (const FMeshDrawItem& Item : Scene.Meshes)
+    {
+        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        if (Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
+        {
+            ++Stats.MeshesCulled;
+            continue;
+        }
+        SetPointLights(Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetDrawUniforms(Item.Transform, Camera, Item.Color, Item.Glow);
+        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        ++Stats.MeshesDrawn;
+    }
+}
+
+FProceduralCacheEntry& FOpenGLRenderer::UpdateProcedural(const FProceduralDrawItem& Item)
+{
+    auto [Found, bAdded] = Procedural.try_emplace(Item.CacheKey);
+    FProceduralCacheEntry& Entry = Found->second;
+    if (bAdded || Entry.Revision != Item.Revision)
+    {
+        Entry.Revision = Item.Revision;
+        Entry.Sections.clear();
+        for (int32 Index = 0; Index < Item.Component->GetNumSections(); ++Index)
+        {
+            const FProcMeshSection* Section = Item.Component->GetProcMeshSection(Index);
+            auto Mesh = std::make_unique<FGLMesh>();
+            if (Section && Section->bVisible && !Section->IsEmpty())
+            {
+                Mesh->Upload(ToMeshData(*Section));
+            }
+            Entry.Sections.push_back(std::move(Mesh));
+        }
+    }
+    Entry.LastFrame = Stats.FramesDrawn;
+    return Entry;
+}
+
+void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View)
+{
+    const FVector& Camera = View.ViewInfo.Location;
+    for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
+    {
+        FProceduralCacheEntry& Entry = UpdateProcedural(Item);
+        SetPointLights(Scene, Item.Transform.GetLocation(), 1.0e6, Camera);
+        SetDrawUniforms(Item.Transform, Camera, Item.Color, Item.Glow);
+        for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
+        {
+            if (!Section->IsEmpty())
+            {
+                Section->Draw();
+                ++Stats.ProceduralSectionsDrawn;
+            }
+        }
+    }
+    std::erase_if(Procedural, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
+}
+
+bool FOpenGLRenderer::ReadPixels(FImage& OutImage, std::string&)
+{
+    FGLApi& GL = GetGL();
+    OutImage.Width = FrameSizeX;
+    OutImage.Height = FrameSizeY;
+    OutImage.Pixels.assign(static_cast<size_t>(FrameSizeX) * static_cast<size_t>(FrameSizeY) * 4, 0);
+    GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL.glReadBuffer(GL_BACK);
+    GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL.glReadPixels(0, 0, FrameSizeX, FrameSizeY, GL_RGBA, GL_UNSIGNED_BYTE, OutImage.Pixels.data());
+    // OpenGL counts rows from the bottom.
+    const size_t Row = static_cast<size_t>(FrameSizeX) * 4;
+    std::vector<uint8> Swap(Row);
+    for (int32 Y = 0; Y < FrameSizeY / 2; ++Y)
+    {
+        uint8* Top = OutImage.Pixels.data() + static_cast<size_t>(Y) * Row;
+        uint8* Bottom = OutImage.Pixels.data() + static_cast<size_t>(FrameSizeY - 1 - Y) * Row;
+        std::memcpy(Swap.data(), Top, Row);
+        std::memcpy(Top, Bottom, Row);
+        std::memcpy(Bottom, Swap.data(), Row);
+    }
+    for (size_t I = 3; I < OutImage.Pixels.size(); I += 4)
+    {
+        OutImage.Pixels[I] = 255;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<IRenderer> CreateOpenGLRenderer(std::string& OutError)
+{
+    auto Renderer = std::make_unique<FOpenGLRenderer>();
+    if (!Renderer->Initialize(OutError))
+    {
+        return nullptr;
+    }
+    return Renderer;
+}

@@ -1,0 +1,165 @@
+#include "Render/Material.h"
+#include "Render/MaterialInstanceDynamic.h"
+
+#include "Object/Reflection.h"
+
+#include "Core/StringUtil.h"
+
+VN_IMPLEMENT_CLASS(UMaterialInterface)
+VN_IMPLEMENT_CLASS(UMaterial)
+VN_IMPLEMENT_CLASS(UMaterialInstanceDynamic)
+
+namespace
+{
+const FName ColorName("Color");
+const FName ColourName("Colour");
+const FName GlowName("Glow");
+
+template <class T>
+void SetNamed(std::vector<std::pair<FName, T>>& Values, FName Name, const T& Value)
+{
+    for (auto& [Key, Existing] : Values)
+    {
+        if (Key == Name)
+        {
+            Existing = Value;
+            return;
+        }
+    }
+    Values.emplace_back(Name, Value);
+}
+
+template <class T>
+std::optional<T> FindNamed(const std::vector<std::pair<FName, T>>& Values, FName Name)
+{
+    for (const auto& [Key, Existing] : Values)
+    {
+        if (Key == Name)
+        {
+            return Existing;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+void FMaterialParameters::SetVector(FName Name, const FLinearColor& Value)
+{
+    SetNamed(Vectors, Name, Value);
+}
+
+void FMaterialParameters::SetScalar(FName Name, float Value)
+{
+    SetNamed(Scalars, Name, Value);
+}
+
+std::optional<FLinearColor> FMaterialParameters::FindVector(FName Name) const
+{
+    return FindNamed(Vectors, Name);
+}
+
+std::optional<float> FMaterialParameters::FindScalar(FName Name) const
+{
+    return FindNamed(Scalars, Name);
+}
+
+bool UMaterialInterface::GetVectorParameterValue(FName, FLinearColor&) const
+{
+    return false;
+}
+
+bool UMaterialInterface::GetScalarParameterValue(FName, float&) const
+{
+    return false;
+}
+
+FLinearColor UMaterialInterface::GetBaseColor() const
+{
+    FLinearColor Color = FLinearColor::White;
+    if (!GetVectorParameterValue(ColorName, Color))
+    {
+        GetVectorParameterValue(ColourName, Color);
+    }
+    return Color;
+}
+
+float UMaterialInterface::GetGlow() const
+{
+    float Glow = 0.0f;
+    GetScalarParameterValue(GlowName, Glow);
+    return Glow;
+}
+
+bool UMaterial::GetVectorParameterValue(FName Name, FLinearColor& OutValue) const
+{
+    const std::optional<FLinearColor> Found = Defaults.FindVector(Name);
+    if (Found)
+    {
+        OutValue = *Found;
+    }
+    return Found.has_value();
+}
+
+bool UMaterial::GetScalarParameterValue(FName Name, float& OutValue) const
+{
+    const std::optional<float> Found = Defaults.FindScalar(Name);
+    if (Found)
+    {
+        OutValue = *Found;
+    }
+    return Found.has_value();
+}
+
+UMaterial* UMaterial::GetBasicShapeMaterial()
+{
+    static UMaterial* Material = [] {
+        UMaterial* Made = NewObject<UMaterial>(GetTransientPackage(), nullptr, "BasicShapeMaterial");
+        Made->Defaults.SetVector(ColorName, FLinearColor::White);
+        return Made;
+    }();
+    return Material;
+}
+
+UMaterial* UMaterial::FindMaterial(std::string_view Path)
+{
+    const std::string_view Name = VNString::TrimView(Path);
+    for (std::string_view Known : {"/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial",
+                                   "/Engine/BasicShapes/BasicShapeMaterial", "BasicShapeMaterial"})
+    {
+        if (VNString::EqualsIgnoreCase(Name, Known))
+        {
+            return GetBasicShapeMaterial();
+        }
+    }
+    return nullptr;
+}
+
+UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* Parent, UObject* Outer, FName Name)
+{
+    auto* Instance = NewObject<UMaterialInstanceDynamic>(Outer, nullptr, Name.IsNone() ? std::string() : Name.ToString());
+    if (Instance)
+    {
+        Instance->Parent = Parent ? Parent : UMaterial::GetBasicShapeMaterial();
+    }
+    return Instance;
+}
+
+bool UMaterialInstanceDynamic::GetVectorParameterValue(FName Name, FLinearColor& OutValue) const
+{
+    if (const std::optional<FLinearColor> Found = Overrides.FindVector(Name))
+    {
+        OutValue = *Found;
+        return true;
+    }
+    return Parent && Parent->GetVectorParameterValue(Name, OutValue);
+}
+
+bool UMaterialInstanceDynamic::GetScalarParameterValue(FName Name, float& OutValue) const
+{
+    if (const std::optional<float> Found = Overrides.FindScalar(Name))
+    {
+        OutValue = *Found;
+        return true;
+    }
+    return Parent && Parent->GetScalarParameterValue(Name, OutValue);
+}

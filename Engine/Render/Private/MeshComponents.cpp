@@ -1,0 +1,101 @@
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/MeshComponent.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(UMeshComponent)
+VN_IMPLEMENT_CLASS(UStaticMeshComponent)
+
+void UMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+    if (ElementIndex < 0 || ElementIndex >= MaxMaterialSlots)
+    {
+        return;
+    }
+    if (static_cast<size_t>(ElementIndex) >= Materials.size())
+    {
+        Materials.resize(static_cast<size_t>(ElementIndex) + 1, nullptr);
+    }
+    Materials[static_cast<size_t>(ElementIndex)] = Material;
+}
+
+UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+    if (ElementIndex < 0 || ElementIndex >= MaxMaterialSlots)
+    {
+        return nullptr;
+    }
+    const size_t Index = static_cast<size_t>(ElementIndex);
+    UMaterialInterface* Set = Index < Materials.size() ? Materials[Index] : nullptr;
+    return IsValid(Set) ? Set : GetDefaultMaterial();
+}
+
+UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial,
+                                                                        FName OptionalName)
+{
+    UMaterialInterface* Parent = SourceMaterial ? SourceMaterial : GetMaterial(ElementIndex);
+    if (!Parent)
+    {
+        return nullptr;
+    }
+    // Asking again for the slot's own instance gives that instance, with its values.
+    if (auto* Existing = Cast<UMaterialInstanceDynamic>(Parent); Existing && !SourceMaterial)
+    {
+        return Existing;
+    }
+    UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Parent, this, OptionalName);
+    SetMaterial(ElementIndex, Instance);
+    return Instance;
+}
+
+UMaterialInterface* UMeshComponent::GetDefaultMaterial() const
+{
+    return UMaterial::GetBasicShapeMaterial();
+}
+
+bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
+{
+    if (NewMesh == StaticMesh)
+    {
+        return false;
+    }
+    StaticMesh = NewMesh;
+    return true;
+}
+
+bool UStaticMeshComponent::GetCollisionGeometry(FCollisionGeometry& Out) const
+{
+    if (!StaticMesh)
+    {
+        return false;
+    }
+    Out = FCollisionGeometry();
+    switch (StaticMesh->GetShape())
+    {
+    case EBasicShape::Cube:
+        Out.Kind = ECollisionShapeKind::Box;
+        Out.BoxHalfExtent = FVector(50.0, 50.0, 50.0);
+        break;
+    case EBasicShape::Plane:
+        Out.Kind = ECollisionShapeKind::Box;
+        Out.BoxHalfExtent = FVector(50.0, 50.0, 0.0);
+        break;
+    case EBasicShape::Sphere:
+        Out.Kind = ECollisionShapeKind::Sphere;
+        Out.Radius = 50.0;
+        break;
+    case EBasicShape::Cylinder:
+        Out.Kind = ECollisionShapeKind::Cylinder;
+        Out.Radius = 50.0;
+        Out.HalfHeight = 50.0;
+        break;
+    case EBasicShape::Capsule:
+        Out.Kind = ECollisionShapeKind::Capsule;
+        Out.Radius = 50.0;
+        Out.HalfHeight = 100.0;
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "Render/RenderLog.h"
+
+VN_DEFINE_LOG_CATEGORY(LogRender, Log, VeryVerbose);

@@ -1,0 +1,191 @@
+#include "Render/SceneGather.h"
+
+#include "Render/ExponentialHeightFogComponent.h"
+#include "Render/LightComponents.h"
+#include "Render/Material.h"
+#include "Render/ProceduralMeshComponent.h"
+#include "Render/SceneView.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+
+#include "World/World.h"
+
+namespace
+{
+bool IsOwnedBy(const UPrimitiveComponent& Primitive, const AActor* ViewActor)
+{
+    if (!ViewActor)
+    {
+        return false;
+    }
+    for (const AActor* Owner = Primitive.GetOwner(); Owner; Owner = Owner->GetOwner())
+    {
+        if (Owner == ViewActor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsLive(const USceneComponent& Component)
+{
+    return Component.IsRegistered() && !Component.IsGarbage() && Component.ShouldRender();
+}
+
+void GatherMaterial(const UMeshComponent& Mesh, FLinearColor& OutColor, float& OutGlow)
+{
+    if (const UMaterialInterface* Material = Mesh.GetMaterial(0))
+    {
+        OutColor = Material->GetBaseColor();
+        OutGlow = Material->GetGlow();
+    }
+}
+
+void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
+{
+    const UStaticMesh* Asset = Mesh.GetStaticMesh();
+    if (!Asset)
+    {
+        return;
+    }
+    FMeshDrawItem Item;
+    Item.Shape = Asset->GetShape();
+    Item.Transform = Mesh.GetComponentTransform();
+    GatherMaterial(Mesh, Item.Color, Item.Glow);
+    Out.Meshes.push_back(Item);
+}
+
+void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Out)
+{
+    if (Mesh.GetNumSections() == 0)
+    {
+        return;
+    }
+    FProceduralDrawItem Item;
+    Item.Component = &Mesh;
+    Item.CacheKey = (static_cast<uint64>(static_cast<uint32>(Mesh.GetUniqueID())) << 32) | Mesh.GetSerialNumber();
+    Item.Revision = Mesh.GetRevision();
+    Item.Transform = Mesh.GetComponentTransform();
+    if (Mesh.GetNumMaterials() > 0)
+    {
+        GatherMaterial(Mesh, Item.Color, Item.Glow);
+    }
+    Out.ProceduralMeshes.push_back(Item);
+}
+
+void GatherText(const UTextRenderComponent& Text, FRenderScene& Out)
+{
+    if (Text.Text.empty() || !(Text.WorldSize > 0.0f))
+    {
+        return;
+    }
+    FTextItem Item;
+    Item.Text = Text.Text.substr(0, UTextRenderComponent::MaxTextBytes);
+    Item.Transform = Text.GetComponentTransform();
+    Item.Color = Text.TextRenderColor;
+    Item.WorldSize = Text.WorldSize;
+    Item.HorizontalAlignment = Text.HorizontalAlignment;
+    Item.VerticalAlignment = Text.VerticalAlignment;
+    Out.Texts.push_back(std::move(Item));
+}
+
+void GatherPrimitive(const UPrimitiveComponent& Primitive, FRenderScene& Out)
+{
+    if (const auto* Static = Cast<UStaticMeshComponent>(&Primitive))
+    {
+        GatherStaticMesh(*Static, Out);
+    }
+    else if (const auto* Procedural = Cast<UProceduralMeshComponent>(&Primitive))
+    {
+        GatherProceduralMesh(*Procedural, Out);
+    }
+    else if (const auto* Text = Cast<UTextRenderComponent>(&Primitive))
+    {
+        GatherText(*Text, Out);
+    }
+}
+
+void GatherLight(const ULightComponent& Light, FRenderScene& Out)
+{
+    if (!Light.bAffectsWorld || !(Light.Intensity > 0.0f))
+    {
+        return;
+    }
+    if (const auto* Point = Cast<UPointLightComponent>(&Light))
+    {
+        if (Point->AttenuationRadius > 0.0f)
+        {
+            Out.PointLights.push_back(
+                FPointLightItem{Point->GetComponentLocation(), Point->LightColor, Point->Intensity, Point->AttenuationRadius});
+        }
+    }
+    else if (Cast<UDirectionalLightComponent>(&Light))
+    {
+        if (!Out.bHasSunFromWorld || Light.Intensity > Out.Sun.Intensity)
+        {
+            Out.Sun = FDirectionalLightItem{Light.GetForwardVector(), Light.LightColor, Light.Intensity};
+            Out.bHasSunFromWorld = true;
+        }
+    }
+}
+
+void GatherFog(const UExponentialHeightFogComponent& Fog, FRenderScene& Out)
+{
+    if (Out.bHasFog || !(Fog.FogDensity > 0.0f))
+    {
+        return;
+    }
+    Out.bHasFog = true;
+    Out.Fog.Height = Fog.GetComponentLocation().Z;
+    Out.Fog.Density = Fog.FogDensity;
+    Out.Fog.HeightFalloff = Fog.FogHeightFalloff;
+    Out.Fog.MaxOpacity = FMath::Clamp(Fog.FogMaxOpacity, 0.0f, 1.0f);
+    Out.Fog.StartDistance = Fog.StartDistance;
+    Out.Fog.Color = Fog.FogInscatteringColor;
+}
+} // namespace
+
+namespace VNScene
+{
+bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FSceneView& View)
+{
+    if (!IsLive(Primitive))
+    {
+        return false;
+    }
+    const bool bOwned = IsOwnedBy(Primitive, View.ViewActor);
+    return !(Primitive.bOwnerNoSee && bOwned) && !(Primitive.bOnlyOwnerSee && !bOwned);
+}
+
+void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
+{
+    Out.Reset();
+    for (const AActor* Actor : World.GetActors())
+    {
+        if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())
+        {
+            continue;
+        }
+        for (const UActorComponent* Component : Actor->GetComponents())
+        {
+            if (const auto* Primitive = Cast<UPrimitiveComponent>(Component))
+            {
+                if (IsPrimitiveVisibleInView(*Primitive, View))
+                {
+                    GatherPrimitive(*Primitive, Out);
+                }
+            }
+            else if (const auto* Light = Cast<ULightComponent>(Component); Light && IsLive(*Light))
+            {
+                GatherLight(*Light, Out);
+            }
+            else if (const auto* Fog = Cast<UExponentialHeightFogComponent>(Component); Fog && IsLive(*Fog))
+            {
+                GatherFog(*Fog, Out);
+            }
+        }
+    }
+}
+} // namespace VNScene

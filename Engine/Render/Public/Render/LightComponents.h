@@ -1,0 +1,41 @@
+// Lights. Colours are linear light (use FLinearColor::FromSRGBColor for
+// authored sRGB colours). Units as the renderer reads them:
+//   directional: Intensity in lux; the default 10 lights a surface that faces
+//     it at 0.8 of full light (the sky adds its own soft light on top);
+//   point: Intensity in candelas; 2500 at 5 m lights a facing surface fully;
+//     nothing beyond AttenuationRadius (cm), fading smoothly toward it.
+// A directional light shines along its forward vector.
+#pragma once
+#include "World/SceneComponent.h"
+
+#include "Core/Color.h"
+
+class ULightComponent : public USceneComponent
+{
+    VN_CLASS(ULightComponent, USceneComponent)
+public:
+    void SetIntensity(float NewIntensity) { Intensity = NewIntensity; }
+    void SetLightColor(const FLinearColor& NewColor) { LightColor = NewColor; }
+    void SetAffectsWorld(bool bNewAffectsWorld) { bAffectsWorld = bNewAffectsWorld; }
+    void SetCastShadows(bool bNewCastShadows) { bCastShadows = bNewCastShadows; }
+
+    float Intensity = 10.0f;
+    FLinearColor LightColor = FLinearColor::White;
+    bool bAffectsWorld = true;
+    // Kept for game code; this renderer draws no shadows.
+    bool bCastShadows = true;
+};
+
+class UDirectionalLightComponent : public ULightComponent
+{
+    VN_CLASS(UDirectionalLightComponent, ULightComponent)
+};
+
+class UPointLightComponent : public ULightComponent
+{
+    VN_CLASS(UPointLightComponent, ULightComponent)
+public:
+    UPointLightComponent();
+    void SetAttenuationRadius(float NewRadius) { AttenuationRadius = NewRadius; }
+    float AttenuationRadius = 1000.0f;
+};

@@ -1,0 +1,27 @@
+// UMaterialInstanceDynamic: a material whose parameters game code changes at
+// run time (a box's tint). Parameters not set here come from the parent.
+// The outer owns the instance (usually the component or actor that made it).
+#pragma once
+#include "Render/Material.h"
+
+class UMaterialInstanceDynamic : public UMaterialInterface
+{
+    VN_CLASS(UMaterialInstanceDynamic, UMaterialInterface)
+public:
+    // A new instance of Parent (the basic-shape material when null), owned by Outer.
+    static UMaterialInstanceDynamic* Create(UMaterialInterface* Parent, UObject* Outer, FName Name = FName());
+
+    void SetVectorParameterValue(FName Name, const FLinearColor& Value) { Overrides.SetVector(Name, Value); }
+    void SetScalarParameterValue(FName Name, float Value) { Overrides.SetScalar(Name, Value); }
+    // Only what was set on this instance; the parent's values stay.
+    void ClearParameterValues() { Overrides = FMaterialParameters(); }
+
+    bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
+    bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+
+    UMaterialInterface* GetParent() const { return Parent; }
+
+private:
+    UMaterialInterface* Parent = nullptr;
+    FMaterialParameters Overrides;
+};

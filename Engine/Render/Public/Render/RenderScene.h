@@ -1,0 +1,88 @@
+// FRenderScene: what one frame draws, gathered from a world's components for
+// one view (see SceneGather.h). Plain data: any renderer can draw it, and
+// tests read it without a GPU. Colours are linear light.
+#pragma once
+#include "Render/StaticMesh.h"
+#include "Render/TextRenderComponent.h"
+
+#include "Core/Color.h"
+#include "Core/Transform.h"
+
+#include <string>
+#include <vector>
+
+class UProceduralMeshComponent;
+
+struct FMeshDrawItem
+{
+    EBasicShape Shape = EBasicShape::Cube;
+    FTransform Transform;
+    FLinearColor Color = FLinearColor::White;
+    float Glow = 0.0f;
+};
+
+struct FProceduralDrawItem
+{
+    // Valid while the frame is drawn; the key stays the same for the component's life.
+    const UProceduralMeshComponent* Component = nullptr;
+    uint64 CacheKey = 0;
+    uint32 Revision = 0;
+    FTransform Transform;
+    FLinearColor Color = FLinearColor::White;
+    float Glow = 0.0f;
+};
+
+struct FPointLightItem
+{
+    FVector Location;
+    FLinearColor Color = FLinearColor::White;
+    float Intensity = 0.0f;
+    float Radius = 0.0f;
+};
+
+struct FDirectionalLightItem
+{
+    // Where the light travels (unit).
+    FVector Direction = FVector(0.0, 0.0, -1.0);
+    FLinearColor Color = FLinearColor::White;
+    float Intensity = 10.0f;
+};
+
+struct FFogItem
+{
+    double Height = 0.0;
+    float Density = 0.0f;
+    float HeightFalloff = 0.0f;
+    float MaxOpacity = 1.0f;
+    float StartDistance = 0.0f;
+    FLinearColor Color = FLinearColor::White;
+};
+
+struct FTextItem
+{
+    std::string Text;
+    FTransform Transform;
+    // sRGB-encoded, as authored.
+    FColor Color = FColor::White;
+    float WorldSize = 26.0f;
+    EHorizTextAlignment HorizontalAlignment = EHTA_Left;
+    EVerticalTextAlignment VerticalAlignment = EVRTA_TextTop;
+};
+
+struct FRenderScene
+{
+    std::vector<FMeshDrawItem> Meshes;
+    std::vector<FProceduralDrawItem> ProceduralMeshes;
+    std::vector<FPointLightItem> PointLights;
+    std::vector<FTextItem> Texts;
+    // The brightest directional light; a world without one gets DefaultSun.
+    FDirectionalLightItem Sun;
+    bool bHasSunFromWorld = false;
+    FFogItem Fog;
+    bool bHasFog = false;
+    FLinearColor SkyZenith = FLinearColor(0.05f, 0.17f, 0.52f, 1.0f);
+    FLinearColor SkyHorizon = FLinearColor(0.42f, 0.60f, 0.85f, 1.0f);
+
+    static FDirectionalLightItem DefaultSun();
+    void Reset();
+};

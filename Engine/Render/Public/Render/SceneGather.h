@@ -1,0 +1,17 @@
+// Gathering a frame: every registered, visible primitive, light and fog of a
+// world's live actors, for one view. Hidden-in-game components and hidden
+// actors are left out; owner-no-see primitives are left out of the view of
+// the actor that owns them (directly or through its owner chain), and
+// only-owner-see primitives are left out of every other view.
+#pragma once
+#include "Render/RenderScene.h"
+
+class UPrimitiveComponent;
+class UWorld;
+struct FSceneView;
+
+namespace VNScene
+{
+bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FSceneView& View);
+void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out);
+} // namespace VNScene

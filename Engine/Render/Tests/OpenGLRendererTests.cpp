@@ -1,0 +1,199 @@
+// The OpenGL renderer on an offscreen window: pictures checked by structure
+// and colour, not against stored images.
+#include "Render/GameWindow.h"
+#include "Render/ProceduralMeshComponent.h"
+#include "Render/RenderScene.h"
+#include "Render/Renderer.h"
+#include "Render/SceneView.h"
+
+#include "OffscreenVideo.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int32 Width = 320;
+constexpr int32 Height = 180;
+
+class FOpenGLRendererTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UseOffscreenVideo();
+        FWindowSettings Settings;
+        Settings.Width = Width;
+        Settings.Height = Height;
+        Settings.bVSync = false;
+        Window = FGameWindow::Create(Settings, SetUpError).release();
+        if (Window)
+        {
+            Renderer = CreateOpenGLRenderer(SetUpError).release();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete Renderer;
+        delete Window;
+        Renderer = nullptr;
+        Window = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!Renderer)
+        {
+            GTEST_SKIP() << "No OpenGL 3.3 window here: " << SetUpError;
+        }
+        Scene.Reset();
+    }
+
+    // Draws Scene from the origin looking along +X (or from View) and reads the frame back.
+    FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo())
+    {
+        const FSceneView View = FSceneView::Make(ViewInfo, Width, Height);
+        Renderer->BeginFrame(Width, Height);
+        Renderer->RenderScene(Scene, View);
+        FImage Image;
+        std::string Error;
+        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
+        return Image;
+    }
+
+    void AddCube(const FVector& Location, const FLinearColor& Color, const FVector& Scale = FVector(1, 1, 1))
+    {
+        FMeshDrawItem Item;
+        Item.Shape = EBasicShape::Cube;
+        Item.Transform = FTransform(FRotator(), Location, Scale);
+        Item.Color = Color;
+        Scene.Meshes.push_back(Item);
+    }
+
+    static int Brightness(const FColor& Color) { return Color.R + Color.G + Color.B; }
+
+    static inline FGameWindow* Window = nullptr;
+    static inline IRenderer* Renderer = nullptr;
+    static inline std::string SetUpError;
+    FRenderScene Scene;
+};
+} // namespace
+
+TEST_F(FOpenGLRendererTest, DrawsSkyAboveAndATintedCubeWhereItIsProjected)
+{
+    AddCube(FVector(500, 150, 0), FLinearColor(0.8f, 0.05f, 0.05f));
+    const FImage Image = Draw();
+    ASSERT_EQ(Image.Width, Width);
+    ASSERT_EQ(Image.Height, Height);
+    // FOV 90 over 320 pixels: 160 pixels per unit; the cube's centre is at 160 + 150/500*160.
+    const FColor Cube = Image.GetPixel(208, 90);
+    EXPECT_GT(Cube.R, 2 * Cube.G) << Cube.ToString();
+    EXPECT_GT(Cube.R, 2 * Cube.B) << Cube.ToString();
+    const FColor Left = Image.GetPixel(100, 90);
+    EXPECT_GT(Left.B, Left.R) << "sky beside the cube: " << Left.ToString();
+    const FColor Zenith = Image.GetPixel(160, 2);
+    const FColor Horizon = Image.GetPixel(160, 88);
+    EXPECT_GT(Zenith.B, Zenith.R + 40) << Zenith.ToString();
+    EXPECT_GT(Brightness(Horizon), Brightness(Zenith)) << "the sky pales toward the horizon";
+    EXPECT_EQ(Renderer->GetStats().MeshesDrawn, 1);
+}
+
+TEST_F(FOpenGLRendererTest, CullsWhatIsOutsideTheView)
+{
+    AddCube(FVector(500, 0, 0), FLinearColor::White);
+    AddCube(FVector(-500, 0, 0), FLinearColor::White);
+    AddCube(FVector(500, 2000, 0), FLinearColor::White);
+    AddCube(FVector(500, 580, 0), FLinearColor::White); // its edge reaches into the view
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().MeshesDrawn, 2);
+    EXPECT_EQ(Renderer->GetStats().MeshesCulled, 2);
+}
+
+TEST_F(FOpenGLRendererTest, PointLightsBrightenWhatIsNearThemOnly)
+{
+    // A grey floor seen from above; the sun set low and weak.
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+    FMinimalViewInfo Above;
+    Above.Location = FVector(0, 0, 1000);
+    Above.Rotation = FRotator(-90, 0, 0);
+    const FImage Dark = Draw(Above);
+    Scene.PointLights.push_back(FPointLightItem{FVector(0, -600, 100), FLinearColor::White, 2500.0f, 800.0f});
+    const FImage Lit = Draw(Above);
+    // Looking straight down with yaw 0: world -Y is screen left.
+    const FColor NearLight = Lit.GetPixel(64, 90);
+    const FColor FarSide = Lit.GetPixel(256, 90);
+    EXPECT_GT(Brightness(NearLight), Brightness(Dark.GetPixel(64, 90)) + 60) << NearLight.ToString();
+    EXPECT_EQ(FarSide, Dark.GetPixel(256, 90)) << "beyond the light's radius nothing changes";
+}
+
+TEST_F(FOpenGLRendererTest, FogTurnsFarThingsTowardItsColour)
+{
+    AddCube(FVector(400, -100, 0), FLinearColor::White);
+    AddCube(FVector(40000, 10000, 0), FLinearColor::White, FVector(100, 100, 100));
+    Scene.bHasFog = true;
+    Scene.Fog.Density = 0.5f;
+    Scene.Fog.HeightFalloff = 0.0f;
+    Scene.Fog.Color = FLinearColor(0.0f, 0.0f, 1.0f);
+    const FImage Image = Draw();
+    const FColor Near = Image.GetPixel(120, 90);
+    const FColor Far = Image.GetPixel(200, 90);
+    EXPECT_GT(Near.R, 150) << "hardly fogged: " << Near.ToString();
+    EXPECT_LT(Far.R, 40) << "fully fogged: " << Far.ToString();
+    EXPECT_GT(Far.B, 200) << Far.ToString();
+}
+
+TEST_F(FOpenGLRendererTest, WorldTextReadsFromTheComponentsFrontSide)
+{
+    Scene.SkyZenith = Scene.SkyHorizon = FLinearColor::Black;
+    FTextItem Text;
+    Text.Text = "IIII";
+    Text.WorldSize = 100.0f;
+    // Turned to face the viewer at the origin.
+    Text.Transform = FTransform(FRotator(0, 180, 0), FVector(500, 0, 50));
+    Text.Color = FColor::White;
+    Scene.Texts.push_back(Text);
+    const FImage Image = Draw();
+    int32 Left = 0;
+    int32 Right = 0;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            if (Brightness(Image.GetPixel(X, Y)) > 600)
+            {
+                ++(X < 160 ? Left : Right);
+            }
+        }
+    }
+    EXPECT_GT(Right, 100) << "left-aligned text runs to the viewer's right";
+    EXPECT_EQ(Left, 0);
+    EXPECT_EQ(Renderer->GetStats().TextsDrawn, 1);
+}
+
+TEST_F(FOpenGLRendererTest, ProceduralSectionsShowTheirVertexColoursAndFollowEdits)
+{
+    auto* Mesh = NewObject<UProceduralMeshComponent>();
+    const std::vector<FVector> Quad = {FVector(0, -100, -100), FVector(0, 100, -100), FVector(0, 100, 100), FVector(0, -100, 100)};
+    std::string Error;
+    ASSERT_TRUE(Mesh->CreateMeshSection(0, Quad, {0, 1, 2, 0, 2, 3}, {}, std::vector<FLinearColor>(4, FLinearColor::Green),
+                                        Error));
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    auto AddItem = [&] {
+        Scene.ProceduralMeshes.clear();
+        FProceduralDrawItem Item;
+        Item.Component = Mesh;
+        Item.CacheKey = 42;
+        Item.Revision = Mesh->GetRevision();
+        Item.Transform = FTransform(FVector(300, 0, 0));
+        Scene.ProceduralMeshes.push_back(Item);
+    };
+    AddItem();
+    FColor Centre = Draw().GetPixel(160, 90);
+    EXPECT_GT(Centre.G, 2 * Centre.R + 20) << Centre.ToString();
+
+    ASSERT_TRUE(Mesh->UpdateMeshSection(0, Quad, {}, std::vector<FLinearColor>(4, FLinearColor::Blue), Error));
+    AddItem();
+    Centre = Draw().GetPixel(160, 90);
+    EXPECT_GT(Centre.B, 2 * Centre.G + 20) << "uploaded again after the edit: " << Centre.ToString();
+    EXPECT_EQ(Renderer->GetStats().ProceduralSectionsDrawn, 1);
+    Mesh->DestroyObject();
+}

@@ -1,0 +1,178 @@
+#include "Render/ExponentialHeightFogComponent.h"
+#include "Render/LightComponents.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/RenderActors.h"
+#include "Render/SceneGather.h"
+#include "Render/SceneView.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+
+#include "Framework/MapLoader.h"
+#include "Framework/Pawn.h"
+
+#include "World/World.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class FSceneGatherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { World = UWorld::CreateWorld("GatherMap", ENetMode::Standalone, nullptr); }
+    void TearDown() override
+    {
+        World->DestroyWorld();
+        FPaths::Initialize();
+    }
+
+    AStaticMeshActor* Box(double X, AActor* Owner = nullptr)
+    {
+        FActorSpawnParameters Params;
+        Params.Owner = Owner;
+        auto* Actor = World->SpawnActor<AStaticMeshActor>(FTransform(FVector(X, 0, 0)), Params);
+        Actor->StaticMeshComponent->SetStaticMesh(UStaticMesh::GetBasicShape(EBasicShape::Cube));
+        return Actor;
+    }
+
+    // X places of the meshes gathered for a view through ViewActor.
+    std::vector<double> GatheredPlaces(const AActor* ViewActor)
+    {
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360, ViewActor), Scene);
+        std::vector<double> Places;
+        for (const FMeshDrawItem& Item : Scene.Meshes)
+        {
+            Places.push_back(Item.Transform.GetLocation().X);
+        }
+        std::sort(Places.begin(), Places.end());
+        return Places;
+    }
+
+    UWorld* World = nullptr;
+};
+} // namespace
+
+TEST_F(FSceneGatherTest, LeavesOutHiddenThingsAndWhatTheViewerMustNotSee)
+{
+    Box(100);
+    Box(200)->StaticMeshComponent->SetHiddenInGame(true);
+    Box(300)->SetActorHiddenInGame(true);
+    Box(400)->StaticMeshComponent->SetVisibility(false);
+    Box(500)->Destroy();
+
+    APawn* Viewer = World->SpawnActor<APawn>();
+    auto* Body = NewObject<UStaticMeshComponent>(Viewer, nullptr, "Body");
+    Body->SetStaticMesh(UStaticMesh::GetBasicShape(EBasicShape::Capsule));
+    Body->SetRelativeLocation(FVector(600, 0, 0));
+    Body->bOwnerNoSee = true;
+    Body->RegisterComponent();
+    // Owned through the owner chain: the viewer's weapon, and a marker only its owner sees.
+    Box(700, Viewer)->StaticMeshComponent->bOwnerNoSee = true;
+    Box(800, Viewer)->StaticMeshComponent->bOnlyOwnerSee = true;
+    AStaticMeshActor* Unregistered = Box(900);
+    auto* Loose = NewObject<UStaticMeshComponent>(Unregistered, nullptr, "Loose");
+    Loose->SetStaticMesh(UStaticMesh::GetBasicShape(EBasicShape::Cube));
+    Unregistered->AddOwnedComponent(Loose);
+
+    EXPECT_EQ(GatheredPlaces(Viewer), (std::vector<double>{100, 800, 900}));
+    EXPECT_EQ(GatheredPlaces(nullptr), (std::vector<double>{100, 600, 700, 900}));
+}
+
+TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
+{
+    AStaticMeshActor* Tinted = Box(100);
+    Tinted->SetActorScale3D(FVector(4, 2, 0.5));
+    UMaterialInstanceDynamic* Tint = Tinted->StaticMeshComponent->CreateDynamicMaterialInstance(0);
+    Tint->SetVectorParameterValue("Color", FLinearColor(0.8f, 0.1f, 0.1f));
+    Tint->SetScalarParameterValue("Glow", 1.5f);
+
+    auto* Weak = World->SpawnActor<ADirectionalLight>();
+    Weak->LightComponent->SetIntensity(3.0f);
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FTransform(FRotator(-60, 0, 0)));
+    Sun->LightComponent->SetIntensity(12.0f);
+    auto* Lamp = World->SpawnActor<APointLight>(FTransform(FVector(10, 20, 30)));
+    Lamp->PointLightComponent->SetAttenuationRadius(500.0f);
+    World->SpawnActor<APointLight>()->PointLightComponent->SetHiddenInGame(true);
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>(FTransform(FVector(0, 0, -200)));
+    Fog->Component->FogDensity = 0.05f;
+
+    AActor* Sign = World->SpawnActor<AActor>();
+    auto* Label = NewObject<UTextRenderComponent>(Sign, nullptr, "Label");
+    Label->SetText("Gateway");
+    Label->SetHorizontalAlignment(EHTA_Center);
+    Label->RegisterComponent();
+    auto* Empty = NewObject<UTextRenderComponent>(Sign, nullptr, "Empty");
+    Empty->RegisterComponent();
+
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 1u);
+    EXPECT_EQ(Scene.Meshes[0].Color, FLinearColor(0.8f, 0.1f, 0.1f));
+    EXPECT_EQ(Scene.Meshes[0].Glow, 1.5f);
+    EXPECT_EQ(Scene.Meshes[0].Transform.GetScale3D(), FVector(4, 2, 0.5));
+    ASSERT_TRUE(Scene.bHasSunFromWorld);
+    EXPECT_EQ(Scene.Sun.Intensity, 12.0f) << "the brightest directional light";
+    EXPECT_TRUE(Scene.Sun.Direction.Equals(FRotator(-60, 0, 0).GetForwardVector()));
+    ASSERT_EQ(Scene.PointLights.size(), 1u);
+    EXPECT_EQ(Scene.PointLights[0].Location, FVector(10, 20, 30));
+    EXPECT_EQ(Scene.PointLights[0].Radius, 500.0f);
+    ASSERT_TRUE(Scene.bHasFog);
+    EXPECT_EQ(Scene.Fog.Height, -200.0);
+    EXPECT_EQ(Scene.Fog.Density, 0.05f);
+    ASSERT_EQ(Scene.Texts.size(), 1u) << "empty text is not drawn";
+    EXPECT_EQ(Scene.Texts[0].Text, "Gateway");
+    EXPECT_EQ(Scene.Texts[0].HorizontalAlignment, EHTA_Center);
+}
+
+TEST_F(FSceneGatherTest, AWorldWithoutLightsGetsTheDefaultSun)
+{
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    EXPECT_FALSE(Scene.bHasSunFromWorld);
+    EXPECT_LT(Scene.Sun.Direction.Z, 0.0) << "it shines down";
+    EXPECT_FALSE(Scene.bHasFog);
+}
+
+TEST_F(FSceneGatherTest, MapFilesPlaceTintedBasicShapesAndLights)
+{
+    FTestTempDir Project;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::SaveStringToFile("[/Script/EngineSettings.GeneralProjectSettings]\n",
+                                              Project / "Config/DefaultGame.ini", Error));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(
+        R"json({"actors": [
+            {"class": "StaticMeshActor", "name": "Slab", "location": [0, 0, -50], "scale": [30, 30, 1],
+             "properties": {"StaticMesh": "/Engine/BasicShapes/Cube.Cube", "Color": "(R=0.1,G=0.5,B=0.1,A=1)"}},
+            {"class": "StaticMeshActor", "name": "Ball", "properties": {"StaticMesh": "Sphere"}},
+            {"class": "StaticMeshActor", "name": "Nothing", "properties": {"StaticMesh": "/Game/NoSuch.NoSuch"}},
+            {"class": "DirectionalLight", "rotation": [-45, 0, 0], "properties": {"Intensity": "7", "LightColor": "(R=255,G=128,B=0,A=255)"}},
+            {"class": "PointLight", "location": [0, 0, 300], "properties": {"AttenuationRadius": "800"}}
+        ]})json",
+        Project / "Content/Maps/Scene.json", Error));
+    FPaths::Initialize(Project.Get());
+    std::string GameMode;
+    FLogCapture Capture;
+    ASSERT_TRUE(VNMaps::LoadMapIntoWorld(*World, "Scene", GameMode, Error)) << Error;
+    EXPECT_TRUE(Capture.ContainsFragment("LogRender", "no mesh named /Game/NoSuch.NoSuch"));
+
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 2u);
+    EXPECT_EQ(Scene.Meshes[0].Shape, EBasicShape::Cube);
+    EXPECT_EQ(Scene.Meshes[0].Transform.GetScale3D(), FVector(30, 30, 1));
+    EXPECT_EQ(Scene.Meshes[0].Color, FLinearColor(0.1f, 0.5f, 0.1f, 1.0f));
+    EXPECT_EQ(Scene.Meshes[1].Shape, EBasicShape::Sphere);
+    EXPECT_EQ(Scene.Meshes[1].Color, FLinearColor::White) << "untinted: the basic-shape material";
+    EXPECT_EQ(Scene.Sun.Intensity, 7.0f);
+    EXPECT_TRUE(Scene.Sun.Color.Equals(FLinearColor::FromSRGBColor(FColor(255, 128, 0)))) << "authored as sRGB";
+    ASSERT_EQ(Scene.PointLights.size(), 1u);
+    EXPECT_EQ(Scene.PointLights[0].Radius, 800.0f);
+}

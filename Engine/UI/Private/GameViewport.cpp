@@ -1,0 +1,376 @@
+#include "UI/GameViewport.h"
+
+#include "UI/ImGuiCanvas.h"
+#include "UI/UIHost.h"
+#include "UILog.h"
+
+#include "Render/RenderLog.h"
+#include "Render/SceneGather.h"
+#include "Render/Screenshot.h"
+
+#include "Framework/ConsoleCommands.h"
+#include "Framework/HUD.h"
+#include "Framework/PlayerController.h"
+
+#include "World/World.h"
+
+#include "Core/StringUtil.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace
+{
+FGameViewport* GViewport = nullptr;
+
+bool IsKeyDown(const FInputEvent& Event)
+{
+    return (Event.Event == EInputEvent::Pressed || Event.Event == EInputEvent::Repeat) && !Event.Key.IsAxis() &&
+           !Event.Key.IsMouseButton();
+}
+} // namespace
+
+std::unique_ptr<FGameViewport> FGameViewport::CreateHeadless(int32 SizeX, int32 SizeY)
+{
+    std::unique_ptr<FGameViewport> Viewport(new FGameViewport());
+    Viewport->Renderer = std::make_unique<FNullRenderer>();
+    Viewport->HeadlessSizeX = std::max(SizeX, 1);
+    Viewport->HeadlessSizeY = std::max(SizeY, 1);
+    RegisterCommands();
+    GViewport = Viewport.get();
+    return Viewport;
+}
+
+std::unique_ptr<FGameViewport> FGameViewport::CreateWindowed(const FWindowSettings& Settings, std::string& OutError)
+{
+    std::unique_ptr<FGameViewport> Viewport(new FGameViewport());
+    Viewport->Window = FGameWindow::Create(Settings, OutError);
+    if (!Viewport->Window)
+    {
+        return nullptr;
+    }
+    Viewport->Renderer = CreateOpenGLRenderer(OutError);
+    if (!Viewport->Renderer)
+    {
+        return nullptr;
+    }
+    std::string UIError;
+    Viewport->UIHost = FUIHost::Create(*Viewport->Window, UIError);
+    if (!Viewport->UIHost)
+    {
+        VN_LOG(LogUI, Warning, "No UI on screen: %s", UIError.c_str());
+    }
+    RegisterCommands();
+    GViewport = Viewport.get();
+    return Viewport;
+}
+
+FGameViewport* FGameViewport::Get()
+{
+    return GViewport;
+}
+
+FGameViewport::~FGameViewport()
+{
+    if (GViewport == this)
+    {
+        GViewport = nullptr;
+    }
+    Widgets.RemoveAll();
+}
+
+void FGameViewport::RegisterCommands()
+{
+    static const bool bRegistered = [] {
+        auto Screenshot = [](UWorld*, const std::string& Args, std::string& OutReply) {
+            FGameViewport* Viewport = FGameViewport::Get();
+            if (!Viewport)
+            {
+                OutReply = "There is no viewport to take a screenshot of.";
+                return;
+            }
+            Viewport->RequestScreenshot(VNString::Trim(Args));
+            OutReply = "Screenshot requested";
+        };
+        VNConsole::RegisterEngineCommand("Screenshot", Screenshot);
+        VNConsole::RegisterEngineCommand("Shot", Screenshot);
+        VNConsole::RegisterEngineCommand("Fullscreen", [](UWorld*, const std::string&, std::string& OutReply) {
+            FGameViewport* Viewport = FGameViewport::Get();
+            FGameWindow* Window = Viewport ? Viewport->GetWindow() : nullptr;
+            if (!Window)
+            {
+                OutReply = "There is no window.";
+                return;
+            }
+            const bool bWindowed = Window->GetWindowMode() == EWindowMode::Windowed;
+            Window->SetWindowMode(bWindowed ? EWindowMode::WindowedFullscreen : EWindowMode::Windowed);
+        });
+        return true;
+    }();
+    (void)bRegistered;
+}
+
+int32 FGameViewport::GetSizeX() const
+{
+    int32 Width = HeadlessSizeX;
+    int32 Height = HeadlessSizeY;
+    if (Window)
+    {
+        Window->GetDrawableSize(Width, Height);
+    }
+    return std::max(Width, 1);
+}
+
+int32 FGameViewport::GetSizeY() const
+{
+    int32 Width = HeadlessSizeX;
+    int32 Height = HeadlessSizeY;
+    if (Window)
+    {
+        Window->GetDrawableSize(Width, Height);
+    }
+    return std::max(Height, 1);
+}
+
+void FGameViewport::AddInputDevice(IInputDevice* Device)
+{
+    if (Device && std::find(Devices.begin(), Devices.end(), Device) == Devices.end())
+    {
+        Devices.push_back(Device);
+    }
+}
+
+void FGameViewport::RemoveInputDevice(IInputDevice* Device)
+{
+    Devices.erase(std::remove(Devices.begin(), Devices.end(), Device), Devices.end());
+}
+
+APlayerController* FGameViewport::FindLocalPlayer(const UWorld* World)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (APlayerController* Controller : World->GetPlayerControllers())
+    {
+        if (Controller && !Controller->IsActorBeingDestroyed() && Controller->IsLocalController())
+        {
+            return Controller;
+        }
+    }
+    return nullptr;
+}
+
+EInputModeKind FGameViewport::ModeFor(const APlayerController* Player) const
+{
+    if (Player && Player->bUIOnlyInput)
+    {
+        return EInputModeKind::UIOnly;
+    }
+    return bGameAndUI ? EInputModeKind::GameAndUI : EInputModeKind::GameOnly;
+}
+
+bool FGameViewport::CursorShown(const APlayerController* Player) const
+{
+    return Player ? Player->bShowMouseCursor : true;
+}
+
+void FGameViewport::ProcessInput(UWorld* World, float DeltaSeconds)
+{
+    GameInput.BeginFrame();
+    APlayerController* Player = FindLocalPlayer(World);
+    const EInputModeKind Mode = ModeFor(Player);
+    if (Mode == EInputModeKind::UIOnly && AppliedMode != EInputModeKind::UIOnly)
+    {
+        GameInput.ReleaseAllKeys();
+    }
+    AppliedMode = Mode;
+    const bool bFocusLost = PumpWindow(Mode != EInputModeKind::GameOnly || CursorShown(Player));
+    RouteEvents();
+    if (bFocusLost)
+    {
+        GameInput.ReleaseAllKeys();
+    }
+    UpdateMouse(Player);
+    if (!Player || !Player->GetViewTarget())
+    {
+        PlaceFreeCameraFor(World);
+        if (Mode != EInputModeKind::UIOnly)
+        {
+            FreeCamera.Update(GameInput, DeltaSeconds);
+        }
+    }
+}
+
+bool FGameViewport::PumpWindow(bool bUIInput)
+{
+    if (!Window)
+    {
+        return false;
+    }
+    const FWindowEvents Events = Window->PumpEvents([&](const SDL_Event& Event) {
+        const bool bWindowEvent = Event.type == SDL_WINDOWEVENT || Event.type == SDL_QUIT;
+        if (UIHost && (bUIInput || bWindowEvent))
+        {
+            UIHost->ProcessEvent(Event);
+        }
+        Mouse.HandleEvent(Event);
+    });
+    if (Events.bCloseRequested && OnClose)
+    {
+        OnClose();
+    }
+    return Events.bFocusLost;
+}
+
+void FGameViewport::RouteEvents()
+{
+    std::vector<FInputEvent> Events;
+    Mouse.CollectEvents(Events);
+    for (IInputDevice* Device : Devices)
+    {
+        Device->CollectEvents(Events);
+    }
+    const bool bTextInput = UIHost && UIHost->WantsTextInput();
+    for (const FInputEvent& Event : Events)
+    {
+        if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && Widgets.RouteKeyDown(Event.Key, bTextInput))
+        {
+            continue;
+        }
+        if (AppliedMode == EInputModeKind::UIOnly)
+        {
+            continue;
+        }
+        if (AppliedMode == EInputModeKind::GameAndUI && bTextInput && !Event.Key.IsMouseButton() && !Event.Key.IsAxis())
+        {
+            continue;
+        }
+        GameInput.Apply(Event);
+    }
+}
+
+void FGameViewport::UpdateMouse(const APlayerController* Player)
+{
+    if (!Window)
+    {
+        return;
+    }
+    const bool bCursor = CursorShown(Player);
+    Window->SetCursorVisible(bCursor);
+    Window->SetRelativeMouseMode(AppliedMode != EInputModeKind::UIOnly && !bCursor && Window->HasInputFocus());
+}
+
+void FGameViewport::PlaceFreeCameraFor(UWorld* World)
+{
+    if (World && FreeCameraWorld.Get() != World)
+    {
+        FreeCameraWorld = World;
+        FreeCamera.PlaceInWorld(*World);
+    }
+}
+
+void FGameViewport::UpdateView(APlayerController* Player, float DeltaSeconds)
+{
+    FMinimalViewInfo View;
+    const AActor* ViewActor = nullptr;
+    if (Player && VNView::CalcPlayerView(*Player, DeltaSeconds, View))
+    {
+        ViewActor = Player->GetViewTarget();
+    }
+    else
+    {
+        View = FreeCamera.GetView();
+    }
+    LastView = FSceneView::Make(View, GetSizeX(), GetSizeY(), ViewActor);
+}
+
+void FGameViewport::Draw(UWorld* World, float DeltaSeconds)
+{
+    APlayerController* Player = FindLocalPlayer(World);
+    if (!Player || !Player->GetViewTarget())
+    {
+        PlaceFreeCameraFor(World);
+    }
+    UpdateView(Player, DeltaSeconds);
+    if (IsHeadless() && !Player)
+    {
+        // Nobody looks (a dedicated server): nothing to gather or record.
+        TakeScreenshot();
+        return;
+    }
+    if (World)
+    {
+        VNScene::GatherScene(*World, LastView, Scene);
+    }
+    else
+    {
+        Scene.Reset();
+    }
+    Renderer->BeginFrame(LastView.SizeX, LastView.SizeY);
+    Renderer->RenderScene(Scene, LastView);
+    DrawUI(Player);
+    TakeScreenshot();
+    if (Window)
+    {
+        Window->Present();
+    }
+}
+
+void FGameViewport::DrawUI(APlayerController* Player)
+{
+    AHUD* HUD = Player ? Player->GetHUD() : nullptr;
+    if (!UIHost)
+    {
+        RecordedHUD.Clear();
+        RecordedHUD.SetSize(static_cast<float>(LastView.SizeX), static_cast<float>(LastView.SizeY));
+        RecordedHUD.SetView(LastView);
+        if (HUD)
+        {
+            HUD->PostRender(RecordedHUD);
+        }
+        return;
+    }
+    UIHost->BeginFrame(CursorShown(Player));
+    float Width = 0.0f;
+    float Height = 0.0f;
+    UIHost->GetDisplaySize(Width, Height);
+    if (HUD)
+    {
+        const FSceneView UIView = FSceneView::Make(LastView.ViewInfo, static_cast<int32>(Width), static_cast<int32>(Height),
+                                                   LastView.ViewActor);
+        FImGuiCanvas Canvas(UIHost->GetBackgroundDrawList(), UIView);
+        HUD->PostRender(Canvas);
+    }
+    Widgets.DrawAll(Width, Height);
+    UIHost->EndFrame();
+}
+
+void FGameViewport::RequestScreenshot(const std::string& Name)
+{
+    bScreenshotPending = true;
+    PendingScreenshotName = Name;
+}
+
+void FGameViewport::TakeScreenshot()
+{
+    if (!bScreenshotPending)
+    {
+        return;
+    }
+    bScreenshotPending = false;
+    FImage Image;
+    std::string Path;
+    std::string Error;
+    if (!VNScreenshot::MakeScreenshotPath(PendingScreenshotName, Path, Error) || !Renderer->ReadPixels(Image, Error) ||
+        !VNScreenshot::SavePng(Image, Path, Error))
+    {
+        VN_LOG(LogRender, Warning, "No screenshot: %s", Error.c_str());
+        return;
+    }
+    LastScreenshotPath = Path;
+    const FMinimalViewInfo& View = LastView.ViewInfo;
+    VN_LOG(LogRender, Log, "Screenshot %s (%dx%d) from %s facing %s, field of view %.3f", Path.c_str(), Image.Width,
+           Image.Height, View.Location.ToString().c_str(), View.Rotation.ToString().c_str(), View.GetClampedFOV());
+}

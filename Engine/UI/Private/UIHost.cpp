@@ -1,0 +1,166 @@
+#include "UI/UIHost.h"
+
+#include "UI/UIFonts.h"
+#include "UILog.h"
+
+#include "Render/GameWindow.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+namespace
+{
+constexpr size_t MaxLayoutBytes = 1u << 20;
+} // namespace
+
+std::unique_ptr<FUIHost> FUIHost::Create(FGameWindow& Window, std::string& OutError)
+{
+    std::unique_ptr<FUIHost> Host(new FUIHost());
+    IMGUI_CHECKVERSION();
+    Host->Context = ImGui::CreateContext(&FUIFonts::Get().GetAtlas());
+    ImGui::SetCurrentContext(Host->Context);
+    ImGuiIO& IO = ImGui::GetIO();
+    // The layout is read and written by us, whole, under Saved.
+    IO.IniFilename = nullptr;
+    IO.LogFilename = nullptr;
+    // Escape, Tab and the digits belong to the game's own key routing.
+    IO.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+    ImGui::StyleColorsDark();
+    Host->LoadLayout();
+    if (!ImGui_ImplSDL2_InitForOpenGL(Window.GetSDLWindow(), Window.GetGLContext()))
+    {
+        OutError = "The UI's SDL back end did not start.";
+        ImGui::DestroyContext(Host->Context);
+        Host->Context = nullptr;
+        return nullptr;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330"))
+    {
+        OutError = "The UI's OpenGL back end did not start.";
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(Host->Context);
+        Host->Context = nullptr;
+        return nullptr;
+    }
+    return Host;
+}
+
+FUIHost::~FUIHost()
+{
+    if (!Context)
+    {
+        return;
+    }
+    ImGui::SetCurrentContext(Context);
+    if (bFrameOpen)
+    {
+        ImGui::EndFrame();
+        FUIFonts::Get().SetFrameActive(false);
+    }
+    SaveLayout(true);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(Context);
+}
+
+std::string FUIHost::GetIniPath()
+{
+    return FPaths::Combine(FPaths::ProjectSavedDir(), "imgui.ini");
+}
+
+void FUIHost::LoadLayout()
+{
+    std::string Text;
+    std::string Error;
+    if (FFileHelper::FileExists(GetIniPath()) && FFileHelper::LoadFileToString(GetIniPath(), Text, Error, MaxLayoutBytes))
+    {
+        ImGui::LoadIniSettingsFromMemory(Text.data(), Text.size());
+        SavedLayout = Text;
+    }
+}
+
+void FUIHost::SaveLayout(bool bAtShutdown)
+{
+    ImGuiIO& IO = ImGui::GetIO();
+    if (!IO.WantSaveIniSettings && !bAtShutdown)
+    {
+        return;
+    }
+    IO.WantSaveIniSettings = false;
+    size_t Size = 0;
+    const char* Text = ImGui::SaveIniSettingsToMemory(&Size);
+    const std::string_view Layout(Text, Size);
+    if (Layout == SavedLayout)
+    {
+        return;
+    }
+    std::string Error;
+    if (!FFileHelper::SaveStringToFile(Layout, GetIniPath(), Error))
+    {
+        VN_LOG(LogUI, Warning, "The UI layout was not saved: %s", Error.c_str());
+        return;
+    }
+    SavedLayout = Layout;
+}
+
+void FUIHost::ProcessEvent(const SDL_Event& Event)
+{
+    ImGui::SetCurrentContext(Context);
+    ImGui_ImplSDL2_ProcessEvent(&Event);
+}
+
+void FUIHost::BeginFrame(bool bMouse)
+{
+    ImGui::SetCurrentContext(Context);
+    FUIFonts& Fonts = FUIFonts::Get();
+    if (Fonts.BuildPending())
+    {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    ImGuiIO& IO = ImGui::GetIO();
+    const ImGuiConfigFlags MouseFlags = ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    IO.ConfigFlags = bMouse ? (IO.ConfigFlags & ~MouseFlags) : (IO.ConfigFlags | MouseFlags);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    Fonts.SetFrameActive(true);
+    bFrameOpen = true;
+}
+
+ImDrawList& FUIHost::GetBackgroundDrawList()
+{
+    return *ImGui::GetBackgroundDrawList();
+}
+
+void FUIHost::EndFrame()
+{
+    if (!bFrameOpen)
+    {
+        return;
+    }
+    ImGui::SetCurrentContext(Context);
+    ImGui::Render();
+    bFrameOpen = false;
+    FUIFonts::Get().SetFrameActive(false);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SaveLayout(false);
+}
+
+void FUIHost::GetDisplaySize(float& OutWidth, float& OutHeight) const
+{
+    ImGui::SetCurrentContext(Context);
+    OutWidth = ImGui::GetIO().DisplaySize.x;
+    OutHeight = ImGui::GetIO().DisplaySize.y;
+}
+
+bool FUIHost::WantsTextInput() const
+{
+    ImGui::SetCurrentContext(Context);
+    return ImGui::GetIO().WantTextInput;
+}

@@ -1,0 +1,30 @@
+// FImGuiCanvas: the HUD canvas on screen, drawing into a Dear ImGui draw list
+// (the background list, under every widget). Linear colours are encoded to
+// sRGB for display.
+#pragma once
+#include "Framework/Canvas.h"
+
+#include "Render/SceneView.h"
+
+#include <imgui.h>
+
+class FImGuiCanvas : public ICanvas
+{
+public:
+    FImGuiCanvas(ImDrawList& InList, const FSceneView& InView) : List(InList), View(InView) {}
+
+    float GetSizeX() const override { return static_cast<float>(View.SizeX); }
+    float GetSizeY() const override { return static_cast<float>(View.SizeY); }
+    void DrawRect(const FLinearColor& Color, float X, float Y, float Width, float Height) override;
+    void DrawLine(float X1, float Y1, float X2, float Y2, const FLinearColor& Color, float Thickness) override;
+    void DrawText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale) override;
+    void GetTextSize(std::string_view Text, float Scale, float& OutWidth, float& OutHeight) const override;
+    void DrawTriangles(const std::vector<FCanvasTriangle>& Triangles) override;
+    FVector Project(const FVector& WorldLocation) const override;
+
+    static ImU32 ToImColor(const FLinearColor& Color);
+
+private:
+    ImDrawList& List;
+    FSceneView View;
+};

@@ -1,0 +1,163 @@
+// The UI on an offscreen window: the HUD canvas under the widgets, widgets
+// stacked by z-order, and ImGui's layout file under Saved.
+#include "UI/GameViewport.h"
+#include "UI/WidgetWindow.h"
+
+#include "Render/Screenshot.h"
+
+#include "Framework/HUD.h"
+#include "Framework/PlayerController.h"
+
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Paths.h"
+#include "OffscreenVideo.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+class AOnScreenTestHUD : public AHUD
+{
+    VN_CLASS(AOnScreenTestHUD, AHUD)
+public:
+    void DrawHUD() override
+    {
+        DrawRect(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), 10, 10, 60, 30);
+        DrawRect(FLinearColor(0.0f, 0.0f, 0.0f, 0.5f), 10, 150, 60, 20);
+        Canvas->DrawShadowedText("HUD", FLinearColor::White, 250, 150, 1.0f);
+    }
+};
+
+VN_IMPLEMENT_CLASS(AOnScreenTestHUD)
+
+namespace
+{
+// A plain window of one colour.
+class SPanel : public SCompoundWidget
+{
+public:
+    SPanel(const char* InId, ImU32 InColor, float InX) : Id(InId), Color(InColor), X(InX) {}
+    void Draw(const FWidgetDrawContext&) override
+    {
+        ImGui::SetNextWindowPos(ImVec2(X, 40));
+        ImGui::SetNextWindowSize(ImVec2(100, 80));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, Color);
+        VNUI::BeginWidgetWindow(Id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
+        ImGui::PopStyleColor();
+    }
+    const char* Id;
+    ImU32 Color;
+    float X;
+};
+
+class FUIOnScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseOffscreenVideo();
+        FPaths::Initialize(std::nullopt, Saved.Get());
+        FWindowSettings Settings;
+        Settings.Width = 320;
+        Settings.Height = 180;
+        Settings.bVSync = false;
+        std::string Error;
+        Viewport = FGameViewport::CreateWindowed(Settings, Error);
+        if (!Viewport)
+        {
+            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
+        }
+        World = UWorld::CreateWorld("UIMap", ENetMode::Standalone, nullptr);
+        Player = World->SpawnActor<APlayerController>();
+        Player->bShowMouseCursor = true;
+        FActorSpawnParameters Params;
+        Params.Owner = Player;
+        Player->SetHUD(World->SpawnActor<AOnScreenTestHUD>(FTransform::Identity, Params));
+        World->BeginPlay();
+    }
+    void TearDown() override
+    {
+        Viewport.reset();
+        if (World)
+        {
+            World->DestroyWorld();
+        }
+        FPaths::Initialize();
+    }
+    FImage Shoot(const char* Name)
+    {
+        Viewport->ProcessInput(World, 0.016f);
+        Viewport->Draw(World, 0.016f);
+        Viewport->RequestScreenshot(Name);
+        Viewport->ProcessInput(World, 0.016f);
+        Viewport->Draw(World, 0.016f);
+        FImage Image;
+        std::string Error;
+        EXPECT_TRUE(VNScreenshot::LoadPng(Viewport->GetLastScreenshotPath(), Image, Error)) << Error;
+        return Image;
+    }
+
+    FTestTempDir Saved;
+    std::unique_ptr<FGameViewport> Viewport;
+    UWorld* World = nullptr;
+    APlayerController* Player = nullptr;
+};
+} // namespace
+
+TEST_F(FUIOnScreenTest, TheHUDAndTheWidgetsDrawOverTheWorldInZOrder)
+{
+    auto Green = std::make_shared<SPanel>("Green", IM_COL32(0, 255, 0, 255), 100);
+    auto Blue = std::make_shared<SPanel>("Blue", IM_COL32(0, 0, 255, 255), 150);
+    Viewport->AddViewportWidgetContent(Green, 20);
+    Viewport->AddViewportWidgetContent(Blue, 10);
+    FImage Image = Shoot("Stack");
+    EXPECT_EQ(Viewport->GetLastScreenshotPath(), Saved.Get() + "/Screenshots/Stack.png");
+    ASSERT_EQ(Image.Width, 320);
+    EXPECT_EQ(Image.GetPixel(40, 25), FColor(255, 0, 0, 255)) << "the HUD's rectangle";
+    EXPECT_EQ(Image.GetPixel(120, 80), FColor(0, 255, 0, 255));
+    EXPECT_EQ(Image.GetPixel(220, 80), FColor(0, 0, 255, 255));
+    EXPECT_EQ(Image.GetPixel(175, 80), FColor(0, 255, 0, 255)) << "the higher z-order on top";
+    // Half-black over the world: darker than beside it.
+    const FColor Shaded = Image.GetPixel(40, 160);
+    const FColor Beside = Image.GetPixel(100, 160);
+    EXPECT_LT(Shaded.R + Shaded.G + Shaded.B, Beside.R + Beside.G + Beside.B);
+    int32 Bright = 0;
+    for (int32 Y = 150; Y < 175; ++Y)
+    {
+        for (int32 X = 250; X < 300; ++X)
+        {
+            const FColor Pixel = Image.GetPixel(X, Y);
+            Bright += Pixel.R > 240 && Pixel.G > 240 && Pixel.B > 240;
+        }
+    }
+    EXPECT_GT(Bright, 10) << "the HUD's text";
+
+    Viewport->AddViewportWidgetContent(Blue, 30);
+    Image = Shoot("Restacked");
+    EXPECT_EQ(Image.GetPixel(175, 80), FColor(0, 0, 255, 255));
+}
+
+TEST_F(FUIOnScreenTest, ImGuisLayoutIsKeptUnderSaved)
+{
+    const std::string StrayFile = FPaths::Combine(FPaths::GetWorkingDirectory(), "imgui.ini");
+    const bool bStrayBefore = FFileHelper::FileExists(StrayFile);
+    Viewport->AddViewportWidgetContent(std::make_shared<SPanel>("Kept", IM_COL32(9, 9, 9, 255), 10), 0);
+    Shoot("Layout");
+    Viewport.reset();
+    EXPECT_TRUE(FFileHelper::FileExists(Saved / "imgui.ini"));
+    EXPECT_EQ(FFileHelper::FileExists(StrayFile), bStrayBefore) << "nothing written in the working folder";
+}
+
+TEST_F(FUIOnScreenTest, AResizedWindowDrawsAtItsNewSize)
+{
+    Viewport->GetWindow()->Resize(200, 120);
+    const FImage Image = Shoot("Resized");
+    EXPECT_EQ(Image.Width, 200);
+    EXPECT_EQ(Image.Height, 120);
+    EXPECT_EQ(Viewport->GetLastView().SizeX, 200);
+    EXPECT_EQ(Image.GetPixel(40, 25), FColor(255, 0, 0, 255)) << "the HUD follows";
+}

@@ -1,0 +1,129 @@
+// The remembered session: the session file (address and username only) and
+// the token's entry in the credential store.
+#include "Persistence/VNAccountClient.h"
+
+#include "Persistence/VNCredentialStore.h"
+#include "VNAccountAnswers.h"
+#include "VNTextFileForm.h"
+
+#include "Core/VornaLog.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Paths.h"
+#include "Core/StringUtil.h"
+
+namespace
+{
+constexpr size_t MaxSessionFileBytes = 64u * 1024u;
+} // namespace
+
+std::string UVNAccountClient::SessionFilePath()
+{
+    return FPaths::Combine(FPaths::Combine(FPaths::ProjectSavedDir(), "Account"), "session.json");
+}
+
+bool UVNAccountClient::WriteSession(bool& bOutFileWritten)
+{
+    IVNCredentialStore& Credentials = VNCredentials::Get();
+    if (!StoredUsername.empty() && StoredUsername != Username)
+    {
+        Credentials.Delete(FVNCredentialKey{BaseUrl, StoredUsername});
+    }
+    const bool bTokenKept = Credentials.Put(FVNCredentialKey{BaseUrl, Username}, Token);
+    StoredUsername = Username;
+
+    const std::string Text = VNAccountAnswers::MakeBody({{"url", BaseUrl}, {"username", Username}});
+    std::string Error;
+    bOutFileWritten = FFileHelper::SaveStringToFile(VNTextFileForm::Encode(Text), SessionFilePath(), Error);
+    if (!bTokenKept || !bOutFileWritten)
+    {
+        VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time",
+               SessionFilePath().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UVNAccountClient::StoreSession(const FJson& Answer)
+{
+    std::string NewToken;
+    if (!VNJson::TryGetStringField(Answer, "token", NewToken) || NewToken.empty())
+    {
+        return false;
+    }
+    Token = std::move(NewToken);
+    ReadAccount(Answer);
+    VN_LOG(LogVornaAccounts, Log, "Signed in as %s (%d characters)", Username.c_str(),
+           static_cast<int>(Characters.size()));
+    if (bRememberSession)
+    {
+        bool bFileWritten = false;
+        WriteSession(bFileWritten);
+    }
+    return true;
+}
+
+void UVNAccountClient::LoadSession()
+{
+    if (!bRememberSession)
+    {
+        return;
+    }
+    std::string Text;
+    std::string Error;
+    FJson Session;
+    if (!FFileHelper::LoadFileToString(SessionFilePath(), Text, Error, MaxSessionFileBytes) ||
+        !VNJson::Parse(Text, Session, Error) || !Session.is_object())
+    {
+        return;
+    }
+    std::string Url;
+    if (!VNJson::TryGetStringField(Session, "url", Url) || !VNString::EqualsIgnoreCase(Url, BaseUrl))
+    {
+        return;
+    }
+    VNJson::TryGetStringField(Session, "username", Username);
+    std::string FileToken;
+    if (VNJson::TryGetStringField(Session, "token", FileToken) && !FileToken.empty())
+    {
+        // An older form kept the token in the file: move it to the credential store now.
+        Token = std::move(FileToken);
+        bool bFileWritten = false;
+        WriteSession(bFileWritten);
+        if (!bFileWritten)
+        {
+            FFileHelper::DeleteFile(SessionFilePath());
+        }
+        return;
+    }
+    if (std::optional<std::string> Kept = VNCredentials::Get().Get(FVNCredentialKey{BaseUrl, Username}))
+    {
+        Token = std::move(*Kept);
+        StoredUsername = Username;
+    }
+}
+
+void UVNAccountClient::ForgetSession()
+{
+    Token.clear();
+    Characters.clear();
+    if (!bRememberSession)
+    {
+        return;
+    }
+    FFileHelper::DeleteFile(SessionFilePath());
+    IVNCredentialStore& Credentials = VNCredentials::Get();
+    Credentials.Delete(FVNCredentialKey{BaseUrl, Username});
+    if (!StoredUsername.empty() && StoredUsername != Username)
+    {
+        Credentials.Delete(FVNCredentialKey{BaseUrl, StoredUsername});
+    }
+    StoredUsername.clear();
+}
+
+void UVNAccountClient::AdoptSession(const std::string& InToken, const std::string& InUsername)
+{
+    bRememberSession = false;
+    Token = InToken;
+    Username = InUsername;
+}

@@ -1,0 +1,21 @@
+#include "VNServiceText.h"
+
+#include "Core/StringUtil.h"
+#include "Core/Utf16.h"
+
+namespace VNServiceText
+{
+std::string ForPlayer(std::string_view Text)
+{
+    std::string Clean = VNUtf16::SanitizeUtf8(Text);
+    for (char& C : Clean)
+    {
+        const unsigned char Byte = static_cast<unsigned char>(C);
+        if (Byte < 0x20 || Byte == 0x7F)
+        {
+            C = ' ';
+        }
+    }
+    return VNUtf16::TruncateToUtf16Units(VNString::TrimView(Clean), MaxUnits);
+}
+} // namespace VNServiceText

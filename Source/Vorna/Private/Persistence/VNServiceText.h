@@ -1,0 +1,14 @@
+// Texts that outside services send for the player (an "error" member) are
+// shown on screen and written to logs: keep them to one clean line of
+// bounded length, whatever arrived.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace VNServiceText
+{
+inline constexpr size_t MaxUnits = 300;
+
+// Valid UTF-8, control characters as blanks, trimmed, at most MaxUnits UTF-16 units.
+std::string ForPlayer(std::string_view Text);
+} // namespace VNServiceText

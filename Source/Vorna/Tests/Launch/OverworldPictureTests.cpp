@@ -1,0 +1,197 @@
+// Starts the game on Overworld with an offscreen window, lets it draw a few
+// frames, takes a screenshot and checks the picture's structure: sky above
+// the horizon, ground below it, the red marker box where its place projects.
+// The projection is worked out here from the view the game logged, not with
+// the engine's own code.
+#include "Framework/MapLoader.h"
+
+#include "Render/Screenshot.h"
+
+#include "Core/FileHelper.h"
+#include "Core/Rotator.h"
+#include "Core/Vector.h"
+#include "Core/Vector2D.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+
+namespace
+{
+constexpr int Width = 640;
+constexpr int Height = 360;
+
+// Runs the game to the end (at most a minute); its exit status, or -1.
+int RunGame(const std::string& Game, const std::vector<std::string>& Arguments, const std::string& LogPath)
+{
+    const pid_t Child = fork();
+    if (Child == 0)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        const int Log = open(LogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(Log, STDOUT_FILENO);
+        dup2(Log, STDERR_FILENO);
+        std::vector<char*> Argv{const_cast<char*>(Game.c_str())};
+        for (const std::string& Argument : Arguments)
+        {
+            Argv.push_back(const_cast<char*>(Argument.c_str()));
+        }
+        Argv.push_back(nullptr);
+        execv(Game.c_str(), Argv.data());
+        _exit(127);
+    }
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int Status = 0;
+    while (waitpid(Child, &Status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > Deadline)
+        {
+            kill(Child, SIGKILL);
+            waitpid(Child, &Status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+struct FLoggedView
+{
+    FVector Location;
+    FRotator Rotation;
+    double FOV = 0.0;
+};
+
+bool ReadLoggedView(const std::string& Log, FLoggedView& Out)
+{
+    const size_t At = Log.find(" from X=");
+    return At != std::string::npos &&
+           std::sscanf(Log.c_str() + At, " from X=%lf Y=%lf Z=%lf facing P=%lf Y=%lf R=%lf, field of view %lf",
+                       &Out.Location.X, &Out.Location.Y, &Out.Location.Z, &Out.Rotation.Pitch, &Out.Rotation.Yaw,
+                       &Out.Rotation.Roll, &Out.FOV) == 7;
+}
+
+// Pixel of a world point for a pinhole camera with a horizontal field of view.
+FVector2D Project(const FLoggedView& View, const FVector& World)
+{
+    const FVector Offset = World - View.Location;
+    const double Ahead = Offset.Dot(View.Rotation.GetForwardVector());
+    const double Focal = 0.5 * Width / std::tan(View.FOV * 0.5 * M_PI / 180.0);
+    return FVector2D(0.5 * Width + Offset.Dot(View.Rotation.GetRightVector()) / Ahead * Focal,
+                     0.5 * Height - Offset.Dot(View.Rotation.GetUpVector()) / Ahead * Focal);
+}
+
+const VNMaps::FMapFile::FActorEntry* FindActor(const VNMaps::FMapFile& Map, const std::string& Name)
+{
+    for (const auto& Actor : Map.Actors)
+    {
+        if (Actor.Name == Name)
+        {
+            return &Actor;
+        }
+    }
+    return nullptr;
+}
+
+bool IsSky(const FColor& C)
+{
+    return C.B > C.R + 30 && C.B > C.G && C.B > 120;
+}
+
+bool IsGround(const FColor& C)
+{
+    return C.G > C.R + 10 && C.G > C.B + 10;
+}
+
+bool IsRed(const FColor& C)
+{
+    return C.R > 2 * C.G && C.R > 2 * C.B && C.R > 100;
+}
+
+// How many pixels of the 5 x 5 patch around a place pass the test.
+template <class FTest>
+int CountAround(const FImage& Image, const FVector2D& Place, FTest Test)
+{
+    int Count = 0;
+    for (int DY = -2; DY <= 2; ++DY)
+    {
+        for (int DX = -2; DX <= 2; ++DX)
+        {
+            Count += Test(Image.GetPixel(static_cast<int32>(Place.X) + DX, static_cast<int32>(Place.Y) + DY)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+} // namespace
+
+TEST(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
+{
+    const char* Game = std::getenv("VORNA_GAME_EXE");
+    if (!Game || !*Game)
+    {
+        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
+    }
+    FTestTempDir Saved;
+    const int Status = RunGame(Game,
+                               {"Overworld", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
+                                "-ExecCmds=Screenshot Overworld;Quit", "-ExecCmdsFrame=5"},
+                               Saved / "game.log");
+    std::string Log;
+    std::string Error;
+    FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
+    ASSERT_EQ(Status, 0) << Log;
+    if (Log.find("Couldn't open a window") != std::string::npos)
+    {
+        GTEST_SKIP() << "No OpenGL window here:\n" << Log;
+    }
+    FLoggedView View;
+    ASSERT_TRUE(ReadLoggedView(Log, View)) << Log;
+    FImage Image;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Overworld.png", Image, Error)) << Error << "\n" << Log;
+    ASSERT_EQ(Image.Width, Width);
+    ASSERT_EQ(Image.Height, Height);
+
+    std::string MapText;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    ASSERT_TRUE(VNMaps::ParseMapFile(MapText, Map, Warnings, Error)) << Error;
+    const auto* Box = FindActor(Map, "RedMarkerBox");
+    const auto* Ground = FindActor(Map, "Ground");
+    ASSERT_TRUE(Box && Ground) << "Overworld keeps its ground and its red marker box";
+
+    // The box's centre.
+    const FVector BoxCentre(Box->Location[0], Box->Location[1], Box->Location[2]);
+    const FVector2D BoxPixel = Project(View, BoxCentre);
+    ASSERT_TRUE(BoxPixel.X > 10 && BoxPixel.X < Width - 10 && BoxPixel.Y > 10 && BoxPixel.Y < Height - 10)
+        << "the box is in view";
+    EXPECT_GE(CountAround(Image, BoxPixel, IsRed), 20) << Image.GetPixel(int32(BoxPixel.X), int32(BoxPixel.Y)).ToString();
+
+    // The horizon: the ground's top far ahead.
+    const double GroundTop = Ground->Location[2] + 50.0 * Ground->Scale[2];
+    const FVector Ahead = View.Rotation.GetForwardVector().GetSafeNormal2D();
+    const double HorizonY = Project(View, View.Location + Ahead * 90000.0 + FVector(0, 0, GroundTop - View.Location.Z)).Y;
+    ASSERT_GT(HorizonY, 40.0);
+    ASSERT_LT(HorizonY, Height - 40.0);
+
+    // Sky and ground on the side away from the box.
+    const double SideX = BoxPixel.X > Width / 2 ? Width * 0.2 : Width * 0.8;
+    EXPECT_EQ(CountAround(Image, FVector2D(SideX, HorizonY * 0.4), IsSky), 25)
+        << Image.GetPixel(int32(SideX), int32(HorizonY * 0.4)).ToString();
+    const double GroundY = (HorizonY + Height) * 0.5 + 20.0;
+    EXPECT_EQ(CountAround(Image, FVector2D(SideX, GroundY), IsGround), 25)
+        << Image.GetPixel(int32(SideX), int32(GroundY)).ToString();
+    // No red away from the box.
+    EXPECT_EQ(CountAround(Image, FVector2D(SideX, HorizonY), IsRed), 0);
+}

@@ -1,0 +1,167 @@
+#include "Persistence/AccountTestSupport.h"
+
+#include "Core/Log.h"
+#include "Core/StringUtil.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace
+{
+class AccountSession : public FAccountServiceTest
+{
+protected:
+    std::string SessionFile() const { return UVNAccountClient::SessionFilePath(); }
+    std::string SessionText() const { return ReadFile(SessionFile()); }
+    std::optional<std::string> StoredToken(const std::string& User) const
+    {
+        return const_cast<FVNMemoryCredentialStore&>(Credentials).Get(FVNCredentialKey{Service.BaseUrl(), User});
+    }
+    void WriteSessionFile(const std::string& Text)
+    {
+        std::string Error;
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, SessionFile(), Error)) << Error;
+    }
+};
+} // namespace
+
+TEST_F(AccountSession, TheFileHoldsTheAddressAndUsernameAndTheTokenGoesToTheCredentialStore)
+{
+    EXPECT_EQ(SessionFile(), Temp / "Account/session.json");
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
+    EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\"}");
+    EXPECT_EQ(StoredToken("ann"), Client->Token);
+    EXPECT_EQ(SessionText().find(Client->Token), std::string::npos);
+
+    // The next start, with the address in other letters, is signed in; another address is not.
+    UVNAccountClient* Next = MakeClient();
+    Next->BaseUrl = VNString::ToUpper(Service.BaseUrl());
+    Next->LoadSession();
+    EXPECT_EQ(Next->Token, Client->Token);
+    EXPECT_EQ(Next->Username, "ann");
+    EXPECT_TRUE(Next->Characters.empty());
+    UVNAccountClient* Elsewhere = MakeClient();
+    Elsewhere->BaseUrl = "http://127.0.0.1:1";
+    Elsewhere->LoadSession();
+    EXPECT_TRUE(Elsewhere->Token.empty());
+    EXPECT_TRUE(FFileHelper::FileExists(SessionFile()));
+}
+
+TEST_F(AccountSession, ATokenFoundInTheFileMovesToTheCredentialStoreAtOnce)
+{
+    WriteSessionFile("{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\",\"token\":\"old-secret\"}");
+    FLogCapture Logs;
+    Client->LoadSession();
+    EXPECT_EQ(Client->Token, "old-secret");
+    EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\"}");
+    EXPECT_EQ(StoredToken("ann"), "old-secret");
+    EXPECT_TRUE(Logs.Lines().empty());
+
+    // When the file can't be written again, the file holding the token goes rather than stays.
+    WriteSessionFile("{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\",\"token\":\"old-secret\"}");
+    ASSERT_EQ(mkdir((SessionFile() + ".part").c_str(), 0755), 0);
+    UVNAccountClient* Next = MakeClient();
+    Next->LoadSession();
+    EXPECT_EQ(Next->Token, "old-secret");
+    EXPECT_FALSE(FFileHelper::FileExists(SessionFile()));
+    EXPECT_TRUE(Logs.ContainsFragment("LogVornaAccounts", "Couldn't keep the session in"));
+}
+
+TEST_F(AccountSession, UnreadableOrForeignFilesLeaveTheClientSignedOut)
+{
+    for (const std::string& Text : {std::string(""), std::string("[]"), std::string("{\"url\":5}"),
+                                    "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"nobody\"}"})
+    {
+        WriteSessionFile(Text);
+        UVNAccountClient* Next = MakeClient();
+        Next->LoadSession();
+        EXPECT_TRUE(Next->Token.empty()) << Text;
+    }
+}
+
+TEST_F(AccountSession, SigningOutForgetsTheSessionButKeepsTheUsername)
+{
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
+    const std::string Token = Client->Token;
+    FLogCapture Logs;
+    Client->SignOut();
+    EXPECT_TRUE(Client->Token.empty());
+    EXPECT_EQ(Client->Username, "ann");
+    EXPECT_FALSE(FFileHelper::FileExists(SessionFile()));
+    EXPECT_FALSE(StoredToken("ann").has_value());
+    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Log, "Signed out of ann"));
+    Client->Flush(3.0f);
+    EXPECT_EQ(Service.Requests().back().Method, "DELETE");
+    EXPECT_EQ(Service.Requests().back().Header("Authorization"), "Bearer " + Token);
+
+    // Signed out already: nothing is sent or logged, and a session file still goes.
+    WriteSessionFile("{\"url\":\"x\",\"username\":\"y\"}");
+    Logs.Clear();
+    const size_t Before = Service.NumRequests();
+    Client->SignOut();
+    EXPECT_EQ(Service.NumRequests(), Before);
+    EXPECT_TRUE(Logs.Lines().empty());
+    EXPECT_FALSE(FFileHelper::FileExists(SessionFile()));
+}
+
+TEST_F(AccountSession, ADroppedSessionRemovesTheEntryItWasStoredUnderEvenAfterARename)
+{
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
+    Service.GetWorld().Script("GET", "/me", FFakeReply(200, "{\"account\":{\"username\":\"Ann2\"}}"));
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->RefreshAccount(std::move(D)); }).bOk);
+    EXPECT_EQ(Client->Username, "Ann2");
+    Service.GetWorld().Script("GET", "/me", FFakeReply(401, "{}"));
+    EXPECT_EQ(Call([&](FVNOnDone D) { Client->RefreshAccount(std::move(D)); }).Text,
+              "Your sign-in has run out: sign in again");
+    EXPECT_TRUE(Client->Token.empty());
+    EXPECT_EQ(Credentials.Num(), 0u);
+    EXPECT_FALSE(FFileHelper::FileExists(SessionFile()));
+}
+
+TEST_F(AccountSession, AnAdoptedSessionNeverTouchesTheFileOrTheCredentialStore)
+{
+    WriteSessionFile("{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"other\"}");
+    Credentials.Put(FVNCredentialKey{Service.BaseUrl(), "other"}, "other-token");
+    Client->AdoptSession("adopted", "ann");
+    EXPECT_FALSE(Client->bRememberSession);
+    Client->LoadSession();
+    EXPECT_EQ(Client->Token, "adopted");
+    Service.GetWorld().Accounts["ann"].Password = "pw";
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->SignIn("ann", "pw", std::move(D)); }).bOk);
+    Client->SignOut();
+    EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"other\"}");
+    EXPECT_EQ(Credentials.Num(), 1u);
+    EXPECT_EQ(StoredToken("other"), "other-token");
+}
+
+TEST_F(AccountSession, WithoutALastingCredentialStoreTheTokenStaysInMemoryOnly)
+{
+    FVNMemoryCredentialStore ThisRunOnly(false);
+    FVNCredentialStoreOverride Override(ThisRunOnly);
+    FLogCapture Logs;
+    ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
+    EXPECT_FALSE(Client->Token.empty());
+    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Warning,
+                              "Couldn't keep the session in " + SessionFile() + ": you'll sign in again next time"));
+    EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\"}");
+    for (const FLogLine& Line : Logs.Lines())
+    {
+        EXPECT_EQ(Line.Message.find(Client->Token), std::string::npos) << Line.Message;
+    }
+}
+
+TEST(CredentialStore, NoSecretServiceIsFoundWithoutASessionBus)
+{
+    const char* Saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string Previous = Saved ? Saved : "";
+    const char* SavedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string PreviousRuntime = SavedRuntime ? SavedRuntime : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vorna-bus", 1);
+    EXPECT_FALSE(VNCredentials::IsSecretServiceRunning());
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+    EXPECT_FALSE(VNCredentials::IsSecretServiceRunning());
+    Saved ? setenv("DBUS_SESSION_BUS_ADDRESS", Previous.c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SavedRuntime ? setenv("XDG_RUNTIME_DIR", PreviousRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+}
