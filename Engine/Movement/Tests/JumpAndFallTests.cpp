@@ -4,35 +4,55 @@
 
 TEST_F(FMovementTest, AJumpPeaksAndLandsWhereItsSpeedAndGravitySay)
 {
-    ATestCharacter* Character = SpawnCharacter(FVector(0.0, 0.0, 0.0));
-    Step(Character, 5);
-    const double StartFeet = Feet(Character);
-    const double JumpSpeed = VNMovementDefaults::JumpZVelocity;
-    const double Gravity = -VNMovementDefaults::DefaultGravityZ;
-    const double ApexHeight = JumpSpeed * JumpSpeed / (2.0 * Gravity);
-    const double ApexTime = JumpSpeed / Gravity;
+    struct FCase
+    {
+        const char* What;
+        float JumpZVelocity;
+        float GravityScale;
+    };
+    // The engine's defaults, and a snappy game jump: 120 cm high, 0.4 s to the top.
+    const FCase Cases[] = {
+        {"engine defaults", VNMovementDefaults::JumpZVelocity, 1.0f},
+        {"a snappy jump", 600.0f, 1500.0f / 980.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        ATestCharacter* Character = SpawnCharacter(FVector(0.0, 0.0, 0.0));
+        UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+        Movement->JumpZVelocity = Case.JumpZVelocity;
+        Movement->GravityScale = Case.GravityScale;
+        Step(Character, 5);
+        const double StartFeet = Feet(Character);
+        const double JumpSpeed = Case.JumpZVelocity;
+        const double Gravity = -Movement->GetGravityZ();
+        const double ApexHeight = JumpSpeed * JumpSpeed / (2.0 * Gravity);
+        const double ApexTime = JumpSpeed / Gravity;
 
-    Character->Jump();
-    double Highest = StartFeet;
-    double HighestAt = 0.0;
-    double LandedAt = -1.0;
-    Step(Character, 90, FVector(0.0, 0.0, 0.0), [&](int32 Frame) {
-        const double Now = (Frame + 1) * FrameTime;
-        if (Feet(Character) > Highest)
-        {
-            Highest = Feet(Character);
-            HighestAt = Now;
-        }
-        if (LandedAt < 0.0 && Frame > 0 && Character->GetCharacterMovement()->IsMovingOnGround())
-        {
-            LandedAt = Now;
-        }
-    });
-    EXPECT_NEAR(Highest - StartFeet, ApexHeight, 0.5);
-    EXPECT_NEAR(HighestAt, ApexTime, FrameTime);
-    EXPECT_NEAR(LandedAt, 2.0 * ApexTime, 1.5 * FrameTime);
-    EXPECT_NEAR(Feet(Character), StartFeet, 0.3);
-    EXPECT_EQ(Character->JumpCurrentCount, 0);
+        Character->Jump();
+        double Highest = StartFeet;
+        double HighestAt = 0.0;
+        double LandedAt = -1.0;
+        Step(Character, 90, FVector(0.0, 0.0, 0.0), [&](int32 Frame) {
+            const double Now = (Frame + 1) * FrameTime;
+            if (Feet(Character) > Highest)
+            {
+                Highest = Feet(Character);
+                HighestAt = Now;
+            }
+            if (LandedAt < 0.0 && Frame > 0 && Movement->IsMovingOnGround())
+            {
+                LandedAt = Now;
+            }
+        });
+        // The apex gets a sub-step of its own, so the top of the arc is not cut off.
+        EXPECT_NEAR(Highest - StartFeet, ApexHeight, 0.5);
+        EXPECT_NEAR(HighestAt, ApexTime, FrameTime);
+        EXPECT_NEAR(LandedAt, 2.0 * ApexTime, 1.5 * FrameTime);
+        EXPECT_NEAR(Feet(Character), StartFeet, 0.3);
+        EXPECT_EQ(Character->JumpCurrentCount, 0);
+        Character->Destroy();
+    }
 }
 
 TEST_F(FMovementTest, TheJumpStateCountsJumpsAndResetsOnLanding)

@@ -2,12 +2,20 @@
 // the meta attribute, and replicated arrivals.
 #include "Abilities/VNAttributeSet.h"
 #include "Characters/VNHealthComponent.h"
+#include "Core/VNPlayerSettings.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 
 #include "World/Actor.h"
 
+#include "Object/DeveloperSettings.h"
+
+#include "Core/ConfigFile.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -56,6 +64,22 @@ TEST_F(FAttributeSetTest, InitStatsFillsTheMaximaFirstSoTheVitalsStartFull)
     EXPECT_EQ(Set->GetMaxMana(), 80.0f);
     EXPECT_EQ(Set->GetMaxStamina(), 100.0f);
     EXPECT_EQ(Abilities->GetNumericAttributeBase(UVNAttributeSet::GetHealthAttribute()), 120.0f);
+}
+
+TEST_F(FAttributeSetTest, APlayersVitalsStartAtThePlayerSettingsOfTheShippedIni)
+{
+    const char* ProjectDir = std::getenv("VORNA_PROJECT_DIR");
+    FConfigFile Ini;
+    ASSERT_TRUE(Ini.LoadFile(std::string(ProjectDir ? ProjectDir : ".") + "/Config/DefaultGame.ini"));
+    UVNPlayerSettings* Settings = NewObject<UVNPlayerSettings>();
+    std::vector<std::string> Warnings;
+    VNSettingsLoader::LoadConfigInto(*Settings, Settings->GetSectionName(), Ini, Warnings);
+    ASSERT_GT(Settings->MaxHealth, 1.0f);
+    UVNAttributeSet::InitStats(Abilities, Settings->MaxHealth, Settings->MaxMana, Settings->MaxStamina);
+    EXPECT_NEAR(Set->GetHealth(), Settings->MaxHealth, 1e-4);
+    EXPECT_NEAR(Set->GetMana(), Settings->MaxMana, 1e-4);
+    EXPECT_NEAR(Set->GetStamina(), Settings->MaxStamina, 1e-4);
+    Settings->DestroyObject();
 }
 
 TEST_F(FAttributeSetTest, InitStatsIgnoresAMissingComponentOrSet)
