@@ -1,6 +1,7 @@
-// The engine's movement defaults, each named once. Values documented for the
-// engine we mirror are marked "documented"; the rest are our own choices.
-// Distances cm, speeds cm/s, accelerations cm/s², times s, angles degrees.
+// The engine's movement defaults, each named once. Values marked "documented"
+// are the published defaults the game's tuning was made against; the rest are
+// our own choices. Distances cm, speeds cm/s, accelerations cm/s², times s,
+// angles degrees.
 #pragma once
 #include "Core/CoreTypes.h"
 
