@@ -3,9 +3,14 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 
+#include "Framework/PlayerState.h"
+
+#include "Net/NetReplication.h"
+
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(AController)
+VN_REPLICATION(AController, VN_REP(PlayerState), VN_REP(Pawn))
 
 void AController::Possess(APawn* InPawn)
 {

@@ -1,6 +1,7 @@
 #include "Framework/Engine.h"
 
 #include "Framework/GameModeBase.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/MapLoader.h"
 
 #include "World/GameInstance.h"
@@ -142,7 +143,11 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
     {
         VN_LOG(LogEngine, Warning, "Map %s: %s", MapName.c_str(), MapError.c_str());
     }
-    UClass* GameModeClass = MapGameMode.empty() ? GetGameModeClassForMap(MapName) : UClass::FindClass(MapGameMode);
+    // "?Game=<class>" picks the game mode over the map's own and the ini's.
+    const std::string GameOption = UGameplayStatics::ParseOption(Options, "Game");
+    UClass* GameModeClass = !GameOption.empty()     ? UClass::FindClass(GameOption)
+                            : MapGameMode.empty() ? GetGameModeClassForMap(MapName)
+                                                  : UClass::FindClass(MapGameMode);
     if (!GameModeClass || !GameModeClass->IsChildOf(AGameModeBase::StaticClass()))
     {
         GameModeClass = GetGameModeClassForMap(MapName);

@@ -162,8 +162,9 @@ bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& Ou
         return false;
     }
     OutGameMode = Map.GameMode;
-    for (const FMapFile::FActorEntry& Entry : Map.Actors)
+    for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
     {
+        const FMapFile::FActorEntry& Entry = Map.Actors[Index];
         UClass* Class = UClass::FindClass(Entry.Class);
         if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
         {
@@ -172,7 +173,9 @@ bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& Ou
         }
         FActorSpawnParameters Params;
         Params.bDeferConstruction = true;
-        Params.Name = FName(Entry.Name);
+        // Every machine loads the same file: the names (given or made from the place in the file)
+        // are how a client finds the server's copy of a placed actor.
+        Params.Name = Entry.Name.empty() ? FName(VNPrintf("%s_Map%zu", Class->GetName().c_str(), Index)) : FName(Entry.Name);
         const FTransform Transform(FRotator(Entry.Rotation[0], Entry.Rotation[1], Entry.Rotation[2]),
                                    FVector(Entry.Location[0], Entry.Location[1], Entry.Location[2]),
                                    FVector(Entry.Scale[0], Entry.Scale[1], Entry.Scale[2]));
@@ -181,6 +184,7 @@ bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& Ou
         {
             continue;
         }
+        Actor->bNetStartup = true;
         for (const auto& [Field, Value] : Entry.Properties)
         {
             const FProperty* Property = Class->FindProperty(Field);

@@ -1,13 +1,27 @@
 #include "Framework/Pawn.h"
 
 #include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+
+#include "Net/NetReplication.h"
 
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(APawn)
+VN_REPLICATION(APawn, VN_REP(Controller), VN_REP(PlayerState))
+
+APawn::APawn()
+{
+    bReplicates = true;
+    bReplicateMovement = true;
+}
 
 APlayerState* APawn::GetPlayerState() const
 {
+    if (PlayerState)
+    {
+        return PlayerState;
+    }
     return Controller ? Controller->PlayerState : nullptr;
 }
 
@@ -43,10 +57,16 @@ FVector APawn::GetPawnViewLocation() const
 void APawn::PossessedBy(AController* NewController)
 {
     Controller = NewController;
+    PlayerState = NewController ? NewController->PlayerState : nullptr;
     SetOwner(NewController);
+    // The owning player's machine steers it.
+    SetRemoteRole(NewController && NewController->IsPlayerController() ? ENetRole::AutonomousProxy
+                                                                       : ENetRole::SimulatedProxy);
 }
 
 void APawn::UnPossessed()
 {
     Controller = nullptr;
+    PlayerState = nullptr;
+    SetRemoteRole(ENetRole::SimulatedProxy);
 }

@@ -5,6 +5,8 @@
 #include "Framework/HUD.h"
 #include "Framework/Pawn.h"
 
+#include "Net/NetConnection.h"
+
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -39,15 +41,6 @@ void APlayerController::SetName(const std::string& NewName)
     ServerChangeName(NewName);
 }
 
-void APlayerController::ServerChangeName(const std::string& NewName)
-{
-    // With authority the call runs in place; the net layer carries it from clients.
-    if (HasAuthority())
-    {
-        ServerChangeName_Implementation(NewName);
-    }
-}
-
 void APlayerController::ServerChangeName_Implementation(const std::string& NewName)
 {
     if (NewName.empty())
@@ -57,14 +50,6 @@ void APlayerController::ServerChangeName_Implementation(const std::string& NewNa
     if (AGameModeBase* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr)
     {
         GameMode->ChangeName(this, NewName, true);
-    }
-}
-
-void APlayerController::ClientWasKicked(const std::string& KickReason)
-{
-    if (IsLocalController())
-    {
-        ClientWasKicked_Implementation(KickReason);
     }
 }
 
@@ -105,7 +90,7 @@ AActor* APlayerController::GetViewTarget() const
 
 std::string APlayerController::GetRemoteAddress() const
 {
-    return std::string();
+    return NetConnection ? NetConnection->GetRemoteAddress(false) : std::string();
 }
 
 void APlayerController::BeginPlay()

@@ -4,9 +4,12 @@
 
 #include "World/World.h"
 
+#include "Net/NetReplication.h"
+
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(APlayerState, VN_FIELD(PlayerName))
+VN_REPLICATION(APlayerState, VN_REP(PlayerId), VN_REP(PlayerName), VN_REP(bIsSpectator))
 
 APlayerState::APlayerState()
 {

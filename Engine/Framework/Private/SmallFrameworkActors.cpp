@@ -4,6 +4,8 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerStart.h"
 
+#include "Net/NetConnection.h"
+
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -37,7 +39,11 @@ bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const std::string
         return false;
     }
     KickedPlayer->ClientWasKicked(KickReason);
-    // Leaving closes the player's connection once the reliable kick call went out.
+    // The reason follows the reliable kick call; then the link closes.
+    if (UNetConnection* Connection = KickedPlayer->NetConnection)
+    {
+        Connection->Close(KickReason);
+    }
     if (AGameModeBase* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr)
     {
         GameMode->RemovePlayer(KickedPlayer);

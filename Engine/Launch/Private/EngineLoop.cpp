@@ -4,6 +4,7 @@
 
 #include "Framework/ConsoleCommands.h"
 #include "Framework/Engine.h"
+#include "Framework/NetGame.h"
 #include "Framework/PlayerController.h"
 
 #include "World/World.h"
@@ -120,6 +121,7 @@ bool FEngineLoop::Init()
     CreateViewport(bServer);
     ReadExecCommands();
     UEngine* Engine = UEngine::Get();
+    VNNetGame::InstallEngineHooks(*Engine);
     FWorldContext& Context = Engine->CreateContext(bServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
     std::string First = FCommandLine::GetMapOrAddress();
     if (First.empty())

@@ -12,7 +12,7 @@ const char* LexToString(EPropertyKind Kind)
     static constexpr const char* Names[] = {"bool",        "int32",  "uint8",          "float",         "double",
                                             "enum",        "string", "name",           "vector",        "rotator",
                                             "linear color", "color", "soft object path", "soft class path", "struct",
-                                            "array"};
+                                            "array",       "object"};
     const size_t Index = static_cast<size_t>(Kind);
     return Index < std::size(Names) ? Names[Index] : "unknown";
 }
@@ -119,6 +119,17 @@ std::string Export(const FProperty& Inner, const void* Array, const FPropertyOps
 
 namespace VNReflection
 {
+bool ImportNoneReference(const FTextValue& Text, std::string& OutError)
+{
+    const std::string_view Scalar = VNString::TrimView(Text.Scalar);
+    if (Text.bGroup || !(Scalar.empty() || VNString::EqualsIgnoreCase(Scalar, "None")))
+    {
+        OutError = "an object reference can only be None in text";
+        return false;
+    }
+    return true;
+}
+
 bool ImportEnum(const FEnumInfo& Enum, const FTextValue& Text, int64& Out, std::string& OutError)
 {
     if (Text.bGroup)

@@ -192,6 +192,19 @@ void UWorld::MarkActorForDestroy(AActor* Actor)
     {
         Listener(Actor);
     }
+    // Owner and instigator are plain pointers: nobody may follow them once the actor is freed.
+    for (AActor* Other : Actors)
+    {
+        if (Other->Owner == Actor)
+        {
+            Other->Owner = nullptr;
+        }
+        // A pawn is an actor by single inheritance: the same address.
+        if (static_cast<const void*>(Other->Instigator) == static_cast<const void*>(Actor))
+        {
+            Other->Instigator = nullptr;
+        }
+    }
     if (std::find(PendingDestroy.begin(), PendingDestroy.end(), Actor) == PendingDestroy.end())
     {
         PendingDestroy.push_back(Actor);

@@ -11,6 +11,8 @@ class APawn : public AActor
 {
     VN_CLASS(APawn, AActor)
 public:
+    APawn();
+
     AController* GetController() const { return Controller; }
     template <class T>
     T* GetController() const { return Cast<T>(Controller); }
@@ -27,6 +29,8 @@ public:
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();
 
-    // The controller that possessed it first (kept for replication of ownership).
+    // The controller that possesses it (kept for replication of ownership).
     AController* Controller = nullptr;
+    // The player state of its controller, kept here so that other clients know whose it is.
+    APlayerState* PlayerState = nullptr;
 };

@@ -5,6 +5,8 @@
 #pragma once
 #include "Framework/Controller.h"
 
+#include "Net/NetReplication.h"
+
 #include "Object/WeakObjectPtr.h"
 
 #include <string>
@@ -28,12 +30,12 @@ public:
 
     // Names the player: an empty name is not sent; the server's game mode decides.
     virtual void SetName(const std::string& NewName);
-    virtual void ServerChangeName(const std::string& NewName);
     virtual void ServerChangeName_Implementation(const std::string& NewName);
+    VN_SERVER_CALL(ServerChangeName, Reliable)
 
     // The server turned this player away; the connection closes after it.
-    virtual void ClientWasKicked(const std::string& KickReason);
     virtual void ClientWasKicked_Implementation(const std::string& KickReason);
+    VN_CLIENT_CALL(ClientWasKicked, Reliable)
     const std::string& GetLastKickReason() const { return LastKickReason; }
 
     // Called when the player leaves, before the game mode's Logout: the pawn goes with it.

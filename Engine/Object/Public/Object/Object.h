@@ -155,8 +155,12 @@ T* UObject::GetTypedOuter() const
     return nullptr;
 }
 
-// Inside a class derived from UObject: its class and super class.
+struct FNetClassAccess;
+
+// Inside a class derived from UObject: its class and super class. The net
+// layer's replication tables (built in the class's .cpp) may name any member.
 #define VN_CLASS(Type, SuperType)                              \
+    friend struct ::FNetClassAccess;                           \
 public:                                                        \
     using Super = SuperType;                                   \
     using ThisClass = Type;                                    \

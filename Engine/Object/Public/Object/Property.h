@@ -14,6 +14,7 @@
 struct FTextValue;
 class FEnumInfo;
 class FStructInfo;
+class UClass;
 class UObject;
 
 enum class EPropertyKind : uint8
@@ -34,6 +35,8 @@ enum class EPropertyKind : uint8
     SoftClassPath,
     Struct,
     Array,
+    // A pointer or weak pointer to an object (T*, TWeakObjectPtr<T>); text holds only "None".
+    Object,
 };
 
 const char* LexToString(EPropertyKind Kind);
@@ -52,6 +55,9 @@ struct FPropertyOps
     size_t (*ArrayNum)(const void* Array) = nullptr;
     void (*ArrayResize)(void* Array, size_t Count) = nullptr;
     void* (*ArrayElement)(void* Array, size_t Index) = nullptr;
+    // Object references only.
+    UObject* (*GetObject)(const void* Value) = nullptr;
+    void (*SetObject)(void* Value, UObject* NewValue) = nullptr;
 };
 
 class FProperty
@@ -94,8 +100,13 @@ public:
         return Ops->ArrayElement(const_cast<void*>(Array), Index);
     }
 
+    UObject* GetObjectValue(const void* Value) const { return Ops->GetObject(Value); }
+    void SetObjectValue(void* Value, UObject* NewValue) const { Ops->SetObject(Value, NewValue); }
+
     // Set by the property builders.
     const FEnumInfo* Enum = nullptr;
+    // Object references: the class the reference may point to.
+    UClass* (*ObjectClass)() = nullptr;
     const FStructInfo* Struct = nullptr;
     std::shared_ptr<const FProperty> Inner;
 

@@ -3,10 +3,13 @@
 //   VN_IMPLEMENT_STRUCT(FVNModuleChoice, VN_FIELD(Module), VN_FIELD(Weight))
 //   VN_IMPLEMENT_CLASS(UVNGenerationSettings, VN_FIELD(PieceLength), VN_FIELD(Recipes))
 // A field's kind follows from its C++ type (see EPropertyKind); arrays are
-// TArray (std::vector) of any of those types.
+// TArray (std::vector) of any of those types. Object references (T* or
+// TWeakObjectPtr<T> of a complete object class) exist for replication; as
+// text they are only "None".
 #pragma once
 #include "Object/Object.h"
 #include "Object/ValueText.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <type_traits>
 #include <vector>
@@ -27,6 +30,26 @@ template <class T>
 concept CReflectedStruct = requires { { T::StaticStruct() } -> std::same_as<const FStructInfo&>; };
 
 template <class T>
+struct TObjectReference : std::false_type
+{
+};
+template <class T>
+    requires std::is_base_of_v<UObject, T>
+struct TObjectReference<T*> : std::true_type
+{
+    using Pointee = T;
+    static UObject* Get(T* Value) { return Value; }
+    static void Set(T*& Value, UObject* Object) { Value = Cast<T>(Object); }
+};
+template <class T>
+struct TObjectReference<TWeakObjectPtr<T>> : std::true_type
+{
+    using Pointee = T;
+    static UObject* Get(const TWeakObjectPtr<T>& Value) { return Value.Get(); }
+    static void Set(TWeakObjectPtr<T>& Value, UObject* Object) { Value = Cast<T>(Object); }
+};
+
+template <class T>
 constexpr EPropertyKind KindOf()
 {
     if constexpr (std::is_same_v<T, bool>) return EPropertyKind::Bool;
@@ -45,10 +68,13 @@ constexpr EPropertyKind KindOf()
     else if constexpr (std::is_same_v<T, FSoftObjectPath>) return EPropertyKind::SoftObjectPath;
     else if constexpr (CReflectedStruct<T>) return EPropertyKind::Struct;
     else if constexpr (TIsVector<T>::value) return EPropertyKind::Array;
+    else if constexpr (TObjectReference<T>::value) return EPropertyKind::Object;
     else static_assert(sizeof(T) == 0, "This field type cannot be reflected");
 }
 
 bool ImportEnum(const FEnumInfo& Enum, const FTextValue& Text, int64& Out, std::string& OutError);
+// Object references read only "None" (or nothing): there is no object to name in text.
+bool ImportNoneReference(const FTextValue& Text, std::string& OutError);
 
 template <class T>
 const FPropertyOps& OpsFor();
@@ -81,6 +107,15 @@ bool ImportValue(const FTextValue& Text, void* Value, std::string& OutError)
     {
         return false; // arrays go through ImportArray with their inner property
     }
+    else if constexpr (TObjectReference<T>::value)
+    {
+        if (!ImportNoneReference(Text, OutError))
+        {
+            return false;
+        }
+        Target = T();
+        return true;
+    }
     else if constexpr (std::is_same_v<T, FSoftClassPath>)
     {
         return VNValueText::Import(Text, static_cast<FSoftObjectPath&>(Target), OutError);
@@ -111,6 +146,10 @@ std::string ExportValue(const void* Value)
     else if constexpr (TIsVector<T>::value)
     {
         return std::string();
+    }
+    else if constexpr (TObjectReference<T>::value)
+    {
+        return UObject::GetNameSafe(TObjectReference<T>::Get(Source));
     }
     else if constexpr (std::is_same_v<T, FSoftClassPath>)
     {
@@ -174,6 +213,11 @@ const FPropertyOps& OpsFor()
             Made.GetEnum = [](const void* Value) { return static_cast<int64>(*static_cast<const T*>(Value)); };
             Made.SetEnum = [](void* Value, int64 NewValue) { *static_cast<T*>(Value) = static_cast<T>(NewValue); };
         }
+        if constexpr (TObjectReference<T>::value)
+        {
+            Made.GetObject = [](const void* Value) { return TObjectReference<T>::Get(*static_cast<const T*>(Value)); };
+            Made.SetObject = [](void* Value, UObject* Object) { TObjectReference<T>::Set(*static_cast<T*>(Value), Object); };
+        }
         if constexpr (TIsVector<T>::value)
         {
             Made.ArrayNum = [](const void* Array) { return static_cast<const T*>(Array)->size(); };
@@ -195,6 +239,10 @@ void DescribeType(FProperty& Property)
     else if constexpr (CReflectedStruct<T>)
     {
         Property.Struct = &T::StaticStruct();
+    }
+    else if constexpr (TObjectReference<T>::value)
+    {
+        Property.ObjectClass = []() -> UClass* { return TObjectReference<T>::Pointee::StaticClass(); };
     }
     else if constexpr (TIsVector<T>::value)
     {

@@ -123,6 +123,10 @@ public:
 
     // Network (the net layer reads and sets these).
     bool bReplicates = false;
+    // Location and rotation go to simulated copies on clients.
+    bool bReplicateMovement = false;
+    // Placed by the map file: every machine has its own copy, found by name.
+    bool bNetStartup = false;
     bool bAlwaysRelevant = false;
     bool bOnlyRelevantToOwner = false;
     float NetUpdateFrequency = 100.0f;

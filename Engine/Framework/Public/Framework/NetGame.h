@@ -1,0 +1,35 @@
+// The game framework on the network: what the engine's ConnectToServer and
+// Listen hooks do. A listening server world gets a net driver whose logins go
+// through the world's game mode (PreLogin, Login with the client's join
+// options, PostLogin; a leaving connection runs RemovePlayer). A joining
+// client gets a driver owned by its game instance; when the server welcomes
+// it, it opens the server's map as a client world. A refused, kicked or lost
+// client goes back to its default map, keeping the reason in the context's
+// LastTravelFailure, and the engine's NetworkFailureEvent tells of it once
+// the default map is open (a failed join as PendingConnectionFailure). The
+// engine loop plugs these hooks in; tests use the loopback harness.
+//
+// Command line: -port=N picks the listen port (7777 without it); -multihome=<address> binds to one
+// address only.
+#pragma once
+#include "Core/Url.h"
+
+#include <string>
+
+class UEngine;
+class UNetDriver;
+class UWorld;
+struct FWorldContext;
+
+namespace VNNetGame
+{
+constexpr int32 DefaultPort = 7777;
+
+void InstallEngineHooks(UEngine& Engine);
+// The port a server listens on.
+int32 GetListenPort();
+bool Listen(UWorld& World, const VNUrl::FURL& URL, std::string& OutError);
+bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);
+// The client driver of a context while it connects or plays; null otherwise.
+UNetDriver* GetClientDriver(const FWorldContext& Context);
+} // namespace VNNetGame

@@ -1,0 +1,235 @@
+// Players joining a server over the loopback: the login order with the join
+// options, refusals (network version, a full server), a kick with its reason
+// and the way back to the default map, leaving, a lost server, names, long
+// texts, and the server's clock on clients.
+#include "NetTestActors.h"
+
+#include "Framework/Engine.h"
+#include "Framework/GameSession.h"
+#include "Framework/GameStateBase.h"
+#include "Framework/PlayerState.h"
+
+#include "Net/NetConnection.h"
+
+#include "World/World.h"
+
+#include "Core/NetworkVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool IsBackOnTheTitleMap(const FWorldContext& Context)
+{
+    return Context.World && Context.World->GetMapName() == "MainMenu" && Context.World->GetNetMode() != ENetMode::Client;
+}
+
+// What the engine announces of network failures while it lives: the kind, the map the player was
+// left on, and the reason.
+struct FFailureListener
+{
+    std::vector<std::string> Heard;
+    uint64 Handle = 0;
+    FFailureListener()
+    {
+        Handle = UEngine::Get()->NetworkFailureEvent.Add(
+            [this](UWorld* World, UNetDriver*, ENetworkFailure Failure, const std::string& Why) {
+                const char* Kind = Failure == ENetworkFailure::PendingConnectionFailure ? "join"
+                                   : Failure == ENetworkFailure::FailureReceived        ? "told"
+                                                                                        : "lost";
+                Heard.push_back(std::string(Kind) + " on " + (World ? World->GetMapName() : "nothing") + ": " + Why);
+            });
+    }
+    ~FFailureListener() { UEngine::Get()->NetworkFailureEvent.Remove(Handle); }
+};
+
+std::vector<std::string> StepsWith(const std::string& Prefix)
+{
+    std::vector<std::string> Found;
+    for (const std::string& Step : NetTestSteps())
+    {
+        if (Step.rfind(Prefix, 0) == 0)
+        {
+            Found.push_back(Step);
+        }
+    }
+    return Found;
+}
+} // namespace
+
+TEST(NetGame, AJoiningPlayerLogsInWithItsOptionsInTheEnginesOrder)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    ASSERT_TRUE(Harness.IsServerRunning()) << Harness.GetError();
+    const std::string Ticket(300, 'T');
+    Harness.AddClient("?Name=Ann?Ticket=" + Ticket);
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    Harness.Step(3);
+    EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"init ?Name=Ann?Ticket=" + Ticket, "name Ann", "post-login"}));
+    APlayerController* Server = Harness.ServerControllerOf(0);
+    ASSERT_NE(Server, nullptr);
+    EXPECT_FALSE(Server->IsLocalController());
+    EXPECT_EQ(Server->GetRemoteAddress(), "127.0.0.1");
+    EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 1);
+    APlayerController* Local = Harness.ClientController(0);
+    ASSERT_NE(Local->PlayerState, nullptr);
+    EXPECT_EQ(Local->PlayerState->GetPlayerName(), "Ann");
+    EXPECT_EQ(Local->PlayerState->GetPlayerId(), Server->PlayerState->GetPlayerId());
+    ASSERT_NE(Local->GetPawn(), nullptr);
+    EXPECT_TRUE(Local->GetPawn()->IsLocallyControlled());
+    EXPECT_EQ(Local->GetPawn()->GetLocalRole(), ENetRole::AutonomousProxy);
+    AGameStateBase* GameState = Harness.ClientWorld(0)->GetGameState();
+    ASSERT_NE(GameState, nullptr);
+    EXPECT_EQ(GameState->PlayerArray, (std::vector<APlayerState*>{Local->PlayerState}));
+}
+
+TEST(NetGame, ARenameGoesThroughTheServersGameMode)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    NetTestSteps().clear();
+    Harness.ClientController(0)->SetName("Bob");
+    Harness.Step(4);
+    EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"rename Bob"}));
+    EXPECT_EQ(Harness.ClientController(0)->PlayerState->GetPlayerName(), "Bob");
+}
+
+TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
+{
+    struct FCase
+    {
+        const char* What;
+        int32 MaxPlayers;
+        uint32 ServerVersion;
+        const char* Reason;
+    };
+    const FCase Cases[] = {
+        {"a different network version", 16, 25,
+         "The server runs network version 25, this game network version 24: they can't play together."},
+        {"a full server", 1, 24, "Server full."},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        FNetworkVersion::ResetForTests();
+        FNetworkVersion::SetLocalNetworkVersionOverride([] { return 24u; });
+        FNetTestHarnessOptions Options = NetTestOptions();
+        Options.Conditions.LatencySeconds = 0.1;
+        FNetTestHarness Harness(Options);
+        FFailureListener Failures;
+        Harness.ServerGameMode()->GameSession->MaxPlayers = Case.MaxPlayers;
+        if (Case.MaxPlayers == 1)
+        {
+            Harness.AddClient("?Name=First");
+            ASSERT_TRUE(Harness.StepUntilJoined());
+        }
+        const int32 Refused = Harness.AddClient("?Name=Late");
+        // Once the hello has left the client, the server checks it against its own version.
+        ASSERT_TRUE(Harness.StepUntil([&] {
+            const UNetConnection* Server = Harness.ClientDriver(Refused)->GetServerConnection();
+            return Server->GetState() == ENetConnectionState::Welcomed;
+        }));
+        FNetworkVersion::ResetForTests();
+        const uint32 ServerVersion = Case.ServerVersion;
+        FNetworkVersion::SetLocalNetworkVersionOverride([ServerVersion] { return ServerVersion; });
+        EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(Refused)); }));
+        EXPECT_EQ(Harness.Client(Refused).LastTravelFailure, Case.Reason);
+        Harness.Step();
+        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{std::string("join on MainMenu: ") + Case.Reason}));
+        EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), Case.MaxPlayers == 1 ? 1 : 0);
+        EXPECT_TRUE(StepsWith("init ?Name=Late").empty());
+    }
+    FNetworkVersion::ResetForTests();
+}
+
+TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    Harness.AddClient("?Name=Bob");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    NetTestSteps().clear();
+    FFailureListener Failures;
+    AGameModeBase* GameMode = Harness.ServerGameMode();
+    EXPECT_TRUE(GameMode->GameSession->KickPlayer(Harness.ServerControllerOf(0), "The server turned you away."));
+    EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(0)); }));
+    EXPECT_EQ(Harness.Client(0).LastTravelFailure, "The server turned you away.");
+    EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
+    EXPECT_EQ(GameMode->GetNumPlayers(), 1);
+    Harness.Step(3);
+    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on MainMenu: The server turned you away."}));
+    EXPECT_TRUE(Harness.ClientController(1) != nullptr);
+    EXPECT_EQ(Harness.ClientWorld(1)->GetGameState()->PlayerArray.size(), 1u);
+}
+
+TEST(NetGame, ALeavingPlayersPawnGoesBeforeLogoutOnTheServer)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    NetTestSteps().clear();
+    Harness.RemoveClient(0);
+    Harness.Step(3);
+    EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"pawn leaving", "logout"}));
+    EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 0);
+    Harness.Step(3);
+    EXPECT_TRUE(Harness.ServerDriver()->GetClientConnections().empty());
+}
+
+TEST(NetGame, ALostOrUnreachableServerSendsTheClientBackWithTheReason)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    Harness.StopServer();
+    EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(0)); }));
+    EXPECT_EQ(Harness.Client(0).LastTravelFailure, "The server is shutting down.");
+
+    const int32 Lonely = Harness.AddClient("?Name=Bob");
+    EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(Lonely)); }));
+    EXPECT_EQ(Harness.Client(Lonely).LastTravelFailure, "Couldn't reach the server at 127.0.0.1:7777.");
+}
+
+TEST(NetGame, TextsLongerThanTheGameAllowsArriveAndOnlyThoseOverTheWireLimitDoNot)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    FActorSpawnParameters Params;
+    Params.Owner = Harness.ServerControllerOf(0);
+    ANetTestActor* Actor = Harness.ServerWorld()->SpawnActor<ANetTestActor>(FTransform::Identity, Params);
+    ASSERT_TRUE(Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, 0, Actor) != nullptr; }));
+    ANetTestActor* Copy = ClientCopy<ANetTestActor>(Harness, 0, Actor);
+    Copy->ServerText(std::string(200, 'a'));
+    Copy->ServerText(std::string(VNNetLimits::DefaultMaxStringBytes + 1, 'b'));
+    Copy->ServerText(std::string(VNNetLimits::DefaultMaxStringBytes, 'c'));
+    Harness.Step(4);
+    EXPECT_EQ(Actor->TextLengths, (std::vector<size_t>{200, VNNetLimits::DefaultMaxStringBytes}));
+}
+
+TEST(NetGame, TheServersClockReachesClientsSmoothedAndNeverRunsBackwards)
+{
+    FNetTestHarnessOptions Options = NetTestOptions();
+    Options.Conditions.LatencySeconds = 0.05;
+    Options.Conditions.JitterSeconds = 0.03;
+    FNetTestHarness Harness(Options);
+    Harness.Step(90);
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    Harness.Step(30);
+    const AGameStateBase* Client = Harness.ClientWorld(0)->GetGameState();
+    ASSERT_NE(Client, nullptr);
+    double Last = Client->GetServerWorldTimeSeconds();
+    double WorstError = 0.0;
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        Harness.Step();
+        const double Now = Client->GetServerWorldTimeSeconds();
+        EXPECT_GT(Now, Last);
+        Last = Now;
+        WorstError = std::max(WorstError, std::abs(Now - Harness.ServerWorld()->GetTimeSeconds()));
+    }
+    EXPECT_LT(WorstError, 0.1);
+    EXPECT_GT(Harness.ServerWorld()->GetTimeSeconds() - Harness.ClientWorld(0)->GetTimeSeconds(), 2.5);
+}

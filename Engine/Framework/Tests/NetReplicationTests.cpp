@@ -1,0 +1,341 @@
+// Replication over the loopback: conditions, rep-notifies, calls and their
+// order, late joiners, destruction, references, relevancy, movement and
+// components, each between one server world and its client worlds.
+#include "NetTestActors.h"
+
+#include "Framework/PlayerState.h"
+
+#include "World/World.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FNetReplicationTest : public ::testing::Test
+{
+protected:
+    void Start(int32 Clients, FNetTestHarnessOptions Options = NetTestOptions())
+    {
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+        for (int32 Index = 0; Index < Clients; ++Index)
+        {
+            Harness->AddClient("?Name=Player" + std::to_string(Index));
+        }
+        ASSERT_TRUE(Harness->StepUntilJoined());
+    }
+
+    ANetTestActor* Spawn(AActor* Owner = nullptr, const FVector& Where = FVector(0.0, 0.0, 0.0))
+    {
+        FActorSpawnParameters Params;
+        Params.Owner = Owner;
+        return Harness->ServerWorld()->SpawnActor<ANetTestActor>(FTransform(FRotator(0.0, 0.0, 0.0), Where), Params);
+    }
+
+    // Steps until every client has its copy of Actor.
+    bool Arrive(const AActor* Actor)
+    {
+        return Harness->StepUntil([&] {
+            for (int32 Index = 0; Index < Harness->NumClients(); ++Index)
+            {
+                if (!ClientCopy<ANetTestActor>(*Harness, Index, Actor))
+                {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    ANetTestActor* Copy(int32 Client, const AActor* Actor) { return ClientCopy<ANetTestActor>(*Harness, Client, Actor); }
+
+    std::unique_ptr<FNetTestHarness> Harness;
+};
+} // namespace
+
+TEST_F(FNetReplicationTest, EachPropertyReachesTheConnectionsItsConditionNames)
+{
+    Start(2);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    Actor->Everyone = 1;
+    Actor->OwnerSecret = 2;
+    Actor->NotForOwner = 3;
+    Actor->FirstSeen = 4;
+    ASSERT_TRUE(Arrive(Actor));
+    Actor->Everyone = 11;
+    Actor->OwnerSecret = 12;
+    Actor->NotForOwner = 13;
+    Actor->FirstSeen = 14;
+    Harness->Step(5);
+
+    struct FExpected
+    {
+        int32 Everyone, OwnerSecret, NotForOwner, FirstSeen;
+    };
+    const FExpected Owner{11, 12, 0, 4};
+    const FExpected Other{11, 0, 13, 4};
+    for (int32 Client = 0; Client < 2; ++Client)
+    {
+        SCOPED_TRACE(Client);
+        const FExpected& Expected = Client == 0 ? Owner : Other;
+        const ANetTestActor* Seen = Copy(Client, Actor);
+        EXPECT_EQ(Seen->Everyone, Expected.Everyone);
+        EXPECT_EQ(Seen->OwnerSecret, Expected.OwnerSecret);
+        EXPECT_EQ(Seen->NotForOwner, Expected.NotForOwner);
+        EXPECT_EQ(Seen->FirstSeen, Expected.FirstSeen);
+        EXPECT_EQ(Seen->GetLocalRole(), ENetRole::SimulatedProxy);
+    }
+    // Each player's controller reaches only its own machine, which steers it.
+    EXPECT_EQ(ClientCopy<APlayerController>(*Harness, 1, Harness->ServerControllerOf(0)), nullptr);
+    EXPECT_EQ(Harness->ClientController(0)->GetLocalRole(), ENetRole::AutonomousProxy);
+    EXPECT_EQ(Copy(0, Actor)->GetOwner(), Harness->ClientController(0));
+    EXPECT_EQ(Copy(1, Actor)->GetOwner(), nullptr);
+}
+
+TEST_F(FNetReplicationTest, NotifiesRunAfterTheWholeUpdateWithTheOldValueOnChangeOrAlways)
+{
+    Start(1);
+    ANetTestActor* Actor = Spawn();
+    ASSERT_TRUE(Arrive(Actor));
+    ANetTestActor* Seen = Copy(0, Actor);
+    EXPECT_TRUE(Seen->Seen.empty()) << "defaults arrive without notifies";
+
+    Actor->Health = 80.0f;
+    Actor->Everyone = 7;
+    Actor->Status.Level = 3;
+    Harness->Step(3);
+    EXPECT_EQ(Seen->Seen, (std::vector<std::string>{"Health 100->80 Everyone=7 Level=3"}));
+
+    // The client's own values already match what comes: only the always-notify runs.
+    Seen->Seen.clear();
+    Seen->Health = 50.0f;
+    Seen->Pulse = 9;
+    Seen->Quiet = 9;
+    Actor->Health = 50.0f;
+    Actor->Pulse = 9;
+    Actor->Quiet = 9;
+    Harness->Step(3);
+    EXPECT_EQ(Seen->Seen, (std::vector<std::string>{"Pulse 9"}));
+
+    Seen->Seen.clear();
+    Actor->Quiet = 10;
+    Harness->Step(3);
+    EXPECT_EQ(Seen->Seen, (std::vector<std::string>{"Quiet 10"}));
+}
+
+TEST_F(FNetReplicationTest, ReliableCallsKeepTheirOrderOverALossyLink)
+{
+    FNetTestHarnessOptions Options = NetTestOptions();
+    Options.Conditions.LatencySeconds = 0.06;
+    Options.Conditions.JitterSeconds = 0.05;
+    Options.Conditions.LossChance = 0.25f;
+    Options.Conditions.DuplicateChance = 0.2f;
+    Options.Conditions.ReorderChance = 0.2f;
+    Options.Conditions.Seed = 3;
+    Start(1, Options);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    ASSERT_TRUE(Arrive(Actor));
+    ANetTestActor* Seen = Copy(0, Actor);
+    std::vector<int32> Expected;
+    for (int32 Number = 0; Number < 60; ++Number)
+    {
+        Seen->ServerPoke(Number);
+        Actor->ClientPoke(Number);
+        Expected.push_back(Number);
+        if (Number % 4 == 3)
+        {
+            Harness->Step();
+        }
+    }
+    EXPECT_TRUE(Harness->StepUntil([&] { return Actor->ServerPokes.size() >= 60 && Seen->ClientPokes.size() >= 60; }));
+    EXPECT_EQ(Actor->ServerPokes, Expected);
+    EXPECT_EQ(Seen->ClientPokes, Expected);
+    EXPECT_TRUE(Seen->ServerPokes.empty());
+    EXPECT_TRUE(Actor->ClientPokes.empty());
+}
+
+TEST_F(FNetReplicationTest, CallsRunInPlaceWhereThereIsAuthorityOrALocalTarget)
+{
+    FNetTestHarnessOptions Options = NetTestOptions();
+    Options.bDedicatedServer = false;
+    Start(1, Options);
+    APlayerController* Host = Harness->ServerWorld()->GetFirstPlayerController();
+    ASSERT_TRUE(Host && Host->IsLocalController());
+    ANetTestActor* ServerOwned = Spawn();
+    ANetTestActor* HostOwned = Spawn(Host);
+    ANetTestActor* RemoteOwned = Spawn(Harness->ServerControllerOf(0));
+    ASSERT_TRUE(Arrive(RemoteOwned));
+
+    ServerOwned->ServerPoke(1);
+    ServerOwned->ClientPoke(2);
+    HostOwned->ClientPoke(3);
+    RemoteOwned->ClientPoke(4);
+    RemoteOwned->MulticastPoke(5);
+    // Nothing has been stepped: what ran, ran at once.
+    EXPECT_EQ(ServerOwned->ServerPokes, (std::vector<int32>{1}));
+    EXPECT_EQ(ServerOwned->ClientPokes, (std::vector<int32>{2}));
+    EXPECT_EQ(HostOwned->ClientPokes, (std::vector<int32>{3}));
+    EXPECT_TRUE(RemoteOwned->ClientPokes.empty());
+    EXPECT_EQ(RemoteOwned->MulticastPokes, (std::vector<int32>{5}));
+
+    Harness->Step(3);
+    ANetTestActor* Remote = Copy(0, RemoteOwned);
+    EXPECT_EQ(Remote->ClientPokes, (std::vector<int32>{4}));
+    EXPECT_EQ(Remote->MulticastPokes, (std::vector<int32>{5}));
+    EXPECT_TRUE(Copy(0, ServerOwned)->ClientPokes.empty());
+
+    // A client cannot call the server on what it does not own; its own copy of a client call runs there.
+    Copy(0, ServerOwned)->ServerPoke(6);
+    Copy(0, ServerOwned)->ClientPoke(7);
+    Harness->Step(3);
+    EXPECT_EQ(ServerOwned->ServerPokes, (std::vector<int32>{1}));
+    EXPECT_EQ(Copy(0, ServerOwned)->ClientPokes, (std::vector<int32>{7}));
+}
+
+TEST_F(FNetReplicationTest, ALateJoinerGetsTheCurrentStateAndNotTheHistory)
+{
+    Start(1);
+    ANetTestActor* Kept = Spawn();
+    ANetTestActor* Gone = Spawn();
+    ASSERT_TRUE(Arrive(Gone));
+    Kept->Everyone = 5;
+    Kept->Health = 70.0f;
+    Kept->Status.Title = "late";
+    Kept->FirstSeen = 9;
+    Gone->Destroy();
+    ANetTestActor* Fresh = Spawn();
+    Fresh->Everyone = 6;
+    Harness->Step(3);
+
+    Harness->AddClient("?Name=Late");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    ASSERT_TRUE(Arrive(Fresh));
+    const ANetTestActor* Late = Copy(1, Kept);
+    ASSERT_NE(Late, nullptr);
+    EXPECT_EQ(Late->Everyone, 5);
+    EXPECT_EQ(Late->Health, 70.0f);
+    EXPECT_EQ(Late->Status.Title, "late");
+    EXPECT_EQ(Late->FirstSeen, 9);
+    EXPECT_EQ(Late->Seen, (std::vector<std::string>{"Health 100->70 Everyone=5 Level=0"}));
+    EXPECT_EQ(Copy(1, Fresh)->Everyone, 6);
+    EXPECT_EQ(Harness->ClientWorld(1)->GetActorsOfClass<ANetTestActor>().size(), 2u);
+    // Both players are known to the late joiner, by name.
+    std::vector<std::string> Names;
+    for (APlayerState* State : Harness->ClientWorld(1)->GetActorsOfClass<APlayerState>())
+    {
+        Names.push_back(State->GetPlayerName());
+    }
+    EXPECT_EQ(Names, (std::vector<std::string>{"Player0", "Late"}));
+}
+
+TEST_F(FNetReplicationTest, DestructionReachesEveryClient)
+{
+    Start(2);
+    ANetTestActor* Actor = Spawn();
+    ASSERT_TRUE(Arrive(Actor));
+    TWeakObjectPtr<ANetTestActor> First(Copy(0, Actor));
+    TWeakObjectPtr<ANetTestActor> Second(Copy(1, Actor));
+    Actor->Destroy();
+    Harness->Step(3);
+    EXPECT_FALSE(First.IsValid());
+    EXPECT_FALSE(Second.IsValid());
+    EXPECT_TRUE(Harness->ClientWorld(0)->GetActorsOfClass<ANetTestActor>().empty());
+}
+
+TEST_F(FNetReplicationTest, ReferencesResolveWhenTheirActorArrivesAndClearWhenItLeaves)
+{
+    Start(1);
+    ANetTestActor* Holder = Spawn();
+    Holder->bAlwaysRelevant = true;
+    ANetTestActor* Far = Spawn(nullptr, FVector(100000.0, 0.0, 0.0));
+    Far->NetCullDistanceSquared = 1000.0 * 1000.0;
+    Far->Everyone = 42;
+    Holder->Friend = Far;
+    ASSERT_TRUE(Arrive(Holder));
+    Harness->Step(3);
+    ANetTestActor* Seen = Copy(0, Holder);
+    EXPECT_EQ(Copy(0, Far), nullptr);
+    EXPECT_EQ(Seen->Friend, nullptr);
+
+    Far->SetActorLocation(FVector(500.0, 0.0, 0.0));
+    ASSERT_TRUE(Arrive(Far));
+    EXPECT_EQ(Seen->Friend, Copy(0, Far));
+    EXPECT_EQ(Seen->Seen, (std::vector<std::string>{"Friend 42"}));
+
+    // A reference in a call names the server's own actor.
+    Harness->ServerControllerOf(0)->Possess(nullptr);
+    Holder->SetOwner(Harness->ServerControllerOf(0));
+    Harness->Step(3);
+    Seen->ServerTouch(Copy(0, Far));
+    Harness->Step(3);
+    EXPECT_EQ(Holder->Touched, (std::vector<const AActor*>{Far}));
+
+    // Out of range for a second, the actor leaves the client and the reference with it; back, both return.
+    Far->SetActorLocation(FVector(100000.0, 0.0, 0.0));
+    EXPECT_TRUE(Harness->StepUntil([&] { return Copy(0, Far) == nullptr; }, 60));
+    EXPECT_EQ(Seen->Friend, nullptr);
+    Far->SetActorLocation(FVector(0.0, 0.0, 0.0));
+    ASSERT_TRUE(Arrive(Far));
+    EXPECT_EQ(Seen->Friend, Copy(0, Far));
+}
+
+TEST_F(FNetReplicationTest, SimulatedCopiesFollowMovementAndComponentsReplicateByName)
+{
+    Start(1);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    ASSERT_TRUE(Arrive(Actor));
+    ANetTestActor* Seen = Copy(0, Actor);
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        Actor->SetActorLocationAndRotation(FVector(12.345 * Frame, -7.5, 300.0), FRotator(0.0, 9.0 * Frame, 0.0));
+        Harness->Step();
+    }
+    Harness->Step(2);
+    EXPECT_NEAR(Seen->GetActorLocation().X, 12.345 * 9, 0.006);
+    EXPECT_NEAR(Seen->GetActorLocation().Y, -7.5, 0.006);
+    EXPECT_NEAR(Seen->GetActorRotation().Yaw, 81.0, 0.01);
+
+    Actor->Battery->Charge = 33;
+    Harness->Step(3);
+    EXPECT_EQ(Seen->Battery->Charge, 33);
+    Seen->Battery->ServerDrain(4);
+    Harness->Step(3);
+    EXPECT_EQ(Actor->Battery->Drains, (std::vector<int32>{4}));
+}
+
+TEST_F(FNetReplicationTest, TheUpdateFrequencyBoundsHowOftenAnActorIsSent)
+{
+    Start(1);
+    ANetTestActor* Slow = Spawn();
+    Slow->NetUpdateFrequency = 2.0f;
+    ANetTestActor* Fast = Spawn();
+    ASSERT_TRUE(Arrive(Slow));
+    ASSERT_TRUE(Arrive(Fast));
+    for (int32 Frame = 1; Frame <= 30; ++Frame)
+    {
+        Slow->Pulse = Frame;
+        Fast->Pulse = Frame;
+        Harness->Step();
+    }
+    Harness->Step(15);
+    EXPECT_LE(Copy(0, Slow)->Seen.size(), 4u);
+    EXPECT_GE(Copy(0, Slow)->Seen.size(), 2u);
+    EXPECT_EQ(Copy(0, Slow)->Pulse, 30);
+    EXPECT_GE(Copy(0, Fast)->Seen.size(), 29u);
+}
+
+TEST_F(FNetReplicationTest, AStructTravelsFieldByField)
+{
+    Start(1);
+    ANetTestActor* Actor = Spawn();
+    Actor->Status.Title = std::string(2000, 'x');
+    ASSERT_TRUE(Arrive(Actor));
+    Harness->Step(3);
+    const uint64 Before = Harness->Network().GetBytesSent(ENetLane::Reliable);
+    Actor->Status.Level = 2;
+    Harness->Step(3);
+    const uint64 Sent = Harness->Network().GetBytesSent(ENetLane::Reliable) - Before;
+    EXPECT_LT(Sent, 100u);
+    EXPECT_EQ(Copy(0, Actor)->Status.Level, 2);
+    EXPECT_EQ(Copy(0, Actor)->Status.Title.size(), 2000u);
+}

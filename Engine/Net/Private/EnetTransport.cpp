@@ -1,0 +1,308 @@
+#include "Net/EnetTransport.h"
+
+#include "Net/NetTypes.h"
+
+#include "Core/Format.h"
+
+#include <enet/enet.h>
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <set>
+#include <unordered_map>
+
+namespace
+{
+constexpr enet_uint8 ChannelCount = 2;
+// ENet gives up on a silent peer after this long.
+constexpr enet_uint32 PeerTimeoutMinimumMs = 5000;
+constexpr enet_uint32 PeerTimeoutMaximumMs = 15000;
+// How long a closing transport waits for the peers it let go.
+constexpr enet_uint32 LingerMs = 200;
+
+bool InitializeEnet(std::string& OutError)
+{
+    static const bool bReady = [] {
+        if (enet_initialize() != 0)
+        {
+            return false;
+        }
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    if (!bReady)
+    {
+        OutError = "The network library couldn't start.";
+    }
+    return bReady;
+}
+
+std::string AddressText(const ENetAddress& Address)
+{
+    char Text[INET_ADDRSTRLEN] = {};
+    in_addr Raw{};
+    Raw.s_addr = Address.host;
+    inet_ntop(AF_INET, &Raw, Text, sizeof(Text));
+    return VNPrintf("%s:%u", Text, static_cast<unsigned>(Address.port));
+}
+} // namespace
+
+struct FEnetTransport::FState
+{
+    ENetHost* Host = nullptr;
+    bool bListening = false;
+    FNetPeer NextPeer = 1;
+    std::unordered_map<FNetPeer, ENetPeer*> Peers;
+    // Peers this side disconnected: their later disconnect events are not news.
+    std::set<FNetPeer> Leaving;
+
+    FNetPeer Adopt(ENetPeer* Peer)
+    {
+        const FNetPeer Id = NextPeer++;
+        Peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(Id));
+        Peers[Id] = Peer;
+        enet_peer_timeout(Peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
+        return Id;
+    }
+    static FNetPeer IdOf(const ENetPeer* Peer) { return static_cast<FNetPeer>(reinterpret_cast<uintptr_t>(Peer->data)); }
+
+    bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
+    {
+        Host = enet_host_create(Address, PeerCount, ChannelCount, 0, 0);
+        if (!Host)
+        {
+            OutError = Address ? VNPrintf("Couldn't open UDP port %u.", static_cast<unsigned>(Address->port))
+                               : std::string("Couldn't open a UDP socket.");
+            return false;
+        }
+        Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;
+        Host->maximumWaitingData = 4 * VNNetLimits::MaxPacketBytes;
+        return true;
+    }
+};
+
+FEnetTransport::FEnetTransport() : State(std::make_unique<FState>())
+{
+}
+
+FEnetTransport::~FEnetTransport()
+{
+    if (!State->Host)
+    {
+        return;
+    }
+    // Peers being let go get a moment to take what was queued (a closing notice) and to answer the
+    // disconnect; whoever has not answered then is dropped.
+    const enet_uint32 Start = enet_time_get();
+    while (!State->Leaving.empty() && enet_time_get() - Start < LingerMs)
+    {
+        ENetEvent Event;
+        if (enet_host_service(State->Host, &Event, 5) > 0)
+        {
+            if (Event.type == ENET_EVENT_TYPE_DISCONNECT)
+            {
+                const FNetPeer Id = FState::IdOf(Event.peer);
+                State->Leaving.erase(Id);
+                State->Peers.erase(Id);
+                Event.peer->data = nullptr;
+            }
+            else if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                enet_packet_destroy(Event.packet);
+            }
+        }
+    }
+    enet_host_flush(State->Host);
+    for (const auto& [Id, Peer] : State->Peers)
+    {
+        enet_peer_disconnect_now(Peer, 0);
+    }
+    enet_host_flush(State->Host);
+    enet_host_destroy(State->Host);
+}
+
+bool FEnetTransport::Listen(const std::string& BindAddress, int32 Port, std::string& OutError)
+{
+    if (!InitializeEnet(OutError))
+    {
+        return false;
+    }
+    if (State->Host)
+    {
+        OutError = "This transport is in use already.";
+        return false;
+    }
+    if (Port < 0 || Port > 65535)
+    {
+        OutError = VNPrintf("Port %d is no port.", Port);
+        return false;
+    }
+    ENetAddress Address{};
+    Address.host = ENET_HOST_ANY;
+    Address.port = static_cast<enet_uint16>(Port);
+    if (!BindAddress.empty() && enet_address_set_host_ip(&Address, BindAddress.c_str()) != 0)
+    {
+        OutError = VNPrintf("\"%s\" is no address to listen on.", BindAddress.c_str());
+        return false;
+    }
+    if (!State->MakeHost(&Address, MaxPeers, OutError))
+    {
+        return false;
+    }
+    State->bListening = true;
+    return true;
+}
+
+bool FEnetTransport::Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError)
+{
+    if (!InitializeEnet(OutError))
+    {
+        return false;
+    }
+    if (Port <= 0 || Port > 65535)
+    {
+        OutError = VNPrintf("Port %d is no port.", Port);
+        return false;
+    }
+    ENetAddress Address{};
+    if (enet_address_set_host(&Address, Host.c_str()) != 0)
+    {
+        OutError = VNPrintf("Couldn't find the server \"%s\".", Host.c_str());
+        return false;
+    }
+    Address.port = static_cast<enet_uint16>(Port);
+    if (!State->Host && !State->MakeHost(nullptr, 1, OutError))
+    {
+        return false;
+    }
+    ENetPeer* Peer = enet_host_connect(State->Host, &Address, ChannelCount, 0);
+    if (!Peer)
+    {
+        OutError = "No room for another connection.";
+        return false;
+    }
+    OutPeer = State->Adopt(Peer);
+    return true;
+}
+
+void FEnetTransport::Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data)
+{
+    const auto Found = State->Peers.find(Peer);
+    if (Found == State->Peers.end() || State->Leaving.contains(Peer))
+    {
+        return;
+    }
+    const bool bReliable = Channel == ENetLane::Reliable;
+    ENetPacket* Packet = enet_packet_create(Data.data(), Data.size(),
+                                            bReliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (Packet && enet_peer_send(Found->second, bReliable ? 0 : 1, Packet) != 0)
+    {
+        enet_packet_destroy(Packet);
+    }
+}
+
+void FEnetTransport::Disconnect(FNetPeer Peer, bool bAfterPendingSends)
+{
+    const auto Found = State->Peers.find(Peer);
+    if (Found == State->Peers.end() || State->Leaving.contains(Peer))
+    {
+        return;
+    }
+    State->Leaving.insert(Peer);
+    if (bAfterPendingSends)
+    {
+        enet_peer_disconnect_later(Found->second, 0);
+    }
+    else
+    {
+        enet_peer_disconnect(Found->second, 0);
+    }
+}
+
+void FEnetTransport::Poll(std::vector<FNetTransportEvent>& OutEvents)
+{
+    if (!State->Host)
+    {
+        return;
+    }
+    ENetEvent Event;
+    while (enet_host_service(State->Host, &Event, 0) > 0)
+    {
+        switch (Event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+        {
+            FNetPeer Id = FState::IdOf(Event.peer);
+            if (Id == 0)
+            {
+                Id = State->Adopt(Event.peer);
+            }
+            FNetTransportEvent Out;
+            Out.Type = FNetTransportEvent::EType::Connected;
+            Out.Peer = Id;
+            OutEvents.push_back(std::move(Out));
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+        {
+            const FNetPeer Id = FState::IdOf(Event.peer);
+            State->Peers.erase(Id);
+            Event.peer->data = nullptr;
+            if (!State->Leaving.erase(Id) && Id != 0)
+            {
+                FNetTransportEvent Out;
+                Out.Type = FNetTransportEvent::EType::Disconnected;
+                Out.Peer = Id;
+                OutEvents.push_back(std::move(Out));
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE:
+        {
+            const FNetPeer Id = FState::IdOf(Event.peer);
+            if (Id != 0 && !State->Leaving.contains(Id))
+            {
+                FNetTransportEvent Out;
+                Out.Type = FNetTransportEvent::EType::Received;
+                Out.Peer = Id;
+                Out.Channel = Event.channelID == 0 ? ENetLane::Reliable : ENetLane::Unreliable;
+                Out.Data.assign(Event.packet->data, Event.packet->data + Event.packet->dataLength);
+                OutEvents.push_back(std::move(Out));
+            }
+            enet_packet_destroy(Event.packet);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void FEnetTransport::Flush()
+{
+    if (State->Host)
+    {
+        enet_host_flush(State->Host);
+    }
+}
+
+std::string FEnetTransport::GetPeerAddress(FNetPeer Peer) const
+{
+    const auto Found = State->Peers.find(Peer);
+    return Found == State->Peers.end() ? std::string() : AddressText(Found->second->address);
+}
+
+int32 FEnetTransport::GetListenPort() const
+{
+    if (!State->Host || !State->bListening)
+    {
+        return 0;
+    }
+    ENetAddress Bound{};
+    if (enet_socket_get_address(State->Host->socket, &Bound) != 0)
+    {
+        return static_cast<int32>(State->Host->address.port);
+    }
+    return static_cast<int32>(Bound.port);
+}

@@ -1,0 +1,271 @@
+// Remote calls: where a call goes, how it is written, and how an arriving one
+// is checked (target, direction, the caller's ownership, every argument)
+// before its body runs.
+#include "Net/NetReplication.h"
+
+#include "NetDriverState.h"
+
+#include "World/Actor.h"
+#include "World/ActorComponent.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
+
+namespace
+{
+const AActor* ActorOf(const UObject* Target)
+{
+    if (const AActor* Actor = Cast<AActor>(Target))
+    {
+        return Actor;
+    }
+    const UActorComponent* Component = Cast<UActorComponent>(Target);
+    return Component ? Component->GetOwner() : nullptr;
+}
+
+// True when a string or array inside Value is longer than the wire allows.
+bool ExceedsLimits(const FProperty& Property, const FNetValueOptions& Options, const void* Value)
+{
+    switch (Property.GetKind())
+    {
+    case EPropertyKind::String:
+        return static_cast<const std::string*>(Value)->size() > Options.MaxStringBytes;
+    case EPropertyKind::Array:
+    {
+        const size_t Count = Property.ArrayNum(Value);
+        if (Count > Options.MaxArrayNum)
+        {
+            return true;
+        }
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            if (ExceedsLimits(*Property.GetInner(), Options, Property.ArrayElement(Value, Index)))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    case EPropertyKind::Struct:
+        for (const FProperty& Field : Property.GetStruct()->GetProperties())
+        {
+            if (ExceedsLimits(Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(Value)))
+            {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool WriteCall(UNetDriver& Driver, UObject* Target, const FNetFunction& Function, const void* Arguments,
+               FNetWriter& Payload)
+{
+    const int32 Index = FNetClassInfo::Get(Target->GetClass()).FindFunction(&Function);
+    if (Index < 0)
+    {
+        VN_LOG(LogNet, Error, "%s is no remote call of %s", Function.Name.c_str(), Target->GetClass()->GetName().c_str());
+        return false;
+    }
+    for (const FNetValueDesc& Parameter : Function.Parameters)
+    {
+        if (ExceedsLimits(Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments)))
+        {
+            VN_LOG(LogNet, Warning, "%s not sent: an argument is longer than the network allows", Function.Name.c_str());
+            return false;
+        }
+    }
+    FNetReferenceMap References(Driver);
+    References.WriteReference(Payload, Target);
+    Payload.WriteVarUInt(static_cast<uint64>(Index));
+    for (const FNetValueDesc& Parameter : Function.Parameters)
+    {
+        VNNetCodec::Write(Payload, Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments),
+                          References);
+    }
+    return true;
+}
+
+ENetLane ChannelOf(const FNetFunction& Function)
+{
+    return Function.Reliability == ENetReliability::Reliable ? ENetLane::Reliable : ENetLane::Unreliable;
+}
+} // namespace
+
+namespace VNNet
+{
+UNetDriver* GetNetDriver(const UObject* WorldContext)
+{
+    UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    return World ? World->GetNetDriver() : nullptr;
+}
+
+ENetCallRoute RouteCall(const UObject* Target, const FNetFunction& Function)
+{
+    const AActor* Actor = ActorOf(Target);
+    if (!Actor)
+    {
+        return ENetCallRoute::RunHere;
+    }
+    UNetDriver* Driver = GetNetDriver(Actor);
+    const bool bServerDriver = Driver && Driver->IsServer() && !Driver->IsShutDown();
+    switch (Function.Kind)
+    {
+    case ENetCallKind::Server:
+    {
+        if (Actor->HasAuthority())
+        {
+            return ENetCallRoute::RunHere;
+        }
+        UNetConnection* Server = Driver && !Driver->IsServer() ? Driver->GetServerConnection() : nullptr;
+        const AActor* Top = Actor->GetTopOwner();
+        if (!Server || !Server->IsOpen() || Top->GetLocalRole() != ENetRole::AutonomousProxy)
+        {
+            VN_LOG(LogNet, Verbose, "%s on %s dropped: this machine doesn't own it", Function.Name.c_str(),
+                   Actor->GetName().c_str());
+            return ENetCallRoute::Drop;
+        }
+        return ENetCallRoute::Send;
+    }
+    case ENetCallKind::Client:
+    {
+        if (!Actor->HasAuthority() || !bServerDriver)
+        {
+            return ENetCallRoute::RunHere;
+        }
+        const UNetConnection* Owner = Driver->FindOwningConnection(Actor);
+        if (!Owner)
+        {
+            return ENetCallRoute::RunHere;
+        }
+        return Owner->IsOpen() ? ENetCallRoute::Send : ENetCallRoute::Drop;
+    }
+    case ENetCallKind::Multicast:
+        return Actor->HasAuthority() && bServerDriver ? ENetCallRoute::RunHereAndSend : ENetCallRoute::RunHere;
+    }
+    return ENetCallRoute::Drop;
+}
+
+void SendCall(UObject* Target, const FNetFunction& Function, const void* Arguments)
+{
+    if (UNetDriver* Driver = GetNetDriver(Target))
+    {
+        Driver->SendCall(Target, Function, Arguments);
+    }
+}
+} // namespace VNNet
+
+void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const void* Arguments)
+{
+    FNetDriverState& Driver = State();
+    AActor* Actor = const_cast<AActor*>(ActorOf(Target));
+    if (!Actor || Driver.bShutDown)
+    {
+        return;
+    }
+    if (!Driver.bServer)
+    {
+        UNetConnection* Server = GetServerConnection();
+        FNetWriter Payload;
+        if (Server && Server->IsOpen() && WriteCall(*this, Target, Function, Arguments, Payload))
+        {
+            VNNetDriver::Queue(*Server, ChannelOf(Function), ENetMessage::Call, Payload);
+        }
+        return;
+    }
+    std::vector<UNetConnection*> Targets;
+    if (Function.Kind == ENetCallKind::Client)
+    {
+        if (UNetConnection* Owner = FindOwningConnection(Actor); Owner && Owner->IsOpen())
+        {
+            Targets.push_back(Owner);
+        }
+    }
+    else
+    {
+        for (UNetConnection* Connection : Driver.Connections)
+        {
+            const bool bOpenThere = Connection->Internals().Channels.contains(VNNetDriver::EnsureNetId(Driver, Actor));
+            const bool bReachable = Function.Reliability == ENetReliability::Reliable &&
+                                    VNNetDriver::IsRelevant(*Actor, *Connection);
+            if (Connection->IsOpen() && (bOpenThere || bReachable))
+            {
+                Targets.push_back(Connection);
+            }
+        }
+    }
+    FNetWriter Payload;
+    bool bWritten = false;
+    for (UNetConnection* Connection : Targets)
+    {
+        // The client must have the actor before the call that names it.
+        if (!VNNetDriver::OpenActorNow(*this, *Connection, Actor))
+        {
+            continue;
+        }
+        if (!bWritten && !WriteCall(*this, Target, Function, Arguments, Payload))
+        {
+            return;
+        }
+        bWritten = true;
+        VNNetDriver::Queue(*Connection, ChannelOf(Function), ENetMessage::Call, Payload);
+    }
+}
+
+namespace VNNetDriver
+{
+bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
+{
+    FNetReferenceMap References(Driver);
+    UObject* Target = nullptr;
+    uint64 Index = 0;
+    if (!References.ReadReference(Reader, &Target) || !Reader.ReadVarUInt(Index, UINT16_MAX))
+    {
+        return false;
+    }
+    if (!Target)
+    {
+        // Gone (or never here): nothing to run.
+        return true;
+    }
+    const std::vector<const FNetFunction*>& Functions = FNetClassInfo::Get(Target->GetClass()).GetFunctions();
+    if (Index >= Functions.size())
+    {
+        return false;
+    }
+    const FNetFunction& Function = *Functions[static_cast<size_t>(Index)];
+    const bool bServer = Driver.IsServer();
+    if (bServer != (Function.Kind == ENetCallKind::Server))
+    {
+        return false;
+    }
+    if (bServer && !IsOwnedBy(ActorOf(Target), Connection))
+    {
+        VN_LOG(LogNet, Warning, "%s from %s dropped: the caller doesn't own %s", Function.Name.c_str(),
+               Connection.GetRemoteAddress().c_str(), Target->GetName().c_str());
+        return true;
+    }
+    void* Arguments = Function.NewArguments();
+    bool bRead = true;
+    for (const FNetValueDesc& Parameter : Function.Parameters)
+    {
+        if (!VNNetCodec::Read(Reader, Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments),
+                              References))
+        {
+            bRead = false;
+            break;
+        }
+    }
+    const bool bWhole = bRead && Reader.AtEnd();
+    if (bWhole)
+    {
+        Function.Invoke(Target, Arguments);
+    }
+    Function.DeleteArguments(Arguments);
+    return bWhole;
+}
+} // namespace VNNetDriver

@@ -1,0 +1,490 @@
+// The client's side of replication: spawning or finding each actor the server
+// opens, applying its updates (all of one update before any rep-notify), and
+// removing what the server closes.
+#include "NetDriverState.h"
+
+#include "Net/NetClassInfo.h"
+
+#include "World/Actor.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
+
+namespace
+{
+struct FOpenHeader
+{
+    FNetId Id = 0;
+    bool bStartup = false;
+    std::string Name;
+    double Transform[9] = {};
+};
+
+AActor* FindStartupActor(UWorld& World, const std::string& Name)
+{
+    const FName Wanted(Name);
+    for (AActor* Actor : World.GetActors())
+    {
+        if (Actor->bNetStartup && !Actor->IsActorBeingDestroyed() && Actor->GetFName() == Wanted)
+        {
+            return Actor;
+        }
+    }
+    return nullptr;
+}
+
+bool ReadId(FNetReader& Reader, FNetId& Out)
+{
+    uint64 Id = 0;
+    if (!Reader.ReadVarUInt(Id, UINT32_MAX) || Id == 0)
+    {
+        Reader.SetError();
+        return false;
+    }
+    Out = static_cast<FNetId>(Id);
+    return true;
+}
+
+bool ReadOpenHeader(FNetReader& Reader, FOpenHeader& Out)
+{
+    uint8 Flags = 0;
+    if (!ReadId(Reader, Out.Id) || !Reader.ReadByte(Flags) || (Flags & ~VNNetProtocol::OpenStartup) != 0 ||
+        !Reader.ReadString(Out.Name, VNNetLimits::MaxNameBytes))
+    {
+        Reader.SetError();
+        return false;
+    }
+    Out.bStartup = (Flags & VNNetProtocol::OpenStartup) != 0;
+    for (double& Value : Out.Transform)
+    {
+        if (!Reader.ReadDouble(Value) || !std::isfinite(Value))
+        {
+            Reader.SetError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads an actor body. With bApply false nothing changes (Actor may then be null, and
+// Record is only read); a body that refers to a component class the client does not know is
+// a fault.
+bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, FClientActor& Record, bool bApply,
+              std::vector<VNNetDriver::FQueuedNotify>& Notifies)
+{
+    AActor* Actor = bApply ? Record.Actor.Get() : nullptr;
+    uint8 Flags = 0;
+    if (!Reader.ReadByte(Flags) || (Flags & ~VNNetProtocol::BodyAllFlags) != 0)
+    {
+        Reader.SetError();
+        return false;
+    }
+    if (Flags & VNNetProtocol::BodyHeader)
+    {
+        FNetReferenceMap References(Driver);
+        const size_t Start = Reader.GetPosition();
+        UObject* Owner = nullptr;
+        uint8 Role = 0;
+        if (!References.ReadReference(Reader, bApply ? &Owner : nullptr) || !Reader.ReadByte(Role) ||
+            (Role != static_cast<uint8>(ENetRole::SimulatedProxy) && Role != static_cast<uint8>(ENetRole::AutonomousProxy)))
+        {
+            Reader.SetError();
+            return false;
+        }
+        if (Actor)
+        {
+            Actor->SetOwner(Cast<AActor>(Owner));
+            Actor->SetRole(static_cast<ENetRole>(Role));
+            Actor->SetRemoteRole(ENetRole::Authority);
+            const std::span<const uint8> Bytes = Reader.GetData().subspan(Start, Reader.GetPosition() - Start - 1);
+            // The owner may not have arrived: keep its bytes until it does.
+            FNetDriverState& State = Driver.State();
+            const FPendingKey Key{Actor->GetUniqueID(), Actor->GetSerialNumber(), -1};
+            if (auto Old = State.Pending.find(Key); Old != State.Pending.end())
+            {
+                for (FNetId Id : Old->second.Waiting)
+                {
+                    State.WaitingOn[Id].erase(Key);
+                }
+                State.Pending.erase(Old);
+            }
+            if (!References.Unresolved.empty())
+            {
+                FPendingReference Pending;
+                Pending.Object = Actor;
+                Pending.Slot = -1;
+                Pending.Chunks.emplace_back(Bytes.begin(), Bytes.end());
+                Pending.Waiting.insert(References.Unresolved.begin(), References.Unresolved.end());
+                for (FNetId Id : Pending.Waiting)
+                {
+                    State.WaitingOn[Id].insert(Key);
+                }
+                State.Pending.emplace(Key, std::move(Pending));
+            }
+        }
+    }
+    if (Flags & VNNetProtocol::BodyMovement)
+    {
+        uint8 Mask = 0;
+        if (!Reader.ReadByte(Mask) || Mask == 0 || Mask > 0x3F)
+        {
+            Reader.SetError();
+            return false;
+        }
+        int64 Location[3];
+        uint16 Rotation[3];
+        std::copy(std::begin(Record.Location), std::end(Record.Location), std::begin(Location));
+        std::copy(std::begin(Record.Rotation), std::end(Record.Rotation), std::begin(Rotation));
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            int64 Delta = 0;
+            if ((Mask & (1 << Axis)) && !Reader.ReadVarInt(Delta))
+            {
+                return false;
+            }
+            Location[Axis] = static_cast<int64>(static_cast<uint64>(Location[Axis]) + static_cast<uint64>(Delta));
+        }
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            if ((Mask & (1 << (Axis + 3))) && !Reader.ReadUInt16(Rotation[Axis]))
+            {
+                return false;
+            }
+        }
+        if (bApply)
+        {
+            std::copy(std::begin(Location), std::end(Location), std::begin(Record.Location));
+            std::copy(std::begin(Rotation), std::end(Rotation), std::begin(Record.Rotation));
+            // The owning client moves its own pawn; everyone else follows the server.
+            if (Actor && Actor->GetLocalRole() == ENetRole::SimulatedProxy)
+            {
+                const double Scale = VNNetProtocol::LocationScale;
+                Actor->SetActorLocationAndRotation(
+                    FVector(static_cast<double>(Location[0]) / Scale, static_cast<double>(Location[1]) / Scale,
+                            static_cast<double>(Location[2]) / Scale),
+                    FRotator(VNNetCodec::DecompressAxis(Rotation[0]), VNNetCodec::DecompressAxis(Rotation[1]),
+                             VNNetCodec::DecompressAxis(Rotation[2])));
+            }
+        }
+    }
+    std::vector<FClientComponent> Components = Record.Components;
+    if (Flags & VNNetProtocol::BodyNewComponents)
+    {
+        uint64 Count = 0;
+        if (!Reader.ReadVarUInt(Count, Reader.Remaining()))
+        {
+            return false;
+        }
+        for (uint64 Index = 0; Index < Count; ++Index)
+        {
+            std::string Name;
+            std::string ClassName;
+            if (!Reader.ReadString(Name, VNNetLimits::MaxNameBytes) ||
+                !Reader.ReadString(ClassName, VNNetLimits::MaxNameBytes))
+            {
+                return false;
+            }
+            const UClass* Class = UClass::FindClass(ClassName);
+            if (!Class || !Class->IsChildOf(UActorComponent::StaticClass()))
+            {
+                Reader.SetError();
+                return false;
+            }
+            FClientComponent Entry;
+            Entry.Class = Class;
+            if (Actor)
+            {
+                UActorComponent* Component = Actor->FindComponentByName(FName(Name));
+                Entry.Component = Component && Component->IsA(Class) ? Component : nullptr;
+            }
+            Components.push_back(Entry);
+        }
+    }
+    if (bApply)
+    {
+        Record.Components = Components;
+    }
+    if (Flags & VNNetProtocol::BodyProperties)
+    {
+        if (!VNNetDriver::ReadPropertyBlock(Driver, Reader, FNetClassInfo::Get(ActorClass), Actor, Notifies))
+        {
+            return false;
+        }
+    }
+    if (Flags & VNNetProtocol::BodyComponents)
+    {
+        uint64 Count = 0;
+        if (!Reader.ReadVarUInt(Count, Components.size()))
+        {
+            return false;
+        }
+        for (uint64 Entry = 0; Entry < Count; ++Entry)
+        {
+            uint64 Slot = 0;
+            if (Components.empty() || !Reader.ReadVarUInt(Slot, Components.size() - 1))
+            {
+                Reader.SetError();
+                return false;
+            }
+            const FClientComponent& Component = Components[static_cast<size_t>(Slot)];
+            UActorComponent* Target = bApply ? Component.Component.Get() : nullptr;
+            if (!VNNetDriver::ReadPropertyBlock(Driver, Reader, FNetClassInfo::Get(Component.Class), Target, Notifies))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Remember(FNetDriverState& State, const FClientActor& Record)
+{
+    State.ClientActors[Record.Id] = Record;
+    if (AActor* Actor = Record.Actor.Get())
+    {
+        State.ClientIdByObject[Actor->GetUniqueID()] = Record.Id;
+    }
+}
+
+// Clears references to Actor held by replicated objects and keeps them waiting for its return.
+void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
+{
+    FNetDriverState& State = Driver.State();
+    auto Unhook = [&](UObject& Object) {
+        const FNetClassInfo& Info = FNetClassInfo::Get(Object.GetClass());
+        for (size_t Index = 0; Index < Info.GetProperties().size(); ++Index)
+        {
+            const FRepProperty& Property = *Info.GetProperties()[Index];
+            if (!Property.bHasObjectReferences)
+            {
+                continue;
+            }
+            void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Object);
+            auto Holds = [Actor](UObject* Held) { return Held && (Held == Actor || Held->GetTypedOuter<AActor>() == Actor); };
+            bool bHeld = false;
+            VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
+                bHeld = bHeld || Holds(Reference.GetObjectValue(Slot));
+            });
+            if (!bHeld)
+            {
+                continue;
+            }
+            // The value as it stands names the actor; kept, it is read again when the actor returns.
+            const std::vector<uint8> Bytes = bForGood ? std::vector<uint8>() : VNNetDriver::EntryBytes(Driver, Object, Property);
+            VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
+                if (Holds(Reference.GetObjectValue(Slot)))
+                {
+                    Reference.SetObjectValue(Slot, nullptr);
+                }
+            });
+            if (!bForGood)
+            {
+                VNNetDriver::NotePending(State, Object, static_cast<int32>(Index), false, Bytes, {Id});
+            }
+        }
+    };
+    for (auto& [OtherId, Record] : State.ClientActors)
+    {
+        AActor* Other = Record.Actor.Get();
+        if (!Other || OtherId == Id)
+        {
+            continue;
+        }
+        Unhook(*Other);
+        if (Other->GetOwner() == Actor)
+        {
+            Other->SetOwner(nullptr);
+            if (!bForGood)
+            {
+                FNetWriter Reference;
+                Reference.WriteByte(VNNetProtocol::RefActor);
+                Reference.WriteVarUInt(Id);
+                VNNetDriver::NotePending(State, *Other, -1, false, Reference.GetData(), {Id});
+            }
+        }
+        for (const FClientComponent& Component : Record.Components)
+        {
+            if (UActorComponent* Live = Component.Component.Get())
+            {
+                Unhook(*Live);
+            }
+        }
+    }
+    if (bForGood)
+    {
+        if (auto Waiting = State.WaitingOn.find(Id); Waiting != State.WaitingOn.end())
+        {
+            for (const FPendingKey& Key : Waiting->second)
+            {
+                if (auto Found = State.Pending.find(Key); Found != State.Pending.end())
+                {
+                    Found->second.Waiting.erase(Id);
+                    if (Found->second.Waiting.empty())
+                    {
+                        State.Pending.erase(Found);
+                    }
+                }
+            }
+            State.WaitingOn.erase(Waiting);
+        }
+    }
+}
+} // namespace
+
+namespace VNNetDriver
+{
+bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader)
+{
+    FNetDriverState& State = Driver.State();
+    UWorld* World = State.World.Get();
+    FOpenHeader Header;
+    if (!World || !ReadOpenHeader(Reader, Header) || State.ClientActors.contains(Header.Id))
+    {
+        return false;
+    }
+    AActor* Startup = Header.bStartup ? FindStartupActor(*World, Header.Name) : nullptr;
+    const UClass* Class = Startup ? Startup->GetClass() : (Header.bStartup ? nullptr : UClass::FindClass(Header.Name));
+    if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
+    {
+        VN_LOG(LogNet, Warning, "The server opened %s, which this game doesn't have", Header.Name.c_str());
+        return false;
+    }
+    // First pass: check the whole body.
+    FClientActor Record;
+    Record.Id = Header.Id;
+    Record.Class = Class;
+    Record.bStartup = Header.bStartup;
+    const FNetReader Body = Reader;
+    std::vector<FQueuedNotify> Notifies;
+    FNetReader Check = Body;
+    if (!ReadBody(Driver, Check, Class, Record, false, Notifies) || !Check.AtEnd())
+    {
+        return false;
+    }
+
+    const FTransform Transform(FRotator(Header.Transform[3], Header.Transform[4], Header.Transform[5]),
+                               FVector(Header.Transform[0], Header.Transform[1], Header.Transform[2]),
+                               FVector(Header.Transform[6], Header.Transform[7], Header.Transform[8]));
+    AActor* Actor = Startup;
+    if (!Actor)
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        Actor = World->SpawnActor(const_cast<UClass*>(Class), Transform, Params);
+        if (!Actor)
+        {
+            return true;
+        }
+    }
+    else
+    {
+        Actor->SetActorTransform(Transform);
+    }
+    Actor->SetRole(ENetRole::SimulatedProxy);
+    Actor->SetRemoteRole(ENetRole::Authority);
+    Record.Actor = Actor;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        Record.Location[Axis] = VNNetCodec::QuantizeAxis(Header.Transform[Axis], VNNetProtocol::LocationScale);
+        Record.Rotation[Axis] = VNNetCodec::CompressAxis(Header.Transform[3 + Axis]);
+    }
+    FNetReader Apply = Body;
+    ReadBody(Driver, Apply, Class, Record, true, Notifies);
+    Remember(State, Record);
+    // Initial values are in place before the actor begins play; its handlers run after.
+    if (!Startup)
+    {
+        World->FinishSpawning(Actor, Transform);
+    }
+    RunNotifies(Notifies);
+    ResolvePending(Driver, Header.Id, Notifies);
+    RunNotifies(Notifies);
+    return true;
+}
+
+bool ReceiveActorUpdate(UNetDriver& Driver, FNetReader& Reader)
+{
+    FNetDriverState& State = Driver.State();
+    FNetId Id = 0;
+    if (!ReadId(Reader, Id))
+    {
+        return false;
+    }
+    auto Found = State.ClientActors.find(Id);
+    if (Found == State.ClientActors.end())
+    {
+        return false;
+    }
+    FClientActor& Record = Found->second;
+    std::vector<FQueuedNotify> Notifies;
+    FNetReader Check = Reader;
+    if (!ReadBody(Driver, Check, Record.Class, Record, false, Notifies) || !Check.AtEnd())
+    {
+        return false;
+    }
+    ReadBody(Driver, Reader, Record.Class, Record, true, Notifies);
+    RunNotifies(Notifies);
+    return true;
+}
+
+bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
+{
+    FNetDriverState& State = Driver.State();
+    FNetId Id = 0;
+    uint8 bDestroyed = 0;
+    if (!ReadId(Reader, Id) || !Reader.ReadByte(bDestroyed) || bDestroyed > 1 || !Reader.AtEnd())
+    {
+        return false;
+    }
+    auto Found = State.ClientActors.find(Id);
+    if (Found == State.ClientActors.end())
+    {
+        return false;
+    }
+    FClientActor Record = Found->second;
+    AActor* Actor = Record.Actor.Get();
+    if (Actor)
+    {
+        LetGoOf(Driver, Actor, Id, bDestroyed == 1);
+    }
+    State.ClientActors.erase(Id);
+    if (Actor)
+    {
+        State.ClientIdByObject.erase(Actor->GetUniqueID());
+        // A placed actor that only left relevancy stays: the map put it there.
+        if (!Record.bStartup || bDestroyed == 1)
+        {
+            Actor->Destroy();
+        }
+    }
+    return true;
+}
+
+bool ReceiveDestroyStartup(UNetDriver& Driver, FNetReader& Reader)
+{
+    std::string Name;
+    if (!Reader.ReadString(Name, VNNetLimits::MaxNameBytes) || !Reader.AtEnd())
+    {
+        return false;
+    }
+    if (UWorld* World = Driver.State().World.Get())
+    {
+        if (AActor* Actor = FindStartupActor(*World, Name))
+        {
+            Actor->Destroy();
+        }
+    }
+    return true;
+}
+
+void ForgetClientActors(UNetDriver& Driver)
+{
+    FNetDriverState& State = Driver.State();
+    State.ClientActors.clear();
+    State.ClientIdByObject.clear();
+    State.Pending.clear();
+    State.WaitingOn.clear();
+}
+} // namespace VNNetDriver

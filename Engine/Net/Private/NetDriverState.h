@@ -1,0 +1,258 @@
+// The net driver's inner state, shared by the driver's source files: the
+// actor registries of both sides, what each connection has been sent, the
+// client's references still waiting for their objects, and the helpers the
+// files call on one another.
+#pragma once
+#include "Net/NetClassInfo.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/NetValueCodec.h"
+
+#include "NetProtocol.h"
+
+#include "World/EngineTypes.h"
+#include "World/Ticker.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class AActor;
+class UActorComponent;
+class UWorld;
+
+// What one connection was last sent of an object's properties: the value bytes per property and
+// per slot (a struct property has a slot per field, anything else one). Empty bytes: nothing sent.
+struct FObjectShadow
+{
+    std::vector<std::vector<std::string>> Slots;
+    bool operator==(const FObjectShadow&) const = default;
+};
+
+struct FComponentShadow
+{
+    TWeakObjectPtr<UActorComponent> Component;
+    FObjectShadow Shadow;
+};
+
+// Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
+// connection. Role and top owner are kept too: they change what each connection gets.
+struct FActorSnapshot
+{
+    std::string OwnerBytes;
+    const AActor* TopOwner = nullptr;
+    ENetRole RemoteRole = ENetRole::None;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    FObjectShadow Properties;
+    std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
+
+    bool operator==(const FActorSnapshot& Other) const;
+};
+
+// One actor as one connection knows it.
+struct FActorChannel
+{
+    FNetId Id = 0;
+    // The snapshot version this connection was last brought up to.
+    uint64 SyncedVersion = 0;
+    TWeakObjectPtr<AActor> Actor;
+    std::string OwnerBytes;
+    uint8 Role = 0;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    FObjectShadow Properties;
+    std::vector<FComponentShadow> Components;
+    double LastRelevantTime = 0.0;
+};
+
+struct FConnectionInternals
+{
+    UNetDriver* Driver = nullptr;
+    ENetConnectionState State = ENetConnectionState::Pending;
+    FNetPeer Peer = 0;
+    std::string RemoteAddress;
+    std::string RequestOptions;
+    uint32 RemoteNetworkVersion = 0;
+    std::string CloseReason;
+    ENetCloseCause CloseCause = ENetCloseCause::Local;
+    bool bWasOpen = false;
+    double AverageRtt = 0.0;
+    double LastReceiveTime = 0.0;
+    double StateSince = 0.0;
+    float MalformedScore = 0.0f;
+    bool bClosedNotified = false;
+    bool bHadOwningActor = false;
+    FNetConnectionStats Stats;
+    // Packets being filled this frame.
+    FNetWriter ReliablePacket;
+    FNetWriter UnreliablePacket;
+    // Server: the actors open on this connection.
+    std::unordered_map<FNetId, FActorChannel> Channels;
+};
+
+// A replicated actor known to the server.
+struct FServerActor
+{
+    FNetId Id = 0;
+    TWeakObjectPtr<AActor> Actor;
+    bool bStartup = false;
+    std::string Name;
+    double NextUpdateTime = 0.0;
+    // The latest snapshot, and a count bumped whenever it differs from the one before.
+    FActorSnapshot Snapshot;
+    uint64 Version = 0;
+};
+
+struct FClientComponent
+{
+    TWeakObjectPtr<UActorComponent> Component;
+    const UClass* Class = nullptr;
+};
+
+// A replicated actor as the client has it.
+struct FClientActor
+{
+    FNetId Id = 0;
+    TWeakObjectPtr<AActor> Actor;
+    const UClass* Class = nullptr;
+    bool bStartup = false;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    std::vector<FClientComponent> Components;
+};
+
+// A property (or an actor's owner, slot -1) whose value named objects that had not arrived.
+struct FPendingKey
+{
+    int32 ObjectIndex = -1;
+    uint32 Serial = 0;
+    int32 Slot = 0;
+    auto operator<=>(const FPendingKey&) const = default;
+};
+
+struct FPendingReference
+{
+    TWeakObjectPtr<UObject> Object;
+    int32 Slot = 0;
+    // The value bytes as they came, in order (a struct's field deltas add up).
+    std::vector<std::vector<uint8>> Chunks;
+    std::set<FNetId> Waiting;
+};
+
+struct FNetDriverState
+{
+    bool bServer = false;
+    bool bShutDown = false;
+    std::unique_ptr<INetTransport> Transport;
+    TWeakObjectPtr<UWorld> World;
+    bool bHadWorld = false;
+    double Time = 0.0;
+    FTSTickerHandle Ticker;
+    std::vector<UNetConnection*> Connections;
+
+    // Server.
+    FNetServerHooks ServerHooks;
+    std::unordered_map<FNetId, FServerActor> Actors;
+    std::unordered_map<int32, FNetId> IdByObject;
+    FNetId NextId = 1;
+    std::vector<std::string> DestroyedStartupNames;
+    std::vector<FNetId> DestroyedIds;
+    // Property bytes of each class's default object: what a new client copy starts with.
+    std::unordered_map<const UClass*, FObjectShadow> Baselines;
+
+    // Client.
+    FNetClientHooks ClientHooks;
+    std::string JoinOptions;
+    std::string ServerAddress;
+    double NextPingTime = 0.0;
+    std::unordered_map<FNetId, FClientActor> ClientActors;
+    std::unordered_map<int32, FNetId> ClientIdByObject;
+    std::map<FPendingKey, FPendingReference> Pending;
+    std::unordered_map<FNetId, std::set<FPendingKey>> WaitingOn;
+};
+
+// References in and out, for one side of one driver. Unresolved collects the ids a read named
+// that are not there (the client notes them as awaited).
+class FNetReferenceMap : public INetReferenceMap
+{
+public:
+    explicit FNetReferenceMap(UNetDriver& InDriver) : Driver(InDriver), State(InDriver.State()) {}
+    void WriteReference(FNetWriter& Writer, const UObject* Object) override;
+    bool ReadReference(FNetReader& Reader, UObject** Out) override;
+
+    std::vector<FNetId> Unresolved;
+
+private:
+    void WriteActor(FNetWriter& Writer, const AActor* Actor);
+    bool ReadActor(FNetReader& Reader, uint8 Tag, AActor** Out);
+
+    UNetDriver& Driver;
+    FNetDriverState& State;
+};
+
+namespace VNNetDriver
+{
+// Messages out.
+void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload);
+void FlushConnection(UNetDriver& Driver, UNetConnection& Connection);
+// A message a peer should not have sent: counted, and too many close the connection.
+void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What);
+
+// Server side (NetServerReplication.cpp).
+FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
+void ReplicateActors(UNetDriver& Driver);
+// Opens Actor on Connection now (before a call that names it).
+bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor);
+void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor);
+void SendDestroyedStartupActors(UNetDriver& Driver, UNetConnection& Connection);
+bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection);
+// The connection should have Actor now: its own, always relevant, or within the cull distance.
+bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
+
+// Client side (NetClientReplication.cpp).
+bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader);
+bool ReceiveActorUpdate(UNetDriver& Driver, FNetReader& Reader);
+bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader);
+bool ReceiveDestroyStartup(UNetDriver& Driver, FNetReader& Reader);
+void ForgetClientActors(UNetDriver& Driver);
+
+// Calls (NetCalls.cpp).
+bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader);
+
+// Property values of one object (NetPropertyBlock.cpp).
+// The current bytes of every replicated property of Object, per slot.
+FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
+// Writes the entries whose bytes differ from Shadow (and that the condition lets through) and
+// brings Shadow up to date; false when nothing differed.
+struct FConditionContext
+{
+    bool bOwner = false;
+    bool bInitial = false;
+};
+bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
+                        const FConditionContext& Context);
+// A rep-notify to run once the whole update is applied.
+struct FQueuedNotify
+{
+    TWeakObjectPtr<UObject> Object;
+    const FRepProperty* Property = nullptr;
+    void* OldValue = nullptr;
+};
+void RunNotifies(std::vector<FQueuedNotify>& Notifies);
+// Reads a property block for an object of Info's class. With Object null only checks the bytes.
+bool ReadPropertyBlock(UNetDriver& Driver, FNetReader& Reader, const FNetClassInfo& Info, UObject* Object,
+                       std::vector<FQueuedNotify>& Notifies);
+// Client: keeps (or drops) what a property's value (Slot -1: the actor's owner) still waits for,
+// after one arrival of its bytes. bAccumulates: a struct's field deltas add up.
+void NotePending(FNetDriverState& State, UObject& Object, int32 Slot, bool bAccumulates, std::span<const uint8> Bytes,
+                 const std::vector<FNetId>& Unresolved);
+// The bytes of one property as a block entry value (a struct with every field), as the client has it.
+std::vector<uint8> EntryBytes(UNetDriver& Driver, const UObject& Object, const FRepProperty& Property);
+// Client: reads again what waited for Id, now that it arrived.
+void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& Notifies);
+} // namespace VNNetDriver

@@ -1,0 +1,203 @@
+// Object references on the wire: replicated actors by net id, placed actors by
+// name, components by their actor and name.
+#include "NetDriverState.h"
+
+#include "World/Actor.h"
+#include "World/ActorComponent.h"
+#include "World/World.h"
+
+namespace
+{
+AActor* FindStartupActor(UWorld* World, const std::string& Name)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    const FName Wanted(Name);
+    for (AActor* Actor : World->GetActors())
+    {
+        if (Actor->bNetStartup && !Actor->IsActorBeingDestroyed() && Actor->GetFName() == Wanted)
+        {
+            return Actor;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void FNetReferenceMap::WriteReference(FNetWriter& Writer, const UObject* Object)
+{
+    if (!Object || Object->IsGarbage())
+    {
+        Writer.WriteByte(VNNetProtocol::RefNone);
+        return;
+    }
+    if (const AActor* Actor = Cast<AActor>(Object))
+    {
+        WriteActor(Writer, Actor);
+        return;
+    }
+    if (const UActorComponent* Component = Cast<UActorComponent>(Object))
+    {
+        const AActor* Owner = Component->GetOwner();
+        if (!Owner)
+        {
+            Writer.WriteByte(VNNetProtocol::RefNone);
+            return;
+        }
+        Writer.WriteByte(VNNetProtocol::RefComponent);
+        WriteActor(Writer, Owner);
+        Writer.WriteString(Component->GetName());
+        return;
+    }
+    Writer.WriteByte(VNNetProtocol::RefNone);
+}
+
+void FNetReferenceMap::WriteActor(FNetWriter& Writer, const AActor* Actor)
+{
+    if (!Actor || Actor->IsGarbage())
+    {
+        Writer.WriteByte(VNNetProtocol::RefNone);
+        return;
+    }
+    if (Actor->bNetStartup)
+    {
+        Writer.WriteByte(VNNetProtocol::RefStartup);
+        Writer.WriteString(Actor->GetName());
+        return;
+    }
+    FNetId Id = 0;
+    if (State.bServer)
+    {
+        if (Actor->GetIsReplicated())
+        {
+            Id = VNNetDriver::EnsureNetId(State, const_cast<AActor*>(Actor));
+        }
+    }
+    else
+    {
+        const auto Found = State.ClientIdByObject.find(Actor->GetUniqueID());
+        if (Found != State.ClientIdByObject.end())
+        {
+            const auto Known = State.ClientActors.find(Found->second);
+            if (Known != State.ClientActors.end() && Known->second.Actor.Get() == Actor)
+            {
+                Id = Found->second;
+            }
+        }
+    }
+    if (Id == 0)
+    {
+        Writer.WriteByte(VNNetProtocol::RefNone);
+        return;
+    }
+    Writer.WriteByte(VNNetProtocol::RefActor);
+    Writer.WriteVarUInt(Id);
+}
+
+bool FNetReferenceMap::ReadReference(FNetReader& Reader, UObject** Out)
+{
+    uint8 Tag = 0;
+    if (!Reader.ReadByte(Tag))
+    {
+        return false;
+    }
+    if (Out)
+    {
+        *Out = nullptr;
+    }
+    switch (Tag)
+    {
+    case VNNetProtocol::RefNone:
+        return true;
+    case VNNetProtocol::RefActor:
+    case VNNetProtocol::RefStartup:
+    {
+        AActor* Actor = nullptr;
+        if (!ReadActor(Reader, Tag, Out ? &Actor : nullptr))
+        {
+            return false;
+        }
+        if (Out)
+        {
+            *Out = Actor;
+        }
+        return true;
+    }
+    case VNNetProtocol::RefComponent:
+    {
+        uint8 OwnerTag = 0;
+        if (!Reader.ReadByte(OwnerTag))
+        {
+            return false;
+        }
+        AActor* Owner = nullptr;
+        if (OwnerTag != VNNetProtocol::RefNone && !ReadActor(Reader, OwnerTag, Out ? &Owner : nullptr))
+        {
+            return false;
+        }
+        std::string Name;
+        if (!Reader.ReadString(Name, VNNetLimits::MaxNameBytes))
+        {
+            return false;
+        }
+        if (Out && Owner)
+        {
+            *Out = Owner->FindComponentByName(FName(Name));
+        }
+        return true;
+    }
+    default:
+        Reader.SetError();
+        return false;
+    }
+}
+
+bool FNetReferenceMap::ReadActor(FNetReader& Reader, uint8 Tag, AActor** Out)
+{
+    if (Tag == VNNetProtocol::RefStartup)
+    {
+        std::string Name;
+        if (!Reader.ReadString(Name, VNNetLimits::MaxNameBytes))
+        {
+            return false;
+        }
+        if (Out)
+        {
+            *Out = FindStartupActor(Driver.GetWorld(), Name);
+        }
+        return true;
+    }
+    if (Tag != VNNetProtocol::RefActor)
+    {
+        Reader.SetError();
+        return false;
+    }
+    uint64 Id = 0;
+    if (!Reader.ReadVarUInt(Id, UINT32_MAX) || Id == 0)
+    {
+        Reader.SetError();
+        return false;
+    }
+    if (!Out)
+    {
+        return true;
+    }
+    const FNetId NetId = static_cast<FNetId>(Id);
+    if (State.bServer)
+    {
+        const auto Found = State.Actors.find(NetId);
+        *Out = Found == State.Actors.end() ? nullptr : Found->second.Actor.Get();
+    }
+    else
+    {
+        const auto Found = State.ClientActors.find(NetId);
+        *Out = Found == State.ClientActors.end() ? nullptr : Found->second.Actor.Get();
+        if (!*Out)
+        {
+            Unresolved.push_back(NetId);
+        }
+    }
+    return true;
+}

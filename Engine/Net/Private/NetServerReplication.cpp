@@ -1,0 +1,545 @@
+// The server's side of replication: which actors each connection gets, their
+// opening state, then at each actor's update rate only what changed for that
+// connection, and their closing.
+#include "NetDriverState.h"
+
+#include "Net/NetClassInfo.h"
+
+#include "World/Actor.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
+
+namespace
+{
+// An actor out of a connection's relevancy this long is closed there.
+constexpr double RelevancyTimeoutSeconds = 1.0;
+
+std::vector<UActorComponent*> ReplicatedComponents(const AActor& Actor)
+{
+    std::vector<UActorComponent*> Found;
+    for (UActorComponent* Component : Actor.GetComponents())
+    {
+        if (Component->bReplicates && !Component->IsGarbage())
+        {
+            Found.push_back(Component);
+        }
+    }
+    return Found;
+}
+
+void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotation)[3])
+{
+    const FVector Where = Actor.GetActorLocation();
+    const FRotator Facing = Actor.GetActorRotation();
+    Location[0] = VNNetCodec::QuantizeAxis(Where.X, VNNetProtocol::LocationScale);
+    Location[1] = VNNetCodec::QuantizeAxis(Where.Y, VNNetProtocol::LocationScale);
+    Location[2] = VNNetCodec::QuantizeAxis(Where.Z, VNNetProtocol::LocationScale);
+    Rotation[0] = VNNetCodec::CompressAxis(Facing.Pitch);
+    Rotation[1] = VNNetCodec::CompressAxis(Facing.Yaw);
+    Rotation[2] = VNNetCodec::CompressAxis(Facing.Roll);
+}
+
+FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
+{
+    FNetReferenceMap References(Driver);
+    FActorSnapshot Snapshot;
+    FNetWriter Owner;
+    References.WriteReference(Owner, Actor.GetOwner());
+    Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
+    Snapshot.TopOwner = Actor.GetTopOwner();
+    Snapshot.RemoteRole = Actor.GetRemoteRole();
+    QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
+    Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    for (UActorComponent* Component : ReplicatedComponents(Actor))
+    {
+        Snapshot.Components.emplace_back(
+            Component, VNNetDriver::Snapshot(*Component, FNetClassInfo::Get(Component->GetClass()), References));
+    }
+    return Snapshot;
+}
+
+const FObjectShadow& BaselineOf(UNetDriver& Driver, const UClass* Class)
+{
+    FNetDriverState& State = Driver.State();
+    auto Found = State.Baselines.find(Class);
+    if (Found == State.Baselines.end())
+    {
+        FObjectShadow Baseline;
+        if (const UObject* Defaults = Class->GetDefaultObject())
+        {
+            FNetReferenceMap References(Driver);
+            Baseline = VNNetDriver::Snapshot(*Defaults, FNetClassInfo::Get(Class), References);
+        }
+        Found = State.Baselines.emplace(Class, std::move(Baseline)).first;
+    }
+    return Found->second;
+}
+
+uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
+{
+    const bool bAutonomous =
+        VNNetDriver::IsOwnedBy(&Actor, Connection) && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    return static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy);
+}
+
+// The body shared by open and update: header, movement, components and properties that changed.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FActorChannel& Channel,
+               const UNetConnection& Connection, bool bInitial)
+{
+    const bool bOwner = VNNetDriver::IsOwnedBy(&Actor, Connection);
+    const VNNetDriver::FConditionContext Context{bOwner, bInitial};
+    FNetWriter Body;
+    uint8 Flags = 0;
+
+    const uint8 Role = RoleFor(Actor, Connection);
+    if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
+    {
+        Flags |= VNNetProtocol::BodyHeader;
+        Body.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
+        Body.WriteByte(Role);
+        Channel.OwnerBytes = Now.OwnerBytes;
+        Channel.Role = Role;
+    }
+
+    if (!bInitial && Actor.bReplicateMovement)
+    {
+        uint8 Mask = 0;
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            Mask |= Now.Location[Axis] != Channel.Location[Axis] ? (1 << Axis) : 0;
+            Mask |= Now.Rotation[Axis] != Channel.Rotation[Axis] ? (1 << (Axis + 3)) : 0;
+        }
+        if (Mask != 0)
+        {
+            Flags |= VNNetProtocol::BodyMovement;
+            Body.WriteByte(Mask);
+            for (int Axis = 0; Axis < 3; ++Axis)
+            {
+                if (Mask & (1 << Axis))
+                {
+                    // Wrapping subtraction: the client adds it back the same way.
+                    Body.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
+                                                        static_cast<uint64>(Channel.Location[Axis])));
+                }
+            }
+            for (int Axis = 0; Axis < 3; ++Axis)
+            {
+                if (Mask & (1 << (Axis + 3)))
+                {
+                    Body.WriteUInt16(Now.Rotation[Axis]);
+                }
+            }
+        }
+    }
+    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(Channel.Location));
+    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(Channel.Rotation));
+
+    // Components this connection has not heard of yet get their names (and classes) first.
+    std::vector<size_t> NewComponents;
+    for (size_t Index = 0; Index < Now.Components.size(); ++Index)
+    {
+        UActorComponent* Component = Now.Components[Index].first;
+        const bool bKnown = std::any_of(Channel.Components.begin(), Channel.Components.end(),
+                                        [Component](const FComponentShadow& Known) { return Known.Component.Get() == Component; });
+        if (!bKnown)
+        {
+            NewComponents.push_back(Index);
+        }
+    }
+    if (!NewComponents.empty())
+    {
+        Flags |= VNNetProtocol::BodyNewComponents;
+        Body.WriteVarUInt(NewComponents.size());
+        for (size_t Index : NewComponents)
+        {
+            UActorComponent* Component = Now.Components[Index].first;
+            Body.WriteString(Component->GetName());
+            Body.WriteString(Component->GetClass()->GetName());
+            Channel.Components.push_back(FComponentShadow{Component, {}});
+        }
+    }
+
+    FNetWriter Properties;
+    FObjectShadow InitialShadow;
+    if (WritePropertyBlock(Properties, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Channel.Properties, Context))
+    {
+        Flags |= VNNetProtocol::BodyProperties;
+        Body.WriteBytes(Properties.GetData().data(), Properties.Num());
+    }
+
+    FNetWriter Components;
+    uint64 ComponentCount = 0;
+    for (const auto& [Component, Values] : Now.Components)
+    {
+        for (size_t Slot = 0; Slot < Channel.Components.size(); ++Slot)
+        {
+            if (Channel.Components[Slot].Component.Get() != Component)
+            {
+                continue;
+            }
+            FNetWriter Block;
+            if (VNNetDriver::WritePropertyBlock(Block, FNetClassInfo::Get(Component->GetClass()), Values,
+                                                Channel.Components[Slot].Shadow, Context))
+            {
+                ++ComponentCount;
+                Components.WriteVarUInt(Slot);
+                Components.WriteBytes(Block.GetData().data(), Block.Num());
+            }
+            break;
+        }
+    }
+    if (ComponentCount > 0)
+    {
+        Flags |= VNNetProtocol::BodyComponents;
+        Body.WriteVarUInt(ComponentCount);
+        Body.WriteBytes(Components.GetData().data(), Components.Num());
+    }
+
+    if (Flags == 0)
+    {
+        return false;
+    }
+    Out.WriteByte(Flags);
+    Out.WriteBytes(Body.GetData().data(), Body.Num());
+    return true;
+}
+
+void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, const FActorSnapshot& Now)
+{
+    FActorChannel& Channel = Connection.Internals().Channels[Id];
+    Channel = FActorChannel();
+    Channel.Id = Id;
+    Channel.Actor = &Actor;
+    Channel.LastRelevantTime = Driver.GetTime();
+    if (!Actor.bNetStartup)
+    {
+        // A new copy on the client starts from the class defaults: only differences travel.
+        Channel.Properties = BaselineOf(Driver, Actor.GetClass());
+    }
+    FNetWriter Payload;
+    Payload.WriteVarUInt(Id);
+    Payload.WriteByte(Actor.bNetStartup ? VNNetProtocol::OpenStartup : 0);
+    Payload.WriteString(Actor.bNetStartup ? Actor.GetName() : Actor.GetClass()->GetName());
+    const FVector Location = Actor.GetActorLocation();
+    const FRotator Rotation = Actor.GetActorRotation();
+    const FVector Scale = Actor.GetActorScale3D();
+    for (double Value : {Location.X, Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll, Scale.X,
+                         Scale.Y, Scale.Z})
+    {
+        Payload.WriteDouble(std::isfinite(Value) ? Value : 0.0);
+    }
+    WriteBody(Payload, Actor, Now, Channel, Connection, true);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
+}
+
+void WriteClose(UNetConnection& Connection, FNetId Id, bool bDestroyed)
+{
+    FNetWriter Payload;
+    Payload.WriteVarUInt(Id);
+    Payload.WriteByte(bDestroyed ? 1 : 0);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload);
+    Connection.Internals().Channels.erase(Id);
+}
+
+void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
+{
+    FNetWriter Payload;
+    Payload.WriteString(Name);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::DestroyStartup, Payload);
+}
+
+void CloseDestroyedActors(UNetDriver& Driver)
+{
+    FNetDriverState& State = Driver.State();
+    for (FNetId Id : State.DestroyedIds)
+    {
+        const auto Found = State.Actors.find(Id);
+        const bool bStartup = Found != State.Actors.end() && Found->second.bStartup;
+        for (UNetConnection* Connection : State.Connections)
+        {
+            if (!Connection->IsOpen())
+            {
+                continue;
+            }
+            if (Connection->Internals().Channels.contains(Id))
+            {
+                WriteClose(*Connection, Id, true);
+            }
+            else if (bStartup)
+            {
+                WriteDestroyStartup(*Connection, Found->second.Name);
+            }
+        }
+        if (Found != State.Actors.end())
+        {
+            State.Actors.erase(Found);
+        }
+    }
+    State.DestroyedIds.clear();
+}
+
+bool CanReplicate(const AActor& Actor)
+{
+    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
+}
+
+// Replicated references to a destroyed actor (or its components) become null, as they would
+// after a garbage collection: nothing may read through them once the actor is freed.
+void ClearReferencesTo(UWorld& World, const AActor& Gone)
+{
+    std::vector<const UObject*> Targets{&Gone};
+    for (const UActorComponent* Component : Gone.GetComponents())
+    {
+        Targets.push_back(Component);
+    }
+    auto Clear = [&Targets](UObject& Object) {
+        for (const FRepProperty* Property : FNetClassInfo::Get(Object.GetClass()).GetProperties())
+        {
+            if (!Property->bHasObjectReferences)
+            {
+                continue;
+            }
+            VNNetCodec::VisitReferences(Property->Value.Property, Property->Value.Property.ContainerPtrToValuePtr(&Object),
+                                        [&Targets](const FProperty& Reference, void* Slot) {
+                                            // Compared, never followed: the value may already dangle.
+                                            if (std::find(Targets.begin(), Targets.end(), Reference.GetObjectValue(Slot)) !=
+                                                Targets.end())
+                                            {
+                                                Reference.SetObjectValue(Slot, nullptr);
+                                            }
+                                        });
+        }
+    };
+    for (AActor* Holder : World.GetActors())
+    {
+        if (Holder == &Gone || !Holder->GetIsReplicated() || Holder->IsGarbage())
+        {
+            continue;
+        }
+        Clear(*Holder);
+        for (UActorComponent* Component : ReplicatedComponents(*Holder))
+        {
+            Clear(*Component);
+        }
+    }
+}
+} // namespace
+
+bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
+{
+    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
+           std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           Properties == Other.Properties && Components == Other.Components;
+}
+
+namespace VNNetDriver
+{
+bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
+{
+    if (&Actor == Connection.GetOwningActor())
+    {
+        return true;
+    }
+    const bool bOwned = VNNetDriver::IsOwnedBy(&Actor, Connection);
+    if (Actor.bOnlyRelevantToOwner)
+    {
+        return bOwned;
+    }
+    if (bOwned || Actor.bAlwaysRelevant)
+    {
+        return true;
+    }
+    return FVector::DistSquared(Actor.GetActorLocation(), Connection.GetViewLocation()) <= Actor.NetCullDistanceSquared;
+}
+
+bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    return Owning && Actor && Actor->GetTopOwner() == Owning;
+}
+
+FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
+{
+    const auto Found = State.IdByObject.find(Actor->GetUniqueID());
+    if (Found != State.IdByObject.end())
+    {
+        const auto Known = State.Actors.find(Found->second);
+        if (Known != State.Actors.end() && Known->second.Actor.Get() == Actor)
+        {
+            return Found->second;
+        }
+    }
+    const FNetId Id = State.NextId++;
+    FServerActor& Entry = State.Actors[Id];
+    Entry = FServerActor();
+    Entry.Id = Id;
+    Entry.Actor = Actor;
+    Entry.bStartup = Actor->bNetStartup;
+    Entry.Name = Actor->GetName();
+    State.IdByObject[Actor->GetUniqueID()] = Id;
+    return Id;
+}
+
+void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
+{
+    FNetDriverState& State = Driver.State();
+    if (UWorld* World = State.World.Get())
+    {
+        ClearReferencesTo(*World, *Actor);
+    }
+    const auto Found = State.IdByObject.find(Actor->GetUniqueID());
+    if (Found == State.IdByObject.end())
+    {
+        if (Actor->bNetStartup && Actor->GetIsReplicated())
+        {
+            State.DestroyedStartupNames.push_back(Actor->GetName());
+        }
+        return;
+    }
+    const FNetId Id = Found->second;
+    State.IdByObject.erase(Found);
+    const auto Known = State.Actors.find(Id);
+    if (Known != State.Actors.end() && Known->second.bStartup)
+    {
+        State.DestroyedStartupNames.push_back(Known->second.Name);
+    }
+    State.DestroyedIds.push_back(Id);
+}
+
+void SendDestroyedStartupActors(UNetDriver& Driver, UNetConnection& Connection)
+{
+    for (const std::string& Name : Driver.State().DestroyedStartupNames)
+    {
+        WriteDestroyStartup(Connection, Name);
+    }
+}
+
+bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor)
+{
+    if (!Actor || !CanReplicate(*Actor) || !Connection.IsOpen())
+    {
+        return false;
+    }
+    const FNetId Id = EnsureNetId(Driver.State(), Actor);
+    if (!Connection.Internals().Channels.contains(Id))
+    {
+        WriteOpen(Driver, Connection, *Actor, Id, MakeSnapshot(Driver, *Actor));
+    }
+    return true;
+}
+
+void ReplicateActors(UNetDriver& Driver)
+{
+    FNetDriverState& State = Driver.State();
+    UWorld* World = State.World.Get();
+    if (!World)
+    {
+        return;
+    }
+    CloseDestroyedActors(Driver);
+
+    std::vector<std::pair<AActor*, FNetId>> Replicated;
+    for (AActor* Actor : World->GetActors())
+    {
+        if (CanReplicate(*Actor))
+        {
+            Replicated.emplace_back(Actor, EnsureNetId(State, Actor));
+        }
+    }
+
+    // One snapshot per due actor, shared by every connection; a connection already brought up to
+    // the latest version has nothing to get.
+    const double Now = Driver.GetTime();
+    std::vector<bool> Due(Replicated.size());
+    for (size_t Index = 0; Index < Replicated.size(); ++Index)
+    {
+        auto [Actor, Id] = Replicated[Index];
+        FServerActor& Entry = State.Actors[Id];
+        Due[Index] = Entry.NextUpdateTime <= Now;
+        if (!Due[Index])
+        {
+            continue;
+        }
+        Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
+        FActorSnapshot Snapshot = MakeSnapshot(Driver, *Actor);
+        if (Entry.Version == 0 || !(Snapshot == Entry.Snapshot))
+        {
+            Entry.Snapshot = std::move(Snapshot);
+            ++Entry.Version;
+        }
+    }
+
+    // No actor is added from here on, so the entries stay where they are.
+    std::vector<const FServerActor*> Entries;
+    Entries.reserve(Replicated.size());
+    for (const auto& [Actor, Id] : Replicated)
+    {
+        Entries.push_back(&State.Actors[Id]);
+    }
+    for (UNetConnection* Connection : State.Connections)
+    {
+        if (!Connection->IsOpen())
+        {
+            continue;
+        }
+        auto& Channels = Connection->Internals().Channels;
+        for (size_t Index = 0; Index < Replicated.size(); ++Index)
+        {
+            auto [Actor, Id] = Replicated[Index];
+            const FServerActor& Entry = *Entries[Index];
+            auto Open = Channels.find(Id);
+            const bool bRelevant = VNNetDriver::IsRelevant(*Actor, *Connection);
+            if (Open == Channels.end())
+            {
+                if (bRelevant)
+                {
+                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot);
+                    Channels[Id].SyncedVersion = Entry.Version;
+                }
+                continue;
+            }
+            FActorChannel& Channel = Open->second;
+            if (bRelevant)
+            {
+                Channel.LastRelevantTime = Now;
+            }
+            else if (Now - Channel.LastRelevantTime >= RelevancyTimeoutSeconds)
+            {
+                WriteClose(*Connection, Id, false);
+                continue;
+            }
+            if (Due[Index] && Channel.SyncedVersion != Entry.Version)
+            {
+                Channel.SyncedVersion = Entry.Version;
+                FNetWriter Payload;
+                Payload.WriteVarUInt(Id);
+                if (WriteBody(Payload, *Actor, Entry.Snapshot, Channel, *Connection, false))
+                {
+                    Queue(*Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
+                }
+            }
+        }
+        // Channels whose actor went without a destroy notice (or stopped replicating).
+        std::vector<FNetId> Gone;
+        for (const auto& [Id, Channel] : Channels)
+        {
+            AActor* Actor = Channel.Actor.Get();
+            if (!Actor || !CanReplicate(*Actor))
+            {
+                Gone.push_back(Id);
+            }
+        }
+        for (FNetId Id : Gone)
+        {
+            WriteClose(*Connection, Id, true);
+        }
+    }
+}
+} // namespace VNNetDriver

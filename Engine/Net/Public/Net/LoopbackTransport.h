@@ -1,0 +1,83 @@
+// An in-process network for tests: transports made by one FLoopbackNetwork
+// reach each other by port, with simulated latency, jitter, loss, duplication
+// and reordering drawn from a seeded stream, so a run repeats exactly. Time is
+// the network's own: the test advances it (normally by the frame's fixed
+// delta). Reliable packets are never lost or repeated and keep their order; a
+// "lost" reliable packet arrives later instead, as a resend would.
+#pragma once
+#include "Net/NetTransport.h"
+
+#include "Core/RandomStream.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+
+struct FLoopbackConditions
+{
+    double LatencySeconds = 0.0;
+    // Up to this much extra delay per packet.
+    double JitterSeconds = 0.0;
+    // Chances per unreliable packet (a lost reliable one is delayed by a resend).
+    float LossChance = 0.0f;
+    float DuplicateChance = 0.0f;
+    // Chance that an unreliable packet is held back behind later ones.
+    float ReorderChance = 0.0f;
+    int32 Seed = 1;
+};
+
+class FLoopbackTransport;
+
+class FLoopbackNetwork
+{
+public:
+    explicit FLoopbackNetwork(const FLoopbackConditions& InConditions = {});
+    ~FLoopbackNetwork();
+    FLoopbackNetwork(const FLoopbackNetwork&) = delete;
+    FLoopbackNetwork& operator=(const FLoopbackNetwork&) = delete;
+
+    std::unique_ptr<INetTransport> MakeTransport();
+    FNetTransportFactory MakeFactory();
+
+    void Advance(double Seconds);
+    double Now() const { return Time; }
+    FLoopbackConditions& Conditions() { return Settings; }
+
+    // Bytes handed to the network so far, per channel, from every transport.
+    uint64 GetBytesSent(ENetLane Channel) const { return BytesSent[static_cast<int>(Channel)]; }
+    // Sees every data packet as it is sent (before any loss), for tests that record traffic.
+    std::function<void(int32 FromPort, int32 ToPort, ENetLane Channel, std::span<const uint8> Data)> Tap;
+
+private:
+    friend class FLoopbackTransport;
+    struct FInFlight
+    {
+        double DeliverAt = 0.0;
+        uint64 Order = 0;
+        int32 FromPort = 0;
+        int32 ToPort = 0;
+        // What travels: a connect request or answer, data or a disconnect.
+        uint8 Kind = 0;
+        ENetLane Channel = ENetLane::Reliable;
+        std::vector<uint8> Data;
+    };
+
+    int32 Register(FLoopbackTransport* Transport, int32 WantedPort);
+    void Unregister(int32 Port);
+    FLoopbackTransport* Find(int32 Port) const;
+    // Delivery time of a packet from one port to another, honouring reliable order.
+    double ScheduleTime(int32 FromPort, int32 ToPort, ENetLane Channel);
+    void Post(FInFlight Item);
+    void DeliverDue();
+
+    FLoopbackConditions Settings;
+    FRandomStream Random;
+    double Time = 0.0;
+    uint64 NextOrder = 0;
+    int32 NextEphemeralPort = 50000;
+    std::map<int32, FLoopbackTransport*> Endpoints;
+    std::map<std::pair<int32, int32>, double> LastReliableDelivery;
+    std::vector<FInFlight> InFlight;
+    uint64 BytesSent[2] = {0, 0};
+};

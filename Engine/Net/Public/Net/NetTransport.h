@@ -1,0 +1,72 @@
+// The link under a net driver: peers that connect and disconnect, and packets
+// on two channels. The reliable channel delivers every packet once, in the
+// order sent; the unreliable one may lose, repeat or reorder them. Two
+// implementations: ENet over UDP for real play and an in-process loopback for
+// tests. A transport is polled from the game thread; it has no threads of
+// its own that call back.
+#pragma once
+#include "Core/CoreTypes.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+using FNetPeer = uint32;
+
+enum class ENetLane : uint8
+{
+    Reliable,
+    Unreliable,
+};
+
+struct FNetTransportEvent
+{
+    enum class EType : uint8
+    {
+        // A peer finished connecting (on a server: a new client; on a client: the server).
+        Connected,
+        // The other side went away, or the link was lost. Not reported for the transport's own
+        // Disconnect calls.
+        Disconnected,
+        Received,
+    };
+    EType Type = EType::Received;
+    FNetPeer Peer = 0;
+    ENetLane Channel = ENetLane::Reliable;
+    std::vector<uint8> Data;
+};
+
+class INetTransport
+{
+public:
+    virtual ~INetTransport() = default;
+
+    // Server: accepts peers on Port (0 picks a free one). BindAddress empty means every address.
+    virtual bool Listen(const std::string& BindAddress, int32 Port, std::string& OutError) = 0;
+    // Client: starts connecting; Connected or Disconnected follows later.
+    virtual bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) = 0;
+    virtual void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) = 0;
+    // bAfterPendingSends lets the packets already sent arrive first.
+    virtual void Disconnect(FNetPeer Peer, bool bAfterPendingSends) = 0;
+    // Appends what happened since the last poll.
+    virtual void Poll(std::vector<FNetTransportEvent>& OutEvents) = 0;
+    // Pushes queued packets out now.
+    virtual void Flush() = 0;
+    // "host:port" of the peer.
+    virtual std::string GetPeerAddress(FNetPeer Peer) const = 0;
+    // The port a listening transport is bound to.
+    virtual int32 GetListenPort() const = 0;
+};
+
+using FNetTransportFactory = std::function<std::unique_ptr<INetTransport>()>;
+
+namespace VNNetTransport
+{
+// New transports come from the factory: ENet unless a test installed its own.
+std::unique_ptr<INetTransport> Make();
+void SetFactory(FNetTransportFactory Factory);
+// Back to ENet.
+void ResetFactory();
+} // namespace VNNetTransport

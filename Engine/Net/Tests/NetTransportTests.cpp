@@ -1,0 +1,222 @@
+// The links under the drivers: the loopback keeps reliable packets whole and
+// in order under any conditions and repeats a run from its seed; ENet carries
+// both channels over real UDP on 127.0.0.1.
+#include "Net/EnetTransport.h"
+#include "Net/LoopbackTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using EType = FNetTransportEvent::EType;
+
+struct FPair
+{
+    std::unique_ptr<INetTransport> Server;
+    std::unique_ptr<INetTransport> Client;
+    FNetPeer ToServer = 0;
+    FNetPeer ToClient = 0;
+};
+
+std::vector<uint8> Packet(uint32 Number)
+{
+    return {static_cast<uint8>(Number & 0xFF), static_cast<uint8>(Number >> 8)};
+}
+
+uint32 NumberOf(const std::vector<uint8>& Data)
+{
+    return Data.size() == 2 ? static_cast<uint32>(Data[0] | (Data[1] << 8)) : 0xFFFFFFFFu;
+}
+
+// Polls both ends until each has seen its Connected event.
+bool ConnectLoopback(FLoopbackNetwork& Network, FPair& Pair)
+{
+    Pair.Server = Network.MakeTransport();
+    Pair.Client = Network.MakeTransport();
+    std::string Error;
+    if (!Pair.Server->Listen("", 7000, Error) || !Pair.Client->Connect("127.0.0.1", 7000, Pair.ToServer, Error))
+    {
+        return false;
+    }
+    bool bClient = false;
+    for (int Frame = 0; Frame < 100 && (!bClient || Pair.ToClient == 0); ++Frame)
+    {
+        Network.Advance(0.01);
+        std::vector<FNetTransportEvent> Events;
+        Pair.Server->Poll(Events);
+        Pair.Client->Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            if (Event.Type == EType::Connected && Event.Peer == Pair.ToServer)
+            {
+                bClient = true;
+            }
+            else if (Event.Type == EType::Connected)
+            {
+                Pair.ToClient = Event.Peer;
+            }
+        }
+    }
+    return bClient && Pair.ToClient != 0;
+}
+
+// Sends Count numbered packets client to server on Lane and returns what arrived, in order.
+std::vector<uint32> Exchange(const FLoopbackConditions& Conditions, ENetLane Lane, uint32 Count)
+{
+    FLoopbackNetwork Network(Conditions);
+    FPair Pair;
+    if (!ConnectLoopback(Network, Pair))
+    {
+        return {};
+    }
+    std::vector<uint32> Arrived;
+    for (uint32 Number = 0; Number < Count; ++Number)
+    {
+        Pair.Client->Send(Pair.ToServer, Lane, Packet(Number));
+        Network.Advance(0.005);
+        std::vector<FNetTransportEvent> Events;
+        Pair.Server->Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Arrived.push_back(NumberOf(Event.Data));
+        }
+    }
+    for (int Frame = 0; Frame < 400; ++Frame)
+    {
+        Network.Advance(0.01);
+        std::vector<FNetTransportEvent> Events;
+        Pair.Server->Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Arrived.push_back(NumberOf(Event.Data));
+        }
+    }
+    return Arrived;
+}
+} // namespace
+
+TEST(LoopbackTransport, ReliablePacketsArriveOnceAndInOrderUnderAnyConditions)
+{
+    FLoopbackConditions Harsh;
+    Harsh.LatencySeconds = 0.08;
+    Harsh.JitterSeconds = 0.05;
+    Harsh.LossChance = 0.3f;
+    Harsh.DuplicateChance = 0.3f;
+    Harsh.ReorderChance = 0.3f;
+    Harsh.Seed = 7;
+    const std::vector<uint32> Arrived = Exchange(Harsh, ENetLane::Reliable, 200);
+    ASSERT_EQ(Arrived.size(), 200u);
+    for (uint32 Number = 0; Number < 200; ++Number)
+    {
+        EXPECT_EQ(Arrived[Number], Number);
+    }
+}
+
+TEST(LoopbackTransport, UnreliablePacketsAreLostRepeatedAndReorderedTheSameWayForTheSameSeed)
+{
+    FLoopbackConditions Lossy;
+    Lossy.LatencySeconds = 0.05;
+    Lossy.JitterSeconds = 0.04;
+    Lossy.LossChance = 0.2f;
+    Lossy.DuplicateChance = 0.1f;
+    Lossy.ReorderChance = 0.1f;
+    Lossy.Seed = 11;
+    const std::vector<uint32> First = Exchange(Lossy, ENetLane::Unreliable, 300);
+    EXPECT_EQ(First, Exchange(Lossy, ENetLane::Unreliable, 300));
+    EXPECT_LT(First.size(), 300u);
+    EXPECT_GT(First.size(), 200u);
+    EXPECT_FALSE(std::is_sorted(First.begin(), First.end()));
+    Lossy.Seed = 12;
+    EXPECT_NE(First, Exchange(Lossy, ENetLane::Unreliable, 300));
+}
+
+TEST(LoopbackTransport, ConnectingWhereNobodyListensEndsInADisconnect)
+{
+    FLoopbackNetwork Network;
+    auto Client = Network.MakeTransport();
+    FNetPeer Peer = 0;
+    std::string Error;
+    ASSERT_TRUE(Client->Connect("127.0.0.1", 7100, Peer, Error));
+    Network.Advance(0.01);
+    std::vector<FNetTransportEvent> Events;
+    Client->Poll(Events);
+    ASSERT_EQ(Events.size(), 1u);
+    EXPECT_EQ(Events[0].Type, EType::Disconnected);
+    EXPECT_EQ(Events[0].Peer, Peer);
+}
+
+TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
+{
+    FEnetTransport Server;
+    std::string Error;
+    ASSERT_TRUE(Server.Listen("127.0.0.1", 0, Error)) << Error;
+    const int32 Port = Server.GetListenPort();
+    ASSERT_GT(Port, 0);
+    auto Client = std::make_unique<FEnetTransport>();
+    FNetPeer ToServer = 0;
+    ASSERT_TRUE(Client->Connect("127.0.0.1", Port, ToServer, Error)) << Error;
+
+    FNetPeer ToClient = 0;
+    bool bClientConnected = false;
+    std::vector<uint32> Reliable;
+    std::vector<uint32> Unreliable;
+    bool bSent = false;
+    bool bServerSawLeave = false;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < Deadline && !bServerSawLeave)
+    {
+        std::vector<FNetTransportEvent> Events;
+        Server.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            if (Event.Type == EType::Connected)
+            {
+                ToClient = Event.Peer;
+                EXPECT_EQ(Server.GetPeerAddress(Event.Peer).rfind("127.0.0.1:", 0), 0u);
+            }
+            else if (Event.Type == EType::Received)
+            {
+                (Event.Channel == ENetLane::Reliable ? Reliable : Unreliable).push_back(NumberOf(Event.Data));
+            }
+            else if (Event.Type == EType::Disconnected)
+            {
+                bServerSawLeave = Event.Peer == ToClient;
+            }
+        }
+        if (Client)
+        {
+            std::vector<FNetTransportEvent> ClientEvents;
+            Client->Poll(ClientEvents);
+            for (const FNetTransportEvent& Event : ClientEvents)
+            {
+                bClientConnected = bClientConnected || (Event.Type == EType::Connected && Event.Peer == ToServer);
+            }
+            if (bClientConnected && !bSent)
+            {
+                for (uint32 Number = 0; Number < 50; ++Number)
+                {
+                    Client->Send(ToServer, ENetLane::Reliable, Packet(Number));
+                }
+                Client->Send(ToServer, ENetLane::Unreliable, Packet(1000));
+                Client->Flush();
+                bSent = true;
+            }
+            if (Reliable.size() == 50 && !Unreliable.empty())
+            {
+                Client->Disconnect(ToServer, true);
+                Client->Flush();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(Reliable.size(), 50u);
+    for (uint32 Number = 0; Number < 50; ++Number)
+    {
+        EXPECT_EQ(Reliable[Number], Number);
+    }
+    EXPECT_EQ(Unreliable, (std::vector<uint32>{1000}));
+    EXPECT_TRUE(bServerSawLeave);
+}
