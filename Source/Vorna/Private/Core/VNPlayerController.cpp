@@ -1,11 +1,14 @@
 #include "Core/VNPlayerController.h"
 
+#include "Persistence/VNAccountSubsystem.h"
 #include "Persistence/VNPersistence.h"
 
 #include "World/GameInstance.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
+
+#include "Core/Format.h"
 
 VN_IMPLEMENT_CLASS(AVNPlayerController)
 
@@ -18,4 +21,13 @@ void AVNPlayerController::PawnLeavingGame()
         Persistence->RefreshRecord(this);
     }
     Super::PawnLeavingGame();
+}
+
+void AVNPlayerController::ClientWasKicked_Implementation(const std::string& KickReason)
+{
+    Super::ClientWasKicked_Implementation(KickReason);
+    if (UVNAccountSubsystem* Accounts = UVNAccountSubsystem::GetAccountSubsystem(this))
+    {
+        Accounts->SetNotice(VNPrintf("The server turned you away: %s", KickReason.c_str()));
+    }
 }

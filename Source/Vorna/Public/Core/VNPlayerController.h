@@ -1,7 +1,8 @@
 // AVNPlayerController: the controller of one player in the world map. It holds
 // the join ticket from the join options until the game mode hands it to
-// admission, and has the player's record brought up to date before its pawn
-// goes. Console commands and server calls come with their own work.
+// admission, has the player's record brought up to date before its pawn goes,
+// and leaves a kicked player the server's reason for the title screen.
+// Console commands and server calls come with their own work.
 #pragma once
 #include "Framework/PlayerController.h"
 
@@ -15,4 +16,6 @@ public:
     std::string JoinTicket;
 
     void PawnLeavingGame() override;
+    // The engine's handling, then the notice "The server turned you away: <reason>".
+    void ClientWasKicked_Implementation(const std::string& KickReason) override;
 };
