@@ -62,6 +62,8 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
         return false;
     }
     StaticMesh = NewMesh;
+    // The collision world must see the new shape before its next query.
+    MarkCollisionShapeDirty();
     return true;
 }
 

@@ -77,4 +77,18 @@ struct FCollisionGeometry
     FVector BoxHalfExtent = FVector(0.0, 0.0, 0.0);
     double Radius = 0.0;
     double HalfHeight = 0.0;
+
+    static FCollisionGeometry MakeBox(const FVector& HalfExtent);
+    static FCollisionGeometry MakeSphere(double InRadius);
+    static FCollisionGeometry MakeCapsule(double InRadius, double InHalfHeight);
+    static FCollisionGeometry MakeCylinder(double InRadius, double InHalfHeight);
+
+    // The shape under a component scale: boxes scale per axis; spheres by the smallest
+    // axis; capsules and cylinders take the smaller horizontal axis for the radius and Z
+    // for the half height, which never drops below the radius for a capsule.
+    FCollisionGeometry Scaled(const FVector& Scale) const;
+    bool operator==(const FCollisionGeometry& Other) const;
 };
+
+// The channel's name as profiles and logs print it ("WorldStatic", "Visibility" ...).
+const char* LexToString(ECollisionChannel Channel);

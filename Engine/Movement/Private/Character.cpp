@@ -1,0 +1,248 @@
+#include "Movement/Character.h"
+
+#include "Physics/CapsuleComponent.h"
+#include "Physics/CollisionProfiles.h"
+
+#include "World/CollisionScene.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(ACharacter,
+    VN_FIELD(JumpMaxCount),
+    VN_FIELD(JumpMaxHoldTime))
+
+namespace
+{
+// How far a teleport may be moved to find room, cm.
+constexpr double TeleportAdjustMaxDistance = 200.0;
+} // namespace
+
+ACharacter::ACharacter() : ACharacter(UCharacterMovementComponent::StaticClass())
+{
+}
+
+ACharacter::ACharacter(UClass* MovementComponentClass)
+{
+    bCanEverTick = true;
+    CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionCylinder");
+    CapsuleComponent->SetCapsuleSize(VNMovementDefaults::CapsuleRadius, VNMovementDefaults::CapsuleHalfHeight);
+    CapsuleComponent->SetCollisionProfileName(FCollisionProfiles::Pawn());
+    // Other characters do not step onto this one.
+    CapsuleComponent->bCanCharacterStepUpOn = false;
+    SetRootComponent(CapsuleComponent);
+
+    CharacterMovement = NewObject<UCharacterMovementComponent>(this, MovementComponentClass, "CharMoveComp");
+    AddOwnedComponent(CharacterMovement);
+    CharacterMovement->SetCharacterOwner(this);
+    CharacterMovement->SetUpdatedComponent(CapsuleComponent);
+}
+
+FVector ACharacter::GetVelocity() const
+{
+    return CharacterMovement ? CharacterMovement->Velocity : FVector(0.0, 0.0, 0.0);
+}
+
+void ACharacter::AddMovementInput(const FVector& WorldDirection, float ScaleValue)
+{
+    if (ScaleValue != 0.0f)
+    {
+        ControlInputVector += WorldDirection * ScaleValue;
+    }
+}
+
+FVector ACharacter::ConsumeMovementInputVector()
+{
+    LastControlInputVector = ControlInputVector;
+    ControlInputVector = FVector(0.0, 0.0, 0.0);
+    return LastControlInputVector;
+}
+
+void ACharacter::Jump()
+{
+    bPressedJump = true;
+    JumpKeyHoldTime = 0.0f;
+}
+
+void ACharacter::StopJumping()
+{
+    bPressedJump = false;
+    ResetJumpState();
+}
+
+void ACharacter::ResetJumpState()
+{
+    bPressedJump = false;
+    bWasJumping = false;
+    JumpKeyHoldTime = 0.0f;
+    JumpForceTimeRemaining = 0.0f;
+    if (CharacterMovement && !CharacterMovement->IsFalling())
+    {
+        JumpCurrentCount = 0;
+        JumpCurrentCountPreJump = 0;
+    }
+}
+
+void ACharacter::CheckJumpInput(float)
+{
+    JumpCurrentCountPreJump = JumpCurrentCount;
+    if (!CharacterMovement || !bPressedJump)
+    {
+        return;
+    }
+    // A first jump asked for while already falling counts as used up by the fall.
+    if (JumpCurrentCount == 0 && CharacterMovement->IsFalling())
+    {
+        ++JumpCurrentCount;
+    }
+    const bool bDidJump = CanJump() && CharacterMovement->DoJump(bClientUpdating, 0.0f);
+    if (bDidJump && !bWasJumping)
+    {
+        ++JumpCurrentCount;
+        JumpForceTimeRemaining = GetJumpMaxHoldTime();
+        OnJumped();
+    }
+    bWasJumping = bDidJump;
+}
+
+void ACharacter::ClearJumpInput(float DeltaTime)
+{
+    if (bPressedJump)
+    {
+        JumpKeyHoldTime += DeltaTime;
+        // Released at once with no hold time; held jumps stay pressed until the hold runs out.
+        if (JumpKeyHoldTime >= GetJumpMaxHoldTime())
+        {
+            bPressedJump = false;
+        }
+    }
+    else
+    {
+        JumpForceTimeRemaining = 0.0f;
+        bWasJumping = false;
+    }
+}
+
+bool ACharacter::CanJump() const
+{
+    return CanJumpInternal();
+}
+
+bool ACharacter::CanJumpInternal() const
+{
+    return !bIsCrouched && JumpIsAllowedInternal();
+}
+
+bool ACharacter::JumpIsAllowedInternal() const
+{
+    if (!CharacterMovement || !CharacterMovement->CanAttemptJump())
+    {
+        return false;
+    }
+    if (!bWasJumping || GetJumpMaxHoldTime() <= 0.0f)
+    {
+        // A first jump from a fall needs a second jump to spare.
+        if (JumpCurrentCount == 0 && CharacterMovement->IsFalling())
+        {
+            return JumpCurrentCount + 1 < JumpMaxCount;
+        }
+        return JumpCurrentCount < JumpMaxCount;
+    }
+    // Still holding a jump: it goes on while the hold time lasts.
+    const bool bJumpKeyHeld = bPressedJump && JumpKeyHoldTime < GetJumpMaxHoldTime();
+    return bJumpKeyHeld && (JumpCurrentCount < JumpMaxCount || (bWasJumping && JumpCurrentCount == JumpMaxCount));
+}
+
+bool ACharacter::IsJumpProvidingForce() const
+{
+    return JumpForceTimeRemaining > 0.0f;
+}
+
+void ACharacter::Crouch(bool)
+{
+    if (CharacterMovement && CanCrouch())
+    {
+        CharacterMovement->bWantsToCrouch = true;
+    }
+}
+
+void ACharacter::UnCrouch(bool)
+{
+    if (CharacterMovement)
+    {
+        CharacterMovement->bWantsToCrouch = false;
+    }
+}
+
+bool ACharacter::CanCrouch() const
+{
+    return !bIsCrouched && CharacterMovement && CharacterMovement->CanEverCrouch() && GetRootComponent();
+}
+
+void ACharacter::OnStartCrouch(float, float)
+{
+}
+
+void ACharacter::OnEndCrouch(float, float)
+{
+}
+
+void ACharacter::LaunchCharacter(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+    if (!CharacterMovement)
+    {
+        return;
+    }
+    FVector Final = LaunchVelocity;
+    const FVector Current = GetVelocity();
+    if (!bXYOverride)
+    {
+        Final.X += Current.X;
+        Final.Y += Current.Y;
+    }
+    if (!bZOverride)
+    {
+        Final.Z += Current.Z;
+    }
+    CharacterMovement->Launch(Final);
+    OnLaunched(LaunchVelocity, bXYOverride, bZOverride);
+}
+
+void ACharacter::Landed(const FHitResult& Hit)
+{
+    LandedDelegate.Broadcast(Hit);
+}
+
+void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
+{
+    // A jump in progress survives the change into its own fall; anything else resets it.
+    if (!bPressedJump || !CharacterMovement->IsFalling())
+    {
+        ResetJumpState();
+    }
+    MovementModeChangedDelegate.Broadcast(this, PrevMovementMode, PreviousCustomMode);
+}
+
+bool ACharacter::TeleportTo(const FVector& DestLocation, const FRotator& DestRotation)
+{
+    FVector Destination = DestLocation;
+    if (UCollisionScene* Scene = UCollisionScene::Get(GetWorld()); Scene && CharacterMovement)
+    {
+        FCollisionQueryParams Params(FName("TeleportTo"));
+        FCollisionResponseParams Response;
+        FCollisionQuery Query = CharacterMovement->MakeUpdatedQuery(DestLocation, Params, Response);
+        Query.Rotation = DestRotation.Quaternion();
+        if (Scene->Overlap(Query, nullptr, true) && !Scene->FindFreeLocation(Query, TeleportAdjustMaxDistance, Destination))
+        {
+            return false;
+        }
+    }
+    if (!SetActorLocationAndRotation(Destination, DestRotation))
+    {
+        return false;
+    }
+    if (CharacterMovement)
+    {
+        CharacterMovement->OnTeleported();
+    }
+    return true;
+}

@@ -1,0 +1,100 @@
+// ACharacter: a pawn with an upright capsule (its root) that a character
+// movement component walks, drops and jumps. It keeps the jump state the
+// movement reads: the jump is checked before each move and its input cleared
+// after it; landing and every mode change reset it; the jump count and the
+// count before the current jump decide whether a new jump may start.
+// Movement input accumulates between moves and is consumed by the next one.
+//
+// Replicated for other machines (plain fields here for the net layer):
+// bIsCrouched, JumpMaxCount, JumpMaxHoldTime.
+#pragma once
+#include "Movement/CharacterMovementComponent.h"
+#include "Movement/MovementTypes.h"
+
+#include "Framework/Pawn.h"
+
+#include "Object/MulticastDelegate.h"
+
+class UCapsuleComponent;
+
+class ACharacter : public APawn
+{
+    VN_CLASS(ACharacter, APawn)
+public:
+    ACharacter();
+
+    UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
+    UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
+    template <class T>
+    T* GetCharacterMovement() const
+    {
+        return Cast<T>(CharacterMovement);
+    }
+    FVector GetVelocity() const;
+
+    // Movement input, world space; the next move takes it (scaled to at most 1).
+    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f);
+    FVector ConsumeMovementInputVector();
+    const FVector& GetPendingMovementInputVector() const { return ControlInputVector; }
+    const FVector& GetLastMovementInputVector() const { return LastControlInputVector; }
+
+    // Jumping.
+    virtual void Jump();
+    virtual void StopJumping();
+    virtual void CheckJumpInput(float DeltaTime);
+    virtual void ClearJumpInput(float DeltaTime);
+    virtual void ResetJumpState();
+    bool CanJump() const;
+    virtual void OnJumped() {}
+    float GetJumpMaxHoldTime() const { return JumpMaxHoldTime; }
+    bool IsJumpProvidingForce() const;
+
+    // Crouching: asks the movement to crouch or stand at its next move.
+    virtual void Crouch(bool bClientSimulation = false);
+    virtual void UnCrouch(bool bClientSimulation = false);
+    bool CanCrouch() const;
+    virtual void OnStartCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust);
+    virtual void OnEndCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust);
+
+    // Sets a launch velocity for the next move (added to the current one where not overridden).
+    virtual void LaunchCharacter(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride);
+    virtual void OnLaunched(const FVector&, bool, bool) {}
+
+    // Movement events.
+    virtual void Landed(const FHitResult& Hit);
+    virtual bool ShouldNotifyLanded(const FHitResult&) { return true; }
+    virtual void Falling() {}
+    virtual void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode);
+    TMulticastDelegate<const FHitResult&> LandedDelegate;
+    TMulticastDelegate<ACharacter*, EMovementMode, uint8> MovementModeChangedDelegate;
+
+    // Puts the character there without a sweep (moved to the nearest free spot when blocked).
+    bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation) override;
+
+    // Jump state.
+    bool bPressedJump = false;
+    bool bWasJumping = false;
+    // The move is a replay of a saved move.
+    bool bClientUpdating = false;
+    float JumpKeyHoldTime = 0.0f;
+    float JumpForceTimeRemaining = 0.0f;
+    int32 JumpCurrentCount = 0;
+    int32 JumpCurrentCountPreJump = 0;
+    int32 JumpMaxCount = VNMovementDefaults::JumpMaxCount;
+    float JumpMaxHoldTime = VNMovementDefaults::JumpMaxHoldTime;
+    bool bIsCrouched = false;
+
+protected:
+    // For subclasses that bring their own movement component class.
+    explicit ACharacter(UClass* MovementComponentClass);
+
+    virtual bool CanJumpInternal() const;
+    bool JumpIsAllowedInternal() const;
+
+    UCapsuleComponent* CapsuleComponent = nullptr;
+    UCharacterMovementComponent* CharacterMovement = nullptr;
+
+private:
+    FVector ControlInputVector = FVector(0.0, 0.0, 0.0);
+    FVector LastControlInputVector = FVector(0.0, 0.0, 0.0);
+};

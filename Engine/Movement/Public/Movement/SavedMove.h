@@ -1,0 +1,100 @@
+// Saved moves for client prediction: before an owning client performs a move,
+// the move's inputs and the character's starting state are saved; the net
+// layer sends the move to the server with its compressed flags, and after a
+// correction replays the moves the server has not acknowledged (PrepMoveFor
+// restores a move's starting state before it is performed again). Game
+// movement components extend the move with their own state.
+#pragma once
+#include "Core/CoreTypes.h"
+#include "Core/Rotator.h"
+#include "Core/Vector.h"
+
+#include <memory>
+#include <vector>
+
+class ACharacter;
+class FNetworkPredictionData_Client_Character;
+class FSavedMove_Character;
+class UCharacterMovementComponent;
+
+using FSavedMovePtr = std::shared_ptr<FSavedMove_Character>;
+
+class FSavedMove_Character
+{
+public:
+    enum ECompressedFlags : uint8
+    {
+        FLAG_JumpPressed = 0x01,
+        FLAG_WantsToCrouch = 0x02,
+        FLAG_Reserved_1 = 0x04,
+        FLAG_Reserved_2 = 0x08,
+        FLAG_Custom_0 = 0x10,
+        FLAG_Custom_1 = 0x20,
+        FLAG_Custom_2 = 0x40,
+        FLAG_Custom_3 = 0x80,
+    };
+
+    enum class EPostUpdateMode : uint8
+    {
+        Record,
+        Replay,
+    };
+
+    FSavedMove_Character() = default;
+    virtual ~FSavedMove_Character() = default;
+
+    // Back to an unused move.
+    virtual void Clear();
+    // Saves the move's inputs and the character's state before it is performed.
+    virtual void SetMoveFor(ACharacter* Character, float InDeltaTime, const FVector& NewAccel,
+                            FNetworkPredictionData_Client_Character& ClientData);
+    // Puts the saved starting state back before the move is performed again.
+    virtual void PrepMoveFor(ACharacter* Character);
+    // Records where the move ended.
+    virtual void PostUpdate(ACharacter* Character, EPostUpdateMode PostUpdateMode);
+    // Whether NewMove may be sent merged into this (older) one.
+    virtual bool CanCombineWith(const FSavedMovePtr& NewMove, ACharacter* Character, float MaxDelta) const;
+    virtual uint8 GetCompressedFlags() const;
+
+    float TimeStamp = 0.0f;
+    float DeltaTime = 0.0f;
+    FVector Acceleration = FVector(0.0, 0.0, 0.0);
+    FVector StartLocation = FVector(0.0, 0.0, 0.0);
+    FRotator StartRotation = FRotator(0.0, 0.0, 0.0);
+    FVector StartVelocity = FVector(0.0, 0.0, 0.0);
+    uint8 StartPackedMovementMode = 0;
+    FVector SavedLocation = FVector(0.0, 0.0, 0.0);
+    FRotator SavedRotation = FRotator(0.0, 0.0, 0.0);
+    FVector SavedVelocity = FVector(0.0, 0.0, 0.0);
+    uint8 EndPackedMovementMode = 0;
+    bool bPressedJump = false;
+    bool bWantsToCrouch = false;
+    bool bForceNoCombine = false;
+    float JumpKeyHoldTime = 0.0f;
+    int32 JumpMaxCount = 1;
+    int32 JumpCurrentCount = 0;
+};
+
+// The owning client's record of its moves.
+class FNetworkPredictionData_Client_Character
+{
+public:
+    explicit FNetworkPredictionData_Client_Character(const UCharacterMovementComponent& Movement);
+    virtual ~FNetworkPredictionData_Client_Character() = default;
+
+    // A new move of the component's own kind.
+    virtual FSavedMovePtr AllocateNewMove();
+    // A cleared move, from the pool when one is free.
+    FSavedMovePtr CreateSavedMove();
+    // Keeps the move until the server acknowledges it (the oldest go beyond MaxSavedMoveCount).
+    void AddSavedMove(const FSavedMovePtr& Move);
+    // Drops every move up to and including TimeStamp.
+    void AckMove(float TimeStamp);
+
+    std::vector<FSavedMovePtr> SavedMoves;
+    std::vector<FSavedMovePtr> FreeMoves;
+    float CurrentTimeStamp = 0.0f;
+    int32 MaxSavedMoveCount = 96;
+    // The longest a combined move may be, s.
+    float MaxMoveDeltaTime = 0.125f;
+};

@@ -1,0 +1,72 @@
+#include "BulletCollisionScene.h"
+
+#include "World/PrimitiveComponent.h"
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(UBulletCollisionScene)
+
+UBulletCollisionScene::UBulletCollisionScene() : Collision(std::make_unique<FCollisionWorld>())
+{
+}
+
+UBulletCollisionScene::~UBulletCollisionScene() = default;
+
+void UBulletCollisionScene::Initialize()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->SpawnPlacement = [this](UWorld&, UClass* Class, FTransform& Transform, ESpawnActorCollisionHandlingMethod Method) {
+            return PlaceSpawn(Class, Transform, Method);
+        };
+    }
+}
+
+void UBulletCollisionScene::Deinitialize()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->SpawnPlacement = nullptr;
+    }
+    for (UPrimitiveComponent* Primitive : Collision->GetPrimitives())
+    {
+        ForgetScene(Primitive);
+    }
+    Collision = std::make_unique<FCollisionWorld>();
+}
+
+void UBulletCollisionScene::AddPrimitive(UPrimitiveComponent* Primitive)
+{
+    Collision->Add(Primitive);
+}
+
+void UBulletCollisionScene::RemovePrimitive(UPrimitiveComponent* Primitive)
+{
+    Collision->Remove(Primitive);
+}
+
+void UBulletCollisionScene::MarkPrimitiveDirty(UPrimitiveComponent* Primitive)
+{
+    Collision->MarkDirty(Primitive);
+}
+
+bool UBulletCollisionScene::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const
+{
+    return Collision->Sweep(Query, OutHits);
+}
+
+bool UBulletCollisionScene::Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock) const
+{
+    return Collision->Overlap(Query, OutOverlaps, bStopAtFirstBlock);
+}
+
+bool UBulletCollisionScene::ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment) const
+{
+    return Collision->ComputePenetration(Query, OutAdjustment);
+}
+
+bool UBulletCollisionScene::FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation) const
+{
+    return Collision->FindFreeLocation(Query, MaxDistance, OutLocation);
+}

@@ -1,0 +1,202 @@
+#include "CollisionWorld.h"
+#include "TreeWalk.h"
+
+#include "World/Actor.h"
+#include "World/PrimitiveComponent.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32 MinAddedForRebuild = 32;
+
+btDefaultCollisionConstructionInfo SmallPools()
+{
+    // Bullet's dynamics pools are never used here; keep each world's footprint small.
+    btDefaultCollisionConstructionInfo Info;
+    Info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    Info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+    return Info;
+}
+
+EQueryContact FromResponse(ECollisionResponse Response)
+{
+    switch (Response)
+    {
+    case ECollisionResponse::Ignore: return EQueryContact::None;
+    case ECollisionResponse::Overlap: return EQueryContact::Touch;
+    case ECollisionResponse::Block: return EQueryContact::Block;
+    }
+    return EQueryContact::None;
+}
+} // namespace
+
+EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query)
+{
+    const UPrimitiveComponent& Primitive = *Proxy.Component;
+    if (!Primitive.IsQueryCollisionEnabled() || Primitive.IsGarbage())
+    {
+        return EQueryContact::None;
+    }
+    const AActor* Owner = Proxy.Owner;
+    if (Owner && (Owner->IsActorBeingDestroyed() || Owner->IsGarbage()))
+    {
+        return EQueryContact::None;
+    }
+    if (Query.Params->IsIgnored(&Primitive, Owner))
+    {
+        return EQueryContact::None;
+    }
+    EQueryContact Contact = EQueryContact::None;
+    if (Query.ObjectParams)
+    {
+        Contact = Query.ObjectParams->HasObjectType(Primitive.GetCollisionObjectType()) ? EQueryContact::Block : EQueryContact::None;
+    }
+    else
+    {
+        const ECollisionResponse Theirs = Primitive.GetCollisionResponseToChannel(Query.TraceChannel);
+        const ECollisionResponse Ours = Query.ResponseParams->CollisionResponse.GetResponse(Primitive.GetCollisionObjectType());
+        Contact = FromResponse(std::min(Theirs, Ours));
+    }
+    if ((Contact == EQueryContact::Block && Query.Params->bIgnoreBlocks) ||
+        (Contact == EQueryContact::Touch && Query.Params->bIgnoreTouches))
+    {
+        return EQueryContact::None;
+    }
+    return Contact;
+}
+
+FCollisionWorld::FCollisionWorld()
+    : Configuration(SmallPools()), Dispatcher(&Configuration), Broadphase(&PairCache), World(&Dispatcher, &Broadphase, &Configuration)
+{
+    // Pairs are never asked for: keep the broadphase from collecting them on every move.
+    Broadphase.m_deferedcollide = true;
+}
+
+FCollisionWorld::~FCollisionWorld()
+{
+    for (auto& [Primitive, Proxy] : Proxies)
+    {
+        if (Proxy->bInWorld)
+        {
+            World.removeCollisionObject(&Proxy->Object);
+        }
+    }
+}
+
+void FCollisionWorld::Add(UPrimitiveComponent* Primitive)
+{
+    auto& Slot = Proxies[Primitive];
+    if (!Slot)
+    {
+        Slot = std::make_unique<FCollisionProxy>();
+        Slot->Component = Primitive;
+        Slot->Owner = Primitive->GetOwner();
+        Slot->Order = NextOrder++;
+        Slot->Object.setUserPointer(Slot.get());
+    }
+    MarkDirty(Primitive);
+}
+
+void FCollisionWorld::Remove(UPrimitiveComponent* Primitive)
+{
+    auto Found = Proxies.find(Primitive);
+    if (Found == Proxies.end())
+    {
+        return;
+    }
+    FCollisionProxy* Proxy = Found->second.get();
+    if (Proxy->bInWorld)
+    {
+        World.removeCollisionObject(&Proxy->Object);
+    }
+    std::erase(DirtyProxies, Proxy);
+    Proxies.erase(Found);
+}
+
+void FCollisionWorld::MarkDirty(UPrimitiveComponent* Primitive)
+{
+    auto Found = Proxies.find(Primitive);
+    if (Found != Proxies.end() && !Found->second->bDirty)
+    {
+        Found->second->bDirty = true;
+        DirtyProxies.push_back(Found->second.get());
+    }
+}
+
+std::vector<UPrimitiveComponent*> FCollisionWorld::GetPrimitives() const
+{
+    std::vector<UPrimitiveComponent*> Out;
+    for (const auto& [Primitive, Proxy] : Proxies)
+    {
+        Out.push_back(Proxy->Component);
+    }
+    return Out;
+}
+
+void FCollisionWorld::Flush()
+{
+    for (FCollisionProxy* Proxy : DirtyProxies)
+    {
+        Refresh(*Proxy);
+    }
+    DirtyProxies.clear();
+    // A tree grown one insert at a time answers slowly; rebuild it after a batch of new primitives
+    // (a level being built), not after every one.
+    if (AddedSinceRebuild >= MinAddedForRebuild && AddedSinceRebuild * 8 >= static_cast<int32>(Proxies.size()))
+    {
+        Broadphase.optimize();
+        AddedSinceRebuild = 0;
+    }
+}
+
+void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
+{
+    Proxy.bDirty = false;
+    FCollisionGeometry Geometry;
+    const bool bHasGeometry = Proxy.Component->GetScaledCollisionGeometry(Geometry);
+    Geometry = ThickenedGeometry(Geometry);
+    const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
+    if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
+    {
+        if (Proxy.bInWorld)
+        {
+            World.removeCollisionObject(&Proxy.Object);
+            Proxy.bInWorld = false;
+        }
+        Proxy.Geometry = Geometry;
+        Proxy.Shape = bHasShape ? MakeBulletShape(Geometry) : nullptr;
+        if (!Proxy.Shape)
+        {
+            return;
+        }
+        Proxy.Object.setCollisionShape(Proxy.Shape.get());
+    }
+    const FTransform& Transform = Proxy.Component->GetComponentTransform();
+    Proxy.Location = Transform.GetLocation();
+    Proxy.Rotation = Transform.GetRotation();
+    Proxy.Basis = FBasis(Proxy.Rotation);
+    Proxy.Object.setWorldTransform(ToBullet(Proxy.Rotation, Proxy.Location));
+    if (!Proxy.bInWorld)
+    {
+        World.addCollisionObject(&Proxy.Object);
+        Proxy.bInWorld = true;
+        ++AddedSinceRebuild;
+    }
+    else
+    {
+        World.updateSingleAabb(&Proxy.Object);
+    }
+}
+
+void FCollisionWorld::CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out)
+{
+    Out.clear();
+    for (const btDbvt& Tree : Broadphase.m_sets)
+    {
+        VNTreeWalk::InBox(Tree, Min, Max, TreeStack, [&Out](FCollisionProxy* Proxy) { Out.push_back(Proxy); });
+    }
+    std::sort(Out.begin(), Out.end(), [](const FCollisionProxy* A, const FCollisionProxy* B) {
+        return A->Order < B->Order;
+    });
+}

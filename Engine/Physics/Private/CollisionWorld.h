@@ -1,0 +1,108 @@
+// FCollisionWorld: Bullet's collision world holding one object per registered
+// primitive, and the queries the collision scene answers. Candidates come from
+// the trees of Bullet's broadphase, walked nearest first and cut off beyond the
+// best hit so far; the narrow phase is exact line tests, exact round-against-box
+// distances, and Bullet's GJK/EPA for the rest, with conservative advancement.
+// Primitives report moves by being marked dirty; the world brings their Bullet
+// objects up to date right before the next query. Owned by one UBulletCollisionScene.
+#pragma once
+#include "Basis.h"
+#include "BulletTypes.h"
+
+#include "World/CollisionScene.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class AActor;
+class UPrimitiveComponent;
+
+struct FCollisionProxy
+{
+    UPrimitiveComponent* Component = nullptr;
+    // A component's owner never changes.
+    AActor* Owner = nullptr;
+    // When it joined: ties between equal hits go to the earlier primitive.
+    uint64 Order = 0;
+    btCollisionObject Object;
+    std::unique_ptr<btConvexShape> Shape;
+    // Scaled geometry and the placement it has in Bullet.
+    FCollisionGeometry Geometry;
+    FVector Location = FVector(0.0, 0.0, 0.0);
+    FQuat Rotation = FQuat::Identity;
+    FBasis Basis;
+    bool bInWorld = false;
+    bool bDirty = false;
+};
+
+// A tree node waiting in a walk along a path, with where the path enters it.
+struct FTreePathEntry
+{
+    const btDbvtNode* Node;
+    double Enter;
+};
+
+// How a query meets one primitive.
+enum class EQueryContact : uint8
+{
+    None,
+    Touch,
+    Block,
+};
+
+class FCollisionWorld
+{
+public:
+    FCollisionWorld();
+    ~FCollisionWorld();
+    FCollisionWorld(const FCollisionWorld&) = delete;
+    FCollisionWorld& operator=(const FCollisionWorld&) = delete;
+
+    void Add(UPrimitiveComponent* Primitive);
+    void Remove(UPrimitiveComponent* Primitive);
+    void MarkDirty(UPrimitiveComponent* Primitive);
+    std::vector<UPrimitiveComponent*> GetPrimitives() const;
+
+    bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits);
+    bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock);
+    bool ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment);
+    bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation);
+
+private:
+    struct FFoundHit
+    {
+        EQueryContact Contact = EQueryContact::None;
+        FHitResult Hit;
+        uint64 Order = 0;
+    };
+
+    void Flush();
+    void Refresh(FCollisionProxy& Proxy);
+    // The proxies whose boxes meet Min .. Max, in a fixed order.
+    void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
+
+    bool TraceProxy(const FCollisionProxy& Proxy, const FCollisionQuery& Query, FHitResult& OutHit) const;
+    bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FCollisionQuery& Query, FHitResult& OutHit) const;
+    bool BlockedAt(const FCollisionQuery& Query, const FVector& Location);
+    static void SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std::vector<FHitResult>& OutHits);
+
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    btNullPairCache PairCache;
+    btDbvtBroadphase Broadphase;
+    btCollisionWorld World;
+    std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FCollisionProxy>> Proxies;
+    std::vector<FCollisionProxy*> DirtyProxies;
+    // Scratch space kept between queries.
+    std::vector<FCollisionProxy*> Candidates;
+    std::vector<FFoundHit> FoundHits;
+    std::vector<const btDbvtNode*> TreeStack;
+    std::vector<FTreePathEntry> PathStack;
+    // Primitives added to Bullet since its tree was last rebuilt.
+    int32 AddedSinceRebuild = 0;
+    uint64 NextOrder = 0;
+};
+
+// The filter rule of UCollisionScene: how the query meets this primitive.
+EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query);

@@ -1,0 +1,105 @@
+// The collision scene keeps each primitive where its component is, with its
+// current shape, and forgets it when it goes.
+#include "PhysicsTestWorld.h"
+
+namespace
+{
+bool TraceAlongX(UCollisionScene* Scene, double Y, FHitResult& Hit)
+{
+    return Scene->LineTraceSingleByChannel(Hit, FVector(-1000.0, Y, 0.0), FVector(1000.0, Y, 0.0), ECollisionChannel::Visibility);
+}
+} // namespace
+
+TEST_F(FPhysicsTest, MovedRotatedAndScaledPrimitivesAreFoundWhereTheyAre)
+{
+    UBoxComponent* Box = AddBox(FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    FHitResult Hit;
+    Box->SetWorldLocation(FVector(200.0, 0.0, 0.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 150.0, 1e-6);
+
+    Box->SetWorldRotation(FRotator(0.0, 45.0, 0.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 200.0 - 50.0 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(Hit.ImpactNormal.X, -std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(std::abs(Hit.ImpactNormal.Y), std::sqrt(0.5), 1e-6);
+
+    Box->SetWorldRotation(FRotator(0.0, 0.0, 0.0));
+    Box->SetRelativeScale3D(FVector(2.0, 1.0, 1.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 100.0, 1e-6);
+
+    Box->SetBoxExtent(FVector(10.0, 50.0, 50.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 180.0, 1e-6);
+}
+
+TEST_F(FPhysicsTest, AttachedPrimitivesFollowTheirParents)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    USceneComponent* Root = NewObject<USceneComponent>(Actor);
+    Root->RegisterComponent();
+    UTestMeshComponent* Mesh = NewObject<UTestMeshComponent>(Actor);
+    Mesh->SetCollisionProfileName(FCollisionProfiles::BlockAll());
+    Mesh->SetupAttachment(Root);
+    Mesh->SetRelativeLocation(FVector(0.0, 300.0, 0.0));
+    Mesh->SetRelativeScale3D(FVector(2.0, 2.0, 2.0));
+    Mesh->RegisterComponent();
+
+    FHitResult Hit;
+    ASSERT_TRUE(TraceAlongX(Scene, 300.0, Hit));
+    EXPECT_EQ(Hit.GetComponent(), Mesh);
+    EXPECT_NEAR(Hit.ImpactPoint.X, -100.0, 1e-6);
+
+    Actor->SetActorLocation(FVector(500.0, 0.0, 0.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 300.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 400.0, 1e-6);
+}
+
+TEST_F(FPhysicsTest, UnregisteredAndDestroyedPrimitivesAreNoLongerHit)
+{
+    UBoxComponent* Kept = AddBox(FVector(300.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    UBoxComponent* Unregistered = AddBox(FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    UBoxComponent* Destroyed = AddBox(FVector(-300.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    World->BeginPlay();
+    FHitResult Hit;
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_EQ(Hit.GetComponent(), Destroyed);
+
+    // Gone from queries at once, though the actor is freed only at the end of the frame.
+    Destroyed->GetOwner()->Destroy();
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_EQ(Hit.GetComponent(), Unregistered);
+
+    Unregistered->UnregisterComponent();
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    EXPECT_EQ(Hit.GetComponent(), Kept);
+
+    World->Tick(1.0f / 60.0f);
+    Kept->DestroyComponent();
+    World->Tick(1.0f / 60.0f);
+    EXPECT_FALSE(TraceAlongX(Scene, 0.0, Hit));
+}
+
+TEST_F(FPhysicsTest, SweptMovesStopJustShortAndMayLeaveWhatTheyStartIn)
+{
+    AddBox(FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    USphereComponent* Ball = AddPrimitive<USphereComponent>(FVector(-200.0, 0.0, 0.0), FCollisionProfiles::BlockAllDynamic());
+    Ball->SetSphereRadius(10.0);
+    FHitResult Hit;
+    EXPECT_TRUE(Ball->MoveComponent(FVector(300.0, 0.0, 0.0), FQuat::Identity, true, &Hit));
+    EXPECT_TRUE(Hit.IsValidBlockingHit());
+    EXPECT_NEAR(Ball->GetComponentLocation().X, -60.0 - UPrimitiveComponent::MovePullBackDistance, 0.02);
+    EXPECT_NEAR(Hit.Location.X, Ball->GetComponentLocation().X, 1e-9);
+
+    // Without a sweep it goes where it is told, even inside the box.
+    Ball->MoveComponent(FVector(50.0, 0.0, 0.0), FQuat::Identity, false);
+    EXPECT_NEAR(Ball->GetComponentLocation().X, -10.1, 0.02);
+    // Moving further in is blocked at once; moving out is not.
+    EXPECT_FALSE(Ball->MoveComponent(FVector(10.0, 0.0, 0.0), FQuat::Identity, true, &Hit));
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    Ball->SetWorldLocation(FVector(-45.0, 0.0, 0.0));
+    EXPECT_TRUE(Ball->MoveComponent(FVector(-100.0, 0.0, 0.0), FQuat::Identity, true, &Hit));
+    EXPECT_FALSE(Hit.bBlockingHit);
+    EXPECT_NEAR(Ball->GetComponentLocation().X, -145.0, 1e-9);
+}
