@@ -54,7 +54,11 @@ public:
 
 VN_IMPLEMENT_STRUCT(FFuzzStatus, VN_FIELD(Level), VN_FIELD(Title), VN_FIELD(Heat))
 VN_IMPLEMENT_CLASS(AFuzzActor)
-VN_REPLICATION(AFuzzActor, VN_REP(Health).Notify(&ThisClass::OnRep_Health), VN_REP(Status), VN_REP(Friend), VN_REP(Seen))
+VN_REPLICATION(AFuzzActor,
+    VN_REP(Health).Notify(&ThisClass::OnRep_Health),
+    VN_REP(Status),
+    VN_REP(Friend),
+    VN_REP(Seen))
 
 namespace
 {

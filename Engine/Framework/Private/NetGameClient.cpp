@@ -145,7 +145,9 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
     Hooks.Welcomed = [Target](UNetDriver& Joined, const std::string& Map, std::string& Error) {
         return OpenClientWorld(*Target, Joined, Map, Error);
     };
-    Hooks.Closed = [Target](UNetDriver& Closed, const std::string& Reason) { ReturnToDefaultMap(*Target, Closed, Reason); };
+    Hooks.Closed = [Target](UNetDriver& Closed, const std::string& Reason) {
+        ReturnToDefaultMap(*Target, Closed, Reason);
+    };
     if (!Driver->InitConnect(VNNetTransport::Make(), URL.Host, URL.Port, Options, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();

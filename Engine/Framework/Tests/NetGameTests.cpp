@@ -21,7 +21,8 @@ namespace
 {
 bool IsBackOnTheTitleMap(const FWorldContext& Context)
 {
-    return Context.World && Context.World->GetMapName() == "MainMenu" && Context.World->GetNetMode() != ENetMode::Client;
+    const UWorld* World = Context.World;
+    return World && World->GetMapName() == "MainMenu" && World->GetNetMode() != ENetMode::Client;
 }
 
 // What the engine announces of network failures while it lives: the kind, the map the player was
@@ -155,7 +156,8 @@ TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
     EXPECT_TRUE(GameMode->GameSession->KickPlayer(Harness.ServerControllerOf(0), "The server turned you away."));
     EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(0)); }));
     EXPECT_EQ(Harness.Client(0).LastTravelFailure, "The server turned you away.");
-    EXPECT_EQ(NetTestSteps(), (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
+    EXPECT_EQ(NetTestSteps(),
+              (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
     EXPECT_EQ(GameMode->GetNumPlayers(), 1);
     Harness.Step(3);
     EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on MainMenu: The server turned you away."}));

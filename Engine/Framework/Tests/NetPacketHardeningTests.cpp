@@ -108,7 +108,8 @@ std::vector<uint8> Mutate(std::vector<uint8> Packet, const std::vector<FRecorded
             break;
         default:
         {
-            const std::vector<uint8>& Tail = Others[static_cast<size_t>(Random.RandHelper(static_cast<int32>(Others.size())))].Data;
+            const size_t Pick = static_cast<size_t>(Random.RandHelper(static_cast<int32>(Others.size())));
+            const std::vector<uint8>& Tail = Others[Pick].Data;
             Packet.insert(Packet.end(), Tail.begin(), Tail.end());
             break;
         }
@@ -191,7 +192,8 @@ TEST(NetPacketHardening, RandomlyMutatedPacketsNeverBreakEitherSide)
                 ASSERT_TRUE(Harness.StepUntil([&] { return Harness.ClientController(Next) != nullptr; }));
                 Adopt(Next);
             }
-            const FRecordedPacket& Source = Recorded[static_cast<size_t>(Random.RandHelper(static_cast<int32>(Recorded.size())))];
+            const size_t Pick = static_cast<size_t>(Random.RandHelper(static_cast<int32>(Recorded.size())));
+            const FRecordedPacket& Source = Recorded[Pick];
             const std::vector<uint8> Packet = Mutate(Source.Data, Recorded, Random);
             if (Source.bToServer)
             {
@@ -212,7 +214,8 @@ TEST(NetPacketHardening, RandomlyMutatedPacketsNeverBreakEitherSide)
         // The server still plays: a new player joins and sees what is there.
         const int32 Fresh = Harness.AddClient("?Name=Fresh");
         ASSERT_TRUE(Harness.StepUntil([&] { return Harness.ClientController(Fresh) != nullptr; }));
-        EXPECT_TRUE(Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, Fresh, Session.Owned) != nullptr; }));
+        EXPECT_TRUE(
+            Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, Fresh, Session.Owned) != nullptr; }));
     }
     EXPECT_GE(Fed, 1000u);
     EXPECT_GT(Malformed, Fed / 4);
@@ -233,7 +236,10 @@ TEST(NetPacketHardening, APeerThatKeepsSendingFaultyPacketsIsDropped)
     {
         Server->ReceivePacket(*FromClient, ENetLane::Reliable, Garbage);
     }
-    EXPECT_TRUE(Harness.StepUntil([&] { return Harness.Client(0).World && Harness.Client(0).World->GetMapName() == "MainMenu"; }));
+    EXPECT_TRUE(Harness.StepUntil([&] {
+        const UWorld* World = Harness.Client(0).World;
+        return World && World->GetMapName() == "MainMenu";
+    }));
     EXPECT_EQ(Harness.Client(0).LastTravelFailure, "Too many malformed packets.");
     EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 0);
 }

@@ -47,7 +47,10 @@ protected:
         });
     }
 
-    ANetTestActor* Copy(int32 Client, const AActor* Actor) { return ClientCopy<ANetTestActor>(*Harness, Client, Actor); }
+    ANetTestActor* Copy(int32 Client, const AActor* Actor)
+    {
+        return ClientCopy<ANetTestActor>(*Harness, Client, Actor);
+    }
 
     std::unique_ptr<FNetTestHarness> Harness;
 };

@@ -90,7 +90,8 @@ void ANetTestGameMode::Logout(AController* Exiting)
 void ANetTestController::ClientWasKicked_Implementation(const std::string& Reason)
 {
     Super::ClientWasKicked_Implementation(Reason);
-    NetTestSteps().push_back(std::string(GetNetMode() == ENetMode::Client ? "client" : "server") + " kicked: " + Reason);
+    const char* Side = GetNetMode() == ENetMode::Client ? "client" : "server";
+    NetTestSteps().push_back(std::string(Side) + " kicked: " + Reason);
 }
 
 void ANetTestController::PawnLeavingGame()

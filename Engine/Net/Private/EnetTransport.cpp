@@ -65,7 +65,10 @@ struct FEnetTransport::FState
         enet_peer_timeout(Peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
         return Id;
     }
-    static FNetPeer IdOf(const ENetPeer* Peer) { return static_cast<FNetPeer>(reinterpret_cast<uintptr_t>(Peer->data)); }
+    static FNetPeer IdOf(const ENetPeer* Peer)
+    {
+        return static_cast<FNetPeer>(reinterpret_cast<uintptr_t>(Peer->data));
+    }
 
     bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
     {

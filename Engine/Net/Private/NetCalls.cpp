@@ -68,14 +68,16 @@ bool WriteCall(UNetDriver& Driver, UObject* Target, const FNetFunction& Function
     const int32 Index = FNetClassInfo::Get(Target->GetClass()).FindFunction(&Function);
     if (Index < 0)
     {
-        VN_LOG(LogNet, Error, "%s is no remote call of %s", Function.Name.c_str(), Target->GetClass()->GetName().c_str());
+        VN_LOG(LogNet, Error, "%s is no remote call of %s", Function.Name.c_str(),
+               Target->GetClass()->GetName().c_str());
         return false;
     }
     for (const FNetValueDesc& Parameter : Function.Parameters)
     {
         if (ExceedsLimits(Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments)))
         {
-            VN_LOG(LogNet, Warning, "%s not sent: an argument is longer than the network allows", Function.Name.c_str());
+            VN_LOG(LogNet, Warning, "%s not sent: an argument is longer than the network allows",
+                   Function.Name.c_str());
             return false;
         }
     }
@@ -84,8 +86,8 @@ bool WriteCall(UNetDriver& Driver, UObject* Target, const FNetFunction& Function
     Payload.WriteVarUInt(static_cast<uint64>(Index));
     for (const FNetValueDesc& Parameter : Function.Parameters)
     {
-        VNNetCodec::Write(Payload, Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments),
-                          References);
+        const void* Value = Parameter.Property.ContainerPtrToValuePtr(Arguments);
+        VNNetCodec::Write(Payload, Parameter.Property, Parameter.Options, Value, References);
     }
     return true;
 }
@@ -253,8 +255,8 @@ bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
     bool bRead = true;
     for (const FNetValueDesc& Parameter : Function.Parameters)
     {
-        if (!VNNetCodec::Read(Reader, Parameter.Property, Parameter.Options, Parameter.Property.ContainerPtrToValuePtr(Arguments),
-                              References))
+        void* Value = Parameter.Property.ContainerPtrToValuePtr(Arguments);
+        if (!VNNetCodec::Read(Reader, Parameter.Property, Parameter.Options, Value, References))
         {
             bRead = false;
             break;

@@ -88,7 +88,8 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
         UObject* Owner = nullptr;
         uint8 Role = 0;
         if (!References.ReadReference(Reader, bApply ? &Owner : nullptr) || !Reader.ReadByte(Role) ||
-            (Role != static_cast<uint8>(ENetRole::SimulatedProxy) && Role != static_cast<uint8>(ENetRole::AutonomousProxy)))
+            (Role != static_cast<uint8>(ENetRole::SimulatedProxy) &&
+             Role != static_cast<uint8>(ENetRole::AutonomousProxy)))
         {
             Reader.SetError();
             return false;
@@ -262,7 +263,9 @@ void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
                 continue;
             }
             void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Object);
-            auto Holds = [Actor](UObject* Held) { return Held && (Held == Actor || Held->GetTypedOuter<AActor>() == Actor); };
+            auto Holds = [Actor](UObject* Held) {
+                return Held && (Held == Actor || Held->GetTypedOuter<AActor>() == Actor);
+            };
             bool bHeld = false;
             VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
                 bHeld = bHeld || Holds(Reference.GetObjectValue(Slot));
@@ -272,7 +275,8 @@ void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
                 continue;
             }
             // The value as it stands names the actor; kept, it is read again when the actor returns.
-            const std::vector<uint8> Bytes = bForGood ? std::vector<uint8>() : VNNetDriver::EntryBytes(Driver, Object, Property);
+            const std::vector<uint8> Bytes =
+                bForGood ? std::vector<uint8>() : VNNetDriver::EntryBytes(Driver, Object, Property);
             VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
                 if (Holds(Reference.GetObjectValue(Slot)))
                 {

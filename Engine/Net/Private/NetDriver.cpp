@@ -1,6 +1,6 @@
-// The net driver's frame: transport events in, every packet split and checked
-// message by message, the handshake on both sides, then replication and the
-// packets out; closing and timeouts.
+// The net driver's frame: transport events in, every packet split and handed
+// on message by message, timeouts, then replication and the packets out; and
+// the driver's start and end.
 #include "Net/NetDriver.h"
 
 #include "NetDriverState.h"
@@ -25,88 +25,9 @@ namespace
 {
 constexpr double PingIntervalSeconds = 1.0;
 
-const char* MessageName(ENetMessage Type)
-{
-    static const char* const Names[] = {"?",     "hello", "welcome", "join", "close", "ping",
-                                        "pong",  "actor open", "actor update", "actor close",
-                                        "destroy placed actor", "call"};
-    const size_t Index = static_cast<size_t>(Type);
-    return Index < std::size(Names) ? Names[Index] : "?";
-}
-
 FConnectionInternals& In(UNetConnection& Connection)
 {
     return Connection.Internals();
-}
-
-void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionState State)
-{
-    In(Connection).State = State;
-    In(Connection).StateSince = Driver.GetTime();
-    In(Connection).bWasOpen = In(Connection).bWasOpen || State == ENetConnectionState::Open;
-}
-
-void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel, FNetWriter& Packet)
-{
-    if (Packet.Num() == 0)
-    {
-        return;
-    }
-    FConnectionInternals& Internals = In(Connection);
-    if (INetTransport* Transport = Driver.State().Transport.get())
-    {
-        Transport->Send(Internals.Peer, Channel, Packet.GetData());
-        Internals.Stats.BytesSent += Packet.Num();
-        ++Internals.Stats.PacketsSent;
-    }
-    Packet.Reset();
-}
-
-void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection)
-{
-    FConnectionInternals& Internals = In(Connection);
-    if (Internals.bClosedNotified)
-    {
-        return;
-    }
-    Internals.bClosedNotified = true;
-    FNetDriverState& State = Driver.State();
-    if (State.bServer)
-    {
-        VN_LOG(LogNet, Log, "%s left: %s", Internals.RemoteAddress.c_str(), Internals.CloseReason.c_str());
-        if (State.ServerHooks.ConnectionClosed)
-        {
-            State.ServerHooks.ConnectionClosed(Connection);
-        }
-        return;
-    }
-    VN_LOG(LogNet, Log, "Connection to %s closed: %s", State.ServerAddress.c_str(), Internals.CloseReason.c_str());
-    // A client driver serves one connection: it is done.
-    State.bShutDown = true;
-    if (State.ClientHooks.Closed)
-    {
-        State.ClientHooks.Closed(Driver, Internals.CloseReason);
-    }
-}
-
-// The other side closed, or the link went.
-void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone)
-{
-    FConnectionInternals& Internals = In(Connection);
-    if (Internals.State == ENetConnectionState::Closed)
-    {
-        return;
-    }
-    Internals.CloseReason = Reason;
-    Internals.CloseCause = bLinkGone ? ENetCloseCause::Lost : ENetCloseCause::Remote;
-    Internals.ReliablePacket.Reset();
-    Internals.UnreliablePacket.Reset();
-    SetState(Driver, Connection, ENetConnectionState::Closed);
-    if (!bLinkGone && Driver.State().Transport)
-    {
-        Driver.State().Transport->Disconnect(Internals.Peer, false);
-    }
-    NotifyClosed(Driver, Connection);
 }
 
 UNetConnection* FindByPeer(FNetDriverState& State, FNetPeer Peer)
@@ -120,248 +41,7 @@ UNetConnection* FindByPeer(FNetDriverState& State, FNetPeer Peer)
     }
     return nullptr;
 }
-
-bool ReadReason(FNetReader& Reader, std::string& Out)
-{
-    return Reader.ReadString(Out, VNNetLimits::MaxOptionsBytes) && Reader.AtEnd();
-}
-
-void SendHello(UNetConnection& Connection, const std::string& Options)
-{
-    FNetWriter Payload;
-    Payload.WriteUInt32(VNNetProtocol::Magic);
-    Payload.WriteUInt16(VNNetProtocol::Version);
-    Payload.WriteUInt32(FNetworkVersion::GetLocalNetworkVersion());
-    Payload.WriteString(Options);
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::Hello, Payload);
-}
-
-bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
-{
-    uint32 Magic = 0;
-    uint16 Protocol = 0;
-    uint32 Version = 0;
-    std::string Options;
-    if (!Reader.ReadUInt32(Magic) || !Reader.ReadUInt16(Protocol) || !Reader.ReadUInt32(Version) ||
-        !Reader.ReadString(Options, VNNetLimits::MaxOptionsBytes) || !Reader.AtEnd() || Magic != VNNetProtocol::Magic)
-    {
-        return false;
-    }
-    FConnectionInternals& Internals = In(Connection);
-    Internals.RequestOptions = Options;
-    Internals.RemoteNetworkVersion = Version;
-    const uint32 Local = FNetworkVersion::GetLocalNetworkVersion();
-    if (Protocol != VNNetProtocol::Version)
-    {
-        Connection.Close("The server speaks a different network protocol.");
-        return true;
-    }
-    if (!FNetworkVersion::IsNetworkCompatible(Local, Version))
-    {
-        VN_LOG(LogNet, Log, "Refusing %s: network version %u, the server has %u", Internals.RemoteAddress.c_str(), Version,
-               Local);
-        Connection.Close(VNPrintf("The server runs network version %u, this game network version %u: they can't "
-                                  "play together.",
-                                  Local, Version));
-        return true;
-    }
-    FNetServerHooks& Hooks = Driver.State().ServerHooks;
-    const std::string Refusal = Hooks.PreLogin ? Hooks.PreLogin(Connection) : std::string();
-    if (!Refusal.empty())
-    {
-        VN_LOG(LogNet, Log, "Refusing %s: %s", Internals.RemoteAddress.c_str(), Refusal.c_str());
-        Connection.Close(Refusal);
-        return true;
-    }
-    UWorld* World = Driver.GetWorld();
-    FNetWriter Payload;
-    Payload.WriteString(World ? World->GetMapName() : std::string());
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::Welcome, Payload);
-    SetState(Driver, Connection, ENetConnectionState::Welcomed);
-    return true;
-}
-
-bool HandleJoin(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
-{
-    if (!Reader.AtEnd())
-    {
-        return false;
-    }
-    SetState(Driver, Connection, ENetConnectionState::Open);
-    VNNetDriver::SendDestroyedStartupActors(Driver, Connection);
-    FNetServerHooks& Hooks = Driver.State().ServerHooks;
-    const std::string Refusal = Hooks.Join ? Hooks.Join(Connection) : std::string();
-    if (!Refusal.empty())
-    {
-        VN_LOG(LogNet, Log, "%s couldn't join: %s", In(Connection).RemoteAddress.c_str(), Refusal.c_str());
-        Connection.Close(Refusal);
-        return true;
-    }
-    In(Connection).bHadOwningActor = Connection.GetOwningActor() != nullptr;
-    VN_LOG(LogNet, Log, "%s joined", In(Connection).RemoteAddress.c_str());
-    return true;
-}
-
-bool HandleWelcome(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
-{
-    std::string Map;
-    if (!Reader.ReadString(Map, VNNetLimits::MaxNameBytes) || !Reader.AtEnd())
-    {
-        return false;
-    }
-    FNetClientHooks& Hooks = Driver.State().ClientHooks;
-    std::string Error = "This game can't follow the server.";
-    if (!Hooks.Welcomed || !Hooks.Welcomed(Driver, Map, Error))
-    {
-        Connection.Close(Error);
-        return true;
-    }
-    SetState(Driver, Connection, ENetConnectionState::Open);
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::Join, FNetWriter());
-    return true;
-}
-
-bool HandlePing(UNetConnection& Connection, FNetReader& Reader)
-{
-    double Stamp = 0.0;
-    if (!Reader.ReadDouble(Stamp) || !Reader.AtEnd())
-    {
-        return false;
-    }
-    FNetWriter Payload;
-    Payload.WriteDouble(Stamp);
-    VNNetDriver::Queue(Connection, ENetLane::Unreliable, ENetMessage::Pong, Payload);
-    return true;
-}
-
-bool HandlePong(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
-{
-    double Stamp = 0.0;
-    if (!Reader.ReadDouble(Stamp) || !Reader.AtEnd())
-    {
-        return false;
-    }
-    const double Rtt = Driver.GetTime() - Stamp;
-    // A stamp from the future, or from long ago, is no measure.
-    if (std::isfinite(Rtt) && Rtt >= 0.0 && Rtt < UNetDriver::ConnectionTimeoutSeconds)
-    {
-        double& Average = In(Connection).AverageRtt;
-        Average = Average <= 0.0 ? Rtt : Average + 0.2 * (Rtt - Average);
-    }
-    return true;
-}
-
-bool HandleServerMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message)
-{
-    FNetReader Reader(Message.Payload);
-    const ENetConnectionState State = Connection.GetState();
-    switch (Message.Type)
-    {
-    case ENetMessage::Hello:
-        return State == ENetConnectionState::Pending && HandleHello(Driver, Connection, Reader);
-    case ENetMessage::Join:
-        return State == ENetConnectionState::Welcomed && HandleJoin(Driver, Connection, Reader);
-    case ENetMessage::Ping:
-        return HandlePing(Connection, Reader);
-    case ENetMessage::Call:
-        return State == ENetConnectionState::Open && VNNetDriver::ReceiveCall(Driver, Connection, Reader);
-    case ENetMessage::Close:
-    {
-        std::string Reason;
-        if (!ReadReason(Reader, Reason))
-        {
-            return false;
-        }
-        CloseFromRemote(Driver, Connection, Reason.empty() ? std::string("The player left.") : Reason, false);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool HandleClientMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message)
-{
-    FNetReader Reader(Message.Payload);
-    const bool bOpen = Connection.IsOpen();
-    switch (Message.Type)
-    {
-    case ENetMessage::Welcome:
-        return Connection.GetState() == ENetConnectionState::Welcomed && HandleWelcome(Driver, Connection, Reader);
-    case ENetMessage::Pong:
-        return HandlePong(Driver, Connection, Reader);
-    case ENetMessage::ActorOpen:
-        return bOpen && VNNetDriver::ReceiveActorOpen(Driver, Reader);
-    case ENetMessage::ActorUpdate:
-        return bOpen && VNNetDriver::ReceiveActorUpdate(Driver, Reader);
-    case ENetMessage::ActorClose:
-        return bOpen && VNNetDriver::ReceiveActorClose(Driver, Reader);
-    case ENetMessage::DestroyStartup:
-        return bOpen && VNNetDriver::ReceiveDestroyStartup(Driver, Reader);
-    case ENetMessage::Call:
-        return bOpen && VNNetDriver::ReceiveCall(Driver, Connection, Reader);
-    case ENetMessage::Close:
-    {
-        std::string Reason;
-        if (!ReadReason(Reader, Reason))
-        {
-            return false;
-        }
-        CloseFromRemote(Driver, Connection, Reason.empty() ? std::string("The server closed the connection.") : Reason,
-                        false);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
 } // namespace
-
-namespace VNNetDriver
-{
-void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload)
-{
-    FConnectionInternals& Internals = In(Connection);
-    if (Internals.State == ENetConnectionState::Closed || !Internals.Driver)
-    {
-        return;
-    }
-    if (Payload.Num() + 16 > VNNetLimits::MaxPacketBytes)
-    {
-        VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
-        return;
-    }
-    const bool bReliable = Channel == ENetLane::Reliable;
-    FNetWriter& Packet = bReliable ? Internals.ReliablePacket : Internals.UnreliablePacket;
-    const size_t Target = bReliable ? VNNetProtocol::ReliablePacketTarget : VNNetProtocol::UnreliablePacketTarget;
-    if (Packet.Num() > 0 && Packet.Num() + Payload.Num() + 11 > Target)
-    {
-        SendPacket(*Internals.Driver, Connection, Channel, Packet);
-    }
-    VNNetProtocol::AppendMessage(Packet, Type, Payload.GetData());
-}
-
-void FlushConnection(UNetDriver& Driver, UNetConnection& Connection)
-{
-    SendPacket(Driver, Connection, ENetLane::Reliable, In(Connection).ReliablePacket);
-    SendPacket(Driver, Connection, ENetLane::Unreliable, In(Connection).UnreliablePacket);
-}
-
-void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What)
-{
-    FConnectionInternals& Internals = In(Connection);
-    ++Internals.Stats.MalformedPackets;
-    Internals.MalformedScore += 1.0f;
-    VN_LOG(LogNet, Verbose, "Dropped a malformed packet (%s) from %s", What, Internals.RemoteAddress.c_str());
-    if (Internals.MalformedScore > Driver.MalformedPacketLimit && Internals.State != ENetConnectionState::Closing &&
-        Internals.State != ENetConnectionState::Closed)
-    {
-        VN_LOG(LogNet, Warning, "Closing the connection to %s: it keeps sending malformed packets",
-               Internals.RemoteAddress.c_str());
-        Connection.Close("Too many malformed packets.");
-    }
-}
-} // namespace VNNetDriver
 
 UNetDriver::UNetDriver() : DriverState(std::make_unique<FNetDriverState>())
 {
@@ -429,7 +109,7 @@ bool UNetDriver::InitConnect(std::unique_ptr<INetTransport> Transport, const std
     Internals.Peer = Peer;
     Internals.RemoteAddress = S.ServerAddress;
     Internals.LastReceiveTime = S.Time;
-    SetState(*this, *Connection, ENetConnectionState::Pending);
+    VNNetDriver::SetState(*this, *Connection, ENetConnectionState::Pending);
     S.Connections.push_back(Connection);
     S.Ticker = FTSTicker::GetCoreTicker().AddTicker([Weak = TWeakObjectPtr<UNetDriver>(this)](float DeltaSeconds) {
         UNetDriver* Driver = Weak.Get();
@@ -554,11 +234,10 @@ void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std
         const bool bUnreliableOk = Message.Type == ENetMessage::Call || Message.Type == ENetMessage::Ping ||
                                    Message.Type == ENetMessage::Pong;
         const bool bHandled = (Channel == ENetLane::Reliable || bUnreliableOk) &&
-                              (State().bServer ? HandleServerMessage(*this, Connection, Message)
-                                               : HandleClientMessage(*this, Connection, Message));
+                              VNNetDriver::HandleMessage(*this, Connection, Message);
         if (!bHandled)
         {
-            VNNetDriver::NoteMalformed(*this, Connection, MessageName(Message.Type));
+            VNNetDriver::NoteMalformed(*this, Connection, VNNetDriver::MessageName(Message.Type));
             return;
         }
     }
@@ -593,21 +272,21 @@ void UNetDriver::Tick(float DeltaSeconds)
                 Internals.Peer = Event.Peer;
                 Internals.RemoteAddress = S.Transport->GetPeerAddress(Event.Peer);
                 Internals.LastReceiveTime = S.Time;
-                SetState(*this, *Connection, ENetConnectionState::Pending);
+                VNNetDriver::SetState(*this, *Connection, ENetConnectionState::Pending);
                 S.Connections.push_back(Connection);
             }
             else if (UNetConnection* Server = FindByPeer(S, Event.Peer))
             {
                 In(*Server).LastReceiveTime = S.Time;
-                SetState(*this, *Server, ENetConnectionState::Welcomed);
-                SendHello(*Server, S.JoinOptions);
+                VNNetDriver::SetState(*this, *Server, ENetConnectionState::Welcomed);
+                VNNetDriver::SendHello(*Server, S.JoinOptions);
             }
             break;
         case FNetTransportEvent::EType::Disconnected:
             if (UNetConnection* Connection = FindByPeer(S, Event.Peer))
             {
                 const bool bNeverConnected = !S.bServer && Connection->GetState() == ENetConnectionState::Pending;
-                CloseFromRemote(*this, *Connection,
+                VNNetDriver::CloseFromRemote(*this, *Connection,
                                 bNeverConnected ? VNPrintf("Couldn't reach the server at %s.", S.ServerAddress.c_str())
                                                 : std::string("The connection was lost."),
                                 true);
@@ -655,7 +334,8 @@ void UNetDriver::Tick(float DeltaSeconds)
         VNNetDriver::ReplicateActors(*this);
     }
     else if (UNetConnection* Server = GetServerConnection();
-             Server && (Server->IsOpen() || Server->GetState() == ENetConnectionState::Welcomed) && S.Time >= S.NextPingTime)
+             Server && (Server->IsOpen() || Server->GetState() == ENetConnectionState::Welcomed) &&
+             S.Time >= S.NextPingTime)
     {
         S.NextPingTime = S.Time + PingIntervalSeconds;
         FNetWriter Payload;
@@ -674,8 +354,8 @@ void UNetDriver::Tick(float DeltaSeconds)
         if (Internals.State == ENetConnectionState::Closing)
         {
             S.Transport->Disconnect(Internals.Peer, true);
-            SetState(*this, *Connection, ENetConnectionState::Closed);
-            NotifyClosed(*this, *Connection);
+            VNNetDriver::SetState(*this, *Connection, ENetConnectionState::Closed);
+            VNNetDriver::NotifyClosed(*this, *Connection);
             if (S.bShutDown)
             {
                 break;

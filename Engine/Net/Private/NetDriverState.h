@@ -197,6 +197,19 @@ private:
 
 namespace VNNetDriver
 {
+// Connection flow (NetConnectionFlow.cpp).
+const char* MessageName(ENetMessage Type);
+void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionState State);
+// Tells the hooks, once, that the connection ended.
+void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
+// The other side closed (bLinkGone: the link went without a word).
+void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+
+// Handshake and dispatch (NetMessages.cpp).
+void SendHello(UNetConnection& Connection, const std::string& Options);
+// False when the peer should not have sent this message now.
+bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message);
+
 // Messages out.
 void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload);
 void FlushConnection(UNetDriver& Driver, UNetConnection& Connection);

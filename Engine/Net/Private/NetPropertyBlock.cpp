@@ -300,7 +300,8 @@ void RunNotifies(std::vector<FQueuedNotify>& Notifies)
         if (UObject* Object = Notify.Object.Get())
         {
             const void* Current = Property.Value.Property.ContainerPtrToValuePtr(Object);
-            if (Property.NotifyPolicy == ERepNotify::Always || !Property.Value.Property.Identical(Notify.OldValue, Current))
+            const bool bChanged = !Property.Value.Property.Identical(Notify.OldValue, Current);
+            if (Property.NotifyPolicy == ERepNotify::Always || bChanged)
             {
                 Property.Notify(Object, Notify.OldValue);
             }

@@ -145,8 +145,9 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     for (size_t Index = 0; Index < Now.Components.size(); ++Index)
     {
         UActorComponent* Component = Now.Components[Index].first;
-        const bool bKnown = std::any_of(Channel.Components.begin(), Channel.Components.end(),
-                                        [Component](const FComponentShadow& Known) { return Known.Component.Get() == Component; });
+        const bool bKnown =
+            std::any_of(Channel.Components.begin(), Channel.Components.end(),
+                        [Component](const FComponentShadow& Known) { return Known.Component.Get() == Component; });
         if (!bKnown)
         {
             NewComponents.push_back(Index);
@@ -167,7 +168,8 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 
     FNetWriter Properties;
     FObjectShadow InitialShadow;
-    if (WritePropertyBlock(Properties, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Channel.Properties, Context))
+    const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
+    if (WritePropertyBlock(Properties, Info, Now.Properties, Channel.Properties, Context))
     {
         Flags |= VNNetProtocol::BodyProperties;
         Body.WriteBytes(Properties.GetData().data(), Properties.Num());
@@ -305,15 +307,16 @@ void ClearReferencesTo(UWorld& World, const AActor& Gone)
             {
                 continue;
             }
-            VNNetCodec::VisitReferences(Property->Value.Property, Property->Value.Property.ContainerPtrToValuePtr(&Object),
-                                        [&Targets](const FProperty& Reference, void* Slot) {
-                                            // Compared, never followed: the value may already dangle.
-                                            if (std::find(Targets.begin(), Targets.end(), Reference.GetObjectValue(Slot)) !=
-                                                Targets.end())
-                                            {
-                                                Reference.SetObjectValue(Slot, nullptr);
-                                            }
-                                        });
+            void* Value = Property->Value.Property.ContainerPtrToValuePtr(&Object);
+            auto ClearOne = [&Targets](const FProperty& Reference, void* Slot) {
+                // Compared, never followed: the value may already dangle.
+                const UObject* Held = Reference.GetObjectValue(Slot);
+                if (std::find(Targets.begin(), Targets.end(), Held) != Targets.end())
+                {
+                    Reference.SetObjectValue(Slot, nullptr);
+                }
+            };
+            VNNetCodec::VisitReferences(Property->Value.Property, Value, ClearOne);
         }
     };
     for (AActor* Holder : World.GetActors())

@@ -55,8 +55,9 @@ public:
 
 VN_IMPLEMENT_STRUCT(FNetTestEntry, VN_FIELD(Label), VN_FIELD(Count), VN_FIELD(Weights))
 VN_IMPLEMENT_CLASS(UNetTestTarget)
-VN_IMPLEMENT_CLASS(UNetTestValues, VN_FIELD(bFlag), VN_FIELD(Signed), VN_FIELD(Byte), VN_FIELD(Single), VN_FIELD(Precise),
-                   VN_FIELD(Mood), VN_FIELD(Text), VN_FIELD(Zone), VN_FIELD(Where), VN_FIELD(Facing), VN_FIELD(Light),
+VN_IMPLEMENT_CLASS(UNetTestValues, VN_FIELD(bFlag), VN_FIELD(Signed), VN_FIELD(Byte), VN_FIELD(Single),
+                   VN_FIELD(Precise), VN_FIELD(Mood), VN_FIELD(Text), VN_FIELD(Zone), VN_FIELD(Where), VN_FIELD(Facing),
+                   VN_FIELD(Light),
                    VN_FIELD(Tint), VN_FIELD(Mesh), VN_FIELD(Entry), VN_FIELD(Entries), VN_FIELD(Target),
                    VN_FIELD(WeakTarget), VN_FIELD(Targets))
 
@@ -196,10 +197,9 @@ TEST(NetCodec, EveryKindComesBackAsItWent)
         EXPECT_TRUE(VNNetCodec::Read(Check, *Property, FNetValueOptions(), nullptr, References)) << Property->GetName();
         EXPECT_TRUE(Check.AtEnd()) << Property->GetName();
         FNetReader Reader(Writer.GetData());
-        EXPECT_TRUE(VNNetCodec::Read(Reader, *Property, FNetValueOptions(), Property->ContainerPtrToValuePtr(Copy), References))
-            << Property->GetName();
-        EXPECT_TRUE(Property->Identical(Property->ContainerPtrToValuePtr(Source), Property->ContainerPtrToValuePtr(Copy)))
-            << Property->GetName();
+        void* Into = Property->ContainerPtrToValuePtr(Copy);
+        EXPECT_TRUE(VNNetCodec::Read(Reader, *Property, FNetValueOptions(), Into, References)) << Property->GetName();
+        EXPECT_TRUE(Property->Identical(Property->ContainerPtrToValuePtr(Source), Into)) << Property->GetName();
     }
     Source->DestroyObject();
     Copy->DestroyObject();
@@ -267,8 +267,8 @@ TEST(NetCodec, ValuesAPeerShouldNeverSendAreRefused)
     {
         const FProperty* Property = UNetTestValues::StaticClass()->FindProperty(Case.Field);
         FNetReader Reader(Case.Wire);
-        EXPECT_FALSE(VNNetCodec::Read(Reader, *Property, FNetValueOptions(), Property->ContainerPtrToValuePtr(Target), References))
-            << Case.Field;
+        void* Into = Property->ContainerPtrToValuePtr(Target);
+        EXPECT_FALSE(VNNetCodec::Read(Reader, *Property, FNetValueOptions(), Into, References)) << Case.Field;
         EXPECT_TRUE(Reader.IsError()) << Case.Field;
     }
     // The end marker itself may travel: the game may hold it.

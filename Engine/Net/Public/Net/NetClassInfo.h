@@ -224,7 +224,8 @@ FNetFunction MakeFunction(const char* Name, UClass* (*OwnerClass)(), ENetCallKin
     Function.DeleteArguments = [](void* Arguments) { delete static_cast<FArguments*>(Arguments); };
     Function.Invoke = [](UObject* Object, void* Arguments) {
         auto* Self = static_cast<typename FTraits::FOwner*>(Object);
-        std::apply([Self](auto&... Values) { (Self->*Implementation)(Values...); }, *static_cast<FArguments*>(Arguments));
+        auto Run = [Self](auto&... Values) { (Self->*Implementation)(Values...); };
+        std::apply(Run, *static_cast<FArguments*>(Arguments));
     };
     return Function;
 }
