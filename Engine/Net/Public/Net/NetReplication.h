@@ -18,8 +18,16 @@
 // NetUpdateFrequency; a client that joins late receives the current values. Types: every kind the
 // field tables know (bool, int32, uint8, float, double, enums, strings, names, vectors, rotators,
 // colours, soft paths, structs, arrays), plus references to objects (T*, TWeakObjectPtr<T>), which
-// travel as net ids and resolve when the object reaches the client. A top-level struct travels field
-// by field: only the changed fields go out.
+// travel as net ids and resolve when the object reaches the client (a placed actor by its name, a
+// component by its actor and name); a reference to an actor that is destroyed, or that leaves a
+// client, becomes null there. A top-level struct travels field by field: only the changed fields go
+// out. Handlers of initial values run after the new client copy's BeginPlay, which already sees them.
+// The table of a class holds only its own members; base classes list theirs.
+//
+// Actors: bReplicates sends an actor to the clients it is relevant to (its owner's, bAlwaysRelevant,
+// or within NetCullDistanceSquared of the player's view; bOnlyRelevantToOwner for the owner alone);
+// bReplicateMovement sends its location (1/100 cm) and rotation to simulated copies. Components with
+// bReplicates send their own tables, matched by name.
 //
 // Remote calls: declare the body `<Name>_Implementation` and, next to it, the call with its kind and
 // reliability, in a public part of the class:
