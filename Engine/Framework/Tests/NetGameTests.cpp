@@ -198,11 +198,9 @@ TEST(NetGame, TextsLongerThanTheGameAllowsArriveAndOnlyThoseOverTheWireLimitDoNo
     FNetTestHarness Harness(NetTestOptions());
     Harness.AddClient("?Name=Ann");
     ASSERT_TRUE(Harness.StepUntilJoined());
-    FActorSpawnParameters Params;
-    Params.Owner = Harness.ServerControllerOf(0);
-    ANetTestActor* Actor = Harness.ServerWorld()->SpawnActor<ANetTestActor>(FTransform::Identity, Params);
-    ASSERT_TRUE(Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, 0, Actor) != nullptr; }));
-    ANetTestActor* Copy = ClientCopy<ANetTestActor>(Harness, 0, Actor);
+    ANetTestActor* Actor = nullptr;
+    ANetTestActor* Copy = SpawnOwnedTestActor(Harness, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
     Copy->ServerText(std::string(200, 'a'));
     Copy->ServerText(std::string(VNNetLimits::DefaultMaxStringBytes + 1, 'b'));
     Copy->ServerText(std::string(VNNetLimits::DefaultMaxStringBytes, 'c'));

@@ -249,10 +249,9 @@ TEST(NetPacketHardening, AnArgumentOverItsWireLimitIsRefusedUnread)
     FNetTestHarness Harness(NetTestOptions());
     Harness.AddClient("?Name=Ann");
     ASSERT_TRUE(Harness.StepUntilJoined());
-    FActorSpawnParameters Params;
-    Params.Owner = Harness.ServerControllerOf(0);
-    ANetTestActor* Actor = Harness.ServerWorld()->SpawnActor<ANetTestActor>(FTransform::Identity, Params);
-    ASSERT_TRUE(Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, 0, Actor) != nullptr; }));
+    ANetTestActor* Actor = nullptr;
+    ANetTestActor* Copy = SpawnOwnedTestActor(Harness, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
 
     // The longest text the wire allows, as the client sends it.
     std::vector<uint8> Sent;

@@ -122,3 +122,14 @@ T* ClientCopy(FNetTestHarness& Harness, int32 Client, const AActor* ServerActor)
 }
 
 FNetTestHarnessOptions NetTestOptions();
+
+// Spawns a test actor on the server owned by the given client's controller and steps until the
+// client has its copy; the copy, or null when it never arrived.
+inline ANetTestActor* SpawnOwnedTestActor(FNetTestHarness& Harness, int32 Client, ANetTestActor*& OutServerActor)
+{
+    FActorSpawnParameters Params;
+    Params.Owner = Harness.ServerControllerOf(Client);
+    OutServerActor = Harness.ServerWorld()->SpawnActor<ANetTestActor>(FTransform::Identity, Params);
+    Harness.StepUntil([&] { return ClientCopy<ANetTestActor>(Harness, Client, OutServerActor) != nullptr; });
+    return ClientCopy<ANetTestActor>(Harness, Client, OutServerActor);
+}
