@@ -127,6 +127,12 @@ FTransform USceneComponent::GetRelativeTransform() const
     return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D);
 }
 
+void USceneComponent::SetUsingAbsoluteRotation(bool bInAbsoluteRotation)
+{
+    bAbsoluteRotation = bInAbsoluteRotation;
+    MarkTransformDirty();
+}
+
 void USceneComponent::SetWorldTransform(const FTransform& Transform)
 {
     if (!AttachParent)
@@ -135,7 +141,8 @@ void USceneComponent::SetWorldTransform(const FTransform& Transform)
         return;
     }
     const FTransform Parent = AttachParent->GetSocketTransform(AttachSocketName);
-    const FQuat RelativeQuat = Parent.GetRotation().Inverse() * Transform.GetRotation();
+    const FQuat WorldQuat = Transform.GetRotation();
+    const FQuat RelativeQuat = bAbsoluteRotation ? WorldQuat : Parent.GetRotation().Inverse() * WorldQuat;
     const FVector ParentScale = Parent.GetScale3D();
     const FVector Reciprocal = FTransform::GetSafeScaleReciprocal(ParentScale);
     RelativeLocation = Parent.InverseTransformPosition(Transform.GetLocation());
@@ -179,6 +186,10 @@ const FTransform& USceneComponent::GetComponentTransform() const
     {
         const FTransform Relative = GetRelativeTransform();
         CachedWorldTransform = AttachParent ? Relative * AttachParent->GetSocketTransform(AttachSocketName) : Relative;
+        if (bAbsoluteRotation)
+        {
+            CachedWorldTransform.SetRotation(Relative.GetRotation());
+        }
         bTransformDirty = false;
     }
     return CachedWorldTransform;
@@ -233,6 +244,14 @@ void USceneComponent::MarkTransformDirty()
 {
     bTransformDirty = true;
     OnTransformUpdated();
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->MarkTransformDirty();
+    }
+}
+
+void USceneComponent::UpdateChildTransforms()
+{
     for (USceneComponent* Child : AttachChildren)
     {
         Child->MarkTransformDirty();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 void ExpectNear(const FVector& Actual, const FVector& Expected)
@@ -91,4 +93,53 @@ TEST(SceneComponents, VisibilityAndHiddenInGamePassToChildrenOnRequest)
     EXPECT_FALSE(Child->ShouldRender());
     Parent->DestroyObject();
     Child->DestroyObject();
+}
+
+TEST(SceneComponents, AbsoluteRotationKeepsTheWorldRotationWhilePlaceAndScaleFollowTheParent)
+{
+    // The child sits 50 cm along the parent's +X; its own 45° yaw is a world yaw.
+    struct FCase
+    {
+        const char* Name;
+        FRotator ParentRotation;
+        FVector ParentScale;
+        FVector ExpectedLocation;
+    };
+    const FCase Cases[] = {
+        {"parent unturned", FRotator(0, 0, 0), FVector(1, 1, 1), FVector(150, 0, 0)},
+        {"parent turned to +Y", FRotator(0, 90, 0), FVector(1, 1, 1), FVector(100, 50, 0)},
+        {"parent pitched up and scaled", FRotator(90, 0, 0), FVector(2, 2, 2), FVector(100, 0, 100)},
+    };
+    USceneComponent* Parent = NewObject<USceneComponent>();
+    USceneComponent* Child = NewObject<USceneComponent>();
+    USceneComponent* Grandchild = NewObject<USceneComponent>();
+    Child->SetupAttachment(Parent);
+    Grandchild->SetupAttachment(Child);
+    Parent->SetRelativeLocation(FVector(100, 0, 0));
+    Child->SetRelativeLocationAndRotation(FVector(50, 0, 0), FRotator(0, 45, 0));
+    Grandchild->SetRelativeLocation(FVector(10, 0, 0));
+    Child->SetUsingAbsoluteRotation(true);
+    EXPECT_TRUE(Child->IsUsingAbsoluteRotation());
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Parent->SetRelativeRotation(Case.ParentRotation);
+        Parent->SetRelativeScale3D(Case.ParentScale);
+        ExpectNear(Child->GetComponentLocation(), Case.ExpectedLocation);
+        EXPECT_TRUE(Child->GetComponentRotation().Equals(FRotator(0, 45, 0))) << Child->GetComponentRotation().ToString();
+        ExpectNear(Child->GetComponentScale(), Case.ParentScale);
+        // Children of the child turn with it, not with the parent.
+        const double Reach = 10.0 * Case.ParentScale.X * std::sqrt(0.5);
+        ExpectNear(Grandchild->GetComponentLocation(), Case.ExpectedLocation + FVector(Reach, Reach, 0));
+    }
+
+    // A world rotation set on it is its relative rotation, whatever the parent's turn.
+    Child->SetWorldRotation(FRotator(10, 0, 0));
+    EXPECT_TRUE(Child->GetRelativeRotation().Equals(FRotator(10, 0, 0))) << Child->GetRelativeRotation().ToString();
+    Child->SetUsingAbsoluteRotation(false);
+    EXPECT_TRUE(Child->GetForwardVector().Equals(FRotator(100, 0, 0).Vector()))
+        << "turned by the parent again: " << Child->GetComponentRotation().ToString();
+    Parent->DestroyObject();
+    Child->DestroyObject();
+    Grandchild->DestroyObject();
 }

@@ -80,6 +80,7 @@ public:
     // Hidden from the owner's own view / shown only in it.
     bool bOwnerNoSee = false;
     bool bOnlyOwnerSee = false;
+    void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
     bool bCastShadow = true;
 
     // Profiles: name -> settings, filled by the collision layer.

@@ -1,7 +1,9 @@
 // USceneComponent: a component with a place. Its transform is relative to the
 // component (or the named socket) it is attached to; the world transform
-// follows the chain of parents. Visibility and hidden-in-game may pass to
-// children. An actor's root component is where the actor is.
+// follows the chain of parents. With absolute rotation the relative rotation
+// is the world rotation: place and scale still follow the parents, turning
+// does not. Visibility and hidden-in-game may pass to children. An actor's
+// root component is where the actor is.
 #pragma once
 #include "World/ActorComponent.h"
 
@@ -37,6 +39,9 @@ public:
     const FRotator& GetRelativeRotation() const { return RelativeRotation; }
     const FVector& GetRelativeScale3D() const { return RelativeScale3D; }
     FTransform GetRelativeTransform() const;
+    // The relative rotation keeps its value and is read as a world rotation from now on.
+    void SetUsingAbsoluteRotation(bool bInAbsoluteRotation);
+    bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
 
     void SetWorldLocation(const FVector& Location);
     void SetWorldRotation(const FRotator& Rotation);
@@ -67,6 +72,8 @@ public:
 
 protected:
     void BeginDestroy() override;
+    // For components whose sockets move without the component moving.
+    void UpdateChildTransforms();
 
 private:
     void MarkTransformDirty();
@@ -80,6 +87,7 @@ private:
     std::vector<USceneComponent*> AttachChildren;
     bool bVisible = true;
     bool bHiddenInGame = false;
+    bool bAbsoluteRotation = false;
     mutable bool bTransformDirty = true;
     mutable FTransform CachedWorldTransform;
 };

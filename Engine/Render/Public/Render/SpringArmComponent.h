@@ -1,0 +1,66 @@
+// USpringArmComponent: the arm of a third-person camera. It holds whatever is
+// attached to its socket "SpringEndpoint" TargetArmLength behind its origin
+// (its place plus TargetOffset), along the arm's rotation: the owning pawn's
+// control rotation when asked, else its own. A sphere probe from the origin
+// pulls the end in front of walls; camera lag lets the origin trail behind
+// quick moves. The arm itself stays where it is attached; only the socket
+// moves, once per tick (and on demand through UpdateDesiredArmLocation).
+#pragma once
+#include "World/CollisionTypes.h"
+#include "World/SceneComponent.h"
+
+#include "Core/Name.h"
+#include "Core/Quat.h"
+#include "Core/Vector.h"
+
+class USpringArmComponent : public USceneComponent
+{
+    VN_CLASS(USpringArmComponent, USceneComponent)
+public:
+    USpringArmComponent();
+
+    void OnRegister() override;
+    void TickComponent(float DeltaTime) override;
+
+    // Recomputes the socket. Lag applies only with bDoLocationLag and bEnableCameraLag.
+    void UpdateDesiredArmLocation(bool bDoTrace, bool bDoLocationLag, float DeltaTime);
+    // The next update places the origin where it is, without trailing (after a teleport).
+    void ResetLag() { bHasPreviousOrigin = false; }
+
+    FTransform GetSocketTransform(FName InSocketName) const override;
+    bool DoesSocketExist(FName InSocketName) const override;
+
+    // Where the end would be without the probe, in world space.
+    FVector GetUnfixedCameraPosition() const { return UnfixedCameraPosition; }
+    // True when the last probe hit something and pulled the end in.
+    bool IsCollisionFixApplied() const { return bIsCameraFixed; }
+
+    static const FName SocketName;
+
+    float TargetArmLength = 300.0f;
+    // In the arm's frame, added at the end.
+    FVector SocketOffset = FVector(0.0, 0.0, 0.0);
+    // In world space, added to the origin.
+    FVector TargetOffset = FVector(0.0, 0.0, 0.0);
+    bool bUsePawnControlRotation = false;
+    bool bDoCollisionTest = true;
+    float ProbeSize = 12.0f;
+    ECollisionChannel ProbeChannel = ECollisionChannel::Camera;
+    bool bEnableCameraLag = false;
+    float CameraLagSpeed = 10.0f;
+    // How far the origin may trail; 0 for no limit.
+    float CameraLagMaxDistance = 0.0f;
+
+private:
+    FQuat GetArmRotation() const;
+    FVector LagOrigin(const FVector& Origin, float DeltaTime) const;
+    FVector ProbeEnd(const FVector& Origin, const FVector& DesiredEnd);
+
+    // The socket in the component's frame, so that it follows the arm between updates.
+    FVector RelativeSocketLocation = FVector(0.0, 0.0, 0.0);
+    FQuat RelativeSocketRotation = FQuat::Identity;
+    FVector UnfixedCameraPosition = FVector(0.0, 0.0, 0.0);
+    FVector PreviousOrigin = FVector(0.0, 0.0, 0.0);
+    bool bHasPreviousOrigin = false;
+    bool bIsCameraFixed = false;
+};
