@@ -8,7 +8,7 @@
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(APawn)
-VN_REPLICATION(APawn, VN_REP(Controller), VN_REP(PlayerState))
+VN_REPLICATION(APawn, VN_REP(Controller), VN_REP(PlayerState).Notify(&ThisClass::OnRep_PlayerState))
 
 APawn::APawn()
 {

@@ -28,6 +28,8 @@ public:
 
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();
+    // Clients: the pawn's player state arrived or changed.
+    virtual void OnRep_PlayerState() {}
 
     // The controller that possesses it (kept for replication of ownership).
     AController* Controller = nullptr;

@@ -1,10 +1,285 @@
+// AVNCharacter: components and their defaults, the start of play, replicated
+// state and the order of each frame's work.
 #include "Characters/VNCharacter.h"
+
+#include "Characters/VNFirstPersonZone.h"
+#include "Characters/VNHealthComponent.h"
+#include "Characters/VNMovementComponent.h"
+#include "Core/VNForgingSettings.h"
+#include "Core/VNPlayerSettings.h"
+#include "Core/VornaLog.h"
+#include "Crafting/VNSmithComponent.h"
+#include "Travel/VNTravellerComponent.h"
+
+#include "Net/NetReplication.h"
+#include "Physics/CapsuleComponent.h"
+#include "Render/CameraComponent.h"
+#include "Render/Material.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/ExponentialHeightFogComponent.h"
+#include "Render/RenderActors.h"
+#include "Render/SkeletalMeshComponent.h"
+#include "Render/SpringArmComponent.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+#include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
 
-VN_IMPLEMENT_CLASS(AVNCharacter)
+#include <cmath>
 
-AVNCharacter::AVNCharacter()
+VN_IMPLEMENT_CLASS(AVNCharacter,
+    VN_FIELD(CameraBoom),
+    VN_FIELD(Camera),
+    VN_FIELD(HealthComp),
+    VN_FIELD(TravelComp),
+    VN_FIELD(SmithComp),
+    VN_FIELD(BodyShape),
+    VN_FIELD(HeadShape),
+    VN_FIELD(NameTag),
+    VN_FIELD(Focus),
+    VN_FIELD(ServerStamina),
+    VN_FIELD(ReplicatedMove),
+    VN_FIELD(SlowLeft),
+    VN_FIELD(bHeldShown),
+    VN_FIELD(bDowned),
+    VN_FIELD(DownedUntil),
+    VN_FIELD(ReviveShare))
+VN_REPLICATION(AVNCharacter,
+    VN_REP(ServerStamina).Condition(ERepCondition::OwnerOnly).Notify(&ThisClass::OnRep_ServerStamina),
+    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner),
+    VN_REP(SlowLeft).Condition(ERepCondition::OwnerOnly),
+    VN_REP(bHeldShown).Condition(ERepCondition::OwnerOnly),
+    VN_REP(bDowned),
+    VN_REP(DownedUntil),
+    VN_REP(ReviveShare))
+
+namespace
 {
-    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+UStaticMesh* CylinderShape()
+{
+    static UStaticMesh* const Shape = UStaticMesh::FindBasicShape("/Engine/BasicShapes/Cylinder.Cylinder");
+    return Shape;
+}
+
+UStaticMesh* SphereShape()
+{
+    static UStaticMesh* const Shape = UStaticMesh::FindBasicShape("/Engine/BasicShapes/Sphere.Sphere");
+    return Shape;
+}
+
+UStaticMeshComponent* MakeShape(AVNCharacter& Character, const char* Name, UStaticMesh* Mesh, const FVector& Location,
+                                const FVector& Scale)
+{
+    UStaticMeshComponent* Shape = Character.CreateDefaultSubobject<UStaticMeshComponent>(Name);
+    Shape->SetupAttachment(Character.GetCapsuleComponent());
+    Shape->SetStaticMesh(Mesh);
+    Shape->SetRelativeLocation(Location);
+    Shape->SetRelativeScale3D(Scale);
+    Shape->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    return Shape;
+}
+
+const FLinearColor FocusColour(0.4f, 0.9f, 1.0f, 1.0f);
+} // namespace
+
+AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
+{
+    bCanEverTick = true;
+    UCapsuleComponent* Capsule = GetCapsuleComponent();
+    Capsule->SetCapsuleSize(40.0, 90.0);
+
+    CameraBoom = CreateDefaultSubobject<USpringArmComponent>("CameraBoom");
+    CameraBoom->SetupAttachment(Capsule);
+    CameraBoom->TargetArmLength = 350.0f;
+    CameraBoom->SocketOffset = FVector(0.0, 55.0, 65.0);
+    CameraBoom->bUsePawnControlRotation = true;
+    CameraBoom->bDoCollisionTest = true;
+
+    Camera = CreateDefaultSubobject<UCameraComponent>("Camera");
+    Camera->SetupAttachment(CameraBoom, USpringArmComponent::SocketName);
+    Camera->FieldOfView = 90.0f;
+    Camera->bUsePawnControlRotation = false;
+
+    HealthComp = CreateDefaultSubobject<UVNHealthComponent>("Health");
+    TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
+    SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
+
+    Mesh = CreateDefaultSubobject<USkeletalMeshComponent>("CharacterMesh0");
+    Mesh->SetupAttachment(Capsule);
+    Mesh->SetRelativeLocationAndRotation(FVector(0.0, 0.0, -90.0), FRotator(0.0, -90.0, 0.0));
+    Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered;
+    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+    BodyShape = MakeShape(*this, "BodyShape", CylinderShape(), FVector(0.0, 0.0, -15.0), FVector(0.7, 0.7, 1.5));
+    HeadShape = MakeShape(*this, "HeadShape", SphereShape(), FVector(0.0, 0.0, 75.0), FVector(0.4, 0.4, 0.4));
+
+    NameTag = CreateDefaultSubobject<UTextRenderComponent>("NameTag");
+    NameTag->SetupAttachment(Capsule);
+    NameTag->SetRelativeLocation(FVector(0.0, 0.0, 125.0));
+    NameTag->SetHorizontalAlignment(EHTA_Center);
+    NameTag->SetVerticalAlignment(EVRTA_TextCenter);
+    NameTag->SetWorldSize(28.0f);
+    NameTag->SetTextRenderColor(FColor(255, 255, 255, 255));
+    NameTag->bOwnerNoSee = true;
+    NameTag->SetUsingAbsoluteRotation(true);
+
+    Focus = MakeShape(*this, "Focus", SphereShape(), FVector(30.0, 30.0, 20.0), FVector(0.08, 0.08, 0.08));
+    Focus->bCastShadow = false;
+}
+
+UVNMovementComponent* AVNCharacter::GetVNMovement() const
+{
+    auto* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
+    if (!Movement)
+    {
+        VN_LOG(LogVornaPlayer, Fatal, "%s has no player movement component", GetName().c_str());
+    }
+    return Movement;
+}
+
+void AVNCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    ApplyPlayerSettings();
+    // Start full whatever MaxStamina says (the component's own start is 100).
+    GetVNMovement()->Stamina = UVNMovementComponent::GetFullStamina();
+    if (HasAuthority())
+    {
+        HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
+    }
+    HealthComp->OnDied.AddUObject(this, &AVNCharacter::HandleDied);
+    HealthComp->OnDamaged.AddUObject(this, &AVNCharacter::HandleDamaged);
+    if (UMaterial* Material = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"))
+    {
+        UMaterialInstanceDynamic* Glow = UMaterialInstanceDynamic::Create(Material, Focus);
+        Glow->SetVectorParameterValue("Color", FocusColour);
+        Focus->SetMaterial(0, Glow);
+    }
+}
+
+void AVNCharacter::PossessedBy(AController* NewController)
+{
+    Super::PossessedBy(NewController);
+    InitAbilitySystem();
+}
+
+void AVNCharacter::OnRep_PlayerState()
+{
+    Super::OnRep_PlayerState();
+    InitAbilitySystem();
+}
+
+void AVNCharacter::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    TickCountdowns(DeltaSeconds);
+    if (HasAuthority())
+    {
+        TickHolders();
+    }
+    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
+    TickViewAndBody();
+    TickBodyRotation();
+    if (HasAuthority())
+    {
+        TickServerMirrors();
+    }
+    else if (IsLocallyControlled())
+    {
+        CorrectPredictedStamina();
+    }
+    if (IsHeld())
+    {
+        GetVNMovement()->StopMovementImmediately();
+    }
+    if (IsLocallyControlled())
+    {
+        UpdateScriptedPush();
+        UpdateAutomaticFire();
+        TickPathwayView();
+    }
+    UpdatePresentation(DeltaSeconds);
+    if (HasAuthority())
+    {
+        TickFallOut();
+    }
+}
+
+void AVNCharacter::TickCountdowns(float DeltaSeconds)
+{
+    FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
+    SlowLeft = FMath::Max(SlowLeft - DeltaSeconds, 0.0f);
+}
+
+void AVNCharacter::TickViewAndBody()
+{
+    const bool bInside = GetDefault<UVNPlayerSettings>()->bFirstPersonZones && IsInFirstPersonZone(GetWorld(), GetActorLocation());
+    if (bInside != bFirstPerson)
+    {
+        SetFirstPerson(bInside);
+    }
+    const EVNStation Station = SmithComp->WorkingAt;
+    const bool bHide = IsLocallyControlled() && GetDefault<UVNForgingSettings>()->bHideBodyAtWork &&
+                       (Station == EVNStation::Anvil || Station == EVNStation::Grinder);
+    if (bHide != bBodyHiddenAtWork)
+    {
+        bBodyHiddenAtWork = bHide;
+        UpdateBodyVisibility();
+    }
+    else if (bFirstPerson)
+    {
+        // The eyes follow crouching.
+        ApplyFirstPersonCamera();
+    }
+}
+
+void AVNCharacter::TickBodyRotation()
+{
+    const bool bFaceControl = GetDefault<UVNPlayerSettings>()->bFaceCamera || AimFaceLeft > 0.0f || bFirstPerson;
+    UVNMovementComponent* Movement = GetVNMovement();
+    Movement->bOrientRotationToMovement = !bFaceControl;
+    Movement->bUseControllerDesiredRotation = bFaceControl;
+}
+
+void AVNCharacter::TickServerMirrors()
+{
+    const UVNMovementComponent* Movement = GetVNMovement();
+    ServerStamina = Movement->Stamina;
+    ReplicatedMove = Movement->RollTimeLeft > 0.0f ? 1 : Movement->SlideTimeLeft > 0.0f ? 2 : 0;
+    HealthComp->bDodging = Movement->IsRollInvulnerable();
+    MirrorStaminaAttribute();
+}
+
+void AVNCharacter::TickPathwayView()
+{
+    const bool bTravelling = TravelComp->Shown.bTravelling;
+    if (bTravelling == bWasTravelling)
+    {
+        return;
+    }
+    bWasTravelling = bTravelling;
+    VN_LOG(LogVornaPlayer, Log, "%s: %s, at %s", GetName().c_str(), bTravelling ? "into the pathway" : "out of the pathway",
+           GetActorLocation().ToString().c_str());
+    // The world's height fog is hidden on this machine while its player is in the pathway.
+    for (AExponentialHeightFog* Fog : GetWorld()->GetActorsOfClass<AExponentialHeightFog>())
+    {
+        if (Fog->Component)
+        {
+            Fog->Component->SetVisibility(!bTravelling, true);
+        }
+    }
+}
+
+void AVNCharacter::TickFallOut()
+{
+    const double Z = GetActorLocation().Z;
+    if (std::isnan(Z) || Z < GetFallOutHeight())
+    {
+        HandleDied(nullptr);
+    }
 }

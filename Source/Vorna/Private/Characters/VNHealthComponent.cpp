@@ -2,6 +2,8 @@
 
 #include "Core/MathUtil.h"
 
+#include "Net/NetReplication.h"
+
 #include "Object/Reflection.h"
 
 #include <cmath>
@@ -9,6 +11,9 @@
 VN_IMPLEMENT_CLASS(UVNHealthComponent,
     VN_FIELD(Current),
     VN_FIELD(Max))
+VN_REPLICATION(UVNHealthComponent,
+    VN_REP(Current).Notify(&ThisClass::OnRep_Current),
+    VN_REP(Max))
 
 UVNHealthComponent::UVNHealthComponent()
 {

@@ -1,0 +1,85 @@
+// AVNCharacter: ground speed, slowing on hits, and the stamina between its
+// three owners (the movement's prediction, the server's copy, the attribute).
+#include "Characters/VNCharacter.h"
+
+#include "Abilities/VNAttributeSet.h"
+#include "Characters/VNMovementComponent.h"
+#include "Core/VNPlayerSettings.h"
+#include "Travel/VNTravellerComponent.h"
+
+#include "Abilities/AbilitySystemComponent.h"
+
+#include "Core/MathUtil.h"
+
+namespace
+{
+// The owning client adopts the server's stamina when its prediction is further off than this.
+constexpr float StaminaSnapDistance = 20.0f;
+// Drifts below this are not written into the attribute every frame.
+constexpr float AttributeDrift = 0.5f;
+} // namespace
+
+float AVNCharacter::GetMoveSpeed() const
+{
+    if (IsHeld() || bDowned)
+    {
+        return 0.0f;
+    }
+    const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
+    const float Speed = (GetVNMovement()->IsSprinting() ? S->SprintSpeed : S->WalkSpeed) * 100.0f;
+    return SlowLeft > 0.0f ? Speed * S->SlowFactor : Speed;
+}
+
+float AVNCharacter::GetStamina() const
+{
+    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->Stamina : ServerStamina;
+}
+
+void AVNCharacter::HandleDamaged(float, AActor* Instigator)
+{
+    if (!Instigator || Instigator == this)
+    {
+        return;
+    }
+    const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
+    if (S->bHitsSlow)
+    {
+        SlowLeft = S->SlowSeconds;
+    }
+    if (HasAuthority())
+    {
+        TravelComp->MarkInCombat();
+    }
+}
+
+void AVNCharacter::MirrorStaminaAttribute()
+{
+    UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    if (!Abilities || !Abilities->HasAttributeSetForAttribute(UVNAttributeSet::GetStaminaAttribute()))
+    {
+        return;
+    }
+    const FGameplayAttribute Attribute = UVNAttributeSet::GetStaminaAttribute();
+    const float Mirrored = Abilities->GetNumericAttribute(Attribute);
+    const float Server = ServerStamina;
+    const bool bDrifted = FMath::Abs(Mirrored - Server) >= AttributeDrift;
+    const bool bEdge = Mirrored != Server && (Server <= 0.0f || Server >= GetDefault<UVNPlayerSettings>()->MaxStamina);
+    if (bDrifted || bEdge)
+    {
+        Abilities->SetNumericAttributeBase(Attribute, Server);
+    }
+}
+
+void AVNCharacter::OnRep_ServerStamina()
+{
+    bServerStaminaKnown = true;
+}
+
+void AVNCharacter::CorrectPredictedStamina()
+{
+    UVNMovementComponent* Movement = GetVNMovement();
+    if (bServerStaminaKnown && FMath::Abs(Movement->Stamina - ServerStamina) > StaminaSnapDistance)
+    {
+        Movement->Stamina = ServerStamina;
+    }
+}

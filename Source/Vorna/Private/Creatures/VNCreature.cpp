@@ -1,0 +1,61 @@
+#include "Creatures/VNCreature.h"
+
+#include "Characters/VNCharacter.h"
+#include "Characters/VNHealthComponent.h"
+#include "Core/VNCreatureSettings.h"
+
+#include "Net/NetReplication.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(AVNCreature,
+    VN_FIELD(State),
+    VN_FIELD(KindIndex),
+    VN_FIELD(bElite),
+    VN_FIELD(HealthComp))
+VN_REPLICATION(AVNCreature, VN_REP(State), VN_REP(KindIndex), VN_REP(bElite))
+
+AVNCreature::AVNCreature()
+{
+    HealthComp = CreateDefaultSubobject<UVNHealthComponent>("Health");
+}
+
+void AVNCreature::SetKind(int32 InKindIndex)
+{
+    const UVNCreatureSettings* Settings = GetDefault<UVNCreatureSettings>();
+    if (InKindIndex < 0 || InKindIndex >= static_cast<int32>(Settings->Kinds.size()))
+    {
+        return;
+    }
+    KindIndex = InKindIndex;
+    Kind = Settings->Kinds[static_cast<size_t>(InKindIndex)];
+}
+
+void AVNCreature::SetTarget(APawn* NewTarget)
+{
+    if (NewTarget != Target.Get())
+    {
+        if (auto* Previous = Cast<AVNCharacter>(Target.Get()))
+        {
+            Previous->ReleaseAttackSlots(this);
+        }
+        Target = NewTarget;
+    }
+}
+
+void AVNCreature::LetGoOfTarget()
+{
+    if (auto* Held = Cast<AVNCharacter>(Target.Get()))
+    {
+        Held->RemoveHolder(this);
+        Held->ReleaseAttackSlots(this);
+    }
+    Target = nullptr;
+}
+
+void AVNCreature::Vanish()
+{
+    LetGoOfTarget();
+    State = EVNCreatureState::Dead;
+    Destroy();
+}

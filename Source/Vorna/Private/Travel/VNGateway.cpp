@@ -1,0 +1,25 @@
+#include "Travel/VNGateway.h"
+
+#include "Core/VNGatewaySettings.h"
+
+#include "World/SceneComponent.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(AVNGateway,
+    VN_FIELD(GatewayName))
+
+AVNGateway::AVNGateway()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    bReplicates = true;
+}
+
+FVector AVNGateway::ExitPoint() const
+{
+    const double Distance = static_cast<double>(GetDefault<UVNGatewaySettings>()->ExitDistance) * 100.0;
+    const FVector Origin = GetActorLocation();
+    FVector Point = Origin + GetActorForwardVector() * Distance;
+    Point.Z = Origin.Z;
+    return Point;
+}

@@ -1,0 +1,65 @@
+#include "Travel/VNTravellerComponent.h"
+
+#include "Core/VNGatewaySettings.h"
+
+#include "Framework/GameStateBase.h"
+#include "Net/NetReplication.h"
+#include "World/World.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_STRUCT(FVNTravelView,
+    VN_FIELD(bTravelling),
+    VN_FIELD(CombatUntil),
+    VN_FIELD(Message),
+    VN_FIELD(MessageUntil))
+
+VN_IMPLEMENT_CLASS(UVNTravellerComponent,
+    VN_FIELD(Shown))
+VN_REPLICATION(UVNTravellerComponent, VN_REP(Shown).Condition(ERepCondition::OwnerOnly))
+
+UVNTravellerComponent::UVNTravellerComponent()
+{
+    bCanEverTick = false;
+    SetIsReplicated(true);
+}
+
+double UVNTravellerComponent::WorldSeconds() const
+{
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return 0.0;
+    }
+    if (const AGameStateBase* GameState = World->GetGameState())
+    {
+        return GameState->GetServerWorldTimeSeconds();
+    }
+    return World->GetTimeSeconds();
+}
+
+void UVNTravellerComponent::ShowMessage(const std::string& Text, float Seconds)
+{
+    Shown.Message = Text;
+    Shown.MessageUntil = WorldSeconds() + Seconds;
+}
+
+bool UVNTravellerComponent::HasMessage() const
+{
+    return !Shown.Message.empty() && WorldSeconds() < Shown.MessageUntil;
+}
+
+void UVNTravellerComponent::MarkInCombat()
+{
+    const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
+    if (Settings->bNoTravelInCombat)
+    {
+        Shown.CombatUntil = WorldSeconds() + Settings->CombatSeconds;
+    }
+}
+
+float UVNTravellerComponent::CombatSecondsLeft() const
+{
+    const double Left = Shown.CombatUntil - WorldSeconds();
+    return Left > 0.0 ? static_cast<float>(Left) : 0.0f;
+}

@@ -1,0 +1,87 @@
+#include "CharacterTestWorld.h"
+
+#include "Core/VNPlayerSettings.h"
+
+#include "Movement/MovementDefaults.h"
+#include "Physics/CapsuleComponent.h"
+#include "Physics/CollisionProfiles.h"
+#include "World/World.h"
+
+#include "Core/FileHelper.h"
+#include "Core/MathUtil.h"
+
+#include <cstdlib>
+
+std::string ShippedGameIni()
+{
+    const char* ProjectDir = std::getenv("VORNA_PROJECT_DIR");
+    std::string Text;
+    std::string Error;
+    if (!FFileHelper::LoadFileToString(std::string(ProjectDir ? ProjectDir : ".") + "/Config/DefaultGame.ini", Text, Error))
+    {
+        ADD_FAILURE() << Error;
+    }
+    return Text;
+}
+
+void FCharacterTest::SetUp()
+{
+    SettingsScope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
+    World = UWorld::CreateWorld("CharacterTest", ENetMode::Standalone, nullptr);
+    AddBox(FVector(0.0, 0.0, -50.0), FVector(50000.0, 50000.0, 50.0));
+    World->BeginPlay();
+}
+
+void FCharacterTest::TearDown()
+{
+    World->DestroyWorld();
+    SettingsScope.reset();
+}
+
+UVNPlayerSettings& FCharacterTest::Settings()
+{
+    return *GetMutableDefault<UVNPlayerSettings>();
+}
+
+UBoxComponent* FCharacterTest::AddBox(const FVector& Centre, const FVector& HalfExtent)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
+    Box->SetCollisionProfileName(FCollisionProfiles::BlockAll());
+    Box->SetBoxExtent(HalfExtent);
+    Box->SetWorldLocation(Centre);
+    Box->RegisterComponent();
+    return Box;
+}
+
+AVNCharacter* FCharacterTest::SpawnCharacter(const FVector& Feet)
+{
+    const double Gap = (VNMovementDefaults::MinFloorDist + VNMovementDefaults::MaxFloorDist) * 0.5;
+    return World->SpawnActor<AVNCharacter>(FTransform(Feet + FVector(0.0, 0.0, 90.0 + Gap)));
+}
+
+void FCharacterTest::Step(int32 Frames, AVNCharacter* Character, const FVector& Input, const std::function<void(int32)>& Each)
+{
+    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    {
+        if (Character && !Input.IsNearlyZero())
+        {
+            Character->AddMovementInput(Input);
+        }
+        World->Tick(FrameTime);
+        if (Each)
+        {
+            Each(Frame);
+        }
+    }
+}
+
+int32 FCharacterTest::FramesFor(double Seconds)
+{
+    return FMath::CeilToInt(Seconds * 60.0 - 1e-6);
+}
+
+double FCharacterTest::Feet(const AVNCharacter* Character)
+{
+    return Character->GetActorLocation().Z - Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+}
