@@ -28,8 +28,9 @@ using FCreatureList = std::vector<TWeakObjectPtr<AVNCreature>>;
 
 // The fall-out line of the world map.
 constexpr double WorldFallOutHeight = -1000000.0;
-// How far below the pathway's lanes the line stays at the least, so no traveller crosses it.
-constexpr double FallOutBelowPathway = 1000000.0;
+// How far below the pathway's lanes the line stays at the least, so no traveller crosses it
+// (the shipped depth keeps the world's line).
+constexpr double FallOutBelowPathway = 500000.0;
 
 int32 CountLiving(const FCreatureList& List)
 {

@@ -1,0 +1,233 @@
+// What creatures and trips keep on the character: attack slots, holders,
+// downing and its reset, god mode, and death outside and inside a trip.
+#include "CharacterTestWorld.h"
+
+#include "Characters/VNHealthComponent.h"
+#include "Core/VNCreatureSettings.h"
+#include "Core/VNGatewaySettings.h"
+#include "Core/VNPathwaySettings.h"
+#include "Core/VNPlayerSettings.h"
+#include "Creatures/VNCreature.h"
+#include "Travel/VNGateway.h"
+#include "Travel/VNTravelSubsystem.h"
+#include "Travel/VNTravellerComponent.h"
+
+#include "Framework/PlayerStart.h"
+#include "Physics/CapsuleComponent.h"
+
+#include "Core/Log.h"
+
+class FCharacterCombatTest : public FCharacterTest
+{
+protected:
+    void SetUp() override
+    {
+        FCharacterTest::SetUp();
+        Creatures = GetMutableDefault<UVNCreatureSettings>();
+        Creatures->bAttackSlots = true;
+        Creatures->MeleeSlots = 2;
+        Creatures->RangedSlots = 1;
+        Character = SpawnCharacter();
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            Pack.push_back(World->SpawnActor<AVNCreature>(FTransform(FVector(300.0 * (Index + 1), 3000.0, 200.0))));
+        }
+    }
+
+    AVNGateway* AddGateway(const FVector& Location, double Yaw)
+    {
+        return World->SpawnActor<AVNGateway>(FTransform(FRotator(0.0, Yaw, 0.0), Location));
+    }
+
+    UVNCreatureSettings* Creatures = nullptr;
+    AVNCharacter* Character = nullptr;
+    std::vector<AVNCreature*> Pack;
+};
+
+TEST_F(FCharacterCombatTest, MeleeSlotsAreLimitedAndAHolderIsAlwaysLetInAgain)
+{
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[0], 0));
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[1], 0));
+    EXPECT_FALSE(Character->HasFreeAttackSlot(Pack[2], 0));
+    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[2], 0));
+    EXPECT_TRUE(Character->HasFreeAttackSlot(Pack[0], 0));
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[1], 0));
+    // The ranged list is separate.
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 1));
+    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[3], 1));
+    EXPECT_EQ(Character->AttackSlots[0].size(), 2u);
+
+    // The turn passes on: a released slot goes to the next creature, in order.
+    Character->ReleaseAttackSlots(Pack[0]);
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 0));
+    ASSERT_EQ(Character->AttackSlots[0].size(), 2u);
+    EXPECT_EQ(Character->AttackSlots[0][0].Get(), Pack[1]);
+    EXPECT_EQ(Character->AttackSlots[0][1].Get(), Pack[2]);
+    // Released from both lists.
+    Character->ReleaseAttackSlots(Pack[2]);
+    EXPECT_TRUE(Character->AttackSlots[1].empty());
+}
+
+TEST_F(FCharacterCombatTest, ADeadCreaturesSlotIsFreedByTheNextTake)
+{
+    Character->TryTakeAttackSlot(Pack[0], 0);
+    Character->TryTakeAttackSlot(Pack[1], 0);
+    Pack[0]->Destroy();
+    EXPECT_TRUE(Character->HasFreeAttackSlot(Pack[2], 0));
+    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 0));
+    EXPECT_EQ(Character->AttackSlots[0].size(), 2u);
+}
+
+TEST_F(FCharacterCombatTest, WithoutSlotsEveryoneAttacksAndNothingIsRecorded)
+{
+    Creatures->bAttackSlots = false;
+    for (AVNCreature* Creature : Pack)
+    {
+        EXPECT_TRUE(Character->TryTakeAttackSlot(Creature, 0));
+    }
+    EXPECT_TRUE(Character->AttackSlots[0].empty());
+    EXPECT_TRUE(Character->TryTakeAttackSlot(nullptr, 0));
+}
+
+TEST_F(FCharacterCombatTest, AnUnknownSlotKindIsRefusedWithAWarning)
+{
+    FLogCapture Log;
+    EXPECT_FALSE(Character->HasFreeAttackSlot(Pack[0], 2));
+    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[0], -1));
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaCreature", "Attack slot kind 2"));
+}
+
+TEST_F(FCharacterCombatTest, ACreatureThatChangesTargetGivesItsSlotBack)
+{
+    Pack[0]->SetTarget(Character);
+    Character->TryTakeAttackSlot(Pack[0], 0);
+    Pack[0]->SetTarget(nullptr);
+    EXPECT_TRUE(Character->AttackSlots[0].empty());
+}
+
+TEST_F(FCharacterCombatTest, HoldersAreKeptOnceAndRemovedKeepingTheOrder)
+{
+    Character->AddHolder(Pack[0]);
+    Character->AddHolder(Pack[1]);
+    Character->AddHolder(Pack[0]);
+    Character->AddHolder(nullptr);
+    ASSERT_EQ(Character->Holders.size(), 2u);
+    Character->AddHolder(Pack[2]);
+    Character->RemoveHolder(Pack[1]);
+    ASSERT_EQ(Character->Holders.size(), 2u);
+    EXPECT_EQ(Character->Holders[0].Get(), Pack[0]);
+    EXPECT_EQ(Character->Holders[1].Get(), Pack[2]);
+    Step(1);
+    EXPECT_TRUE(Character->bHeldShown);
+}
+
+TEST_F(FCharacterCombatTest, DowningLetsGoOfHoldersKeepsSlotsAndTheResetClearsEverything)
+{
+    Character->TryTakeAttackSlot(Pack[0], 0);
+    Character->AddHolder(Pack[1]);
+    Character->SlowLeft = 0.4f;
+    Character->ReviveShare = 0.5f;
+    Character->SetDownedUntil(42.0);
+    EXPECT_TRUE(Character->bDowned);
+    EXPECT_EQ(Character->DownedUntil, 42.0);
+    EXPECT_EQ(Character->ReviveShare, 0.0f);
+    EXPECT_TRUE(Character->Holders.empty());
+    EXPECT_EQ(Character->AttackSlots[0].size(), 1u);
+
+    Character->AddHolder(Pack[1]);
+    Step(1);
+    Character->ResetCombatState();
+    EXPECT_FALSE(Character->bDowned);
+    EXPECT_EQ(Character->DownedUntil, 0.0);
+    EXPECT_FALSE(Character->bHeldShown);
+    EXPECT_TRUE(Character->Holders.empty());
+    EXPECT_TRUE(Character->AttackSlots[0].empty());
+    EXPECT_EQ(Character->SlowLeft, 0.0f);
+}
+
+TEST_F(FCharacterCombatTest, GodModeTakesNoDamage)
+{
+    Step(1);
+    const float Full = Character->HealthComp->Current;
+    Character->SetGodMode(true);
+    EXPECT_EQ(Character->HealthComp->ApplyDamage(30.0f, Pack[0]), 0.0f);
+    EXPECT_EQ(Character->HealthComp->Current, Full);
+    Character->SetGodMode(false);
+    EXPECT_GT(Character->HealthComp->ApplyDamage(30.0f, Pack[0]), 0.0f);
+}
+
+TEST_F(FCharacterCombatTest, DyingOutsideATripHealsAndPutsTheCharacterAboveTheNearestGatewaysExit)
+{
+    // Nearness is measured across the ground: the gateway overhead wins over the one in a straight line nearer.
+    AddGateway(FVector(-800.0, 0.0, 0.0), 0.0);
+    AVNGateway* Near = AddGateway(FVector(100.0, 0.0, 1200.0), 90.0);
+    AddGateway(FVector(3000.0, 0.0, 0.0), 0.0);
+    Step(2);
+    Character->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
+    const FVector Exit = Near->ExitPoint();
+    EXPECT_NEAR(Exit.Y, GetDefault<UVNGatewaySettings>()->ExitDistance * 100.0, 1e-6);
+    const double HalfHeight = Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Exit + FVector(0.0, 0.0, HalfHeight + 50.0)), 0.0, 0.01)
+        << Character->GetActorLocation().ToString() << " exit " << Exit.ToString();
+    EXPECT_EQ(Character->HealthComp->Current, Settings().MaxHealth);
+    EXPECT_TRUE(Character->GetVelocity().IsNearlyZero());
+}
+
+TEST_F(FCharacterCombatTest, WithoutAGatewayADeathLeavesTheCharacterWhereItIs)
+{
+    Step(2);
+    const FVector Before = Character->GetActorLocation();
+    Character->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
+    EXPECT_EQ(Character->HealthComp->Current, Settings().MaxHealth);
+    EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 0.01);
+}
+
+TEST_F(FCharacterCombatTest, FallingOutOfTheWorldIsADeath)
+{
+    AVNGateway* Gateway = AddGateway(FVector(0.0, 2000.0, 0.0), 0.0);
+    Step(1);
+    Character->HealthComp->ApplyDamage(20.0f, Pack[0]);
+    Character->TeleportTo(FVector(0.0, 0.0, AVNCharacter::GetFallOutHeight() - 10.0), FRotator(0.0, 0.0, 0.0));
+    Step(1);
+    EXPECT_NEAR(Character->GetActorLocation().Z, Gateway->ExitPoint().Z + 90.0 + 50.0, 0.01);
+    EXPECT_EQ(Character->HealthComp->Current, Settings().MaxHealth);
+}
+
+TEST_F(FCharacterCombatTest, WithoutAGatewayAFallOutStartsAgainAtThePlayerStart)
+{
+    World->SpawnActor<APlayerStart>(FTransform(FVector(500.0, 500.0, 200.0)));
+    Character->TeleportTo(FVector(0.0, 0.0, AVNCharacter::GetFallOutHeight() - 10.0), FRotator(0.0, 0.0, 0.0));
+    Step(1);
+    EXPECT_GT(Character->GetActorLocation().Z, 0.0);
+    Step(60);
+    EXPECT_GT(Character->GetActorLocation().Z, 0.0);
+}
+
+TEST_F(FCharacterCombatTest, TheFallOutLineStaysFarBelowThePathway)
+{
+    EXPECT_EQ(AVNCharacter::GetFallOutHeight(), -1000000.0);
+    GetMutableDefault<UVNPathwaySettings>()->DepthBelowWorld = 15000.0f;
+    EXPECT_LT(AVNCharacter::GetFallOutHeight(), -15000.0 * 100.0);
+}
+
+TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRevive)
+{
+    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(World);
+    ASSERT_NE(Travel, nullptr);
+    AVNCharacter* Friend = SpawnCharacter(FVector(300.0, 0.0, 0.0));
+    AddGateway(FVector(-1500.0, 0.0, 0.0), 0.0);
+    Travel->AddTripMembers({Character, Friend});
+    Step(2);
+    const FVector Before = Character->GetActorLocation();
+    Character->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
+    EXPECT_TRUE(Character->bDowned);
+    EXPECT_NEAR(Character->DownedUntil - Character->TravelComp->WorldSeconds(), GetDefault<UVNGatewaySettings>()->DownedSeconds, 1e-6);
+    EXPECT_EQ(Character->HealthComp->Current, 0.0f);
+    EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 0.01);
+    EXPECT_EQ(Friend->TravelComp->Shown.Message, "A party member is down: hold E beside them to revive them.");
+
+    // The last one standing has nobody to revive it: its trip ends as a death.
+    Friend->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
+    EXPECT_FALSE(Friend->bDowned);
+    EXPECT_TRUE(Friend->TravelComp->bDied);
+}
