@@ -1,0 +1,115 @@
+// The character across the loopback network: who receives which replicated
+// value, the owning client adopting the server's stamina only when it is far
+// off, and the health and ability system reaching the player's own machine.
+#include "CharacterTestWorld.h"
+
+#include "Abilities/VNAttributeSet.h"
+#include "Characters/VNHealthComponent.h"
+#include "Core/VNGameMode.h"
+#include "Core/VNOnlineSettings.h"
+#include "Core/VNPlayerSettings.h"
+#include "Core/VornaGameModule.h"
+
+#include "Abilities/AbilitySystemComponent.h"
+#include "Framework/NetTestHarness.h"
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+
+#include "Core/CommandLine.h"
+#include "Core/NetworkVersion.h"
+
+namespace
+{
+class FCharacterNetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        Online->bAccountsOnServer = false;
+        Online->bSavePlayers = false;
+        // Standing players keep their stamina where the test puts it.
+        GetMutableDefault<UVNPlayerSettings>()->StaminaRegenPerSecond = 0.0f;
+        FCommandLine::Reset();
+        FNetworkVersion::ResetForTests();
+        FVornaGameModule().StartupModule();
+        FNetTestHarnessOptions Options;
+        Options.GameModeClass = AVNGameMode::StaticClass();
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+        Harness->AddClient("?Name=Ann");
+        Harness->AddClient("?Name=Bob");
+        ASSERT_TRUE(Harness->StepUntilJoined());
+        ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(0, 0) && ClientCopy(1, 0); }));
+    }
+
+    void TearDown() override
+    {
+        Harness.reset();
+        FNetworkVersion::ResetForTests();
+        Scope.reset();
+    }
+
+    AVNCharacter* ServerCharacter(int32 Player) const { return Cast<AVNCharacter>(Harness->ServerControllerOf(Player)->GetPawn()); }
+    // Player's character as Viewer's machine sees it, found by its player's name.
+    AVNCharacter* ClientCopy(int32 Viewer, int32 Player) const
+    {
+        const APlayerState* Original = Harness->ServerControllerOf(Player)->PlayerState;
+        for (AVNCharacter* Copy : Harness->ClientWorld(Viewer)->GetActorsOfClass<AVNCharacter>())
+        {
+            const APlayerState* Seen = Copy->GetPlayerState();
+            if (Original && Seen && Seen->GetPlayerName() == Original->GetPlayerName())
+            {
+                return Copy;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<FSettingsDefaultsScope> Scope;
+    std::unique_ptr<FNetTestHarness> Harness;
+};
+} // namespace
+
+TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesEveryone)
+{
+    AVNCharacter* Ann = ServerCharacter(0);
+    Ann->GetVNMovement()->Stamina = 42.0f;
+    Ann->SetDownedUntil(1234.0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
+    EXPECT_EQ(ClientCopy(1, 0)->DownedUntil, 1234.0);
+    EXPECT_EQ(ClientCopy(0, 0)->DownedUntil, 1234.0);
+    EXPECT_EQ(ClientCopy(1, 0)->ServerStamina, 0.0f);
+}
+
+TEST_F(FCharacterNetTest, TheOwningClientAdoptsTheServersStaminaOnlyWhenFarOff)
+{
+    AVNCharacter* Ann = ServerCharacter(0);
+    Ann->GetVNMovement()->Stamina = 60.0f;
+    AVNCharacter* Own = ClientCopy(0, 0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return Own->ServerStamina == 60.0f; }));
+    ASSERT_TRUE(Own->IsLocallyControlled());
+
+    Own->GetVNMovement()->Stamina = 75.0f;
+    Harness->Step(2);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 75.0f);
+    EXPECT_FLOAT_EQ(Own->GetStamina(), 75.0f);
+
+    Own->GetVNMovement()->Stamina = 85.0f;
+    Harness->Step(1);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 60.0f);
+}
+
+TEST_F(FCharacterNetTest, HealthIsFullEverywhereAndTheAbilitySystemBindsOnBothSides)
+{
+    const float MaxHealth = GetDefault<UVNPlayerSettings>()->MaxHealth;
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->HealthComp->Max == MaxHealth; }));
+    EXPECT_EQ(ClientCopy(1, 0)->HealthComp->Current, MaxHealth);
+    UAbilitySystemComponent* ServerAbilities = ServerCharacter(0)->GetAbilitySystemComponent();
+    ASSERT_NE(ServerAbilities, nullptr);
+    EXPECT_EQ(ServerAbilities->GetAvatarActor(), ServerCharacter(0));
+    EXPECT_EQ(ServerAbilities->GetNumericAttribute(UVNAttributeSet::GetMaxStaminaAttribute()), GetDefault<UVNPlayerSettings>()->MaxStamina);
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(0, 0)->GetAbilitySystemComponent() != nullptr; }));
+    EXPECT_EQ(ClientCopy(0, 0)->GetAbilitySystemComponent()->GetAvatarActor(), ClientCopy(0, 0));
+}
