@@ -5,6 +5,13 @@
 
 #include "Characters/VNFirstPersonZone.h"
 #include "Core/VNPlayerSettings.h"
+#include "Core/VNSettingsRefresh.h"
+#include "Travel/VNTravellerComponent.h"
+
+#include "Render/ExponentialHeightFogComponent.h"
+#include "Render/RenderActors.h"
+
+#include "Core/Log.h"
 
 #include "Render/CameraComponent.h"
 #include "Render/SkeletalMeshComponent.h"
@@ -132,4 +139,34 @@ TEST_F(FCharacterViewTest, AZoneContainsItsFacesButAFlattenedZoneContainsNothing
     Zone->SetActorScale3D(FVector(2.0, 2.0, 0.0));
     EXPECT_FALSE(IsInFirstPersonZone(World, FVector(0.0, 0.0, 200.0)));
     EXPECT_FALSE(IsInFirstPersonZone(World, FVector(0.0, 0.0, 5000.0)));
+}
+
+TEST_F(FCharacterViewTest, AnAdminChangeOfAPlayerKeyIsReadIntoTheMovementAndTheCamera)
+{
+    AVNCharacter* Character = SpawnCharacter(FVector(1000.0, 0.0, 0.0));
+    Step(1);
+    Settings().WalkSpeed = 4.0f;
+    Settings().CameraDistance = 2.0f;
+    const std::vector<std::string> Keys = {"Player.WalkSpeed"};
+    ApplySettingsToWorld(World, Keys);
+    EXPECT_EQ(Movement(Character)->MaxWalkSpeed, 400.0f);
+    EXPECT_EQ(Character->CameraBoom->TargetArmLength, 200.0f);
+}
+
+TEST_F(FCharacterViewTest, ThePlayersOwnMachineHidesTheHeightFogWhileItIsInThePathway)
+{
+    AExponentialHeightFog* Fog = World->SpawnActor<AExponentialHeightFog>();
+    AVNCharacter* Own = SpawnCharacter(FVector(1000.0, 0.0, 0.0));
+    Own->SetRole(ENetRole::AutonomousProxy);
+    Step(1);
+    ASSERT_TRUE(Fog->Component->IsVisible());
+    FLogCapture Log;
+    Own->TravelComp->Shown.bTravelling = true;
+    Step(1);
+    EXPECT_FALSE(Fog->Component->IsVisible());
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaPlayer", ": into the pathway, at X="));
+    Own->TravelComp->Shown.bTravelling = false;
+    Step(1);
+    EXPECT_TRUE(Fog->Component->IsVisible());
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaPlayer", ": out of the pathway, at X="));
 }
