@@ -31,6 +31,7 @@
 #include "Object/Reflection.h"
 
 #include <cmath>
+#include <cstdlib>
 
 VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
@@ -137,7 +138,9 @@ UVNMovementComponent* AVNCharacter::GetVNMovement() const
     auto* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
     if (!Movement)
     {
+        // Built in the constructor: without it the class itself is broken.
         VN_LOG(LogVornaPlayer, Fatal, "%s has no player movement component", GetName().c_str());
+        std::abort();
     }
     return Movement;
 }
