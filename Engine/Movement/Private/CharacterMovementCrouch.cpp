@@ -27,12 +27,17 @@ void UCharacterMovementComponent::UpdateCharacterStateBeforeMovement(float)
     {
         return;
     }
-    const bool bCrouching = IsCrouching();
-    if (bCrouching && (!bWantsToCrouch || !CanCrouchInCurrentState()))
+    UpdateCrouchFor(bWantsToCrouch);
+}
+
+void UCharacterMovementComponent::UpdateCrouchFor(bool bWantsLow)
+{
+    const bool bCanCrouchNow = CanCrouchInCurrentState();
+    if (IsCrouching() && (!bWantsLow || !bCanCrouchNow))
     {
         UnCrouch(false);
     }
-    else if (!bCrouching && bWantsToCrouch && CanCrouchInCurrentState())
+    else if (!IsCrouching() && bWantsLow && bCanCrouchNow)
     {
         Crouch(false);
     }

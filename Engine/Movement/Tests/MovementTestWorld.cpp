@@ -38,32 +38,15 @@ void FMovementTest::TearDown()
 
 UBoxComponent* FMovementTest::AddBox(const FVector& Centre, const FVector& HalfExtent, const FRotator& Rotation)
 {
-    AActor* Actor = World->SpawnActor<AActor>();
-    UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
-    Box->SetCollisionProfileName(FCollisionProfiles::BlockAll());
-    Box->SetBoxExtent(HalfExtent);
-    Box->SetWorldLocationAndRotation(Centre, Rotation);
-    Box->RegisterComponent();
-    return Box;
+    return VNCharacterTest::AddBlockingBox(World, Centre, HalfExtent, Rotation);
 }
 
 void FMovementTest::Step(ACharacter* Character, int32 Frames, const FVector& Input, const std::function<void(int32)>& Each)
 {
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
-    {
-        if (Character && !Input.IsNearlyZero())
-        {
-            Character->AddMovementInput(Input);
-        }
-        World->Tick(FrameTime);
-        if (Each)
-        {
-            Each(Frame);
-        }
-    }
+    VNCharacterTest::StepFrames(World, FrameTime, Frames, Character, Input, Each);
 }
 
 double FMovementTest::Feet(const ACharacter* Character)
 {
-    return Character->GetActorLocation().Z - Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    return VNCharacterTest::Feet(Character);
 }

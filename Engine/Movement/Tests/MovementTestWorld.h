@@ -1,6 +1,8 @@
 // A game world stepped at 60 Hz with a wide floor whose top is at Z = 0, plain
 // test characters, and helpers to place boxes and read where the feet are.
 #pragma once
+#include "CharacterTestSteps.h"
+
 #include "Movement/Character.h"
 
 #include "Physics/BoxComponent.h"

@@ -190,6 +190,8 @@ public:
     bool bForceNextFloorCheck = false;
 
 protected:
+    // Crouches or stands for the wish: stands where crouching is not allowed now (authority path).
+    void UpdateCrouchFor(bool bWantsLow);
     FVector ConstrainInputAcceleration(const FVector& InputAcceleration) const;
     FVector ScaleInputAcceleration(const FVector& InputAcceleration) const;
     float ComputeAnalogInputModifier() const;

@@ -30,7 +30,6 @@
 
 #include "Object/Reflection.h"
 
-#include <cmath>
 #include <cstdlib>
 
 VN_IMPLEMENT_CLASS(AVNCharacter,
@@ -280,8 +279,7 @@ void AVNCharacter::TickPathwayView()
 
 void AVNCharacter::TickFallOut()
 {
-    const double Z = GetActorLocation().Z;
-    if (std::isnan(Z) || Z < GetFallOutHeight())
+    if (HasFallenOutOfTheWorld())
     {
         HandleDied(nullptr);
     }

@@ -182,6 +182,12 @@ double AVNCharacter::GetFallOutHeight()
     return FMath::Min(WorldFallOutHeight, -PathwayDepth - FallOutBelowPathway);
 }
 
+bool AVNCharacter::HasFallenOutOfTheWorld() const
+{
+    const double Z = GetActorLocation().Z;
+    return std::isnan(Z) || Z < GetFallOutHeight();
+}
+
 void AVNCharacter::HandleDied(AActor*)
 {
     UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld());
@@ -218,8 +224,7 @@ void AVNCharacter::PlaceAtNearestGateway()
         // Without a gateway a death leaves the character where it is, but one fallen out of the
         // world would fall (and die) for ever: it starts again at the map's first player start.
         const std::vector<APlayerStart*> Starts = GetWorld()->GetActorsOfClass<APlayerStart>();
-        const bool bFellOut = std::isnan(Here.Z) || Here.Z < GetFallOutHeight();
-        if (!bFellOut || Starts.empty())
+        if (!HasFallenOutOfTheWorld() || Starts.empty())
         {
             return;
         }

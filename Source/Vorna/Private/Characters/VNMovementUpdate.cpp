@@ -86,16 +86,8 @@ void UVNMovementComponent::FireJumpBuffer(bool bCanAct)
 
 void UVNMovementComponent::ApplyCrouchRule()
 {
-    const bool bWantLow = (bWantsToCrouch && GetDefault<UVNPlayerSettings>()->bCrouch) || RollTimeLeft > 0.0f || SlideTimeLeft > 0.0f;
-    const bool bCanCrouchNow = CanCrouchInCurrentState();
-    if (IsCrouching() && (!bWantLow || !bCanCrouchNow))
-    {
-        UnCrouch(false);
-    }
-    else if (!IsCrouching() && bWantLow && bCanCrouchNow)
-    {
-        Crouch(false);
-    }
+    // Rolling and sliding keep the body low whatever the crouch key says.
+    UpdateCrouchFor((bWantsToCrouch && GetDefault<UVNPlayerSettings>()->bCrouch) || RollTimeLeft > 0.0f || SlideTimeLeft > 0.0f);
 }
 
 bool UVNMovementComponent::CanCrouchInCurrentState() const

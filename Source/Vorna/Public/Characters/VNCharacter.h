@@ -79,6 +79,7 @@ public:
     void HandleDied(AActor* Instigator);
     // Below this height the server counts a fall out of the world as a death.
     static double GetFallOutHeight();
+    bool HasFallenOutOfTheWorld() const;
 
     // Components.
     USpringArmComponent* CameraBoom = nullptr;

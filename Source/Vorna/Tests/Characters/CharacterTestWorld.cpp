@@ -1,10 +1,10 @@
 #include "CharacterTestWorld.h"
 
+#include "CharacterTestSteps.h"
+
 #include "Core/VNPlayerSettings.h"
 
 #include "Movement/MovementDefaults.h"
-#include "Physics/CapsuleComponent.h"
-#include "Physics/CollisionProfiles.h"
 #include "World/World.h"
 
 #include "Core/FileHelper.h"
@@ -45,13 +45,7 @@ UVNPlayerSettings& FCharacterTest::Settings()
 
 UBoxComponent* FCharacterTest::AddBox(const FVector& Centre, const FVector& HalfExtent)
 {
-    AActor* Actor = World->SpawnActor<AActor>();
-    UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
-    Box->SetCollisionProfileName(FCollisionProfiles::BlockAll());
-    Box->SetBoxExtent(HalfExtent);
-    Box->SetWorldLocation(Centre);
-    Box->RegisterComponent();
-    return Box;
+    return VNCharacterTest::AddBlockingBox(World, Centre, HalfExtent);
 }
 
 AVNCharacter* FCharacterTest::SpawnCharacter(const FVector& Feet)
@@ -62,18 +56,7 @@ AVNCharacter* FCharacterTest::SpawnCharacter(const FVector& Feet)
 
 void FCharacterTest::Step(int32 Frames, AVNCharacter* Character, const FVector& Input, const std::function<void(int32)>& Each)
 {
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
-    {
-        if (Character && !Input.IsNearlyZero())
-        {
-            Character->AddMovementInput(Input);
-        }
-        World->Tick(FrameTime);
-        if (Each)
-        {
-            Each(Frame);
-        }
-    }
+    VNCharacterTest::StepFrames(World, FrameTime, Frames, Character, Input, Each);
 }
 
 int32 FCharacterTest::FramesFor(double Seconds)
@@ -83,5 +66,5 @@ int32 FCharacterTest::FramesFor(double Seconds)
 
 double FCharacterTest::Feet(const AVNCharacter* Character)
 {
-    return Character->GetActorLocation().Z - Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    return VNCharacterTest::Feet(Character);
 }
