@@ -24,11 +24,23 @@ inline float GroundTo(float Value, float MinThickness)
     return Value <= 0.25f * MinThickness ? 0.0f : Value;
 }
 
-// The rows whose centres can lie within Reach of Y.
-void RowsNear(const FVNBarGrid& Grid, double Y, double Reach, int32& OutFrom, int32& OutTo)
+// The columns and rows whose centres can lie within Reach of a point: the cells a round
+// tool there may touch.
+struct FCellBox
 {
-    OutFrom = FMath::Clamp(FMath::FloorToInt((Y - Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
-    OutTo = FMath::Clamp(FMath::FloorToInt((Y + Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
+    int32 FirstColumn = 0;
+    int32 LastColumn = -1;
+    int32 FirstRow = 0;
+    int32 LastRow = -1;
+};
+
+FCellBox CellsNear(const FVNBarGrid& Grid, double X, double Y, double Reach)
+{
+    FCellBox Box;
+    VNGrindContact::ColumnsNear(Grid, X, Reach, Box.FirstColumn, Box.LastColumn);
+    Box.FirstRow = FMath::Clamp(FMath::FloorToInt((Y - Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
+    Box.LastRow = FMath::Clamp(FMath::FloorToInt((Y + Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
+    return Box;
 }
 
 // The pattern's finished thickness at a column, its share clamped (the handle end without a length).
@@ -128,21 +140,16 @@ void GrindProfile(FVNBarGrid& Grid, float Contact, float Offset, float Seconds, 
         return;
     }
     const double ContactY = At.Span.Centre + static_cast<double>(Offset);
-    int32 From;
-    int32 To;
-    int32 RowFrom;
-    int32 RowTo;
-    VNGrindContact::ColumnsNear(Grid, At.X, Rim, From, To);
-    RowsNear(Grid, ContactY, Rim, RowFrom, RowTo);
+    const FCellBox Box = CellsNear(Grid, At.X, ContactY, Rim);
     const double Rate = static_cast<double>(Wheel->GrindRate) * Seconds / Grid.Cell;
-    for (int32 I = From; I <= To; ++I)
+    for (int32 I = Box.FirstColumn; I <= Box.LastColumn; ++I)
     {
         const double DX = Grid.CellX(I) - At.X;
         if (std::fabs(DX) > Rim)
         {
             continue;
         }
-        for (int32 J = RowFrom; J <= RowTo; ++J)
+        for (int32 J = Box.FirstRow; J <= Box.LastRow; ++J)
         {
             const double DY = Grid.CellY(J) - ContactY;
             const double Q = FMath::Clamp((Rim - std::sqrt(DX * DX + DY * DY)) / (0.3 * Rim), 0.0, 1.0);
@@ -223,17 +230,12 @@ void PadGrindFaces(FVNBarGrid& Grid, const FVNForgePattern& Pattern, double Orig
         return;
     }
     const float Shortfall = Settings.bEvenToThinnest ? DeepestShortfall(Grid, Pattern, OriginX, OriginY) : 0.0f;
-    int32 From;
-    int32 To;
-    int32 RowFrom;
-    int32 RowTo;
-    VNGrindContact::ColumnsNear(Grid, Centre.X, Radius, From, To);
-    RowsNear(Grid, Centre.Y, Radius, RowFrom, RowTo);
-    for (int32 I = From; I <= To; ++I)
+    const FCellBox Box = CellsNear(Grid, Centre.X, Centre.Y, Radius);
+    for (int32 I = Box.FirstColumn; I <= Box.LastColumn; ++I)
     {
         const double X = Grid.CellX(I);
         const float Floor = FMath::Max(FinishedAt(Pattern, OriginX, X) - Shortfall, 0.0f);
-        for (int32 J = RowFrom; J <= RowTo; ++J)
+        for (int32 J = Box.FirstRow; J <= Box.LastRow; ++J)
         {
             float& T = Grid.Thickness[static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along];
             const double Distance = std::hypot(X - Centre.X, Grid.CellY(J) - Centre.Y);
@@ -256,17 +258,12 @@ void PadGrindProfile(FVNBarGrid& Grid, const FVNForgePattern& Pattern, double Or
         return;
     }
     const float MinThickness = Settings.MinThickness;
-    int32 From;
-    int32 To;
-    int32 RowFrom;
-    int32 RowTo;
-    VNGrindContact::ColumnsNear(Grid, Centre.X, Radius, From, To);
-    RowsNear(Grid, Centre.Y, Radius, RowFrom, RowTo);
-    for (int32 I = From; I <= To; ++I)
+    const FCellBox Box = CellsNear(Grid, Centre.X, Centre.Y, Radius);
+    for (int32 I = Box.FirstColumn; I <= Box.LastColumn; ++I)
     {
         const double X = Grid.CellX(I);
         const float Finished = FinishedAt(Pattern, OriginX, X);
-        for (int32 J = RowFrom; J <= RowTo; ++J)
+        for (int32 J = Box.FirstRow; J <= Box.LastRow; ++J)
         {
             float& T = Grid.Thickness[static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along];
             const double Y = Grid.CellY(J);
@@ -284,7 +281,7 @@ void PadGrindProfile(FVNBarGrid& Grid, const FVNForgePattern& Pattern, double Or
             const float Keep = FMath::Max(FMath::Max(Finished, 0.0f), MinThickness) * Inside;
             if (T > Keep)
             {
-                T = Keep <= 0.25f * MinThickness ? 0.0f : Keep;
+                T = GroundTo(Keep, MinThickness);
             }
         }
     }
@@ -340,13 +337,8 @@ bool ProfileTouchesOutline(const FVNBarGrid& Grid, const FVNForgePattern& Patter
     }
     const FVector2D Origin = Grid.PatternOrigin(At.Span, Pattern, Settings);
     const double ContactY = At.Span.Centre + static_cast<double>(Offset);
-    int32 From;
-    int32 To;
-    int32 RowFrom;
-    int32 RowTo;
-    VNGrindContact::ColumnsNear(Grid, At.X, Rim, From, To);
-    RowsNear(Grid, ContactY, Rim, RowFrom, RowTo);
-    for (int32 I = From; I <= To; ++I)
+    const FCellBox Box = CellsNear(Grid, At.X, ContactY, Rim);
+    for (int32 I = Box.FirstColumn; I <= Box.LastColumn; ++I)
     {
         const double X = Grid.CellX(I);
         const float U = PatternShareFrom(Pattern, Origin.X, X);
@@ -355,7 +347,7 @@ bool ProfileTouchesOutline(const FVNBarGrid& Grid, const FVNForgePattern& Patter
             continue;
         }
         const double HalfWidth = Pattern.WidthAt(U) / 2.0;
-        for (int32 J = RowFrom; J <= RowTo; ++J)
+        for (int32 J = Box.FirstRow; J <= Box.LastRow; ++J)
         {
             const double Y = Grid.CellY(J);
             if (std::hypot(X - At.X, Y - ContactY) < Rim && Grid.HasMetal(I, J, Settings.MinThickness) &&
