@@ -6,6 +6,7 @@
 #include "Crafting/VNBarGrinding.h"
 #include "Crafting/VNBarScoring.h"
 #include "Crafting/VNForgeRecords.h"
+#include "VNBarGrindContact.h"
 
 #include <cmath>
 
@@ -34,19 +35,18 @@ void GrindFacesToBlank(FVNBarGrid& Grid, const FVNForgePattern& Pattern, const F
         const float Contact = static_cast<float>(K * Step);
         for (int32 N = 0; N < FaceStepsPerContact; ++N)
         {
-            const FVNMetalSpan Span = Grid.FindMetalSpan(Settings.MinThickness);
-            if (!Span.bAny)
+            VNGrindContact::FContact At;
+            if (!VNGrindContact::Find(Grid, Contact, Settings, At))
             {
                 return;
             }
-            const double X = Grid.CellX(Span.First) - Grid.Cell / 2.0 + MetalLength(Grid, Span) * Contact;
-            const int32 Column = Grid.ColumnOf(X);
+            const int32 Column = Grid.ColumnOf(At.X);
             float Thickest = 0.0f;
             for (int32 J = 0; J < Grid.Across; ++J)
             {
                 Thickest = FMath::Max(Thickest, Grid.ThicknessAt(Column, J));
             }
-            const float U = Grid.PatternShareAt(Span, Pattern, Column, Settings);
+            const float U = Grid.PatternShareAt(At.Span, Pattern, Column, Settings);
             if (Thickest <= Pattern.ThicknessAt(U) + 0.0002f)
             {
                 break;
