@@ -78,8 +78,24 @@ protected:
         }
     }
 
+    // Calls Check for every cell at least a cell inside the outline with a solid neighbourhood;
+    // returns how many there were.
+    int32 ForEachInnerCell(const FVNBarGrid& Bar, const FVector2D& Origin, const std::function<void(int32, int32)>& Check)
+    {
+        int32 Checked = 0;
+        ForEachCell(Bar, Origin, [&](int32 I, int32 J, double Distance) {
+            if (Distance > -Bar.Cell || !Bar.IsSolidAround(I, J, S.MinThickness))
+            {
+                return;
+            }
+            ++Checked;
+            Check(I, J);
+        });
+        return Checked;
+    }
+
     // Pads over a lattice covering the pattern and Beyond past its ends, Aside to each side.
-    void PadLattice(FVNBarGrid& Bar, const FVector2D& Origin, double Step, double Beyond, double Aside,
+    void PadLattice(const FVector2D& Origin, double Step, double Beyond, double Aside,
                     const std::function<void(const FVector2D&)>& Pad)
     {
         for (double X = Origin.X - Beyond; X <= Origin.X + Gladius.Length + Beyond + 1e-9; X += Step)
@@ -89,7 +105,6 @@ protected:
                 Pad(FVector2D(X, Y));
             }
         }
-        (void)Bar;
     }
 };
 } // namespace
@@ -196,7 +211,7 @@ TEST_F(BarGrinding, FacePadsEvenTheBarToItsThinnestSpotOrToTheFinishedThickness)
         for (int32 Sweep = 0; Sweep < 60; ++Sweep)
         {
             const std::vector<float> Before = Bar.Thickness;
-            PadLattice(Bar, Origin, 0.006, 0.02, 0.06, [&](const FVector2D& At) {
+            PadLattice(Origin, 0.006, 0.02, 0.06, [&](const FVector2D& At) {
                 PadGrindFaces(Bar, Gladius, Origin.X, Origin.Y, At, 0.012f, 0.1f, 0.004f, S);
             });
             if (Bar.Thickness == Before)
@@ -204,13 +219,7 @@ TEST_F(BarGrinding, FacePadsEvenTheBarToItsThinnestSpotOrToTheFinishedThickness)
                 break; // further sweeps change nothing
             }
         }
-        int32 Checked = 0;
-        ForEachCell(Bar, Origin, [&](int32 I, int32 J, double Distance) {
-            if (Distance > -Bar.Cell || !Bar.IsSolidAround(I, J, S.MinThickness))
-            {
-                return;
-            }
-            ++Checked;
+        const int32 Checked = ForEachInnerCell(Bar, Origin, [&](int32 I, int32 J) {
             const float Target = Gladius.ThicknessAt(Bar.PatternShareAt(Span, Gladius, I, S));
             const float T = Bar.ThicknessAt(I, J);
             if (I == Column && J == Row)
@@ -231,7 +240,7 @@ TEST_F(BarGrinding, FacePadsEvenTheBarToItsThinnestSpotOrToTheFinishedThickness)
 
         // Then the profile pads cut the outline out without touching what lies well inside it.
         const std::vector<float> Faced = Bar.Thickness;
-        PadLattice(Bar, Origin, 0.006, 0.02, 0.06, [&](const FVector2D& At) {
+        PadLattice(Origin, 0.006, 0.02, 0.06, [&](const FVector2D& At) {
             PadGrindProfile(Bar, Gladius, Origin.X, Origin.Y, At, 0.012f, 0.1f, 0.002f, S);
         });
         ForEachCell(Bar, Origin, [&](int32 I, int32 J, double Distance) {
@@ -252,21 +261,12 @@ TEST_F(BarGrinding, AfterTheAnvilWorkThePadsGrindTheGladiusToItsBlank)
 {
     const FVNForgeMaterial& Bronze = Shipped.Metal("Bronze");
     FVNBarGrid Bar = MakeStockBar(Gladius, S);
-    for (int32 Blow = 0; Blow < 4000; ++Blow)
-    {
-        const FVNPlannedBlow Plan =
-            PlanTestSmithBlow(Bar, Gladius, S, SafeChargeAcceptor(Bar, Gladius, Bronze, Bronze.IdealHeat, S));
-        if (!Plan.bValid)
-        {
-            break;
-        }
-        ApplyBlow(Bar, Plan.At, Plan.Type, ChargedShare(Bronze, Bronze.IdealHeat, Plan.Charge, S), Plan.Direction, S);
-    }
+    ForgeWithTestSmith(Bar, Gladius, Bronze, S);
     ASSERT_TRUE(MeasureCoverage(Bar, Gladius, S).IsCovered());
     const FVector2D Origin = Bar.PatternOrigin(Bar.FindMetalSpan(S.MinThickness), Gladius, S);
 
     const std::vector<float> Forged = Bar.Thickness;
-    PadLattice(Bar, Origin, 0.04, 0.15, 0.1, [&](const FVector2D& At) {
+    PadLattice(Origin, 0.04, 0.15, 0.1, [&](const FVector2D& At) {
         PadGrindProfile(Bar, Gladius, Origin.X, Origin.Y, At, 0.05f, 0.1f, Wheel->GrindRate * S.GrindSpeed, S);
     });
     ForEachCell(Bar, Origin, [&](int32 I, int32 J, double Distance) {
@@ -284,7 +284,7 @@ TEST_F(BarGrinding, AfterTheAnvilWorkThePadsGrindTheGladiusToItsBlank)
     for (int32 Sweep = 0; Sweep < 100; ++Sweep)
     {
         const std::vector<float> Before = Bar.Thickness;
-        PadLattice(Bar, Origin, 0.04, 0.15, 0.1, [&](const FVector2D& At) {
+        PadLattice(Origin, 0.04, 0.15, 0.1, [&](const FVector2D& At) {
             PadGrindFaces(Bar, Gladius, Origin.X, Origin.Y, At, 0.05f, 0.5f, Wheel->FaceRate * S.GrindSpeed, S);
         });
         if (Bar.Thickness == Before)
@@ -293,13 +293,7 @@ TEST_F(BarGrinding, AfterTheAnvilWorkThePadsGrindTheGladiusToItsBlank)
         }
     }
     const FVNMetalSpan Span = Bar.FindMetalSpan(S.MinThickness);
-    int32 Checked = 0;
-    ForEachCell(Bar, Origin, [&](int32 I, int32 J, double Distance) {
-        if (Distance > -Bar.Cell || !Bar.IsSolidAround(I, J, S.MinThickness))
-        {
-            return;
-        }
-        ++Checked;
+    const int32 Checked = ForEachInnerCell(Bar, Origin, [&](int32 I, int32 J) {
         const float Target = Gladius.ThicknessAt(Bar.PatternShareAt(Span, Gladius, I, S));
         EXPECT_LE(Bar.ThicknessAt(I, J), Target + 0.0001f) << I << "," << J;
         EXPECT_GE(Bar.ThicknessAt(I, J), 0.98f * Target) << I << "," << J;

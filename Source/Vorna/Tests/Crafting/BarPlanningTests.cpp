@@ -128,18 +128,7 @@ TEST_F(BarPlanning, TheTestSmithCoversTheGladiusInBronze)
 {
     const FVNForgeMaterial& Bronze = Shipped.Metal("Bronze");
     FVNBarGrid Bar = MakeStockBar(Gladius, S);
-    int32 Blows = 0;
-    while (Blows < 4000)
-    {
-        const FVNPlannedBlow Plan =
-            PlanTestSmithBlow(Bar, Gladius, S, SafeChargeAcceptor(Bar, Gladius, Bronze, Bronze.IdealHeat, S));
-        if (!Plan.bValid)
-        {
-            break;
-        }
-        Strike(Bar, Plan, Bronze);
-        ++Blows;
-    }
+    const int32 Blows = ForgeWithTestSmith(Bar, Gladius, Bronze, S, 4000);
     const FVNCoverage Coverage = MeasureCoverage(Bar, Gladius, S);
     EXPECT_LT(Blows, 4000);
     EXPECT_GE(Coverage.Inside, 1);

@@ -236,16 +236,7 @@ TEST_F(BarScoring, EdgeSharpnessAveragesTheColumnsTheBevelGrinds)
 TEST_F(BarScoring, TheTestSmithsGladiusInBronzeFinishesFine)
 {
     FVNBarGrid Bar = MakeStockBar(Gladius, S);
-    for (int32 Blow = 0; Blow < 4000; ++Blow)
-    {
-        const FVNPlannedBlow Plan =
-            PlanTestSmithBlow(Bar, Gladius, S, SafeChargeAcceptor(Bar, Gladius, Bronze, Bronze.IdealHeat, S));
-        if (!Plan.bValid)
-        {
-            break;
-        }
-        ApplyBlow(Bar, Plan.At, Plan.Type, ChargedShare(Bronze, Bronze.IdealHeat, Plan.Charge, S), Plan.Direction, S);
-    }
+    ForgeWithTestSmith(Bar, Gladius, Bronze, S);
     const FVNWheelTier* Wheel = S.GetWheelTier(1);
     GrindToBlank(Bar, Gladius, EVNGrindMode::Faces, Wheel, S);
     GrindToBlank(Bar, Gladius, EVNGrindMode::Profile, Wheel, S);

@@ -2,6 +2,9 @@
 
 #include "Core/ConfigFile.h"
 #include "Core/Paths.h"
+#include "Crafting/VNBarBlows.h"
+#include "Crafting/VNBarGrid.h"
+#include "Crafting/VNBarPlanning.h"
 #include "Object/DeveloperSettings.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +59,23 @@ const FVNForgeMaterial& FShippedForging::Metal(const char* Id) const
     ADD_FAILURE() << "no metal " << Id;
     static const FVNForgeMaterial None;
     return None;
+}
+
+int32 ForgeWithTestSmith(FVNBarGrid& Bar, const FVNForgePattern& Pattern, const FVNForgeMaterial& Metal,
+                         const UVNForgingSettings& Settings, int32 MaxBlows)
+{
+    int32 Blows = 0;
+    while (Blows < MaxBlows)
+    {
+        const FVNPlannedBlow Plan =
+            PlanTestSmithBlow(Bar, Pattern, Settings, SafeChargeAcceptor(Bar, Pattern, Metal, Metal.IdealHeat, Settings));
+        if (!Plan.bValid)
+        {
+            break;
+        }
+        ApplyBlow(Bar, Plan.At, Plan.Type, ChargedShare(Metal, Metal.IdealHeat, Plan.Charge, Settings), Plan.Direction,
+                  Settings);
+        ++Blows;
+    }
+    return Blows;
 }
