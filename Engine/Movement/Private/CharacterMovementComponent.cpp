@@ -421,8 +421,8 @@ void UCharacterMovementComponent::InitCollisionParams(FCollisionQueryParams& Out
     OutParams.AddIgnoredActor(CharacterOwner);
 }
 
-bool UCharacterMovementComponent::SweepCapsule(FHitResult& OutHit, const FVector& Start, const FVector& End, double Radius,
-                                               double HalfHeight, FName Tag) const
+bool UCharacterMovementComponent::SweepShape(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionShape& Shape,
+                                             FName Tag) const
 {
     UCollisionScene* Scene = UpdatedPrimitive ? UpdatedPrimitive->GetCollisionScene() : nullptr;
     OutHit = FHitResult(Start, End);
@@ -433,8 +433,20 @@ bool UCharacterMovementComponent::SweepCapsule(FHitResult& OutHit, const FVector
     FCollisionQueryParams Params(Tag);
     FCollisionResponseParams Response;
     InitCollisionParams(Params, Response);
-    return Scene->SweepSingleByChannel(OutHit, Start, End, FQuat::Identity, UpdatedPrimitive->GetCollisionObjectType(),
-                                       FCollisionShape::MakeCapsule(Radius, HalfHeight), Params, Response);
+    return Scene->SweepSingleByChannel(OutHit, Start, End, FQuat::Identity, UpdatedPrimitive->GetCollisionObjectType(), Shape, Params,
+                                       Response);
+}
+
+bool UCharacterMovementComponent::SweepCapsule(FHitResult& OutHit, const FVector& Start, const FVector& End, double Radius,
+                                               double HalfHeight, FName Tag) const
+{
+    return SweepShape(OutHit, Start, End, FCollisionShape::MakeCapsule(Radius, HalfHeight), Tag);
+}
+
+bool UCharacterMovementComponent::LineTrace(FHitResult& OutHit, const FVector& Start, const FVector& End, FName Tag) const
+{
+    // The default shape is a line: the same query as a line trace.
+    return SweepShape(OutHit, Start, End, FCollisionShape(), Tag);
 }
 
 bool UCharacterMovementComponent::CapsuleOverlapsAt(const FVector& Location, double Radius, double HalfHeight, FName Tag) const
@@ -449,18 +461,4 @@ bool UCharacterMovementComponent::CapsuleOverlapsAt(const FVector& Location, dou
     InitCollisionParams(Params, Response);
     return Scene->OverlapBlockingTestByChannel(Location, FQuat::Identity, UpdatedPrimitive->GetCollisionObjectType(),
                                                FCollisionShape::MakeCapsule(Radius, HalfHeight), Params, Response);
-}
-
-bool UCharacterMovementComponent::LineTrace(FHitResult& OutHit, const FVector& Start, const FVector& End, FName Tag) const
-{
-    UCollisionScene* Scene = UpdatedPrimitive ? UpdatedPrimitive->GetCollisionScene() : nullptr;
-    OutHit = FHitResult(Start, End);
-    if (!Scene)
-    {
-        return false;
-    }
-    FCollisionQueryParams Params(Tag);
-    FCollisionResponseParams Response;
-    InitCollisionParams(Params, Response);
-    return Scene->LineTraceSingleByChannel(OutHit, Start, End, UpdatedPrimitive->GetCollisionObjectType(), Params, Response);
 }

@@ -21,20 +21,27 @@ bool NeedScalar(const FTextValue& Text, const char* What, std::string& OutError)
     return true;
 }
 
+// All of the scalar as a number: blanks around it and one leading '+' allowed, nothing else.
+template <class T>
+bool ReadNumberText(std::string_view Scalar, T& Out)
+{
+    std::string_view Digits = VNString::TrimView(Scalar);
+    if (!Digits.empty() && Digits.front() == '+')
+    {
+        Digits.remove_prefix(1);
+    }
+    const auto Result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Out);
+    return !Digits.empty() && Result.ec == std::errc() && Result.ptr == Digits.data() + Digits.size();
+}
+
 bool ParseDouble(const FTextValue& Text, double& Out, std::string& OutError)
 {
     if (!NeedScalar(Text, "a number", OutError))
     {
         return false;
     }
-    std::string_view Digits = VNString::TrimView(Text.Scalar);
-    if (!Digits.empty() && Digits.front() == '+')
-    {
-        Digits.remove_prefix(1);
-    }
     double Value = 0.0;
-    const auto Result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-    if (Digits.empty() || Result.ec != std::errc() || Result.ptr != Digits.data() + Digits.size() || !std::isfinite(Value))
+    if (!ReadNumberText(Text.Scalar, Value) || !std::isfinite(Value))
     {
         OutError = VNPrintf("'%s' is not a number", Text.Scalar.c_str());
         return false;
@@ -49,14 +56,8 @@ bool ParseWhole(const FTextValue& Text, int64 Min, int64 Max, int64& Out, std::s
     {
         return false;
     }
-    std::string_view Digits = VNString::TrimView(Text.Scalar);
-    if (!Digits.empty() && Digits.front() == '+')
-    {
-        Digits.remove_prefix(1);
-    }
     int64 Value = 0;
-    const auto Result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-    if (Digits.empty() || Result.ec != std::errc() || Result.ptr != Digits.data() + Digits.size())
+    if (!ReadNumberText(Text.Scalar, Value))
     {
         OutError = VNPrintf("'%s' is not a whole number", Text.Scalar.c_str());
         return false;

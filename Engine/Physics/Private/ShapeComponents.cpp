@@ -91,13 +91,12 @@ void UCapsuleComponent::SetCapsuleHalfHeight(double InHalfHeight, bool bUpdateOv
 
 double UCapsuleComponent::GetScaledCapsuleRadius() const
 {
-    const FVector Scale = GetComponentScale();
-    return CapsuleRadius * std::min(FMath::Abs(Scale.X), FMath::Abs(Scale.Y));
+    return FCollisionGeometry::MakeCapsule(CapsuleRadius, CapsuleHalfHeight).Scaled(GetComponentScale()).Radius;
 }
 
 double UCapsuleComponent::GetScaledCapsuleHalfHeight() const
 {
-    return std::max(CapsuleHalfHeight * GetShapeScale(), GetScaledCapsuleRadius());
+    return FCollisionGeometry::MakeCapsule(CapsuleRadius, CapsuleHalfHeight).Scaled(GetComponentScale()).HalfHeight;
 }
 
 double UCapsuleComponent::GetShapeScale() const

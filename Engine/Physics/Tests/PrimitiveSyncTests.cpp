@@ -103,3 +103,29 @@ TEST_F(FPhysicsTest, SweptMovesStopJustShortAndMayLeaveWhatTheyStartIn)
     EXPECT_FALSE(Hit.bBlockingHit);
     EXPECT_NEAR(Ball->GetComponentLocation().X, -145.0, 1e-9);
 }
+
+TEST_F(FPhysicsTest, ScaledCapsuleSizesAreTheOnesTheSceneUses)
+{
+    struct FCase
+    {
+        FVector Scale;
+        double Radius;
+        double HalfHeight;
+    };
+    const FCase Cases[] = {
+        {FVector(2.0, 3.0, 1.0), 40.0, 50.0},
+        // Flattened below a sphere: the half height stays at the radius.
+        {FVector(1.0, 1.0, 0.2), 20.0, 20.0},
+        {FVector(-3.0, 2.0, -2.0), 40.0, 100.0},
+    };
+    UCapsuleComponent* Capsule = AddCapsule(FVector(0.0, 0.0, 0.0), 20.0, 50.0);
+    for (const FCase& Case : Cases)
+    {
+        Capsule->SetRelativeScale3D(Case.Scale);
+        EXPECT_DOUBLE_EQ(Capsule->GetScaledCapsuleRadius(), Case.Radius);
+        EXPECT_DOUBLE_EQ(Capsule->GetScaledCapsuleHalfHeight(), Case.HalfHeight);
+        FCollisionGeometry Geometry;
+        ASSERT_TRUE(Capsule->GetScaledCollisionGeometry(Geometry));
+        EXPECT_EQ(Geometry, FCollisionGeometry::MakeCapsule(Case.Radius, Case.HalfHeight));
+    }
+}

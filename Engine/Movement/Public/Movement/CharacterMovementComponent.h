@@ -223,6 +223,8 @@ protected:
     // Capsule measures and queries.
     double GetCapsuleRadius() const;
     double GetCapsuleHalfHeight() const;
+    // A single sweep of Shape by the capsule's channel and responses, the character left out.
+    bool SweepShape(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionShape& Shape, FName Tag) const;
     bool SweepCapsule(FHitResult& OutHit, const FVector& Start, const FVector& End, double Radius, double HalfHeight, FName Tag) const;
     bool CapsuleOverlapsAt(const FVector& Location, double Radius, double HalfHeight, FName Tag) const;
     bool LineTrace(FHitResult& OutHit, const FVector& Start, const FVector& End, FName Tag) const;
