@@ -1,5 +1,4 @@
 #include "Input/InputDevice.h"
-#include "Input/VirtualInputDevice.h"
 
 #include <algorithm>
 
@@ -37,7 +36,7 @@ void FQueuedInputDevice::Push(const FInputEvent& Event)
     Pending.push_back(Event);
 }
 
-void FVirtualInputDevice::MoveMouse(float DeltaX, float DeltaY)
+void FQueuedInputDevice::PushMouseMove(float DeltaX, float DeltaY)
 {
     if (DeltaX != 0.0f)
     {
@@ -49,7 +48,7 @@ void FVirtualInputDevice::MoveMouse(float DeltaX, float DeltaY)
     }
 }
 
-void FVirtualInputDevice::ScrollWheel(float Notches)
+void FQueuedInputDevice::PushWheel(float Notches)
 {
     if (Notches == 0.0f)
     {

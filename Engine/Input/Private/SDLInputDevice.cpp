@@ -123,29 +123,13 @@ bool FSDLInputDevice::HandleEvent(const SDL_Event& Event)
         return true;
     }
     case SDL_MOUSEMOTION:
-        if (Event.motion.xrel != 0)
-        {
-            Push(FInputEvent::Axis(EKeys::MouseX, static_cast<float>(Event.motion.xrel)));
-        }
-        if (Event.motion.yrel != 0)
-        {
-            // SDL counts down the screen; the engine's MouseY is positive forward.
-            Push(FInputEvent::Axis(EKeys::MouseY, static_cast<float>(-Event.motion.yrel)));
-        }
+        // SDL counts down the screen; the engine's MouseY is positive forward.
+        PushMouseMove(static_cast<float>(Event.motion.xrel), -static_cast<float>(Event.motion.yrel));
         return true;
     case SDL_MOUSEWHEEL:
-    {
-        const float Notches = Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(Event.wheel.y)
-                                                                               : static_cast<float>(Event.wheel.y);
-        if (Notches != 0.0f)
-        {
-            Push(FInputEvent::Axis(EKeys::MouseWheelAxis, Notches));
-            const FKey& Step = Notches > 0.0f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
-            Push(FInputEvent::Press(Step));
-            Push(FInputEvent::Release(Step));
-        }
+        PushWheel(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(Event.wheel.y)
+                                                                  : static_cast<float>(Event.wheel.y));
         return true;
-    }
     default:
         return false;
     }

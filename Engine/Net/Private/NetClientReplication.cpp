@@ -22,36 +22,11 @@ struct FOpenHeader
     double Transform[9] = {};
 };
 
-AActor* FindStartupActor(UWorld& World, const std::string& Name)
-{
-    const FName Wanted(Name);
-    for (AActor* Actor : World.GetActors())
-    {
-        if (Actor->bNetStartup && !Actor->IsActorBeingDestroyed() && Actor->GetFName() == Wanted)
-        {
-            return Actor;
-        }
-    }
-    return nullptr;
-}
-
-bool ReadId(FNetReader& Reader, FNetId& Out)
-{
-    uint64 Id = 0;
-    if (!Reader.ReadVarUInt(Id, UINT32_MAX) || Id == 0)
-    {
-        Reader.SetError();
-        return false;
-    }
-    Out = static_cast<FNetId>(Id);
-    return true;
-}
-
 bool ReadOpenHeader(FNetReader& Reader, FOpenHeader& Out)
 {
     uint8 Flags = 0;
-    if (!ReadId(Reader, Out.Id) || !Reader.ReadByte(Flags) || (Flags & ~VNNetProtocol::OpenStartup) != 0 ||
-        !Reader.ReadString(Out.Name, VNNetLimits::MaxNameBytes))
+    if (!VNNetDriver::ReadNetId(Reader, Out.Id) || !Reader.ReadByte(Flags) ||
+        (Flags & ~VNNetProtocol::OpenStartup) != 0 || !Reader.ReadString(Out.Name, VNNetLimits::MaxNameBytes))
     {
         Reader.SetError();
         return false;
@@ -370,7 +345,7 @@ bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader)
     {
         return false;
     }
-    AActor* Startup = Header.bStartup ? FindStartupActor(*World, Header.Name) : nullptr;
+    AActor* Startup = Header.bStartup ? FindStartupActor(World, Header.Name) : nullptr;
     const UClass* Class = Startup ? Startup->GetClass() : (Header.bStartup ? nullptr : UClass::FindClass(Header.Name));
     if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
     {
@@ -434,7 +409,7 @@ bool ReceiveActorUpdate(UNetDriver& Driver, FNetReader& Reader)
 {
     FNetDriverState& State = Driver.State();
     FNetId Id = 0;
-    if (!ReadId(Reader, Id))
+    if (!ReadNetId(Reader, Id))
     {
         return false;
     }
@@ -460,7 +435,7 @@ bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
     FNetDriverState& State = Driver.State();
     FNetId Id = 0;
     uint8 bDestroyed = 0;
-    if (!ReadId(Reader, Id) || !Reader.ReadByte(bDestroyed) || bDestroyed > 1 || !Reader.AtEnd())
+    if (!ReadNetId(Reader, Id) || !Reader.ReadByte(bDestroyed) || bDestroyed > 1 || !Reader.AtEnd())
     {
         return false;
     }
@@ -497,7 +472,7 @@ bool ReceiveDestroyStartup(UNetDriver& Driver, FNetReader& Reader)
     }
     if (UWorld* World = Driver.State().World.Get())
     {
-        if (AActor* Actor = FindStartupActor(*World, Name))
+        if (AActor* Actor = FindStartupActor(World, Name))
         {
             Actor->Destroy();
         }

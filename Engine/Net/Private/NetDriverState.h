@@ -216,6 +216,12 @@ void FlushConnection(UNetDriver& Driver, UNetConnection& Connection);
 // A message a peer should not have sent: counted, and too many close the connection.
 void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What);
 
+// References (NetReferences.cpp).
+// The placed actor of World named Name, unless it is being destroyed; null when there is none.
+AActor* FindStartupActor(UWorld* World, const std::string& Name);
+// A net id off the wire (never 0); a bad one marks Reader.
+bool ReadNetId(FNetReader& Reader, FNetId& Out);
+
 // Server side (NetServerReplication.cpp).
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
 void ReplicateActors(UNetDriver& Driver);

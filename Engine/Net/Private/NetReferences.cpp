@@ -6,7 +6,7 @@
 #include "World/ActorComponent.h"
 #include "World/World.h"
 
-namespace
+namespace VNNetDriver
 {
 AActor* FindStartupActor(UWorld* World, const std::string& Name)
 {
@@ -24,7 +24,19 @@ AActor* FindStartupActor(UWorld* World, const std::string& Name)
     }
     return nullptr;
 }
-} // namespace
+
+bool ReadNetId(FNetReader& Reader, FNetId& Out)
+{
+    uint64 Id = 0;
+    if (!Reader.ReadVarUInt(Id, UINT32_MAX) || Id == 0)
+    {
+        Reader.SetError();
+        return false;
+    }
+    Out = static_cast<FNetId>(Id);
+    return true;
+}
+} // namespace VNNetDriver
 
 void FNetReferenceMap::WriteReference(FNetWriter& Writer, const UObject* Object)
 {
@@ -165,7 +177,7 @@ bool FNetReferenceMap::ReadActor(FNetReader& Reader, uint8 Tag, AActor** Out)
         }
         if (Out)
         {
-            *Out = FindStartupActor(Driver.GetWorld(), Name);
+            *Out = VNNetDriver::FindStartupActor(Driver.GetWorld(), Name);
         }
         return true;
     }
@@ -174,17 +186,15 @@ bool FNetReferenceMap::ReadActor(FNetReader& Reader, uint8 Tag, AActor** Out)
         Reader.SetError();
         return false;
     }
-    uint64 Id = 0;
-    if (!Reader.ReadVarUInt(Id, UINT32_MAX) || Id == 0)
+    FNetId NetId = 0;
+    if (!VNNetDriver::ReadNetId(Reader, NetId))
     {
-        Reader.SetError();
         return false;
     }
     if (!Out)
     {
         return true;
     }
-    const FNetId NetId = static_cast<FNetId>(Id);
     if (State.bServer)
     {
         const auto Found = State.Actors.find(NetId);

@@ -73,26 +73,23 @@ std::vector<uint32> Exchange(const FLoopbackConditions& Conditions, ENetLane Lan
         return {};
     }
     std::vector<uint32> Arrived;
+    auto Collect = [&](double Seconds) {
+        Network.Advance(Seconds);
+        std::vector<FNetTransportEvent> Events;
+        Pair.Server->Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Arrived.push_back(NumberOf(Event.Data));
+        }
+    };
     for (uint32 Number = 0; Number < Count; ++Number)
     {
         Pair.Client->Send(Pair.ToServer, Lane, Packet(Number));
-        Network.Advance(0.005);
-        std::vector<FNetTransportEvent> Events;
-        Pair.Server->Poll(Events);
-        for (const FNetTransportEvent& Event : Events)
-        {
-            Arrived.push_back(NumberOf(Event.Data));
-        }
+        Collect(0.005);
     }
     for (int Frame = 0; Frame < 400; ++Frame)
     {
-        Network.Advance(0.01);
-        std::vector<FNetTransportEvent> Events;
-        Pair.Server->Poll(Events);
-        for (const FNetTransportEvent& Event : Events)
-        {
-            Arrived.push_back(NumberOf(Event.Data));
-        }
+        Collect(0.01);
     }
     return Arrived;
 }

@@ -25,6 +25,10 @@ public:
 protected:
     // Keeps at most MaxPendingEvents: a stalled frame drops the oldest axis moves first.
     void Push(const FInputEvent& Event);
+    // Mouse counts, right and forward positive; an axis that did not move is not queued.
+    void PushMouseMove(float DeltaX, float DeltaY);
+    // Wheel notches, away from the user positive: the wheel axis, then a tap of the scroll key.
+    void PushWheel(float Notches);
 
 private:
     static constexpr size_t MaxPendingEvents = 4096;

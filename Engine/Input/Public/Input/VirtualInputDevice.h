@@ -18,7 +18,7 @@ public:
     }
     void RepeatKey(const FKey& Key) { Push(FInputEvent::Repeat(Key)); }
     // Mouse counts: right and forward positive.
-    void MoveMouse(float DeltaX, float DeltaY);
+    void MoveMouse(float DeltaX, float DeltaY) { PushMouseMove(DeltaX, DeltaY); }
     // Wheel notches: away from the user positive.
-    void ScrollWheel(float Notches);
+    void ScrollWheel(float Notches) { PushWheel(Notches); }
 };
