@@ -3,6 +3,7 @@
 #include "Core/VNSettingValues.h"
 
 #include "Core/Format.h"
+#include "Core/MathUtil.h"
 #include "Core/StringUtil.h"
 #include "Core/VNSettingNumberText.h"
 #include "Object/Object.h"
@@ -62,20 +63,6 @@ double ClampToRow(double Value, const FVNSettingRow& Row)
     return Value;
 }
 
-int32 RoundToInt32(double Value)
-{
-    const double Rounded = std::floor(Value + 0.5);
-    if (Rounded <= static_cast<double>(std::numeric_limits<int32>::min()))
-    {
-        return std::numeric_limits<int32>::min();
-    }
-    if (Rounded >= static_cast<double>(std::numeric_limits<int32>::max()))
-    {
-        return std::numeric_limits<int32>::max();
-    }
-    return static_cast<int32>(Rounded);
-}
-
 bool SetNumber(const FVNResolvedSetting& Setting, std::string_view Text, bool bClamp, std::string* OutError)
 {
     const std::optional<double> Read = ReadSettingNumber(Text);
@@ -87,7 +74,7 @@ bool SetNumber(const FVNResolvedSetting& Setting, std::string_view Text, bool bC
     switch (Setting.Property->GetKind())
     {
     case EPropertyKind::Int32:
-        *static_cast<int32*>(Setting.Value) = RoundToInt32(Value);
+        *static_cast<int32*>(Setting.Value) = FMath::FloorHalfUpToInt(Value);
         return true;
     case EPropertyKind::Float:
         // A finite double may still be too large for a float: never store infinity.

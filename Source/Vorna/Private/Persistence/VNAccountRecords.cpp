@@ -4,6 +4,7 @@
 
 #include "Persistence/VNPlayerIds.h"
 #include "Persistence/VNRecordJson.h"
+#include "VNServiceText.h"
 
 #include "Core/VornaLog.h"
 
@@ -13,11 +14,6 @@
 
 namespace
 {
-std::string AnswerForLog(int32 Status)
-{
-    return Status == 0 ? std::string("no answer") : VNPrintf("HTTP %d", Status);
-}
-
 // "/me/characters/<id>/record", or empty when the id would not stay one path segment.
 std::string RecordPath(const std::string& CharacterId)
 {
@@ -57,7 +53,7 @@ void UVNAccountClient::FetchRecord(const std::string& CharacterId, FVNOnLoaded O
                  return;
              }
              VN_LOG(LogVornaAccounts, Warning, "Loading the character %s from the account failed (%s)",
-                    VNPlayerIds::ForLog(CharacterId).c_str(), AnswerForLog(Status).c_str());
+                    VNPlayerIds::ForLog(CharacterId).c_str(), VNServiceText::StatusForLog(Status).c_str());
              OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
          });
 }
@@ -88,7 +84,7 @@ void UVNAccountClient::PutRecord(const FVNPlayerRecord& Record, FVNOnSaved OnSav
                  return;
              }
              VN_LOG(LogVornaAccounts, Warning, "Saving the character %s to the account failed (%s): kept, will retry",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), AnswerForLog(Status).c_str());
+                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Status).c_str());
              OnSaved(false);
          });
 }

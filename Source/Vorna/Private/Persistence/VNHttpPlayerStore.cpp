@@ -22,11 +22,6 @@ VN_IMPLEMENT_CLASS(UVNHttpPlayerStore,
 
 namespace
 {
-std::string AnswerForLog(int32 Status)
-{
-    return Status == 0 ? std::string("no answer") : VNPrintf("HTTP %d", Status);
-}
-
 // "players/<id>", or empty when the id would not stay one path segment.
 std::string PlayerPath(const std::string& Id)
 {
@@ -142,7 +137,7 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
                  return;
              }
              VN_LOG(LogVornaPlayers, Warning, "Loading %s from the player service failed (%s)",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), AnswerForLog(Response.Status).c_str());
+                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Response.Status).c_str());
              OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
          });
 }
@@ -172,7 +167,7 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
                  return;
              }
              VN_LOG(LogVornaPlayers, Warning, "Saving %s to the player service failed (%s): kept, will retry",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), AnswerForLog(Response.Status).c_str());
+                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Response.Status).c_str());
              OnSaved(false);
          });
 }
@@ -208,7 +203,7 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
                               : std::string("The server couldn't check your sign-in: try again in a moment");
              }
              VN_LOG(LogVornaPlayers, Warning, "A join ticket wasn't redeemed (%s): %s",
-                    AnswerForLog(Response.Status).c_str(), Reason.c_str());
+                    VNServiceText::StatusForLog(Response.Status).c_str(), Reason.c_str());
              OnAdmitted(false, FVNSeat(), Reason);
          });
 }

@@ -1,5 +1,6 @@
 #include "VNServiceText.h"
 
+#include "Core/Format.h"
 #include "Core/StringUtil.h"
 #include "Core/Utf16.h"
 
@@ -17,5 +18,10 @@ std::string ForPlayer(std::string_view Text)
         }
     }
     return VNUtf16::TruncateToUtf16Units(VNString::TrimView(Clean), MaxUnits);
+}
+
+std::string StatusForLog(int32 Status)
+{
+    return Status == 0 ? std::string("no answer") : VNPrintf("HTTP %d", Status);
 }
 } // namespace VNServiceText

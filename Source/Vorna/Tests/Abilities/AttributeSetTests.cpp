@@ -4,6 +4,8 @@
 #include "Characters/VNHealthComponent.h"
 #include "Core/VNPlayerSettings.h"
 
+#include "Core/SettingsTestSupport.h"
+
 #include "Abilities/AbilitySystemComponent.h"
 
 #include "World/Actor.h"
@@ -14,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -68,9 +69,8 @@ TEST_F(FAttributeSetTest, InitStatsFillsTheMaximaFirstSoTheVitalsStartFull)
 
 TEST_F(FAttributeSetTest, APlayersVitalsStartAtThePlayerSettingsOfTheShippedIni)
 {
-    const char* ProjectDir = std::getenv("VORNA_PROJECT_DIR");
     FConfigFile Ini;
-    ASSERT_TRUE(Ini.LoadFile(std::string(ProjectDir ? ProjectDir : ".") + "/Config/DefaultGame.ini"));
+    ASSERT_TRUE(Ini.LoadFile(ShippedGameIniPath()));
     UVNPlayerSettings* Settings = NewObject<UVNPlayerSettings>();
     std::vector<std::string> Warnings;
     VNSettingsLoader::LoadConfigInto(*Settings, Settings->GetSectionName(), Ini, Warnings);

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "Core/ConfigFile.h"
+#include "Core/Paths.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/Reflection.h"
 
@@ -19,6 +20,11 @@ void CopyFields(const UClass& Class, const UObject& From, UObject& To)
     }
 }
 } // namespace
+
+std::string ShippedGameIniPath()
+{
+    return FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini");
+}
 
 const char* const TestProjectIni = R"ini(
 [/Script/Vorna.VNPlayerSettings]

@@ -1,8 +1,8 @@
 // Shared by the catalogue and override tests: the settings default objects of
 // the catalogue's classes, started from their class defaults and a small project
 // ini of the test's own, and put back as they were when the scope ends; worlds
-// made for one test; and an actor that re-reads settings as characters and
-// gateways do.
+// made for one test; an actor that re-reads settings as characters and gateways
+// do; and, for every test that reads it, where the shipped game ini lies.
 #pragma once
 #include "Core/VNSettingsRefresh.h"
 #include "World/World.h"
@@ -35,6 +35,9 @@ private:
     std::vector<FSaved> Saved;
     std::vector<std::string> LoadWarnings;
 };
+
+// Config/DefaultGame.ini of the project folder the engine finds (VORNA_PROJECT_DIR under ctest).
+std::string ShippedGameIniPath();
 
 // The project values the tests start from: two creature kinds (the second
 // without a name), three patterns, two metals, one furnace, one wheel.

@@ -1,6 +1,7 @@
 // Loads the shipped Config/DefaultGame.ini into fresh settings objects and
 // checks what the game relies on: every setting has a value, every number lies
 // on its admin slider, and the relations between settings hold.
+#include "SettingsTestSupport.h"
 #include "ShippedIniRanges.h"
 #include "Core/VNSettingCatalogue.h"
 #include "Core/StringUtil.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,12 +30,6 @@
 namespace
 {
 constexpr float StandingHeight = 1.8f;
-
-std::string ShippedIniPath()
-{
-    const char* ProjectDir = std::getenv("VORNA_PROJECT_DIR");
-    return std::string(ProjectDir ? ProjectDir : ".") + "/Config/DefaultGame.ini";
-}
 
 double ReadNumber(const FProperty& Property, const void* Value)
 {
@@ -86,7 +80,7 @@ protected:
     void SetUp() override
     {
         FLogCapture Capture;
-        ASSERT_TRUE(Ini.LoadFile(ShippedIniPath())) << ShippedIniPath();
+        ASSERT_TRUE(Ini.LoadFile(ShippedGameIniPath())) << ShippedGameIniPath();
         for (const FLogLine& Line : Capture.Lines())
         {
             EXPECT_GT(Line.Verbosity, ELogVerbosity::Warning) << Line.Category << ": " << Line.Message;

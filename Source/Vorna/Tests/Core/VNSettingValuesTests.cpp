@@ -3,7 +3,6 @@
 #include "SettingsTestSupport.h"
 
 #include "Core/FileHelper.h"
-#include "Core/Paths.h"
 #include "Object/Object.h"
 #include "Object/Reflection.h"
 
@@ -263,9 +262,7 @@ TEST(SettingValuesTypes, AFieldOfAnotherTypeIsRefused)
 TEST(SettingValuesShipped, EveryRowOfTheShippedIniResolvesAndReadsBackItsOwnText)
 {
     std::string Text, Error;
-    ASSERT_TRUE(FFileHelper::LoadFileToString(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"), Text,
-                                              Error))
-        << Error;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(ShippedGameIniPath(), Text, Error)) << Error;
     FSettingsDefaultsScope Shipped(Text);
     for (const std::string& Section : GetSettingArraySections())
     {
