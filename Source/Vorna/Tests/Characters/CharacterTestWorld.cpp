@@ -10,14 +10,11 @@
 #include "Core/FileHelper.h"
 #include "Core/MathUtil.h"
 
-#include <cstdlib>
-
 std::string ShippedGameIni()
 {
-    const char* ProjectDir = std::getenv("VORNA_PROJECT_DIR");
     std::string Text;
     std::string Error;
-    if (!FFileHelper::LoadFileToString(std::string(ProjectDir ? ProjectDir : ".") + "/Config/DefaultGame.ini", Text, Error))
+    if (!FFileHelper::LoadFileToString(ShippedGameIniPath(), Text, Error))
     {
         ADD_FAILURE() << Error;
     }

@@ -1,7 +1,8 @@
 #include "ForgeTestSupport.h"
 
+#include "../Core/SettingsTestSupport.h"
+
 #include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 #include "Crafting/VNBarBlows.h"
 #include "Crafting/VNBarGrid.h"
 #include "Crafting/VNBarPlanning.h"
@@ -15,8 +16,8 @@ const FConfigFile& ShippedGameIni()
 {
     static const FConfigFile Ini = [] {
         FConfigFile Loaded;
-        const bool bLoaded = Loaded.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"));
-        EXPECT_TRUE(bLoaded) << "no game ini under " << FPaths::ProjectConfigDir();
+        const bool bLoaded = Loaded.LoadFile(ShippedGameIniPath());
+        EXPECT_TRUE(bLoaded) << "no game ini at " << ShippedGameIniPath();
         return Loaded;
     }();
     return Ini;

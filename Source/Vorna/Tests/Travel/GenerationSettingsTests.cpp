@@ -1,10 +1,11 @@
+#include "../Core/SettingsTestSupport.h"
+
 #include "Core/VNGenerationSettings.h"
 #include "Travel/CorridorTestSupport.h"
 #include "Travel/VNCorridorPlanner.h"
 #include "Travel/VNGenerationParamChecks.h"
 
 #include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 #include "Object/Class.h"
 #include "Object/DeveloperSettings.h"
 
@@ -22,7 +23,7 @@ constexpr const char* Section = "/Script/Vorna.VNGenerationSettings";
 UVNGenerationSettings* LoadShipped()
 {
     FConfigFile Ini;
-    EXPECT_TRUE(Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")));
+    EXPECT_TRUE(Ini.LoadFile(ShippedGameIniPath()));
     UVNGenerationSettings* Settings = NewObject<UVNGenerationSettings>();
     std::vector<std::string> Warnings;
     VNSettingsLoader::LoadConfigInto(*Settings, Section, Ini, Warnings);
