@@ -1,15 +1,15 @@
 // AVNCharacter: components and their defaults, the start of play, replicated
 // state and the order of each frame's work.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Characters/VNFirstPersonZone.h"
-#include "Characters/VNHealthComponent.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNForgingSettings.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaLog.h"
-#include "Crafting/VNSmithComponent.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Net/NetReplication.h"
 #include "Physics/CapsuleComponent.h"

@@ -1,16 +1,16 @@
 // AVNCharacter: what creatures and trips keep on the character — attack slots,
 // holders, downing and revival state, god mode — and death.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Characters/VNHealthComponent.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNCreatureSettings.h"
-#include "Core/VNPathwaySettings.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaLog.h"
-#include "Creatures/VNCreature.h"
-#include "Travel/VNGateway.h"
-#include "Travel/VNTravelSubsystem.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Creatures/VNCreature.h"
+#include "Vorna/Travel/VNGateway.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "Framework/PlayerStart.h"
 #include "Physics/CapsuleComponent.h"

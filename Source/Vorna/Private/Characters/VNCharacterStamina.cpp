@@ -1,11 +1,11 @@
 // AVNCharacter: ground speed, slowing on hits, and the stamina between its
 // three owners (the movement's prediction, the server's copy, the attribute).
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Abilities/VNAttributeSet.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNPlayerSettings.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 

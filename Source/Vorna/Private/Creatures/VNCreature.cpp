@@ -1,8 +1,8 @@
-#include "Creatures/VNCreature.h"
+#include "Vorna/Creatures/VNCreature.h"
 
-#include "Characters/VNCharacter.h"
-#include "Characters/VNHealthComponent.h"
-#include "Core/VNCreatureSettings.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Settings/VNCreatureSettings.h"
 
 #include "Net/NetReplication.h"
 

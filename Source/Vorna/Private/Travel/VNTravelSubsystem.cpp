@@ -1,9 +1,9 @@
-#include "Travel/VNTravelSubsystem.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 
-#include "Characters/VNCharacter.h"
-#include "Characters/VNHealthComponent.h"
-#include "Core/VNGatewaySettings.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/PlayerState.h"
 #include "World/World.h"

@@ -3,12 +3,12 @@
 // off, and the health and ability system reaching the player's own machine.
 #include "CharacterTestWorld.h"
 
-#include "Abilities/VNAttributeSet.h"
-#include "Characters/VNHealthComponent.h"
-#include "Core/VNGameMode.h"
-#include "Core/VNOnlineSettings.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaGameModule.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Game/VNGameMode.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/NetTestHarness.h"

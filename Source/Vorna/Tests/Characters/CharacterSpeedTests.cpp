@@ -2,12 +2,12 @@
 // into the ability system's attribute.
 #include "CharacterTestWorld.h"
 
-#include "Abilities/VNAttributeSet.h"
-#include "Characters/VNHealthComponent.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VNPlayerState.h"
-#include "Creatures/VNCreature.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Creatures/VNCreature.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 

@@ -3,8 +3,8 @@
 // a launch that is never braked.
 #include "CharacterTestWorld.h"
 
-#include "Core/VNPlayerSettings.h"
-#include "Creatures/VNCreature.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Creatures/VNCreature.h"
 
 #include "Core/MathUtil.h"
 
