@@ -28,7 +28,7 @@ const AVNCharacter* UVNMovementComponent::GetVNOwner() const
 bool UVNMovementComponent::CanOwnerAct() const
 {
     const AVNCharacter* Owner = GetVNOwner();
-    return !Owner || (!Owner->IsHeld() && !Owner->bDowned);
+    return !Owner || !Owner->IsHeldOrDowned();
 }
 
 float UVNMovementComponent::GetFullStamina()

@@ -3,6 +3,8 @@
 // off, and the health and ability system reaching the player's own machine.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+
 #include "Vorna/Abilities/VNAttributeSet.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Game/VNGameMode.h"
@@ -76,10 +78,10 @@ TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesE
 {
     AVNCharacter* Ann = ServerCharacter(0);
     Ann->GetVNMovement()->Stamina = 42.0f;
-    Ann->SetDownedUntil(1234.0);
-    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
-    EXPECT_EQ(ClientCopy(1, 0)->DownedUntil, 1234.0);
-    EXPECT_EQ(ClientCopy(0, 0)->DownedUntil, 1234.0);
+    Ann->CombatComp->SetDownedUntil(1234.0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->CombatComp->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
+    EXPECT_EQ(ClientCopy(1, 0)->CombatComp->DownedUntil, 1234.0);
+    EXPECT_EQ(ClientCopy(0, 0)->CombatComp->DownedUntil, 1234.0);
     EXPECT_EQ(ClientCopy(1, 0)->ServerStamina, 0.0f);
 }
 

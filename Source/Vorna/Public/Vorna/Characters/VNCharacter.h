@@ -1,13 +1,12 @@
 // AVNCharacter: the body a player steers in the world and in the pathway. A
 // character with the player movement, a third-person camera on an arm (its
 // transform exists headless too: aims are traced from it), first person inside
-// first-person zones, health, the traveller and smith components, simple body
-// shapes, and the combat bookkeeping creatures and trips keep on it.
+// first-person zones, health, the combat bookkeeping creatures and trips keep
+// on it (its combat component), the traveller and smith components and simple
+// body shapes.
 //
-// The character owns its components. Creatures are held weakly (attack slots,
-// holders). The server writes every replicated value: ServerStamina, SlowLeft
-// and bHeldShown reach the owner only, ReplicatedMove everyone but the owner,
-// bDowned, DownedUntil and ReviveShare everyone.
+// The character owns its components. The server writes every replicated value:
+// ServerStamina reaches the owner only, ReplicatedMove everyone but the owner.
 //
 // Its work is split by concern: VNCharacter.cpp (components, play, the frame),
 // VNCharacterCamera.cpp, VNCharacterStamina.cpp, VNCharacterCombat.cpp, and
@@ -20,17 +19,13 @@
 
 #include "Abilities/AbilitySystemInterface.h"
 
-#include "Object/WeakObjectPtr.h"
 
-#include <array>
-#include <vector>
-
-class AVNCreature;
 class UCameraComponent;
 class USkeletalMeshComponent;
 class USpringArmComponent;
 class UStaticMeshComponent;
 class UTextRenderComponent;
+class UVNCombatComponent;
 class UVNHealthComponent;
 class UVNMovementComponent;
 class UVNSmithComponent;
@@ -66,15 +61,8 @@ public:
     float GetStamina() const;
     void HandleDamaged(float Amount, AActor* Instigator);
 
-    // Combat bookkeeping. Slot kind 0 is melee (melee, lunge, grab), 1 ranged (throw, cast).
-    bool HasFreeAttackSlot(const AVNCreature* Creature, int32 Kind) const;
-    bool TryTakeAttackSlot(AVNCreature* Creature, int32 Kind);
-    void ReleaseAttackSlots(const AVNCreature* Creature);
-    void AddHolder(AVNCreature* Creature);
-    void RemoveHolder(const AVNCreature* Creature);
-    bool IsHeld() const;
-    void SetDownedUntil(double Time);
-    void ResetCombatState();
+    // Held or downed: the character cannot move (combat bookkeeping lives on CombatComp).
+    bool IsHeldOrDowned() const;
     void SetGodMode(bool bOn);
     void HandleDied(AActor* Instigator);
     // Below this height the server counts a fall out of the world as a death.
@@ -85,6 +73,7 @@ public:
     USpringArmComponent* CameraBoom = nullptr;
     UCameraComponent* Camera = nullptr;
     UVNHealthComponent* HealthComp = nullptr;
+    UVNCombatComponent* CombatComp = nullptr;
     UVNTravellerComponent* TravelComp = nullptr;
     UVNSmithComponent* SmithComp = nullptr;
     USkeletalMeshComponent* Mesh = nullptr;
@@ -96,11 +85,6 @@ public:
     // Replicated (see the class comment for who receives what).
     float ServerStamina = 0.0f;
     uint8 ReplicatedMove = 0; // 0 none, 1 rolling, 2 sliding
-    float SlowLeft = 0.0f;
-    bool bHeldShown = false;
-    bool bDowned = false;
-    double DownedUntil = 0.0;
-    float ReviveShare = 0.0f;
 
     // Machine-local state.
     bool bOneHitKills = false;
@@ -109,15 +93,12 @@ public:
     float AimFaceLeft = 0.0f;
     bool bReviveHeld = false;
     bool bGodMode = false;
-    std::vector<TWeakObjectPtr<AVNCreature>> Holders;
-    std::array<std::vector<TWeakObjectPtr<AVNCreature>>, 2> AttackSlots;
 
 protected:
     bool CanJumpInternal() const override;
 
 private:
     void TickCountdowns(float DeltaSeconds);
-    void TickHolders();
     void TickViewAndBody();
     void TickBodyRotation();
     void TickServerMirrors();
