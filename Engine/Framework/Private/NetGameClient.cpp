@@ -162,4 +162,19 @@ UNetDriver* GetClientDriver(const FWorldContext& Context)
     const auto Found = ClientDrivers().find(&Context);
     return Found == ClientDrivers().end() ? nullptr : Found->second.Get();
 }
+
+UNetDriver* GetPrimaryNetDriver(const UEngine& Engine)
+{
+    const auto& Contexts = Engine.GetWorldContexts();
+    if (Contexts.empty())
+    {
+        return nullptr;
+    }
+    const FWorldContext& First = *Contexts.front();
+    if (UNetDriver* Client = GetClientDriver(First))
+    {
+        return Client;
+    }
+    return First.World ? First.World->GetNetDriver() : nullptr;
+}
 } // namespace VNNetGame

@@ -3,6 +3,7 @@
 
 #include "Framework/Engine.h"
 #include "Framework/GameModeBase.h"
+#include "Framework/GameSession.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 
@@ -65,6 +66,14 @@ std::string Join(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection
     return std::string();
 }
 
+// Seats plus the margin; 0 (the transport's own number) for a game without a seat limit.
+int32 MaxConnections(UWorld& World)
+{
+    const AGameModeBase* GameMode = World.GetAuthGameMode();
+    const AGameSession* Session = GameMode ? GameMode->GameSession : nullptr;
+    return Session && Session->MaxPlayers > 0 ? Session->MaxPlayers + VNNetGame::ConnectionMargin : 0;
+}
+
 void ConnectionClosed(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection)
 {
     auto* Player = Cast<APlayerController>(Connection.GetOwningActor());
@@ -103,15 +112,17 @@ int32 GetListenPort()
 
 bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
 {
-    std::string BindAddress;
-    FParse::Value(FCommandLine::Get(), "multihome=", BindAddress);
+    FNetListenSettings Settings;
+    FParse::Value(FCommandLine::Get(), "multihome=", Settings.BindAddress);
+    Settings.Port = GetListenPort();
+    Settings.MaxConnections = MaxConnections(World);
     auto* Driver = NewObject<UNetDriver>(&World);
     const TWeakObjectPtr<UWorld> WeakWorld(&World);
     FNetServerHooks Hooks;
     Hooks.PreLogin = [WeakWorld](UNetConnection& Connection) { return PreLogin(WeakWorld, Connection); };
     Hooks.Join = [WeakWorld](UNetConnection& Connection) { return Join(WeakWorld, Connection); };
     Hooks.ConnectionClosed = [WeakWorld](UNetConnection& Connection) { ConnectionClosed(WeakWorld, Connection); };
-    if (!Driver->InitListen(World, VNNetTransport::Make(), BindAddress, GetListenPort(), std::move(Hooks), OutError))
+    if (!Driver->InitListen(World, VNNetTransport::Make(), Settings, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();
         return false;

@@ -9,6 +9,7 @@
 // the default map is open (a failed join as PendingConnectionFailure). The
 // engine loop plugs these hooks in; tests use the loopback harness.
 //
+// A listening server has room for its game session's seats and ConnectionMargin more connections.
 // Command line: -port=N picks the listen port (7777 without it); -multihome=<address> binds to one
 // address only.
 #pragma once
@@ -24,6 +25,9 @@ struct FWorldContext;
 namespace VNNetGame
 {
 constexpr int32 DefaultPort = 7777;
+// Connections beyond the seats: a player turned away as "Server full." needs one to hear why, and
+// every join still shaking hands holds one.
+constexpr int32 ConnectionMargin = 8;
 
 void InstallEngineHooks(UEngine& Engine);
 // The port a server listens on.
@@ -32,4 +36,7 @@ bool Listen(UWorld& World, const VNUrl::FURL& URL, std::string& OutError);
 bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);
 // The client driver of a context while it connects or plays; null otherwise.
 UNetDriver* GetClientDriver(const FWorldContext& Context);
+// The driver whose traffic the process waits on between frames: the first context's client driver,
+// else its world's; null offline.
+UNetDriver* GetPrimaryNetDriver(const UEngine& Engine);
 } // namespace VNNetGame
