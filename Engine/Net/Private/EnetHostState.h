@@ -1,6 +1,7 @@
 // What an FEnetTransport keeps about its ENet host: the host, its peers under
-// the transport's own ids, the peers it is letting go, and for a listening
-// host the connect-request limiter. Owned by the transport; the receive loop
+// the transport's own ids, the peers it is letting go, the events taken in
+// while waiting between frames, and for a listening host the connect-request
+// limiter. Owned by the transport; the receive loop
 // (EnetTransportReceive.cpp) and the rest of the transport share it.
 #pragma once
 #include "EnetConnectLimiter.h"
@@ -36,6 +37,7 @@ struct FEnetHostState
     // Peers this side disconnected: their later disconnect events are not news.
     std::set<FNetPeer> Leaving;
     FEnetConnectLimiter ConnectLimiter;
+    // Taken in while waiting between frames: the next poll reports them first.
     std::vector<FNetTransportEvent> Held;
     size_t HeldBytes = 0;
 
