@@ -5,8 +5,8 @@
 // Reported per frame and per character.
 #include "BoxFieldScene.h"
 
-#include "Characters/VNCharacter.h"
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
 #include "Object/DeveloperSettings.h"
 

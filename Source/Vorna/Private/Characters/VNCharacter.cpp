@@ -1,15 +1,16 @@
 // AVNCharacter: components and their defaults, the start of play, replicated
 // state and the order of each frame's work.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Characters/VNFirstPersonZone.h"
-#include "Characters/VNHealthComponent.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNForgingSettings.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaLog.h"
-#include "Crafting/VNSmithComponent.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Net/NetReplication.h"
 #include "Physics/CapsuleComponent.h"
@@ -36,6 +37,7 @@ VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
     VN_FIELD(Camera),
     VN_FIELD(HealthComp),
+    VN_FIELD(CombatComp),
     VN_FIELD(TravelComp),
     VN_FIELD(SmithComp),
     VN_FIELD(BodyShape),
@@ -43,20 +45,10 @@ VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(NameTag),
     VN_FIELD(Focus),
     VN_FIELD(ServerStamina),
-    VN_FIELD(ReplicatedMove),
-    VN_FIELD(SlowLeft),
-    VN_FIELD(bHeldShown),
-    VN_FIELD(bDowned),
-    VN_FIELD(DownedUntil),
-    VN_FIELD(ReviveShare))
+    VN_FIELD(ReplicatedMove))
 VN_REPLICATION(AVNCharacter,
     VN_REP(ServerStamina).Condition(ERepCondition::OwnerOnly).Notify(&ThisClass::OnRep_ServerStamina),
-    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner),
-    VN_REP(SlowLeft).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bHeldShown).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bDowned),
-    VN_REP(DownedUntil),
-    VN_REP(ReviveShare))
+    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner))
 
 namespace
 {
@@ -106,6 +98,7 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     Camera->bUsePawnControlRotation = false;
 
     HealthComp = CreateDefaultSubobject<UVNHealthComponent>("Health");
+    CombatComp = CreateDefaultSubobject<UVNCombatComponent>("Combat");
     TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
     SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
 
@@ -182,7 +175,7 @@ void AVNCharacter::Tick(float DeltaSeconds)
     TickCountdowns(DeltaSeconds);
     if (HasAuthority())
     {
-        TickHolders();
+        CombatComp->SweepHolders();
     }
     AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
     TickViewAndBody();
@@ -195,7 +188,7 @@ void AVNCharacter::Tick(float DeltaSeconds)
     {
         CorrectPredictedStamina();
     }
-    if (IsHeld())
+    if (CombatComp->IsHeld())
     {
         GetVNMovement()->StopMovementImmediately();
     }
@@ -215,7 +208,7 @@ void AVNCharacter::Tick(float DeltaSeconds)
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
 {
     FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
-    SlowLeft = FMath::Max(SlowLeft - DeltaSeconds, 0.0f);
+    CombatComp->CountDownSlow(DeltaSeconds);
 }
 
 void AVNCharacter::TickViewAndBody()

@@ -1,10 +1,10 @@
 // UVNMovementComponent: construction, settings into engine parameters, mode
 // bookkeeping, sprinting and the direction the player means.
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
-#include "Characters/VNCharacter.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaLog.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Core/MathUtil.h"
 
@@ -28,7 +28,7 @@ const AVNCharacter* UVNMovementComponent::GetVNOwner() const
 bool UVNMovementComponent::CanOwnerAct() const
 {
     const AVNCharacter* Owner = GetVNOwner();
-    return !Owner || (!Owner->IsHeld() && !Owner->bDowned);
+    return !Owner || !Owner->IsHeldOrDowned();
 }
 
 float UVNMovementComponent::GetFullStamina()

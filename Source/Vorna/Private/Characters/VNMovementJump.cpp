@@ -1,8 +1,8 @@
 // UVNMovementComponent: top speed, gravity, the air brake and jumping.
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
-#include "Characters/VNCharacter.h"
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Core/MathUtil.h"
 

@@ -1,9 +1,9 @@
 // UVNMovementComponent: the per-move update (before the engine's physics of the
 // move), the crouch rule and stamina.
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
-#include "Characters/VNCharacter.h"
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Core/MathUtil.h"
 

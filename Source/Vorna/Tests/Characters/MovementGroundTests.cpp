@@ -3,7 +3,7 @@
 // become engine parameters.
 #include "CharacterTestWorld.h"
 
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Physics/CapsuleComponent.h"
 

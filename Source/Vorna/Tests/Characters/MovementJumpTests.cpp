@@ -3,8 +3,10 @@
 // a launch that is never braked.
 #include "CharacterTestWorld.h"
 
-#include "Core/VNPlayerSettings.h"
-#include "Creatures/VNCreature.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Creatures/VNCreature.h"
 
 #include "Core/MathUtil.h"
 
@@ -237,12 +239,12 @@ TEST_F(FMovementJumpTest, AHeldOrDownedCharacterDoesNotJump)
         SCOPED_TRACE(bDowned ? "downed" : "held");
         if (bDowned)
         {
-            Character->ResetCombatState();
-            Character->SetDownedUntil(100.0);
+            Character->CombatComp->ResetCombatState();
+            Character->CombatComp->SetDownedUntil(100.0);
         }
         else
         {
-            Character->AddHolder(Grabber);
+            Character->CombatComp->AddHolder(Grabber);
         }
         Movement(Character)->bJumpHeld = true;
         Character->Jump();
