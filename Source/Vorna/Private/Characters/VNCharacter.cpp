@@ -8,6 +8,7 @@
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -135,6 +136,24 @@ UVNMovementComponent* AVNCharacter::GetVNMovement() const
         std::abort();
     }
     return Movement;
+}
+
+void AVNCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->OnChanged("Player").AddUObject(this, &AVNCharacter::ApplyPlayerSettings);
+    }
+}
+
+void AVNCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 void AVNCharacter::BeginPlay()

@@ -1,6 +1,7 @@
 #include "Vorna/Travel/VNGateway.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "World/SceneComponent.h"
 
@@ -13,6 +14,24 @@ AVNGateway::AVNGateway()
 {
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
     bReplicates = true;
+}
+
+void AVNGateway::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNGateway::ApplyLook);
+    }
+}
+
+void AVNGateway::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 FVector AVNGateway::ExitPoint() const
