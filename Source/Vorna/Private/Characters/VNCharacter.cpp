@@ -27,12 +27,11 @@
 #include "Render/TextRenderComponent.h"
 #include "World/World.h"
 
+#include "Core/Check.h"
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
-
-#include <cstdlib>
 
 VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
@@ -129,12 +128,8 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
 UVNMovementComponent* AVNCharacter::GetVNMovement() const
 {
     auto* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
-    if (!Movement)
-    {
-        // Built in the constructor: without it the class itself is broken.
-        VN_LOG(LogVornaPlayer, Fatal, "%s has no player movement component", GetName().c_str());
-        std::abort();
-    }
+    // Built in the constructor: without it the class itself is broken.
+    VN_CHECKF(Movement, "%s has no player movement component", GetName().c_str());
     return Movement;
 }
 
