@@ -57,7 +57,7 @@ void PlayersOneFrame(benchmark::State& State, bool bPredicted)
         {
             Player->SetRole(ENetRole::AutonomousProxy);
         }
-        Player->GetVNMovement()->bWantsSprint = Index % 2 == 0;
+        Player->GetVNMovement()->SetSprintHeld(Index % 2 == 0);
         Players.push_back(Player);
     }
     int64 Frame = 0;
@@ -71,7 +71,7 @@ void PlayersOneFrame(benchmark::State& State, bool bPredicted)
             Player->AddMovementInput(FVector(-std::sin(Angle + Index), std::cos(Angle + Index), 0.0));
             if ((Frame + Index) % 90 == 0)
             {
-                Player->GetVNMovement()->bJumpHeld = true;
+                Player->GetVNMovement()->SetJumpHeld(true);
                 Player->Jump();
             }
         }

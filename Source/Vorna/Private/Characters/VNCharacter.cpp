@@ -142,7 +142,7 @@ void AVNCharacter::BeginPlay()
     Super::BeginPlay();
     ApplyPlayerSettings();
     // Start full whatever MaxStamina says (the component's own start is 100).
-    GetVNMovement()->Stamina = UVNMovementComponent::GetFullStamina();
+    GetVNMovement()->SetStamina(UVNMovementComponent::GetFullStamina());
     if (HasAuthority())
     {
         HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
@@ -244,8 +244,10 @@ void AVNCharacter::TickBodyRotation()
 void AVNCharacter::TickServerMirrors()
 {
     const UVNMovementComponent* Movement = GetVNMovement();
-    ServerStamina = Movement->Stamina;
-    ReplicatedMove = Movement->RollTimeLeft > 0.0f ? 1 : Movement->SlideTimeLeft > 0.0f ? 2 : 0;
+    ServerStamina = Movement->GetStamina();
+    ReplicatedMove = Movement->IsRolling() ? EVNReplicatedMove::Rolling
+                     : Movement->IsSliding() ? EVNReplicatedMove::Sliding
+                                             : EVNReplicatedMove::None;
     HealthComp->bDodging = Movement->IsRollInvulnerable();
     MirrorStaminaAttribute();
 }

@@ -13,6 +13,7 @@
 // VNCharacterSeams.cpp for input, firing, scripted actions and presentation,
 // whose rules arrive with their own work.
 #pragma once
+#include "Vorna/Characters/VNMoveMode.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "Movement/Character.h"
@@ -84,7 +85,7 @@ public:
 
     // Replicated (see the class comment for who receives what).
     float ServerStamina = 0.0f;
-    uint8 ReplicatedMove = 0; // 0 none, 1 rolling, 2 sliding
+    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
 
     // Machine-local state.
     bool bOneHitKills = false;
