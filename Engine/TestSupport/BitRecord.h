@@ -13,10 +13,10 @@
 #include "Core/Vector.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class FBitRecord
@@ -28,14 +28,14 @@ public:
     {
         unsigned char Bytes[sizeof(T)];
         std::memcpy(Bytes, &Value, sizeof(T));
-        std::string Hex;
-        for (const unsigned char Byte : Bytes)
+        static constexpr char Digits[] = "0123456789abcdef";
+        std::string Hex(2 * sizeof(T), '0');
+        for (size_t Index = 0; Index < sizeof(T); ++Index)
         {
-            char Pair[3];
-            std::snprintf(Pair, sizeof(Pair), "%02x", Byte);
-            Hex += Pair;
+            Hex[2 * Index] = Digits[Bytes[Index] >> 4];
+            Hex[2 * Index + 1] = Digits[Bytes[Index] & 0x0f];
         }
-        Values.push_back(Hex);
+        Values.push_back(std::move(Hex));
     }
 
     void Add(const FVector& V) { AddAll(V.X, V.Y, V.Z); }

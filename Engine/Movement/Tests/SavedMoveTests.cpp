@@ -3,21 +3,8 @@
 // to the bit.
 #include "MovementTestWorld.h"
 
-#include "BitRecord.h"
-
-namespace
-{
-// Everything of the body that a move leaves for the next one.
-std::vector<std::string> BodyBits(const ACharacter* Character)
-{
-    const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
-    FBitRecord Bits;
-    Bits.AddAll(Character->GetActorLocation(), Character->GetActorRotation(), Movement->Velocity, Movement->GetPackedMovementMode(),
-                Movement->CurrentFloor, Capsule->GetUnscaledCapsuleHalfHeight(), Character->bIsCrouched, Character->JumpCurrentCount);
-    return Bits.Get();
-}
-} // namespace
+using VNCharacterTest::BodyBits;
+using VNCharacterTest::MoveEndBits;
 
 TEST_F(FMovementTest, SavedMovesCarryTheInputsAndReplayToTheSamePlace)
 {
@@ -106,8 +93,8 @@ TEST_F(FMovementTest, ReplayingFromAnEarlierMovesEndReproducesTheLaterMovesToThe
         for (size_t Index = Case.FirstReplayed; Index < Moves.size(); ++Index)
         {
             Movement->ReplaySavedMove(Moves[Index]);
+            ASSERT_EQ(MoveEndBits(Moves[Index]), MoveEndBits(Recorded[Index])) << "move " << Index;
         }
         EXPECT_EQ(BodyBits(Client), Final);
-        EXPECT_EQ(Moves.back().SavedLocation, Recorded.back().SavedLocation);
     }
 }
