@@ -99,12 +99,19 @@ protected:
     bool CanJumpInternal() const override;
 
 private:
+    // The frame's steps (VNCharacter.cpp, in Tick's order). Server: holders, mirrors, fall-out;
+    // owning machine: its controls and the pathway view; owning client: the stamina correction.
     void TickCountdowns(float DeltaSeconds);
+    void TickServerHolders();
+    void TickAimFacing(float DeltaSeconds);
     void TickViewAndBody();
     void TickBodyRotation();
+    void TickStaminaByRole();
     void TickServerMirrors();
+    void TickHeldInPlace();
+    void TickOwnerControls();
     void TickPathwayView();
-    void TickFallOut();
+    void TickServerFallOut();
     void MirrorStaminaAttribute();
     void CorrectPredictedStamina();
     void OnRep_ServerStamina();
