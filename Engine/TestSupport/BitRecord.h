@@ -13,6 +13,7 @@
 #include "Core/Vector.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>

@@ -84,6 +84,7 @@ public:
     void MoveAutonomous(float TimeStamp, float DeltaTime, uint8 CompressedFlags, const FVector& NewAcceleration);
     // Performs an owning client's saved move again, as the server performs it, and records its
     // new end (after a correction, for each move the server has not acknowledged, oldest first).
+    // The move's inputs stay in place afterwards: whoever replays puts the live ones back.
     void ReplaySavedMove(FSavedMove_Character& Move);
     virtual void PerformMovement(float DeltaSeconds);
     void StartNewPhysics(float DeltaTime, int32 Iterations);
