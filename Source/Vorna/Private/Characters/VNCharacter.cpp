@@ -136,7 +136,8 @@ UVNMovementComponent* AVNCharacter::GetVNMovement() const
 void AVNCharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    // Every world makes its listeners; without them the character would never re-read.
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
     {
         Listeners->OnChanged("Player").AddUObject(this, &AVNCharacter::ApplyPlayerSettings);
     }

@@ -7,6 +7,8 @@
 
 #include "Object/Reflection.h"
 
+#include "Core/Check.h"
+
 VN_IMPLEMENT_CLASS(AVNGateway,
     VN_FIELD(GatewayName))
 
@@ -19,7 +21,8 @@ AVNGateway::AVNGateway()
 void AVNGateway::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    // Every world makes its listeners; without them the gateway would never re-read.
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
     {
         Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNGateway::ApplyLook);
     }
