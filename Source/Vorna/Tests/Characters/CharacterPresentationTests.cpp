@@ -1,0 +1,120 @@
+// How characters look: which mesh setting a player gets, the colour hue of the
+// simple shapes, and what other players' characters show (name tag, downed
+// pose, the tag facing the local camera) while the own character is left alone.
+#include "CharacterTestWorld.h"
+
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/PlayerView.h"
+#include "Render/SkeletalMeshComponent.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+#include <limits>
+
+namespace
+{
+class FCharacterPresentationTest : public FCharacterTest
+{
+protected:
+    AVNCharacter* PlayerWith(const std::string& Name, int32 Id, const FVector& Feet)
+    {
+        AVNCharacter* Body = SpawnCharacter(Feet);
+        APlayerState* State = World->SpawnActor<APlayerState>();
+        State->SetPlayerName(Name);
+        State->SetPlayerId(Id);
+        Body->PlayerState = State;
+        return Body;
+    }
+};
+} // namespace
+
+TEST_F(FCharacterPresentationTest, OddPlayerIdsGetTheAlternativeMeshOnlyWhenItIsSet)
+{
+    Settings().PlayerMesh = FSoftObjectPath("/Game/Body.Body");
+    Settings().PlayerMeshAlt = FSoftObjectPath("/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(0).ToString(), "/Game/Body.Body");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(-3).ToString(), "/Game/BodyAlt.BodyAlt");
+    Settings().PlayerMeshAlt = FSoftObjectPath();
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/Body.Body");
+}
+
+TEST_F(FCharacterPresentationTest, TheHueIsTheLowByteOfTheIdTimes67Plus20WithoutOverflow)
+{
+    struct FCase
+    {
+        int32 Id;
+        int Hue;
+    };
+    const FCase Cases[] = {{0, 20}, {1, 87}, {4, 32}, {std::numeric_limits<int32>::max(), (0x7FFFFFFFu * 67u + 20u) & 0xFFu}, {-1, (0xFFFFFFFFu * 67u + 20u) & 0xFFu}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVNCharacter::PlayerHue(Case.Id), Case.Hue) << Case.Id;
+    }
+}
+
+TEST_F(FCharacterPresentationTest, AnotherPlayersCharacterShowsItsNameDownedPoseAndColour)
+{
+    AVNCharacter* Other = PlayerWith("Bob", 1, FVector(500.0, 0.0, 0.0));
+    Step(1);
+    EXPECT_EQ(Other->NameTag->GetText(), "Bob");
+    EXPECT_EQ(Other->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
+    EXPECT_EQ(Other->GetColourPlayerId(), 1);
+    auto* Tint = Cast<UMaterialInstanceDynamic>(Other->BodyShape->GetMaterial(0));
+    ASSERT_NE(Tint, nullptr);
+    FLinearColor Colour;
+    ASSERT_TRUE(Tint->GetVectorParameterValue("Color", Colour));
+    EXPECT_TRUE(Colour.Equals(FLinearColor::MakeFromHSV8(87, 170, 220)));
+    EXPECT_EQ(Other->HeadShape->GetMaterial(0), Tint);
+
+    Other->CombatComp->bDowned = true;
+    Step(1);
+    EXPECT_EQ(Other->NameTag->GetText(), "Bob (downed)");
+    EXPECT_NEAR(Other->BodyShape->GetRelativeRotation().Pitch, 80.0, 1e-9);
+    EXPECT_EQ(Other->HeadShape->GetRelativeLocation(), FVector(80.0, 0.0, -70.0));
+    EXPECT_NEAR(Other->Mesh->GetRelativeRotation().Roll, 80.0, 1e-9);
+    EXPECT_EQ(Other->BodyShape->GetMaterial(0), Tint) << "the colour is made again only for a new id";
+}
+
+TEST_F(FCharacterPresentationTest, TheNameTagTurnsToTheLocalCameraAndTheOwnCharacterIsLeftAlone)
+{
+    APlayerController* Viewer = World->SpawnActor<APlayerController>();
+    AVNCharacter* Own = PlayerWith("Ann", 0, FVector(0.0, 0.0, 0.0));
+    Viewer->Possess(Own);
+    AVNCharacter* Other = PlayerWith("Bob", 1, FVector(0.0, 800.0, 0.0));
+    Own->CombatComp->bDowned = true;
+    Step(2);
+    EXPECT_EQ(Own->NameTag->GetText(), "") << "the own tag is not written";
+    EXPECT_EQ(Own->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
+    EXPECT_EQ(Own->GetColourPlayerId(), -1);
+    FMinimalViewInfo View;
+    ASSERT_TRUE(VNView::CalcPlayerView(*Viewer, 0.0f, View));
+    const double Expected = (View.Location - Other->NameTag->GetComponentLocation()).Rotation().Yaw;
+    EXPECT_NEAR(FRotator::NormalizeAxis(Other->NameTag->GetComponentRotation().Yaw - Expected), 0.0, 1e-6);
+    EXPECT_LT(Expected, -90.0) << "Bob stands to the camera's right: his tag turns back toward it";
+    EXPECT_NEAR(Other->NameTag->GetComponentRotation().Pitch, 0.0, 1e-9);
+}
+
+TEST_F(FCharacterPresentationTest, AMeshSettingThatCannotLoadLeavesTheSimpleShapesWithOneWarning)
+{
+    Settings().PlayerMesh = FSoftObjectPath("/Game/Missing.Missing");
+    FLogCapture Capture;
+    AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    Step(3);
+    EXPECT_TRUE(Other->IsLookApplied());
+    EXPECT_TRUE(Other->BodyShape->IsVisible());
+    int32 Warnings = 0;
+    for (const FLogLine& Line : Capture.Lines())
+    {
+        Warnings += Line.Message.find("/Game/Missing.Missing") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(Warnings, 1);
+}
