@@ -13,7 +13,7 @@
 // VNCharacterSeams.cpp for input, firing, scripted actions and presentation,
 // whose rules arrive with their own work.
 #pragma once
-#include "Vorna/Settings/VNSettingsRefresh.h"
+#include "Vorna/Characters/VNMoveMode.h"
 
 #include "Movement/Character.h"
 
@@ -31,18 +31,20 @@ class UVNMovementComponent;
 class UVNSmithComponent;
 class UVNTravellerComponent;
 
-class AVNCharacter : public ACharacter, public IAbilitySystemInterface, public IVNSettingsListener
+class AVNCharacter : public ACharacter, public IAbilitySystemInterface
 {
     VN_CLASS(AVNCharacter, ACharacter)
 public:
     AVNCharacter();
 
+    // Listens to the player settings while it plays (they are copied into the components).
+    void PostInitializeComponents() override;
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
     void OnRep_PlayerState() override;
     void PossessedBy(AController* NewController) override;
     UAbilitySystemComponent* GetAbilitySystemComponent() const override;
-    void OnPlayerSettingsChanged() override { ApplyPlayerSettings(); }
 
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;
@@ -84,7 +86,7 @@ public:
 
     // Replicated (see the class comment for who receives what).
     float ServerStamina = 0.0f;
-    uint8 ReplicatedMove = 0; // 0 none, 1 rolling, 2 sliding
+    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
 
     // Machine-local state.
     bool bOneHitKills = false;
@@ -98,12 +100,19 @@ protected:
     bool CanJumpInternal() const override;
 
 private:
+    // The frame's steps (VNCharacter.cpp, in Tick's order). Server: holders, mirrors, fall-out;
+    // owning machine: its controls and the pathway view; owning client: the stamina correction.
     void TickCountdowns(float DeltaSeconds);
+    void TickServerHolders();
+    void TickAimFacing(float DeltaSeconds);
     void TickViewAndBody();
     void TickBodyRotation();
+    void TickStaminaByRole();
     void TickServerMirrors();
+    void TickHeldInPlace();
+    void TickOwnerControls();
     void TickPathwayView();
-    void TickFallOut();
+    void TickServerFallOut();
     void MirrorStaminaAttribute();
     void CorrectPredictedStamina();
     void OnRep_ServerStamina();
