@@ -112,8 +112,8 @@ bool BuildOne(rcContext& Ctx, const FNavGeometry& Geometry, const FNavAgentParam
         return false;
     }
     TRecastPtr<rcCompactHeightfield> Compact = Voxelise(Ctx, Geometry, Cfg, Tris);
-    if (!Compact || !rcBuildDistanceField(&Ctx, *Compact) ||
-        !rcBuildRegions(&Ctx, *Compact, Cfg.borderSize, Cfg.minRegionArea, Cfg.mergeRegionArea))
+    // Monotone regions: much the quickest partition, and open ground of boxes needs no better.
+    if (!Compact || !rcBuildRegionsMonotone(&Ctx, *Compact, Cfg.borderSize, Cfg.minRegionArea, Cfg.mergeRegionArea))
     {
         return false;
     }
@@ -179,7 +179,8 @@ FNavTileGrid GridFor(const FNavGeometry& Geometry, const FNavAgentParams& Agent)
     return Grid;
 }
 
-std::vector<FNavTileData> BuildTiles(const FNavGeometry& Geometry, const FNavAgentParams& Agent, int MaxThreads)
+std::vector<FNavTileData> BuildTiles(const FNavGeometry& Geometry, const FNavAgentParams& Agent, int MaxThreads,
+                                     const std::atomic<bool>* Cancel)
 {
     const FNavTileGrid Grid = GridFor(Geometry, Agent);
     const int Count = Grid.TilesX * Grid.TilesY;
@@ -188,7 +189,7 @@ std::vector<FNavTileData> BuildTiles(const FNavGeometry& Geometry, const FNavAge
     std::atomic<int> Next{0};
     auto Work = [&]() {
         rcContext Ctx(false);
-        for (int I = Next++; I < Count; I = Next++)
+        for (int I = Next++; I < Count && !(Cancel && Cancel->load()); I = Next++)
         {
             Tiles[I].X = I % Grid.TilesX;
             Tiles[I].Y = I / Grid.TilesX;

@@ -4,6 +4,7 @@
 #pragma once
 #include "NavGeometry.h"
 
+#include <atomic>
 #include <vector>
 
 struct FNavTileData
@@ -23,6 +24,8 @@ struct FNavTileGrid
 namespace VNNavTiles
 {
 FNavTileGrid GridFor(const FNavGeometry& Geometry, const FNavAgentParams& Agent);
-// Every tile that holds walkable ground.
-std::vector<FNavTileData> BuildTiles(const FNavGeometry& Geometry, const FNavAgentParams& Agent, int MaxThreads);
+// Every tile that holds walkable ground; a raised Cancel stops the work between tiles (and
+// what was built is incomplete then).
+std::vector<FNavTileData> BuildTiles(const FNavGeometry& Geometry, const FNavAgentParams& Agent, int MaxThreads,
+                                     const std::atomic<bool>* Cancel = nullptr);
 } // namespace VNNavTiles

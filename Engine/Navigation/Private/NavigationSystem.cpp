@@ -28,7 +28,7 @@ namespace
 // 32-bit poly refs: tile and poly bits share 22 of them.
 constexpr int RefBits = 22;
 constexpr int MaxTileBits = 14;
-constexpr int MaxBuildThreads = 4;
+constexpr int MaxBuildThreads = 8;
 
 int BitsFor(int Count)
 {
@@ -40,7 +40,7 @@ int BitsFor(int Count)
     return Bits;
 }
 
-dtNavMesh* MakeMesh(const FNavGeometry& Geometry, const FNavAgentParams& Agent, const std::vector<FNavTileData>& Tiles)
+dtNavMesh* MakeDetourMesh(const FNavGeometry& Geometry, const FNavAgentParams& Agent, const std::vector<FNavTileData>& Tiles)
 {
     const FNavTileGrid Grid = VNNavTiles::GridFor(Geometry, Agent);
     const int TileBits = std::min(BitsFor(Grid.TilesX * Grid.TilesY), MaxTileBits);
@@ -80,6 +80,32 @@ void ToExtent(const FVector& Extent, float* Out)
 }
 } // namespace
 
+struct UNavigationSystemV1::FPendingBuild
+{
+    std::shared_ptr<const FNavGeometry> Geometry;
+    FNavAgentParams Agent;
+    uint64 Key = 0;
+    std::string CachePath;
+    std::chrono::steady_clock::time_point Started;
+    std::atomic<bool> bCancel{false};
+    std::atomic<bool> bCacheFailed{false};
+};
+
+namespace
+{
+// Worker side: no objects, no logs; the game thread reports when it takes the tiles.
+std::vector<FNavTileData> RunBuild(UNavigationSystemV1::FPendingBuild& Job)
+{
+    const int Threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, MaxBuildThreads);
+    std::vector<FNavTileData> Tiles = VNNavTiles::BuildTiles(*Job.Geometry, Job.Agent, Threads, &Job.bCancel);
+    if (!Job.bCancel && !Job.CachePath.empty() && !Tiles.empty() && !VNNavCache::Save(Job.CachePath, Job.Key, Tiles))
+    {
+        Job.bCacheFailed = true;
+    }
+    return Tiles;
+}
+} // namespace
+
 void UNavigationSystemV1::FDetourDeleter::operator()(dtNavMesh* Mesh) const
 {
     dtFreeNavMesh(Mesh);
@@ -95,7 +121,10 @@ UNavigationSystemV1::UNavigationSystemV1()
     CacheFolder = FPaths::Combine(FPaths::ProjectSavedDir(), "Navigation");
 }
 
-UNavigationSystemV1::~UNavigationSystemV1() = default;
+UNavigationSystemV1::~UNavigationSystemV1()
+{
+    CancelBuild();
+}
 
 UNavigationSystemV1* UNavigationSystemV1::Get(const UWorld* World)
 {
@@ -105,20 +134,22 @@ UNavigationSystemV1* UNavigationSystemV1::Get(const UWorld* World)
 void UNavigationSystemV1::OnWorldBeginPlay()
 {
     const UWorld* World = GetWorld();
-    if (World && World->IsServer() && !NavMesh && VNNavGeometry::GatherBounds(*World).bIsValid)
+    if (World && World->IsServer() && !NavMesh && !IsBuilding())
     {
-        Build();
+        StartBuild();
     }
 }
 
 void UNavigationSystemV1::Deinitialize()
 {
+    CancelBuild();
     Query.reset();
     NavMesh.reset();
 }
 
-bool UNavigationSystemV1::Build()
+std::shared_ptr<UNavigationSystemV1::FPendingBuild> UNavigationSystemV1::BeginBuild()
 {
+    CancelBuild();
     Query.reset();
     NavMesh.reset();
     Stats = FNavBuildStats();
@@ -126,28 +157,71 @@ bool UNavigationSystemV1::Build()
     const FBox Bounds = World ? VNNavGeometry::GatherBounds(*World) : FBox();
     if (!Bounds.bIsValid)
     {
-        return false;
+        return nullptr;
     }
-    const auto Started = std::chrono::steady_clock::now();
-    const FNavGeometry Geometry = VNNavGeometry::Gather(*World, Bounds);
-    const uint64 Key = VNNavGeometry::Hash(Geometry, Agent);
-    const std::string CachePath = CacheFolder.empty() ? std::string() : VNNavCache::FilePath(CacheFolder, World->GetMapName());
+    auto Job = std::make_shared<FPendingBuild>();
+    Job->Started = std::chrono::steady_clock::now();
+    Job->Geometry = std::make_shared<const FNavGeometry>(VNNavGeometry::Gather(*World, Bounds));
+    Job->Agent = Agent;
+    Job->Key = VNNavGeometry::Hash(*Job->Geometry, Agent);
+    Job->CachePath = CacheFolder.empty() ? std::string() : VNNavCache::FilePath(CacheFolder, World->GetMapName());
     std::vector<FNavTileData> Tiles;
-    Stats.bLoadedFromCache = !CachePath.empty() && VNNavCache::Load(CachePath, Key, Tiles);
-    if (!Stats.bLoadedFromCache)
+    if (!Job->CachePath.empty() && VNNavCache::Load(Job->CachePath, Job->Key, Tiles))
     {
-        const int Threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, MaxBuildThreads);
-        Tiles = VNNavTiles::BuildTiles(Geometry, Agent, Threads);
-        if (!CachePath.empty() && !Tiles.empty() && !VNNavCache::Save(CachePath, Key, Tiles))
-        {
-            VN_LOG(LogNavigation, Warning, "The navigation mesh could not be cached at %s", CachePath.c_str());
-        }
+        Stats.bLoadedFromCache = true;
+        MakeMesh(*Job, Tiles);
+        return nullptr;
     }
+    return Job;
+}
+
+bool UNavigationSystemV1::Build()
+{
+    if (std::shared_ptr<FPendingBuild> Job = BeginBuild())
+    {
+        MakeMesh(*Job, RunBuild(*Job));
+    }
+    return NavMesh != nullptr;
+}
+
+void UNavigationSystemV1::StartBuild()
+{
+    if (std::shared_ptr<FPendingBuild> Job = BeginBuild())
+    {
+        PendingState = Job;
+        Pending = std::async(std::launch::async, [Job] { return RunBuild(*Job); });
+    }
+}
+
+void UNavigationSystemV1::FinishBuild() const
+{
+    if (!Pending.valid())
+    {
+        return;
+    }
+    const std::vector<FNavTileData> Tiles = Pending.get();
+    const std::shared_ptr<FPendingBuild> Job = std::move(PendingState);
+    MakeMesh(*Job, Tiles);
+}
+
+void UNavigationSystemV1::CancelBuild()
+{
+    if (Pending.valid())
+    {
+        PendingState->bCancel = true;
+        Pending.wait();
+        Pending = {};
+        PendingState.reset();
+    }
+}
+
+void UNavigationSystemV1::MakeMesh(const FPendingBuild& Job, const std::vector<FNavTileData>& Tiles) const
+{
     Stats.Tiles = static_cast<int32>(Tiles.size());
-    Stats.Triangles = Geometry.TriangleCount();
+    Stats.Triangles = Job.Geometry->TriangleCount();
     if (!Tiles.empty())
     {
-        NavMesh.reset(MakeMesh(Geometry, Agent, Tiles));
+        NavMesh.reset(MakeDetourMesh(*Job.Geometry, Job.Agent, Tiles));
     }
     if (NavMesh)
     {
@@ -158,9 +232,19 @@ bool UNavigationSystemV1::Build()
             NavMesh.reset();
         }
     }
-    Stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
-    VN_LOG(LogNavigation, Log, "Navigation of %s: %d tiles from %d triangles, %s in %.2f s", World->GetMapName().c_str(), Stats.Tiles,
-           Stats.Triangles, Stats.bLoadedFromCache ? "loaded" : "built", Stats.Seconds);
+    if (Job.bCacheFailed)
+    {
+        VN_LOG(LogNavigation, Warning, "The navigation mesh could not be cached at %s", Job.CachePath.c_str());
+    }
+    Stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Job.Started).count();
+    const UWorld* World = GetWorld();
+    VN_LOG(LogNavigation, Log, "Navigation of %s: %d tiles from %d triangles, %s in %.2f s", World ? World->GetMapName().c_str() : "?",
+           Stats.Tiles, Stats.Triangles, Stats.bLoadedFromCache ? "loaded" : "built", Stats.Seconds);
+}
+
+bool UNavigationSystemV1::HasDefaultNavData() const
+{
+    FinishBuild();
     return NavMesh != nullptr;
 }
 
@@ -168,6 +252,7 @@ FNavPathQueryResult UNavigationSystemV1::FindPathToLocationSynchronously(const F
                                                                         std::span<FVector> OutPoints) const
 {
     FNavPathQueryResult Result;
+    FinishBuild();
     if (!Query || OutPoints.size() < 2)
     {
         return Result;
@@ -222,6 +307,7 @@ FNavPathQueryResult UNavigationSystemV1::FindPathToLocationSynchronously(const F
 
 bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, const FVector& Extent, FVector& OutLocation) const
 {
+    FinishBuild();
     if (!Query)
     {
         return false;

@@ -214,6 +214,46 @@ TEST_F(FNavigationTest, ACorruptCacheIsRebuiltOver)
     EXPECT_TRUE(Path(FVector(-1500, 0, 0), FVector(1500, 0, 0)).bValid);
 }
 
+TEST_F(FNavigationTest, TheFirstQueryWaitsForABuildOnTheWorkers)
+{
+    AddFloor(40.0);
+    AddBounds(FVector(0, 0, 0), FVector(2500, 2500, 500));
+    Nav->StartBuild();
+    const FNavPathQueryResult Result = Path(FVector(-1500, 0, 0), FVector(1500, 0, 0));
+    EXPECT_TRUE(Result.bValid);
+    EXPECT_FALSE(Nav->IsBuilding());
+}
+
+TEST_F(FNavigationTest, OnlyServersBuildWhenPlayBegins)
+{
+    struct FCase
+    {
+        ENetMode Mode;
+        bool bBuilds;
+    };
+    for (const FCase& Case : {FCase{ENetMode::Standalone, true}, FCase{ENetMode::DedicatedServer, true}, FCase{ENetMode::Client, false}})
+    {
+        World->DestroyWorld();
+        World = UWorld::CreateWorld("NavTest", Case.Mode, nullptr);
+        Nav = UNavigationSystemV1::Get(World);
+        Nav->CacheFolder.clear();
+        AddFloor(40.0);
+        AddBounds(FVector(0, 0, 0), FVector(2500, 2500, 500));
+        World->BeginPlay();
+        EXPECT_EQ(Nav->HasDefaultNavData(), Case.bBuilds) << static_cast<int>(Case.Mode);
+    }
+}
+
+TEST_F(FNavigationTest, AWorldThatEndsDuringABuildStopsIt)
+{
+    AddFloor(400.0);
+    AddBounds(FVector(0, 0, 0), FVector(20000, 20000, 500));
+    Nav->StartBuild();
+    EXPECT_TRUE(Nav->IsBuilding());
+    World->DestroyWorld();
+    SetUp(); // a world for TearDown
+}
+
 TEST(BrushVolume, ContainsPointsOfItsRotatedScaledBox)
 {
     UWorld* World = UWorld::CreateWorld("VolumeTest", ENetMode::Standalone, nullptr);

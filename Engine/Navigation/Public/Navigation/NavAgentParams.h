@@ -13,9 +13,9 @@ struct FNavAgentParams
     float MaxSlopeDegrees = 44.765f;
 
     // Voxels (cm) and tiles (cells a side): a tile is what one build step rasterises.
-    float CellSize = 30.0f;
+    float CellSize = 40.0f;
     float CellHeight = 10.0f;
-    int32 TileSizeCells = 192;
+    int32 TileSizeCells = 160;
 
     // Half extents (cm) within which a path's ends are snapped to the mesh.
     float QueryExtentHorizontal = 50.0f;

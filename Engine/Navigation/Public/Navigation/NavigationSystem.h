@@ -3,7 +3,9 @@
 // collision geometry inside the map's navigation bounds (tiled, cached under
 // Saved/Navigation keyed by a hash of the geometry and the agent), and answers
 // synchronous queries that write into the caller's buffers. Without bounds the
-// world has no default navigation data and every query fails.
+// world has no default navigation data and every query fails. A server starts
+// the build when play begins, on worker threads so the frame loop (and a
+// shutdown) is not held; the first query waits for it.
 #pragma once
 #include "Navigation/NavAgentParams.h"
 
@@ -11,13 +13,18 @@
 
 #include "Core/Vector.h"
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class dtNavMesh;
 class dtNavMeshQuery;
 class UWorld;
+struct FNavGeometry;
+struct FNavTileData;
 
 struct FNavPathQueryResult
 {
@@ -53,10 +60,15 @@ public:
     void OnWorldBeginPlay() override;
     void Deinitialize() override;
 
-    // (Re)builds or loads the mesh from the static geometry inside the bounds; false when
-    // the map has no bounds or nothing walkable lies in them.
+    // (Re)builds or loads the mesh from the static geometry inside the bounds, before it
+    // returns; false when the map has no bounds or nothing walkable lies in them.
     bool Build();
-    bool HasDefaultNavData() const { return NavMesh != nullptr; }
+    // The same, with the tiles built on worker threads; queries wait for the result.
+    void StartBuild();
+    bool IsBuilding() const { return Pending.valid(); }
+    // What the workers build from (private to the navigation module).
+    struct FPendingBuild;
+    bool HasDefaultNavData() const;
     const FNavBuildStats& GetBuildStats() const { return Stats; }
 
     // Start and End are snapped to the mesh within the agent's query extent; the path's
@@ -80,7 +92,16 @@ private:
         void operator()(dtNavMesh* Mesh) const;
         void operator()(dtNavMeshQuery* Query) const;
     };
-    std::unique_ptr<dtNavMesh, FDetourDeleter> NavMesh;
-    std::unique_ptr<dtNavMeshQuery, FDetourDeleter> Query;
-    FNavBuildStats Stats;
+    // Gathers the geometry and tries the cache; the job still to run, or null when done.
+    std::shared_ptr<FPendingBuild> BeginBuild();
+    void MakeMesh(const FPendingBuild& Job, const std::vector<FNavTileData>& Tiles) const;
+    // Takes the worker's tiles when a build is under way.
+    void FinishBuild() const;
+    void CancelBuild();
+
+    mutable std::future<std::vector<FNavTileData>> Pending;
+    mutable std::shared_ptr<FPendingBuild> PendingState;
+    mutable std::unique_ptr<dtNavMesh, FDetourDeleter> NavMesh;
+    mutable std::unique_ptr<dtNavMeshQuery, FDetourDeleter> Query;
+    mutable FNavBuildStats Stats;
 };

@@ -47,7 +47,7 @@ FFlatFloor BuildFlatFloor(UWorld& World)
     World.SpawnActor<APhysicsVolume>(FTransform(FRotator(0.0, 0.0, 0.0), Floor.Lake, FVector(10.0, 10.0, 3.0)))->bWaterVolume = true;
     // A slab tilted 50 degrees about Y whose upper surface passes through Floor.Ramp.
     const double Pitch = 50.0 * M_PI / 180.0;
-    const FVector Down(-std::sin(Pitch), 0.0, -std::cos(Pitch));
+    const FVector Down(std::sin(Pitch), 0.0, -std::cos(Pitch));
     AddBox(World, Floor.Ramp + Down * 50.0, FVector(800.0, 800.0, 50.0), FRotator(50.0, 0.0, 0.0));
     AActor* Tower = AddBox(World, Floor.Tower - FVector(0.0, 0.0, 750.0), FVector(500.0, 500.0, 750.0));
     Tower->Tags.push_back(FName("NoDrop"));
