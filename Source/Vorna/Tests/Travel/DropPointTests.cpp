@@ -277,6 +277,52 @@ TEST_F(FDropPointTest, InconvenientLandingsScoreHigher)
     EXPECT_GT(Mean[1], Mean[0] + 0.15);
 }
 
+TEST_F(FDropPointTest, AtFullInconvenienceTheMostInconvenientComparedSpotWins)
+{
+    Settings->Inconvenience = 1.0f;
+    Settings->InconvenientBack = 1.0f;
+    Settings->InconvenientSide = 0.5f;
+    FRandomStream Stream(11);
+    for (int I = 0; I < 20; ++I)
+    {
+        const float Progress = 0.1f + 0.8f * Stream.GetFraction();
+        std::vector<FVector> Compared;
+        const FVNDropResult Result = PickDropPoint(World, A, B, Progress, *Settings, A, Stream, nullptr, &Compared);
+        ASSERT_FALSE(Result.bFellBack);
+        ASSERT_EQ(Compared.size(), static_cast<size_t>(Settings->Candidates));
+        float Best = -1.0f;
+        FVector BestSpot;
+        for (const FVector& Spot : Compared)
+        {
+            const float Score = InconvenienceScore(World, Spot, A, B, Progress, *Settings);
+            if (Score > Best)
+            {
+                Best = Score;
+                BestSpot = Spot;
+            }
+        }
+        EXPECT_EQ(Result.Location, BestSpot);
+    }
+}
+
+TEST_F(FDropPointTest, ABlockerHoldsThePointsOfItsTurnedScaledBoxBorderIncluded)
+{
+    AVNDropBlocker* Blocker = Worlds::AddBlocker(*World, FVector(50000, 0, 0), FVector(1000, 500, 300), FRotator(0, 90, 0));
+    Blocker->SetActorScale3D(FVector(2, 1, 1));
+    struct FCase
+    {
+        FVector Point;
+        bool bInside;
+    };
+    // Turned a quarter: its local X (2 x 1000 cm) runs along world Y, its local Y (500 cm) along -X.
+    for (const FCase& Case : {FCase{FVector(50000, 2000, 0), true}, FCase{FVector(50000, 2001, 0), false},
+                              FCase{FVector(50500, 0, 300), true}, FCase{FVector(50501, 0, 0), false},
+                              FCase{FVector(50000, 0, 301), false}, FCase{FVector(51000, 0, 0), false}})
+    {
+        EXPECT_EQ(Blocker->Contains(Case.Point), Case.bInside) << Case.Point.ToString();
+    }
+}
+
 TEST_F(FDropPointTest, WithNoGroundThePickFallsBackAfterItsBudget)
 {
     Worlds::AddBlocker(*World, FVector(0, 0, 0), FVector(30000, 30000, 1000));
