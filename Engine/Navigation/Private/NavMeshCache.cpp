@@ -9,10 +9,21 @@ namespace VNNavCache
 {
 namespace
 {
-constexpr uint32 Magic = 0x564E4E56; // "VNNV"
+constexpr uint32 Magic = 0x324E4E56; // "VNN2": the layout with a checksum
 constexpr size_t MaxFileBytes = 512u << 20;
 constexpr uint32 MaxTiles = 1u << 16;
 constexpr uint32 MaxTileBytes = 32u << 20;
+
+// FNV-1a over the tiles, so a damaged file never reaches Detour (which checks only a tile's magic).
+uint64 Checksum(const char* Data, size_t Bytes)
+{
+    uint64 Hash = 14695981039346656037ull;
+    for (size_t I = 0; I < Bytes; ++I)
+    {
+        Hash = (Hash ^ static_cast<unsigned char>(Data[I])) * 1099511628211ull;
+    }
+    return Hash;
+}
 
 template <class T>
 void Put(std::string& Out, const T& Value)
@@ -46,17 +57,20 @@ std::string FilePath(const std::string& Folder, const std::string& MapName)
 
 bool Save(const std::string& Path, uint64 Key, const std::vector<FNavTileData>& Tiles)
 {
+    std::string Body;
+    Put(Body, static_cast<uint32>(Tiles.size()));
+    for (const FNavTileData& Tile : Tiles)
+    {
+        Put(Body, static_cast<int32>(Tile.X));
+        Put(Body, static_cast<int32>(Tile.Y));
+        Put(Body, static_cast<uint32>(Tile.Bytes.size()));
+        Body.append(reinterpret_cast<const char*>(Tile.Bytes.data()), Tile.Bytes.size());
+    }
     std::string Out;
     Put(Out, Magic);
     Put(Out, Key);
-    Put(Out, static_cast<uint32>(Tiles.size()));
-    for (const FNavTileData& Tile : Tiles)
-    {
-        Put(Out, static_cast<int32>(Tile.X));
-        Put(Out, static_cast<int32>(Tile.Y));
-        Put(Out, static_cast<uint32>(Tile.Bytes.size()));
-        Out.append(reinterpret_cast<const char*>(Tile.Bytes.data()), Tile.Bytes.size());
-    }
+    Put(Out, Checksum(Body.data(), Body.size()));
+    Out += Body;
     std::string Error;
     const size_t Slash = Path.find_last_of('/');
     if (Slash != std::string::npos && !FFileHelper::MakeDirectoryTree(Path.substr(0, Slash), Error))
@@ -77,8 +91,10 @@ bool Load(const std::string& Path, uint64 Key, std::vector<FNavTileData>& OutTil
     FReader In{Text};
     uint32 FileMagic = 0;
     uint64 FileKey = 0;
+    uint64 FileSum = 0;
     uint32 Count = 0;
-    if (!In.Get(FileMagic) || FileMagic != Magic || !In.Get(FileKey) || FileKey != Key || !In.Get(Count) || Count > MaxTiles)
+    if (!In.Get(FileMagic) || FileMagic != Magic || !In.Get(FileKey) || FileKey != Key || !In.Get(FileSum) ||
+        FileSum != Checksum(Text.data() + In.At, Text.size() - In.At) || !In.Get(Count) || Count > MaxTiles)
     {
         return false;
     }

@@ -203,15 +203,19 @@ TEST_F(FNavigationTest, ACorruptCacheIsRebuiltOver)
     AddBounds(FVector(0, 0, 0), FVector(2500, 2500, 500));
     Nav->CacheFolder = Folder.Get();
     ASSERT_TRUE(Nav->Build());
-    FILE* File = fopen((Folder / "NavTest.navmesh").c_str(), "r+b");
-    ASSERT_NE(File, nullptr);
-    fseek(File, 24, SEEK_SET); // the first tile's size
-    const unsigned int Huge = 0xFFFFFFFFu;
-    fwrite(&Huge, sizeof(Huge), 1, File);
-    fclose(File);
-    ASSERT_TRUE(Nav->Build());
-    EXPECT_FALSE(Nav->GetBuildStats().bLoadedFromCache);
-    EXPECT_TRUE(Path(FVector(-1500, 0, 0), FVector(1500, 0, 0)).bValid);
+    // One byte inside the first tile's data, then the first tile's size.
+    for (const long Offset : {200L, 32L})
+    {
+        FILE* File = fopen((Folder / "NavTest.navmesh").c_str(), "r+b");
+        ASSERT_NE(File, nullptr);
+        fseek(File, Offset, SEEK_SET);
+        const unsigned int Huge = 0xFFFFFFFFu;
+        fwrite(&Huge, Offset == 32L ? sizeof(Huge) : 1, 1, File);
+        fclose(File);
+        ASSERT_TRUE(Nav->Build());
+        EXPECT_FALSE(Nav->GetBuildStats().bLoadedFromCache) << Offset;
+        EXPECT_TRUE(Path(FVector(-1500, 0, 0), FVector(1500, 0, 0)).bValid);
+    }
 }
 
 TEST_F(FNavigationTest, TheFirstQueryWaitsForABuildOnTheWorkers)
