@@ -103,6 +103,35 @@ TRecastPtr<rcCompactHeightfield> Voxelise(rcContext& Ctx, const FNavGeometry& Ge
     return Compact;
 }
 
+dtNavMeshCreateParams DetourParams(const rcPolyMesh& Polys, const rcPolyMeshDetail& Detail, const FNavAgentParams& Agent,
+                                   const rcConfig& Cfg, const FNavTileData& Tile)
+{
+    dtNavMeshCreateParams Params{};
+    Params.verts = Polys.verts;
+    Params.vertCount = Polys.nverts;
+    Params.polys = Polys.polys;
+    Params.polyAreas = Polys.areas;
+    Params.polyFlags = Polys.flags;
+    Params.polyCount = Polys.npolys;
+    Params.nvp = Polys.nvp;
+    Params.detailMeshes = Detail.meshes;
+    Params.detailVerts = Detail.verts;
+    Params.detailVertsCount = Detail.nverts;
+    Params.detailTris = Detail.tris;
+    Params.detailTriCount = Detail.ntris;
+    Params.walkableHeight = Agent.Height;
+    Params.walkableRadius = Agent.Radius;
+    Params.walkableClimb = Agent.MaxStepHeight;
+    Params.tileX = Tile.X;
+    Params.tileY = Tile.Y;
+    rcVcopy(Params.bmin, Polys.bmin);
+    rcVcopy(Params.bmax, Polys.bmax);
+    Params.cs = Cfg.cs;
+    Params.ch = Cfg.ch;
+    Params.buildBvTree = true;
+    return Params;
+}
+
 bool BuildOne(rcContext& Ctx, const FNavGeometry& Geometry, const FNavAgentParams& Agent, FNavTileData& Tile)
 {
     const rcConfig Cfg = TileConfig(Geometry, Agent, Tile.X, Tile.Y);
@@ -135,29 +164,7 @@ bool BuildOne(rcContext& Ctx, const FNavGeometry& Geometry, const FNavAgentParam
     {
         Polys->flags[I] = Polys->areas[I] == RC_WALKABLE_AREA ? 1 : 0;
     }
-    dtNavMeshCreateParams Params{};
-    Params.verts = Polys->verts;
-    Params.vertCount = Polys->nverts;
-    Params.polys = Polys->polys;
-    Params.polyAreas = Polys->areas;
-    Params.polyFlags = Polys->flags;
-    Params.polyCount = Polys->npolys;
-    Params.nvp = Polys->nvp;
-    Params.detailMeshes = Detail->meshes;
-    Params.detailVerts = Detail->verts;
-    Params.detailVertsCount = Detail->nverts;
-    Params.detailTris = Detail->tris;
-    Params.detailTriCount = Detail->ntris;
-    Params.walkableHeight = Agent.Height;
-    Params.walkableRadius = Agent.Radius;
-    Params.walkableClimb = Agent.MaxStepHeight;
-    Params.tileX = Tile.X;
-    Params.tileY = Tile.Y;
-    rcVcopy(Params.bmin, Polys->bmin);
-    rcVcopy(Params.bmax, Polys->bmax);
-    Params.cs = Cfg.cs;
-    Params.ch = Cfg.ch;
-    Params.buildBvTree = true;
+    dtNavMeshCreateParams Params = DetourParams(*Polys, *Detail, Agent, Cfg, Tile);
     unsigned char* Data = nullptr;
     int Size = 0;
     if (!dtCreateNavMeshData(&Params, &Data, &Size))

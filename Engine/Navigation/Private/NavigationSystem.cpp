@@ -258,18 +258,11 @@ FNavPathQueryResult UNavigationSystemV1::FindPathToLocationSynchronously(const F
         return Result;
     }
     const dtQueryFilter Filter;
-    float Extent[3];
-    ToExtent(FVector(Agent.QueryExtentHorizontal, Agent.QueryExtentHorizontal, Agent.QueryExtentVertical), Extent);
-    float From[3];
-    float To[3];
-    VNNavGeometry::ToRecast(Start, From);
-    VNNavGeometry::ToRecast(End, To);
     dtPolyRef StartRef = 0;
     dtPolyRef EndRef = 0;
     float StartOnMesh[3];
     float EndOnMesh[3];
-    if (dtStatusFailed(Query->findNearestPoly(From, Extent, &Filter, &StartRef, StartOnMesh)) || !StartRef ||
-        dtStatusFailed(Query->findNearestPoly(To, Extent, &Filter, &EndRef, EndOnMesh)) || !EndRef)
+    if (!SnapToMesh(Start, Filter, StartRef, StartOnMesh) || !SnapToMesh(End, Filter, EndRef, EndOnMesh))
     {
         return Result;
     }
@@ -303,6 +296,16 @@ FNavPathQueryResult UNavigationSystemV1::FindPathToLocationSynchronously(const F
     Result.NumPoints = NumCorners;
     Result.bValid = true;
     return Result;
+}
+
+bool UNavigationSystemV1::SnapToMesh(const FVector& Point, const dtQueryFilter& Filter, dtPolyRef& OutRef, float* OutOnMesh) const
+{
+    float Extent[3];
+    ToExtent(FVector(Agent.QueryExtentHorizontal, Agent.QueryExtentHorizontal, Agent.QueryExtentVertical), Extent);
+    float At[3];
+    VNNavGeometry::ToRecast(Point, At);
+    OutRef = 0;
+    return dtStatusSucceed(Query->findNearestPoly(At, Extent, &Filter, &OutRef, OutOnMesh)) && OutRef != 0;
 }
 
 bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, const FVector& Extent, FVector& OutLocation) const

@@ -22,6 +22,7 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
+class dtQueryFilter;
 class UWorld;
 struct FNavGeometry;
 struct FNavTileData;
@@ -95,6 +96,8 @@ private:
     // Gathers the geometry and tries the cache; the job still to run, or null when done.
     std::shared_ptr<FPendingBuild> BeginBuild();
     void MakeMesh(const FPendingBuild& Job, const std::vector<FNavTileData>& Tiles) const;
+    // Start or end of a path onto the mesh within the agent's query extent (Recast axes out).
+    bool SnapToMesh(const FVector& Point, const dtQueryFilter& Filter, unsigned int& OutRef, float* OutOnMesh) const;
     // Takes the worker's tiles when a build is under way.
     void FinishBuild() const;
     void CancelBuild();
