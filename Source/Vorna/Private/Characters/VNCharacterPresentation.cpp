@@ -1,10 +1,12 @@
 // AVNCharacter: how a player's character looks on every machine. Nothing here
 // replicates: the look comes from the player state and the replicated state.
-// The engine has no skeletal meshes or clips yet, so a mesh setting cannot load
-// and the simple shapes always stay; the move animations wait for them.
+// The engine cannot load skeletal meshes or clips yet, so a mesh setting never
+// loads and the simple shapes stay; the move animations play whatever clips
+// MoveClips holds on the mesh's animation instance, when it has one.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
@@ -19,6 +21,9 @@
 #include "World/World.h"
 
 #include "Core/Log.h"
+#include "Core/MathUtil.h"
+
+#include <cmath>
 
 namespace
 {
@@ -29,6 +34,7 @@ constexpr uint8 ShapeValue = 220;
 void AVNCharacter::UpdatePresentation(float)
 {
     ApplyPlayerLook();
+    UpdateMoveAnimation();
     if (!IsLocallyControlled())
     {
         UpdateRemotePresentation();
@@ -100,4 +106,77 @@ void AVNCharacter::ApplyPlayerColour(int32 PlayerId)
     Tint->SetVectorParameterValue("Color", FLinearColor::MakeFromHSV8(PlayerHue(PlayerId), ShapeSaturation, ShapeValue));
     BodyShape->SetMaterial(0, Tint);
     HeadShape->SetMaterial(0, Tint);
+}
+
+uint8 AVNCharacter::CurrentMoveKind() const
+{
+    const UVNMovementComponent* Movement = GetVNMovement();
+    if (Movement->IsInMoveMode(EVNMoveMode::Mantle))
+    {
+        return 3;
+    }
+    if (Movement->IsInMoveMode(EVNMoveMode::Climb))
+    {
+        return 4;
+    }
+    const bool bOwnState = IsLocallyControlled() || HasAuthority();
+    const bool bRolling = bOwnState ? Movement->IsRolling() : ReplicatedMove == EVNReplicatedMove::Rolling;
+    const bool bSliding = bOwnState ? Movement->IsSliding() : ReplicatedMove == EVNReplicatedMove::Sliding;
+    return bRolling ? 1 : bSliding ? 2 : bIsCrouched ? 5 : 0;
+}
+
+int32 AVNCharacter::DirectionalRollIndex(double DirectionYaw, double ActorYaw)
+{
+    const double Relative = FRotator::NormalizeAxis(DirectionYaw - ActorYaw);
+    // Halves go up: a roll exactly between two clips takes the clockwise one.
+    const int32 Step = static_cast<int32>(std::floor(Relative / 45.0 + 0.5));
+    return ((Step % 8) + 8) % 8;
+}
+
+void AVNCharacter::UpdateMoveAnimation()
+{
+    UAnimInstance* Anim = Mesh->GetAnimInstance();
+    if (!Anim)
+    {
+        return;
+    }
+    const uint8 Kind = CurrentMoveKind();
+    auto Found = MoveClips.find(Kind);
+    const UAnimSequence* Clip = Found == MoveClips.end() ? nullptr : Found->second;
+    if (Kind == 1 && RollClipSet.size() == 8)
+    {
+        const bool bOwnState = IsLocallyControlled() || HasAuthority();
+        const FVector Direction = bOwnState ? GetVNMovement()->GetMoveState().RollDirection : GetVelocity().GetSafeNormal2D();
+        Clip = RollClipSet[DirectionalRollIndex(Direction.Rotation().Yaw, GetActorRotation().Yaw)];
+    }
+    if (Kind != LastMoveClip)
+    {
+        LastMoveClip = Kind;
+        Anim->StopSlotAnimation(0.15f, "DefaultSlot");
+        if (Clip)
+        {
+            const float RollRate = Clip->GetPlayLength() / FMath::Max(GetDefault<UVNPlayerSettings>()->RollSeconds, 0.1f);
+            const float Rates[] = {1.0f, RollRate, 0.6f, 1.5f, 1.0f, 0.6f};
+            Anim->PlaySlotAnimationAsDynamicMontage(Clip, "DefaultSlot", 0.1f, 0.15f, Rates[Kind], Kind == 4 ? 100000 : 1, -1.0f, 0.0f);
+        }
+    }
+    SteerMoveMontage(*Anim, Kind);
+}
+
+void AVNCharacter::SteerMoveMontage(UAnimInstance& Anim, uint8 Kind)
+{
+    UAnimMontage* Montage = Anim.GetCurrentActiveMontage();
+    if (!Montage)
+    {
+        return;
+    }
+    // Slide and crouch hold their pose once down; a climber keeps still limbs when not moving.
+    if ((Kind == 2 || Kind == 5) && Anim.Montage_GetPosition(Montage) >= 0.3f)
+    {
+        Anim.Montage_SetPlayRate(Montage, 0.0f);
+    }
+    else if (Kind == 4)
+    {
+        Anim.Montage_SetPlayRate(Montage, GetVelocity().SizeSquared() > 100.0 ? 1.0f : 0.0f);
+    }
 }

@@ -10,6 +10,7 @@
 #include "Framework/PlayerState.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/PlayerView.h"
+#include "Animation/AnimInstance.h"
 #include "Render/SkeletalMeshComponent.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
@@ -117,4 +118,98 @@ TEST_F(FCharacterPresentationTest, AMeshSettingThatCannotLoadLeavesTheSimpleShap
         Warnings += Line.Message.find("/Game/Missing.Missing") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(Warnings, 1);
+}
+
+TEST_F(FCharacterPresentationTest, ARollTakesTheClipOfItsDirectionAgainstTheBody)
+{
+    struct FCase
+    {
+        double DirectionYaw;
+        double ActorYaw;
+        int32 Index;
+    };
+    const FCase Cases[] = {{0.0, 0.0, 0}, {90.0, 0.0, 2}, {180.0, 0.0, 4}, {-90.0, 0.0, 6}, {22.5, 0.0, 1}, {-22.5, 0.0, 0},
+                           {10.0, 100.0, 6}, {-150.0, 170.0, 1}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVNCharacter::DirectionalRollIndex(Case.DirectionYaw, Case.ActorYaw), Case.Index)
+            << Case.DirectionYaw << " against " << Case.ActorYaw;
+    }
+}
+
+namespace
+{
+class FMoveAnimationTest : public FCharacterPresentationTest
+{
+protected:
+    void SetUp() override
+    {
+        FCharacterPresentationTest::SetUp();
+        Body = SpawnCharacter();
+        Body->Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+        Anim = Body->Mesh->GetAnimInstance();
+        Step(5);
+    }
+    const UAnimSequence* MakeClip(float Seconds)
+    {
+        UAnimSequence* Clip = NewObject<UAnimSequence>(Body);
+        Clip->SetPlayLength(Seconds);
+        return Clip;
+    }
+
+    AVNCharacter* Body = nullptr;
+    UAnimInstance* Anim = nullptr;
+};
+} // namespace
+
+TEST_F(FMoveAnimationTest, ACrouchAnimationHoldsItsPoseFromAThirdOfASecond)
+{
+    Body->MoveClips[5] = MakeClip(1.0f);
+    Body->Crouch();
+    Step(FramesFor(1.0));
+    UAnimMontage* Montage = Anim->GetCurrentActiveMontage();
+    ASSERT_NE(Montage, nullptr);
+    EXPECT_EQ(Montage->Clip, Body->MoveClips[5]);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 0.0f);
+    EXPECT_NEAR(Anim->Montage_GetPosition(Montage), 0.3f, 0.6f / 60.0f + 1e-4f);
+    Body->UnCrouch();
+    Step(2);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr) << "no clip for standing: the slot only stops";
+}
+
+TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
+{
+    // The movement's roll state as a roll leaves it, along Direction.
+    const auto Roll = [&](const FVector& Direction) {
+        FVNMoveState State = Movement(Body)->GetMoveState();
+        State.RollTimeLeft = Settings().RollSeconds;
+        State.RollDirection = Direction;
+        Movement(Body)->RestoreMoveState(State);
+        Step(1);
+    };
+    const auto EndRoll = [&] {
+        FVNMoveState State = Movement(Body)->GetMoveState();
+        State.RollTimeLeft = 0.0f;
+        Movement(Body)->RestoreMoveState(State);
+        Step(1);
+    };
+    const UAnimSequence* Single = MakeClip(0.8f);
+    Body->MoveClips[1] = Single;
+    for (int32 Index = 0; Index < 7; ++Index)
+    {
+        Body->RollClipSet.push_back(MakeClip(0.8f));
+    }
+    Roll(FVector(0.0, 1.0, 0.0));
+    ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Single) << "seven clips: the single roll clip";
+    EXPECT_FLOAT_EQ(Anim->GetCurrentActiveMontage()->PlayRate, 0.8f / Settings().RollSeconds);
+
+    EndRoll();
+    Body->RollClipSet.push_back(MakeClip(0.8f));
+    Roll(FVector(0.0, 1.0, 0.0));
+    ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[2]) << "a roll to the right";
+    EndRoll();
+    Roll(FVector(-1.0, 0.0, 0.0));
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[4]) << "a roll straight back";
 }

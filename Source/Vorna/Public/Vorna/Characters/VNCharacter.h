@@ -22,8 +22,13 @@
 
 #include "Net/NetReplication.h"
 
+#include <map>
+#include <vector>
+
 
 class FInputActionValue;
+class UAnimInstance;
+class UAnimSequence;
 class UCameraComponent;
 class UInputAction;
 class UInputMappingContext;
@@ -109,6 +114,18 @@ public:
     // The 8-bit hue of a player's colour on the simple shapes.
     static uint8 PlayerHue(int32 PlayerId);
     bool IsLookApplied() const { return bLookApplied; }
+    // Starts, stops and steers the move animation on the mesh's "DefaultSlot".
+    void UpdateMoveAnimation();
+    // The move being made (0 none, 1 roll, 2 slide, 3 mantle, 4 climb, 5 crouch), from the movement
+    // on the controlling machine and the server, from ReplicatedMove elsewhere.
+    uint8 CurrentMoveKind() const;
+    // Which of the eight roll clips a roll along DirectionYaw takes (0 forward, 2 right, 4 back, 6 left).
+    static int32 DirectionalRollIndex(double DirectionYaw, double ActorYaw);
+
+    // Clips by move kind and the eight directional roll clips (held, not owned: their loader owns them).
+    std::map<uint8, const UAnimSequence*> MoveClips;
+    std::vector<const UAnimSequence*> RollClipSet;
+    uint8 LastMoveClip = 0;
     int32 GetColourPlayerId() const { return ColourPlayerId; }
 
     // Held or downed: the character cannot move (combat bookkeeping lives on CombatComp).
@@ -226,6 +243,7 @@ private:
     // Name tag, downed pose, the tag facing the local camera and the colour: other players only.
     void UpdateRemotePresentation();
     void ApplyPlayerColour(int32 PlayerId);
+    void SteerMoveMontage(UAnimInstance& Anim, uint8 Kind);
 
     bool bFirstPerson = false;
     bool bLookApplied = false;
