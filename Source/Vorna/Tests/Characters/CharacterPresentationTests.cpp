@@ -213,3 +213,18 @@ TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
     Roll(FVector(-1.0, 0.0, 0.0));
     EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[4]) << "a roll straight back";
 }
+
+TEST_F(FMoveAnimationTest, AClimbAnimationLoopsAndPausesWhileTheClimberIsStill)
+{
+    Body->MoveClips[4] = MakeClip(1.0f);
+    Movement(Body)->SetMovementMode(MOVE_Custom, static_cast<uint8>(EVNMoveMode::Climb));
+    Movement(Body)->Velocity = FVector(0.0, 0.0, 0.0);
+    Step(1);
+    UAnimMontage* Montage = Anim->GetCurrentActiveMontage();
+    ASSERT_NE(Montage, nullptr);
+    EXPECT_EQ(Montage->LoopCount, 100000);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 0.0f) << "still";
+    Movement(Body)->Velocity = FVector(0.0, 0.0, 11.0);
+    Step(1);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 1.0f) << "climbing faster than 10 cm/s";
+}

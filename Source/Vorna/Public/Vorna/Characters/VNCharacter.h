@@ -11,8 +11,9 @@
 // Its work is split by concern: VNCharacter.cpp (components, play, the frame),
 // VNCharacterCamera.cpp, VNCharacterStamina.cpp, VNCharacterCombat.cpp,
 // VNCharacterInput.cpp (its actions, keys and handlers; it owns the 19 actions
-// and their context), and VNCharacterSeams.cpp for firing, scripted actions
-// and presentation, whose rules arrive with their own work.
+// and their context), VNCharacterFire.cpp (the shot and the bolt's spawn),
+// VNCharacterPresentation.cpp (look, colours, name tag, move animations) and
+// VNCharacterSeams.cpp for the scripted actions, which arrive with their own work.
 #pragma once
 #include "Vorna/Characters/VNMoveMode.h"
 
