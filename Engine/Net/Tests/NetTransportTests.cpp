@@ -37,7 +37,8 @@ bool ConnectLoopback(FLoopbackNetwork& Network, FPair& Pair)
     Pair.Server = Network.MakeTransport();
     Pair.Client = Network.MakeTransport();
     std::string Error;
-    if (!Pair.Server->Listen({.BindAddress = "", .Port = 7000, .MaxConnections = 0}, Error) || !Pair.Client->Connect("127.0.0.1", 7000, Pair.ToServer, Error))
+    if (!Pair.Server->Listen({.BindAddress = "", .Port = 7000, .MaxConnections = 0}, Error) ||
+        !Pair.Client->Connect("127.0.0.1", 7000, Pair.ToServer, Error))
     {
         return false;
     }
