@@ -1,10 +1,10 @@
 // Corridor generation on the client's path at trip start: plan, every obstacle layout
 // and the box list, for a short, a medium and the longest corridor; and the floor
 // query that creature removal asks for every creature every server frame.
-#include "Travel/VNCorridorLayout.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNObstacleLayouts.h"
-#include "Travel/VNPlanQueries.h"
+#include "Vorna/Travel/Planning/VNCorridorLayout.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNObstacleLayouts.h"
+#include "Vorna/Travel/Planning/VNPlanQueries.h"
 
 #include "Core/RandomStream.h"
 

@@ -4,12 +4,12 @@
 // these at every blow and every client at every view.
 #include "Core/ConfigFile.h"
 #include "Core/Paths.h"
-#include "Core/VNForgingSettings.h"
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
-#include "Crafting/VNBarGrinding.h"
-#include "Crafting/VNBarPlanning.h"
-#include "Crafting/VNBarScoring.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
+#include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
+#include "Vorna/Crafting/BarGrid/VNBarScoring.h"
 #include "Object/DeveloperSettings.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "Abilities/VNAttributeSet.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 

@@ -1,15 +1,16 @@
 // AVNCharacter: components and their defaults, the start of play, replicated
 // state and the order of each frame's work.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Characters/VNFirstPersonZone.h"
-#include "Characters/VNHealthComponent.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNForgingSettings.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VornaLog.h"
-#include "Crafting/VNSmithComponent.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Net/NetReplication.h"
 #include "Physics/CapsuleComponent.h"
@@ -36,6 +37,7 @@ VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
     VN_FIELD(Camera),
     VN_FIELD(HealthComp),
+    VN_FIELD(CombatComp),
     VN_FIELD(TravelComp),
     VN_FIELD(SmithComp),
     VN_FIELD(BodyShape),
@@ -43,20 +45,10 @@ VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(NameTag),
     VN_FIELD(Focus),
     VN_FIELD(ServerStamina),
-    VN_FIELD(ReplicatedMove),
-    VN_FIELD(SlowLeft),
-    VN_FIELD(bHeldShown),
-    VN_FIELD(bDowned),
-    VN_FIELD(DownedUntil),
-    VN_FIELD(ReviveShare))
+    VN_FIELD(ReplicatedMove))
 VN_REPLICATION(AVNCharacter,
     VN_REP(ServerStamina).Condition(ERepCondition::OwnerOnly).Notify(&ThisClass::OnRep_ServerStamina),
-    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner),
-    VN_REP(SlowLeft).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bHeldShown).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bDowned),
-    VN_REP(DownedUntil),
-    VN_REP(ReviveShare))
+    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner))
 
 namespace
 {
@@ -106,6 +98,7 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     Camera->bUsePawnControlRotation = false;
 
     HealthComp = CreateDefaultSubobject<UVNHealthComponent>("Health");
+    CombatComp = CreateDefaultSubobject<UVNCombatComponent>("Combat");
     TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
     SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
 
@@ -149,7 +142,7 @@ void AVNCharacter::BeginPlay()
     Super::BeginPlay();
     ApplyPlayerSettings();
     // Start full whatever MaxStamina says (the component's own start is 100).
-    GetVNMovement()->Stamina = UVNMovementComponent::GetFullStamina();
+    GetVNMovement()->SetStamina(UVNMovementComponent::GetFullStamina());
     if (HasAuthority())
     {
         HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
@@ -176,46 +169,39 @@ void AVNCharacter::OnRep_PlayerState()
     InitAbilitySystem();
 }
 
+// The frame's steps in their fixed order; a step that belongs to one machine says so and checks it.
 void AVNCharacter::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     TickCountdowns(DeltaSeconds);
-    if (HasAuthority())
-    {
-        TickHolders();
-    }
-    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
+    TickServerHolders();
+    TickAimFacing(DeltaSeconds);
     TickViewAndBody();
     TickBodyRotation();
-    if (HasAuthority())
-    {
-        TickServerMirrors();
-    }
-    else if (IsLocallyControlled())
-    {
-        CorrectPredictedStamina();
-    }
-    if (IsHeld())
-    {
-        GetVNMovement()->StopMovementImmediately();
-    }
-    if (IsLocallyControlled())
-    {
-        UpdateScriptedPush();
-        UpdateAutomaticFire();
-        TickPathwayView();
-    }
+    TickStaminaByRole();
+    TickHeldInPlace();
+    TickOwnerControls();
     UpdatePresentation(DeltaSeconds);
-    if (HasAuthority())
-    {
-        TickFallOut();
-    }
+    TickServerFallOut();
 }
 
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
 {
     FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
-    SlowLeft = FMath::Max(SlowLeft - DeltaSeconds, 0.0f);
+    CombatComp->CountDownSlow(DeltaSeconds);
+}
+
+void AVNCharacter::TickServerHolders()
+{
+    if (HasAuthority())
+    {
+        CombatComp->SweepHolders();
+    }
+}
+
+void AVNCharacter::TickAimFacing(float DeltaSeconds)
+{
+    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
 }
 
 void AVNCharacter::TickViewAndBody()
@@ -248,11 +234,43 @@ void AVNCharacter::TickBodyRotation()
     Movement->bUseControllerDesiredRotation = bFaceControl;
 }
 
+void AVNCharacter::TickStaminaByRole()
+{
+    if (HasAuthority())
+    {
+        TickServerMirrors();
+    }
+    else if (IsLocallyControlled())
+    {
+        CorrectPredictedStamina();
+    }
+}
+
+void AVNCharacter::TickHeldInPlace()
+{
+    if (CombatComp->IsHeld())
+    {
+        GetVNMovement()->StopMovementImmediately();
+    }
+}
+
+void AVNCharacter::TickOwnerControls()
+{
+    if (IsLocallyControlled())
+    {
+        UpdateScriptedPush();
+        UpdateAutomaticFire();
+        TickPathwayView();
+    }
+}
+
 void AVNCharacter::TickServerMirrors()
 {
     const UVNMovementComponent* Movement = GetVNMovement();
-    ServerStamina = Movement->Stamina;
-    ReplicatedMove = Movement->RollTimeLeft > 0.0f ? 1 : Movement->SlideTimeLeft > 0.0f ? 2 : 0;
+    ServerStamina = Movement->GetStamina();
+    ReplicatedMove = Movement->IsRolling() ? EVNReplicatedMove::Rolling
+                     : Movement->IsSliding() ? EVNReplicatedMove::Sliding
+                                             : EVNReplicatedMove::None;
     HealthComp->bDodging = Movement->IsRollInvulnerable();
     MirrorStaminaAttribute();
 }
@@ -277,9 +295,9 @@ void AVNCharacter::TickPathwayView()
     }
 }
 
-void AVNCharacter::TickFallOut()
+void AVNCharacter::TickServerFallOut()
 {
-    if (HasFallenOutOfTheWorld())
+    if (HasAuthority() && HasFallenOutOfTheWorld())
     {
         HandleDied(nullptr);
     }

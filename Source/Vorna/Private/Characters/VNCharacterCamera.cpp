@@ -1,10 +1,10 @@
 // AVNCharacter: the camera from the player settings, first person and the own
 // body's visibility, and the binding to the player state's ability system.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Abilities/VNAttributeSet.h"
-#include "Characters/VNMovementComponent.h"
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/PlayerState.h"

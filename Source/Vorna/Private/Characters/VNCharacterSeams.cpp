@@ -2,9 +2,9 @@
 // scripted actions and presentation join the frame. Keys and their handlers,
 // bolts, the console's scripted moves and the body's look arrive with their own
 // work; until then these do nothing and the character stands as it is.
-#include "Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacter.h"
 
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
 bool AVNCharacter::CanJumpInternal() const
 {

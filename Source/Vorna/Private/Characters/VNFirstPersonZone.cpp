@@ -1,4 +1,4 @@
-#include "Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/VNFirstPersonZone.h"
 
 #include "Physics/BoxComponent.h"
 #include "World/World.h"

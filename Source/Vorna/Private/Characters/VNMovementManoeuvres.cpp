@@ -2,9 +2,9 @@
 // climbing. Each has its state and its call in the per-move update already;
 // until its own rules are built it does nothing here and the engine's
 // behaviour stands.
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
-void UVNMovementComponent::CarryOutPendingAction(uint8)
+void UVNMovementComponent::CarryOutPendingAction(EVNPendingAction)
 {
     // Jumping off a wall, mantling and climbing: nothing to carry out until they are built.
 }

@@ -1,4 +1,4 @@
-#include "Crafting/VNSmithComponent.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
 
 #include "Net/NetReplication.h"
 

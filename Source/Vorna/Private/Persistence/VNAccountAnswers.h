@@ -3,7 +3,7 @@
 // character list of an answer, and the check that a join ticket can travel
 // as the "Ticket" option of a URL.
 #pragma once
-#include "Persistence/VNCharacterSummary.h"
+#include "Vorna/Persistence/VNCharacterSummary.h"
 
 #include "Core/Json.h"
 

@@ -1,8 +1,8 @@
-#include "Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountClient.h"
 
 #include "VNServiceText.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Http/HttpManager.h"
 #include "Http/HttpUrl.h"

@@ -1,4 +1,4 @@
-#include "Persistence/VNAccountPlayerStore.h"
+#include "Vorna/Persistence/VNAccountPlayerStore.h"
 
 #include "Http/HttpUrl.h"
 

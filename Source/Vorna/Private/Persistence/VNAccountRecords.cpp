@@ -1,12 +1,12 @@
 // The record calls of the account client: a character's stored record, read
 // and written in the one record encoding. They never drop the session.
-#include "Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountClient.h"
 
-#include "Persistence/VNPlayerIds.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNPlayerIds.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 #include "VNServiceText.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Http/HttpUrl.h"
 

@@ -1,10 +1,10 @@
 // The account calls of the client: sessions, the account, characters, join
 // tickets and the health check.
-#include "Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountClient.h"
 
 #include "VNAccountAnswers.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Http/HttpUrl.h"
 

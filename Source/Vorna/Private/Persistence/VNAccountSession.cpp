@@ -1,12 +1,12 @@
 // The remembered session: the session file (address and username only) and
 // the token's entry in the credential store.
-#include "Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountClient.h"
 
-#include "Persistence/VNCredentialStore.h"
+#include "Vorna/Persistence/VNCredentialStore.h"
 #include "VNAccountAnswers.h"
 #include "VNTextFileForm.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"

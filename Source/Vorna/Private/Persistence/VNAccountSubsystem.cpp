@@ -1,8 +1,8 @@
-#include "Persistence/VNAccountSubsystem.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
 
-#include "Core/VNOnlineSettings.h"
-#include "Core/VNPlayerPrefs.h"
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VNPlayerPrefs.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"

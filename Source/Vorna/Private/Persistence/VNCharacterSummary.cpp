@@ -1,4 +1,4 @@
-#include "Persistence/VNCharacterSummary.h"
+#include "Vorna/Persistence/VNCharacterSummary.h"
 
 FVNCharacterSummary FVNCharacterSummary::FromJson(const FJson& Object)
 {

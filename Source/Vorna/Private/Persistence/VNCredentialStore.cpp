@@ -1,4 +1,4 @@
-#include "Persistence/VNCredentialStore.h"
+#include "Vorna/Persistence/VNCredentialStore.h"
 
 #include "VNSecretServiceStore.h"
 

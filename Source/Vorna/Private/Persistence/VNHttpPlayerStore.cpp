@@ -1,10 +1,10 @@
-#include "Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
 
-#include "Persistence/VNPlayerIds.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNPlayerIds.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 #include "VNServiceText.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Http/HttpManager.h"
 #include "Http/HttpUrl.h"

@@ -1,10 +1,10 @@
-#include "Persistence/VNJsonPlayerStore.h"
+#include "Vorna/Persistence/VNJsonPlayerStore.h"
 
-#include "Persistence/VNPlayerIds.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNPlayerIds.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 #include "VNTextFileForm.h"
 
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Object/Reflection.h"
 

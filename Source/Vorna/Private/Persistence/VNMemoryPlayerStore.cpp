@@ -1,4 +1,4 @@
-#include "Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
 
 #include "Object/Reflection.h"
 

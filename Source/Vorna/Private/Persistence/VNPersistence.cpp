@@ -1,11 +1,11 @@
-#include "Persistence/VNPersistence.h"
+#include "Vorna/Persistence/VNPersistence.h"
 
-#include "Persistence/VNAccountSubsystem.h"
-#include "Persistence/VNMemoryPlayerStore.h"
-#include "Persistence/VNPlayerStore.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNPlayerStore.h"
 
-#include "Core/VNOnlineSettings.h"
-#include "Core/VornaLog.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"

@@ -1,4 +1,4 @@
-#include "Persistence/VNPlayerIds.h"
+#include "Vorna/Persistence/VNPlayerIds.h"
 
 #include "Core/Utf16.h"
 

@@ -1,4 +1,4 @@
-#include "Persistence/VNPlayerRecord.h"
+#include "Vorna/Persistence/VNPlayerRecord.h"
 
 VN_IMPLEMENT_STRUCT(FVNPlayerRecord,
     VN_FIELD(PlayerId),

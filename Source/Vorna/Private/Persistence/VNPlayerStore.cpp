@@ -1,4 +1,4 @@
-#include "Persistence/VNPlayerStore.h"
+#include "Vorna/Persistence/VNPlayerStore.h"
 
 #include "Object/Reflection.h"
 

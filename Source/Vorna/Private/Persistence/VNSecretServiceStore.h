@@ -1,7 +1,7 @@
 // The token entries in the Secret Service through libsecret: schema
 // "org.vorna.AccountSession" with the attributes "url" and "username".
 #pragma once
-#include "Persistence/VNCredentialStore.h"
+#include "Vorna/Persistence/VNCredentialStore.h"
 
 class FVNSecretServiceStore : public IVNCredentialStore
 {

@@ -1,6 +1,6 @@
-#include "Travel/VNGateway.h"
+#include "Vorna/Travel/VNGateway.h"
 
-#include "Core/VNGatewaySettings.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
 
 #include "World/SceneComponent.h"
 

@@ -1,6 +1,6 @@
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
-#include "Core/VNGatewaySettings.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
 
 #include "Framework/GameStateBase.h"
 #include "Net/NetReplication.h"

@@ -1,4 +1,4 @@
-#include "UI/VNHUD.h"
+#include "Vorna/UI/VNHUD.h"
 
 #include "Object/Reflection.h"
 

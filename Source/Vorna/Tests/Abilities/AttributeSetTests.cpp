@@ -1,10 +1,10 @@
 // The game's attribute set: start values, InitStats, the clamps, damage through
 // the meta attribute, and replicated arrivals.
-#include "Abilities/VNAttributeSet.h"
-#include "Characters/VNHealthComponent.h"
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
-#include "Core/SettingsTestSupport.h"
+#include "Settings/SettingsTestSupport.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 

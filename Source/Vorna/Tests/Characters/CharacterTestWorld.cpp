@@ -2,7 +2,7 @@
 
 #include "CharacterTestSteps.h"
 
-#include "Core/VNPlayerSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Movement/MovementDefaults.h"
 #include "World/World.h"

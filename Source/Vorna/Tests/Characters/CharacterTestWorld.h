@@ -2,10 +2,10 @@
 // wide floor whose top is at Z = 0 and player characters standing on it; and
 // helpers to place blocks, step frames and read where the feet are.
 #pragma once
-#include "../Core/SettingsTestSupport.h"
+#include "Settings/SettingsTestSupport.h"
 
-#include "Characters/VNCharacter.h"
-#include "Characters/VNMovementComponent.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/VNMovementComponent.h"
 
 #include "Physics/BoxComponent.h"
 

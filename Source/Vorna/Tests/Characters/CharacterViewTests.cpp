@@ -3,10 +3,10 @@
 // own machine, the eyes following a crouch, and the zone's own bounds.
 #include "CharacterTestWorld.h"
 
-#include "Characters/VNFirstPersonZone.h"
-#include "Core/VNPlayerSettings.h"
-#include "Core/VNSettingsRefresh.h"
-#include "Travel/VNTravellerComponent.h"
+#include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/RenderActors.h"

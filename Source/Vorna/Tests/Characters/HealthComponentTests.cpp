@@ -1,5 +1,5 @@
 // The health component's refusals, events and replicated drops.
-#include "Characters/VNHealthComponent.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
 
 #include "World/Actor.h"
 

@@ -1,8 +1,8 @@
 #include "ForgeTestSupport.h"
 
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
-#include "Crafting/VNBarPlanning.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ForgeTestSupport.h"
 
 #include "Core/Log.h"
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Core/Compression.h"
 #include "Core/Log.h"
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 
 #include <gtest/gtest.h>
 

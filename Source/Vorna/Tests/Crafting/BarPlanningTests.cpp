@@ -1,9 +1,9 @@
 #include "ForgeTestSupport.h"
 
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
-#include "Crafting/VNBarPlanning.h"
-#include "Crafting/VNBarScoring.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
+#include "Vorna/Crafting/BarGrid/VNBarScoring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ForgeTestSupport.h"
 
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
-#include "Crafting/VNBarGrinding.h"
-#include "Crafting/VNBarHeat.h"
-#include "Crafting/VNBarPlanning.h"
-#include "Crafting/VNBarScoring.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
+#include "Vorna/Crafting/BarGrid/VNBarHeat.h"
+#include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
+#include "Vorna/Crafting/BarGrid/VNBarScoring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ForgeTestSupport.h"
 
-#include "../Core/SettingsTestSupport.h"
+#include "Settings/SettingsTestSupport.h"
 
 #include "Core/ConfigFile.h"
-#include "Crafting/VNBarBlows.h"
-#include "Crafting/VNBarGrid.h"
-#include "Crafting/VNBarPlanning.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
 #include "Object/DeveloperSettings.h"
 
 #include <gtest/gtest.h>

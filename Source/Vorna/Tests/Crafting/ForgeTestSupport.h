@@ -1,7 +1,7 @@
 // Shared by the forging tests: the shipped forging settings loaded into a fresh object
 // each test may change, the configured rows by id, and the test smith at the anvil.
 #pragma once
-#include "Core/VNForgingSettings.h"
+#include "Vorna/Settings/VNForgingSettings.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "ForgeTestSupport.h"
 
-#include "Core/VNForgingSettings.h"
-#include "Core/VNSettingCatalogue.h"
-#include "Crafting/VNBarHeat.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNSettingCatalogue.h"
+#include "Vorna/Crafting/BarGrid/VNBarHeat.h"
 #include "Object/Class.h"
 
 #include <gtest/gtest.h>

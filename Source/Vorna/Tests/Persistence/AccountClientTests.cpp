@@ -1,4 +1,4 @@
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 
 #include "Persistence/AccountTestSupport.h"
 

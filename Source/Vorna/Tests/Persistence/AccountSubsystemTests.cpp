@@ -1,10 +1,10 @@
-#include "Persistence/VNAccountPlayerStore.h"
-#include "Persistence/VNAccountSubsystem.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNAccountPlayerStore.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 
 #include "Persistence/AccountTestSupport.h"
 
-#include "Core/VNOnlineSettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
 
 #include "Framework/Engine.h"
 #include "Framework/PlayerController.h"

@@ -1,7 +1,7 @@
 // An account client pointed at a fake account service, with calls that wait
 // (pumping HTTP) for their completion.
 #pragma once
-#include "Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountClient.h"
 
 #include "Persistence/FakeServices.h"
 #include "Persistence/PersistenceTestSupport.h"

@@ -1,8 +1,8 @@
 // The account and player services together, as a player and a server meet
 // them: sign up, make a character, get a join ticket, have the server redeem
 // it, keep the character's record, and leave.
-#include "Persistence/VNAccountPlayerStore.h"
-#include "Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Persistence/VNAccountPlayerStore.h"
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
 
 #include "Persistence/AccountTestSupport.h"
 

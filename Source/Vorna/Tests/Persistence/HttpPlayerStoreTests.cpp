@@ -1,5 +1,5 @@
-#include "Persistence/VNHttpPlayerStore.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 
 #include "Persistence/FakeServices.h"
 #include "Persistence/PersistenceTestSupport.h"

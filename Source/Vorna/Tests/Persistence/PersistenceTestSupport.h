@@ -2,7 +2,7 @@
 // store of the test's own (so no test ever touches the user's keyring), and
 // pumping the HTTP layer the way the game loop does.
 #pragma once
-#include "Persistence/VNCredentialStore.h"
+#include "Vorna/Persistence/VNCredentialStore.h"
 
 #include "HttpTestPump.h"
 #include "TestTempDir.h"

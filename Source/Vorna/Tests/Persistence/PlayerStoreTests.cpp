@@ -1,6 +1,6 @@
-#include "Persistence/VNJsonPlayerStore.h"
-#include "Persistence/VNMemoryPlayerStore.h"
-#include "Persistence/VNRecordJson.h"
+#include "Vorna/Persistence/VNJsonPlayerStore.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 
 #include "Persistence/PersistenceTestSupport.h"
 

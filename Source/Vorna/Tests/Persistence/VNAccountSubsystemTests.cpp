@@ -1,4 +1,4 @@
-#include "Core/GameModeTestSupport.h"
+#include "Game/GameModeTestSupport.h"
 
 #include "Core/Clock.h"
 

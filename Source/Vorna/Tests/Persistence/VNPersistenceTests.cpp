@@ -1,6 +1,6 @@
-#include "Core/GameModeTestSupport.h"
+#include "Game/GameModeTestSupport.h"
 
-#include "Core/VNOnlineSettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
 
 #include "Framework/PlayerState.h"
 

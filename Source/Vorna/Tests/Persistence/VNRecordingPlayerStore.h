@@ -2,7 +2,7 @@
 // "flush 5") and, when told to, holds admission answers back until Release,
 // as a store that asks a service over the network would; or fails every load.
 #pragma once
-#include "Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // change that moves, adds or recolours a box shows. After an intended change, rewrite
 // them with VORNA_UPDATE_FIXTURES=1 and review the diff.
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorLayout.h"
-#include "Travel/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNCorridorLayout.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
 
 #include "Core/Format.h"
 #include "Core/Paths.h"

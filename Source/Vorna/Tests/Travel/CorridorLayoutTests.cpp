@@ -1,7 +1,7 @@
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorLayout.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNObstacleLayouts.h"
+#include "Vorna/Travel/Planning/VNCorridorLayout.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNObstacleLayouts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNPlanQueries.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNPlanQueries.h"
 
 #include "Core/MathUtil.h"
 #include "Core/RandomStream.h"

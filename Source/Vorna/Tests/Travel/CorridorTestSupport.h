@@ -2,10 +2,10 @@
 // corridor tests. The parameters are written here rather than read from the shipped
 // ini, so that a change of tuning never moves what these tests pin.
 #pragma once
-#include "Travel/VNCorridorLayout.h"
-#include "Travel/VNCorridorPlan.h"
-#include "Travel/VNCorridorRequest.h"
-#include "Travel/VNGenerationParams.h"
+#include "Vorna/Travel/Planning/VNCorridorLayout.h"
+#include "Vorna/Travel/Planning/VNCorridorPlan.h"
+#include "Vorna/Travel/Planning/VNCorridorRequest.h"
+#include "Vorna/Settings/VNGenerationParams.h"
 
 #include <deque>
 #include <string>

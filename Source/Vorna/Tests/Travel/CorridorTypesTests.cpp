@@ -1,8 +1,8 @@
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorPlan.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNCorridorRequest.h"
-#include "Travel/VNSeedSource.h"
+#include "Vorna/Travel/Planning/VNCorridorPlan.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNCorridorRequest.h"
+#include "Vorna/Settings/VNSeedSource.h"
 
 #include "Core/StructText.h"
 #include "Object/Property.h"

@@ -1,9 +1,9 @@
-#include "../Core/SettingsTestSupport.h"
+#include "Settings/SettingsTestSupport.h"
 
-#include "Core/VNGenerationSettings.h"
+#include "Vorna/Settings/VNGenerationSettings.h"
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNGenerationParamChecks.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNGenerationParamChecks.h"
 
 #include "Core/ConfigFile.h"
 #include "Object/Class.h"

@@ -1,6 +1,6 @@
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNObstacleLayouts.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNObstacleLayouts.h"
 
 #include <gtest/gtest.h>
 

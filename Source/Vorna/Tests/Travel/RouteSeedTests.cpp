@@ -1,6 +1,6 @@
 #include "Travel/CorridorTestSupport.h"
-#include "Travel/VNCorridorPlanner.h"
-#include "Travel/VNRouteSeed.h"
+#include "Vorna/Travel/Planning/VNCorridorPlanner.h"
+#include "Vorna/Travel/Planning/VNRouteSeed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,0 @@
-#include "Core/VNGameState.h"
-
-#include "Object/Reflection.h"
-
-VN_IMPLEMENT_CLASS(AVNGameState)

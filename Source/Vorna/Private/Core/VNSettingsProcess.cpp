@@ -1,8 +1,0 @@
-// The process's one settings context.
-#include "Core/VNSettingsProcess.h"
-
-FVNSettingsProcess& FVNSettingsProcess::Get()
-{
-    static FVNSettingsProcess Process;
-    return Process;
-}

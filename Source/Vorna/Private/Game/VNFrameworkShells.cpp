@@ -1,0 +1,5 @@
+#include "Vorna/Game/VNGameState.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(AVNGameState)

@@ -1,5 +1,0 @@
-#include "Travel/VNPlaceRef.h"
-
-VN_IMPLEMENT_STRUCT(FVNPlaceRef,
-    VN_FIELD(Zone),
-    VN_FIELD(Gateway))

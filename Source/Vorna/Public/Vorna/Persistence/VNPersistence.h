@@ -1,0 +1,88 @@
+// UVNPersistence: admits joining players by their join ticket and keeps
+// players' records — tracking each player under an id, loading its record
+// when it is first tracked and saving it on request. Lives as long as the game
+// instance; it owns its player store and holds controllers weakly.
+// Callers take it from their game instance and skip their step when it is
+// absent. Answers from a store may come later; they are dropped when the
+// subsystem or the controller has gone, or the player was re-tracked since.
+// Stand-in: records go to the store named by the online settings when that
+// class exists, else to memory (lost at exit); there are no retries of failed
+// loads or saves yet. The persistence work replaces this with the real one.
+#pragma once
+#include "Vorna/Persistence/VNPlayerRecord.h"
+
+#include "World/Subsystems.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class APlayerController;
+class UVNPlayerStore;
+
+struct FVNTrackedPlayer
+{
+    TWeakObjectPtr<APlayerController> Controller;
+    std::string PlayerId;
+    // Tracked under the id of an account character (its name is that character's).
+    bool bAccountCharacter = false;
+    // Only a loaded player is saved: a failed load must never be overwritten.
+    bool bLoaded = false;
+    FVNPlayerRecord Record;
+};
+
+class UVNPersistence : public UGameInstanceSubsystem
+{
+    VN_CLASS(UVNPersistence, UGameInstanceSubsystem)
+public:
+    using FRefusal = std::function<void(const std::string& Reason)>;
+
+    static constexpr size_t MaxTicketUnits = 256;
+    static constexpr size_t MaxPlayerIdLength = 56;
+
+    void Initialize() override;
+
+    // A ticket of 1 to 256 UTF-16 units goes to the store; on success the seat is applied,
+    // else OnRefused gets the reason (maybe later).
+    void Admit(APlayerController* Player, const std::string& Ticket, FRefusal OnRefused);
+    // Sign-ins are on in the settings, not switched off by -NoAccounts, and the store checks them.
+    bool RequiresSignIn() const;
+    // For a local player whose game instance has a chosen account character: names the player
+    // after it and tracks it under the character's id. True when a character is chosen.
+    bool TrackChosenCharacter(APlayerController* Player);
+    // Tracks the player under the id made from its name and loads its record (only while
+    // saving is on and the world is no client). Account players and unchanged ids stay.
+    void TrackPlayer(APlayerController* Player);
+    bool IsAccountPlayer(const APlayerController* Player) const;
+    // Saves every player of World (tracking untracked ones first; remote players only
+    // when no sign-in is required) and forgets controllers that are gone.
+    void SaveAll(UWorld* World);
+    void SaveLeavingPlayer(APlayerController* Player);
+    // Brings the remembered record up to date from the controller and its pawn.
+    void RefreshRecord(APlayerController* Player);
+    void FlushStores(float Seconds);
+
+    UVNPlayerStore* GetStore() const { return Store; }
+    // Replaces the store (owned by this subsystem from then on).
+    void SetStore(UVNPlayerStore* NewStore);
+    const FVNTrackedPlayer* FindTracked(const APlayerController* Player) const;
+
+    // Letters, digits, '-' and '_' of the player's name (others become '_'), at most 56,
+    // "Player" when empty; "-<player id>" is added when a player with a lower id has the
+    // same name, so two players never share a record.
+    static std::string PlayerIdFor(const APlayerController* Player);
+
+private:
+    bool IsActiveIn(const UWorld* World) const;
+    FVNTrackedPlayer* Find(const APlayerController* Player);
+    FVNTrackedPlayer& StartTracking(APlayerController* Player, const std::string& PlayerId, bool bAccountCharacter);
+    void LoadPlayer(APlayerController* Player, const std::string& PlayerId);
+    void SavePlayer(FVNTrackedPlayer& Entry);
+    void AdmitSeat(APlayerController* Player, const FVNSeat& Seat);
+    void ForgetGoneControllers();
+
+    UVNPlayerStore* Store = nullptr;
+    std::vector<FVNTrackedPlayer> Tracked;
+};

@@ -1,0 +1,27 @@
+// AVNGateway: a placed gateway of the world map. Players arrive at and leave
+// from its exit point; a death outside a trip puts the character there.
+//
+// Until gateways are built this is the placed actor with its name and exit
+// point; its look, portal and trips come with the gateway work.
+#pragma once
+#include "Vorna/Settings/VNSettingsRefresh.h"
+
+#include "World/Actor.h"
+
+#include <string>
+
+class AVNGateway : public AActor, public IVNSettingsListener
+{
+    VN_CLASS(AVNGateway, AActor)
+public:
+    AVNGateway();
+
+    // ExitDistance metres in front of the gateway along its forward vector, at its root height.
+    FVector ExitPoint() const;
+    // Re-applies the look from the gateway settings (nothing to apply yet).
+    void ApplyLook() {}
+    void OnGatewayLookChanged() override { ApplyLook(); }
+
+    // The display name.
+    std::string GatewayName;
+};

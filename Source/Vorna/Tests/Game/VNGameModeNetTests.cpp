@@ -1,0 +1,149 @@
+// The world game mode across the loopback: the join options reach admission,
+// a player without a ticket is turned away and its title screen hears why,
+// and the handshake checks exactly the game module's network-version hooks.
+#include "Vorna/Game/VNGameMode.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Game/VNPlayerController.h"
+#include "Vorna/Settings/VornaGameModule.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNPersistence.h"
+
+#include "Framework/Engine.h"
+#include "Framework/NetTestHarness.h"
+#include "Framework/PlayerState.h"
+
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+
+#include "World/GameInstance.h"
+#include "World/World.h"
+
+#include "Core/CommandLine.h"
+#include "Core/Log.h"
+#include "Core/NetworkVersion.h"
+#include "Core/Utf16.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FGameModeNetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        bSavedAccountsOnServer = Online->bAccountsOnServer;
+        bSavedSavePlayers = Online->bSavePlayers;
+        Online->bSavePlayers = false;
+        FCommandLine::Reset();
+        FNetworkVersion::ResetForTests();
+        FVornaGameModule().StartupModule();
+    }
+    void TearDown() override
+    {
+        Harness.reset();
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        Online->bAccountsOnServer = bSavedAccountsOnServer;
+        Online->bSavePlayers = bSavedSavePlayers;
+        FNetworkVersion::ResetForTests();
+    }
+
+    // A dedicated "Overworld" under the world game mode, its players kept in memory.
+    void StartServer(bool bSignIns, FLoopbackConditions Conditions = {})
+    {
+        GetMutableDefault<UVNOnlineSettings>()->bAccountsOnServer = bSignIns;
+        FNetTestHarnessOptions Options;
+        Options.GameModeClass = AVNGameMode::StaticClass();
+        Options.Conditions = Conditions;
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+        UVNPersistence* Persistence = Harness->Server().GameInstance->GetSubsystem<UVNPersistence>();
+        ASSERT_NE(Persistence, nullptr);
+        Store = NewObject<UVNMemoryPlayerStore>(Persistence);
+        Persistence->SetStore(Store);
+    }
+
+    bool BackOnTheTitleMap(int32 Client)
+    {
+        return Harness->StepUntil([&] {
+            const UWorld* World = Harness->Client(Client).World;
+            return World && World->GetMapName() == "MainMenu";
+        });
+    }
+
+    std::unique_ptr<FNetTestHarness> Harness;
+    UVNMemoryPlayerStore* Store = nullptr;
+
+private:
+    bool bSavedAccountsOnServer = true;
+    bool bSavedSavePlayers = true;
+};
+} // namespace
+
+TEST_F(FGameModeNetTest, APlayerWithoutATicketIsTurnedAwayAndItsTitleScreenSaysWhy)
+{
+    StartServer(true);
+    FLogCapture Log;
+    const int32 Zed = Harness->AddClient("?Name=Zed");
+    ASSERT_TRUE(BackOnTheTitleMap(Zed));
+    const std::string Reason = "Sign in on the title screen to play on this server";
+    EXPECT_EQ(Harness->Client(Zed).LastTravelFailure, Reason);
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaJoin", "away: " + Reason));
+    Harness->Step(2);
+    UVNAccountSubsystem* Accounts = Harness->Client(Zed).GameInstance->GetSubsystem<UVNAccountSubsystem>();
+    ASSERT_NE(Accounts, nullptr);
+    // The drop that follows the kick leaves the refusal in place.
+    EXPECT_EQ(Accounts->TakeNotice(), "The server turned you away: " + Reason);
+    EXPECT_EQ(Harness->ServerGameMode()->GetNumPlayers(), 0);
+}
+
+TEST_F(FGameModeNetTest, TheNameAndTicketOptionsReachTheWorldGameMode)
+{
+    StartServer(true);
+    FVNSeat Seat;
+    Seat.CharacterId = "c-17";
+    Seat.Name = "Aria";
+    Store->AddTicket("good-ticket", Seat);
+    Harness->AddClient("?Name=Zed?Ticket=good-ticket");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    EXPECT_TRUE(Harness->StepUntil([&] {
+        const APlayerState* State = Harness->ClientController(0)->PlayerState;
+        return State && State->GetPlayerName() == "Aria";
+    }));
+
+    // Without sign-ins the ticket stays with the controller, cut to 256 units.
+    Harness.reset();
+    StartServer(false);
+    Harness->AddClient("?Name=Ann?Ticket=" + std::string(300, 't'));
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    auto* Server = Cast<AVNPlayerController>(Harness->ServerControllerOf(0));
+    ASSERT_NE(Server, nullptr);
+    EXPECT_EQ(VNUtf16::Utf16Length(Server->JoinTicket), AVNGameMode::MaxTicketUnits);
+    EXPECT_EQ(Server->PlayerState->GetPlayerName(), "Ann");
+    EXPECT_EQ(Harness->ServerGameMode()->GetNumPlayers(), 1);
+}
+
+TEST_F(FGameModeNetTest, TheHandshakeChecksTheGameModulesNetworkVersion)
+{
+    FLoopbackConditions Slow;
+    Slow.LatencySeconds = 0.1;
+    StartServer(false, Slow);
+    Harness->AddClient("?Name=Same");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+
+    // A client built with version 25: its hello leaves with 25, the server's module says 24.
+    FNetworkVersion::ResetForTests();
+    FNetworkVersion::SetLocalNetworkVersionOverride([] { return 25u; });
+    const int32 Newer = Harness->AddClient("?Name=Newer");
+    ASSERT_TRUE(Harness->StepUntil([&] {
+        return Harness->ClientDriver(Newer)->GetServerConnection()->GetState() == ENetConnectionState::Welcomed;
+    }));
+    FNetworkVersion::ResetForTests();
+    FVornaGameModule().StartupModule();
+    ASSERT_TRUE(BackOnTheTitleMap(Newer));
+    EXPECT_EQ(Harness->Client(Newer).LastTravelFailure,
+              "The server runs network version 24, this game network version 25: they can't play together.");
+    EXPECT_EQ(Harness->ServerGameMode()->GetNumPlayers(), 1);
+}

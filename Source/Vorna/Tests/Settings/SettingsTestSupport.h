@@ -1,0 +1,72 @@
+// Shared by the catalogue and override tests: the settings default objects of
+// the catalogue's classes, started from their class defaults and a small project
+// ini of the test's own, and put back as they were when the scope ends; worlds
+// made for one test; an actor that re-reads settings as characters and gateways
+// do; and, for every test that reads it, where the shipped game ini lies.
+#pragma once
+#include "Vorna/Settings/VNSettingsRefresh.h"
+#include "World/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class UClass;
+class UObject;
+
+class FSettingsDefaultsScope
+{
+public:
+    explicit FSettingsDefaultsScope(std::string_view ProjectIni);
+    ~FSettingsDefaultsScope();
+    FSettingsDefaultsScope(const FSettingsDefaultsScope&) = delete;
+    FSettingsDefaultsScope& operator=(const FSettingsDefaultsScope&) = delete;
+
+    const std::vector<std::string>& Warnings() const { return LoadWarnings; }
+
+private:
+    struct FSaved
+    {
+        UClass* Class = nullptr;
+        std::unique_ptr<UObject> Copy;
+    };
+    std::vector<FSaved> Saved;
+    std::vector<std::string> LoadWarnings;
+};
+
+// Config/DefaultGame.ini of the project folder the engine finds (VORNA_PROJECT_DIR under ctest).
+std::string ShippedGameIniPath();
+
+// The project values the tests start from: two creature kinds (the second
+// without a name), three patterns, two metals, one furnace, one wheel.
+extern const char* const TestProjectIni;
+
+// Worlds made for one test, destroyed with it.
+class FTestWorlds
+{
+public:
+    FTestWorlds() = default;
+    FTestWorlds(const FTestWorlds&) = delete;
+    FTestWorlds& operator=(const FTestWorlds&) = delete;
+    ~FTestWorlds();
+
+    UWorld* Make(ENetMode Mode, bool bGameWorld = true);
+    void Destroy(UWorld* World);
+
+private:
+    std::vector<UWorld*> Worlds;
+};
+
+class AVNTestSettingsReader : public AActor, public IVNSettingsListener
+{
+    VN_CLASS(AVNTestSettingsReader, AActor)
+public:
+    int32 PlayerRereads = 0;
+    int32 LookRereads = 0;
+    std::function<void()> OnReread;
+
+    void OnPlayerSettingsChanged() override;
+    void OnGatewayLookChanged() override { ++LookRereads; }
+};

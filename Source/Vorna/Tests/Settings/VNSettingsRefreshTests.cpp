@@ -1,0 +1,90 @@
+#include "Vorna/Settings/VNSettingsRefresh.h"
+
+#include "SettingsTestSupport.h"
+
+#include "World/World.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<std::string> Keys(std::initializer_list<const char*> List)
+{
+    return std::vector<std::string>(List.begin(), List.end());
+}
+} // namespace
+
+struct FRefreshCase
+{
+    std::vector<std::string> Keys;
+    bool bPlayer;
+    bool bLook;
+};
+
+TEST(SettingsRefresh, OnlyPlayerKeysAndThePortalGroupAskForARefresh)
+{
+    const FRefreshCase Cases[] = {
+        {Keys({"Player.WalkSpeed"}), true, false},
+        {Keys({"player.cameradistance"}), true, false},
+        {Keys({"Gateways.bPortals"}), false, true},
+        {Keys({"Gateways.PortalSize"}), false, true},
+        {Keys({"Gateways.UseCooldown"}), false, false},
+        {Keys({"Pathway.Challenge", "Kinds.0.Health", "Patterns.1.StockExtra"}), false, false},
+        {Keys({"No.Such", "Player"}), false, false},
+        {Keys({"Pathway.Challenge", "Gateways.PortalSize", "Player.MaxLevel"}), true, true},
+        {Keys({}), false, false},
+    };
+    for (const FRefreshCase& Case : Cases)
+    {
+        const FVNSettingsRefresh Refresh = RefreshForKeys(Case.Keys);
+        EXPECT_EQ(Refresh.bPlayerSettings, Case.bPlayer);
+        EXPECT_EQ(Refresh.bGatewayLook, Case.bLook);
+    }
+}
+
+TEST(SettingsRefresh, TheChangedWorldsListeningActorsAloneReread)
+{
+    FTestWorlds Worlds;
+    UWorld* Server = Worlds.Make(ENetMode::ListenServer);
+    UWorld* Other = Worlds.Make(ENetMode::Client);
+    AVNTestSettingsReader* Character = Server->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Gateway = Server->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Elsewhere = Other->SpawnActor<AVNTestSettingsReader>();
+    Server->SpawnActor<AActor>(); // no listener: left alone
+
+    ApplySettingsToWorld(Server, Keys({"Pathway.Challenge", "Player.WalkSpeed"}));
+    ApplySettingsToWorld(Server, Keys({"Gateways.PortalSize"}));
+    ApplySettingsToWorld(Server, Keys({"Kinds.0.Health", "Gateways.UseCooldown"}));
+    ApplySettingsToWorld(nullptr, Keys({"Player.WalkSpeed"}));
+    EXPECT_EQ(Character->PlayerRereads, 1);
+    EXPECT_EQ(Character->LookRereads, 1);
+    EXPECT_EQ(Gateway->PlayerRereads, 1);
+    EXPECT_EQ(Elsewhere->PlayerRereads + Elsewhere->LookRereads, 0);
+}
+
+TEST(SettingsRefresh, ActorsDestroyedWhileOthersRereadAreSkipped)
+{
+    FTestWorlds Worlds;
+    UWorld* World = Worlds.Make(ENetMode::Standalone);
+    AVNTestSettingsReader* First = World->SpawnActor<AVNTestSettingsReader>();
+    AVNTestSettingsReader* Second = World->SpawnActor<AVNTestSettingsReader>();
+    First->OnReread = [Second] { Second->Destroy(); };
+    ApplySettingsToWorld(World, Keys({"Player.CameraDistance"}));
+    EXPECT_EQ(First->PlayerRereads, 1);
+    EXPECT_EQ(Second->PlayerRereads, 0);
+}
+
+TEST(SettingsRefresh, AnyGameWorldThatIsNoClientHasAuthority)
+{
+    FTestWorlds Worlds;
+    EXPECT_FALSE(HasAuthoritativeWorld());
+    Worlds.Make(ENetMode::Client);
+    Worlds.Make(ENetMode::DedicatedServer, false); // not a game world
+    EXPECT_FALSE(HasAuthoritativeWorld());
+    UWorld* Host = Worlds.Make(ENetMode::ListenServer);
+    EXPECT_TRUE(HasAuthoritativeWorld());
+    Worlds.Destroy(Host);
+    EXPECT_FALSE(HasAuthoritativeWorld());
+    Worlds.Make(ENetMode::Standalone);
+    EXPECT_TRUE(HasAuthoritativeWorld());
+}
