@@ -331,27 +331,11 @@ void ClearReferencesIn(UObject& Object, const std::vector<const UObject*>& Targe
     }
 }
 
-// Replicated references to a destroyed actor (or its components) become null, as they would
-// after a garbage collection: nothing may read through them once the actor is freed. Only the
-// actors that can hold references are looked at, and those spawned since the last pass.
-void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone)
+// Visits the replicated actors whose references a destroy must look at: the listed holders, and
+// the actors spawned since the last replication pass (not listed yet).
+template <class FVisit>
+void ForEachPossibleHolder(FNetDriverState& State, UWorld& World, const FVisit& Visit)
 {
-    std::vector<const UObject*> Targets{&Gone};
-    for (const UActorComponent* Component : Gone.GetComponents())
-    {
-        Targets.push_back(Component);
-    }
-    auto ClearHolder = [&](AActor& Holder) {
-        if (&Holder == &Gone || !Holder.GetIsReplicated() || Holder.IsGarbage())
-        {
-            return;
-        }
-        ClearReferencesIn(Holder, Targets);
-        for (UActorComponent* Component : ReplicatedComponents(Holder))
-        {
-            ClearReferencesIn(*Component, Targets);
-        }
-    };
     for (auto It = State.ReferenceHolders.begin(); It != State.ReferenceHolders.end();)
     {
         const auto Known = State.Actors.find(*It);
@@ -361,7 +345,7 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone
             It = State.ReferenceHolders.erase(It);
             continue;
         }
-        ClearHolder(*Holder);
+        Visit(*Holder);
         ++It;
     }
     const std::vector<AActor*>& Actors = World.GetActors();
@@ -369,8 +353,30 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone
                                   [](uint64 Serial, const AActor* Actor) { return Serial < Actor->GetSpawnSerial(); });
     for (; Newer != Actors.end(); ++Newer)
     {
-        ClearHolder(**Newer);
+        Visit(**Newer);
     }
+}
+
+// Replicated references to a destroyed actor (or its components) become null, as they would
+// after a garbage collection: nothing may read through them once the actor is freed.
+void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone)
+{
+    std::vector<const UObject*> Targets{&Gone};
+    for (const UActorComponent* Component : Gone.GetComponents())
+    {
+        Targets.push_back(Component);
+    }
+    ForEachPossibleHolder(State, World, [&](AActor& Holder) {
+        if (&Holder == &Gone || !Holder.GetIsReplicated() || Holder.IsGarbage())
+        {
+            return;
+        }
+        ClearReferencesIn(Holder, Targets);
+        for (UActorComponent* Component : ReplicatedComponents(Holder))
+        {
+            ClearReferencesIn(*Component, Targets);
+        }
+    });
 }
 } // namespace
 

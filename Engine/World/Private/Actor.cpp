@@ -1,6 +1,7 @@
 #include "World/Actor.h"
 
 #include "TickSchedule.h"
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -111,10 +112,14 @@ void AActor::LeaveTickSchedule(UWorld& World)
 
 void AActor::BeginDestroy()
 {
-    // Freed without ending play (its world going, or DestroyObject called directly).
+    // Freed without ending play or without Destroy (its world going, or DestroyObject called directly).
     if (UWorld* World = GetWorld())
     {
         LeaveTickSchedule(*World);
+        if (UActorRegistry* Registry = bInRegistry ? World->GetActorRegistry() : nullptr)
+        {
+            Registry->Remove(*this);
+        }
     }
     Super::BeginDestroy();
 }
