@@ -132,10 +132,7 @@ void UWorld::FinishSpawning(AActor* Actor, const FTransform& Transform)
     {
         ActorRegistry->Add(*Actor);
     }
-    for (const auto& Listener : OnActorSpawned)
-    {
-        Listener(Actor);
-    }
+    OnActorSpawned.Broadcast(Actor);
     if (bBegunPlay && !Actor->IsActorBeingDestroyed())
     {
         Actor->DispatchBeginPlay();
@@ -221,10 +218,7 @@ void UWorld::DestroyExpiredActors()
 
 void UWorld::MarkActorForDestroy(AActor* Actor)
 {
-    for (const auto& Listener : OnActorDestroyed)
-    {
-        Listener(Actor);
-    }
+    OnActorDestroyed.Broadcast(Actor);
     if (!Actor->bFreeAtFrameEnd)
     {
         Actor->bFreeAtFrameEnd = true;

@@ -190,6 +190,7 @@ private:
     bool bInRegistry = false;
     ENetRole Role = ENetRole::Authority;
     ENetRole RemoteRole = ENetRole::None;
+    bool bComponentsInitialized = false;
     bool bHasBegunPlay = false;
     bool bEndPlayDispatched = false;
     bool bBeingDestroyed = false;
