@@ -1,6 +1,6 @@
 // Frames of a world of plain actors that do not tick: an idle frame, a frame
-// that destroys a tenth of them, and a frame that destroys a tenth and spawns
-// as many. Only World, Object and Core are linked, so the world holds these
+// that destroys a tenth of them (or fifty, whatever the size), and a frame
+// that destroys a tenth and spawns as many. Only World, Object and Core are linked, so the world holds these
 // actors and nothing else; a frame should cost what it does, not how many
 // actors stand around.
 #include "World/Actor.h"
@@ -98,6 +98,25 @@ void BM_DestroyATenthInOneFrame(benchmark::State& State)
     }
 }
 
+// The same work whatever the world's size: what it costs should not follow the actor count.
+void BM_DestroyFiftyInOneFrame(benchmark::State& State)
+{
+    constexpr int64 Fifty = 50;
+    FChurnWorld World(State.range(0));
+    for (auto _ : State)
+    {
+        World.DestroySome(Fifty);
+        World.Tick();
+        State.PauseTiming();
+        for (int64 Index = 0; Index < Fifty; ++Index)
+        {
+            World.SpawnOne();
+        }
+        World.Tick();
+        State.ResumeTiming();
+    }
+}
+
 void BM_SpawnAndDestroyATenthEachFrame(benchmark::State& State)
 {
     const int64 Tenth = State.range(0) / 10;
@@ -118,4 +137,5 @@ VN_IMPLEMENT_CLASS(AChurnActor)
 
 BENCHMARK(BM_IdleFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyATenthInOneFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyFiftyInOneFrame)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpawnAndDestroyATenthEachFrame)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);

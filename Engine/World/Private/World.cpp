@@ -104,8 +104,8 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     Actor->Owner = Params.Owner;
     Actor->SetInstigator(Params.Instigator);
     Actor->SpawnSerial = NextSpawnSerial++;
-    Actor->IndexInWorld = static_cast<int32>(Actors.size());
     Actors.push_back(Actor);
+    ActorSerials.push_back(Actor->SpawnSerial);
     if (Actor->RootComponent)
     {
         Actor->RootComponent->SetWorldTransform(Placed);
@@ -266,22 +266,36 @@ void UWorld::FreeDestroyedActors()
 
 void UWorld::CompactActors(const std::vector<AActor*>& Doomed)
 {
-    // Everything before the first doomed actor stays where it is.
-    size_t Kept = Actors.size();
+    // Found by spawn serial, so the actors that stay are never touched, only their pointers moved.
+    std::vector<size_t> Gone;
+    Gone.reserve(Doomed.size());
     for (const AActor* Actor : Doomed)
     {
-        Kept = std::min(Kept, static_cast<size_t>(Actor->IndexInWorld));
-    }
-    for (size_t Index = Kept; Index < Actors.size(); ++Index)
-    {
-        AActor* Actor = Actors[Index];
-        if (!Actor->bFreeAtFrameEnd)
+        const auto Found = std::lower_bound(ActorSerials.begin(), ActorSerials.end(), Actor->SpawnSerial);
+        const size_t Index = static_cast<size_t>(Found - ActorSerials.begin());
+        if (Found != ActorSerials.end() && *Found == Actor->SpawnSerial && Actors[Index] == Actor)
         {
-            Actor->IndexInWorld = static_cast<int32>(Kept);
-            Actors[Kept++] = Actor;
+            Gone.push_back(Index);
         }
     }
+    std::sort(Gone.begin(), Gone.end());
+    Gone.erase(std::unique(Gone.begin(), Gone.end()), Gone.end());
+    Gone.push_back(Actors.size());
+    // Each run between two gone slots moves down over the slots freed so far.
+    size_t Kept = Gone.front();
+    for (size_t Run = 0; Run + 1 < Gone.size(); ++Run)
+    {
+        const size_t From = Gone[Run] + 1;
+        const size_t To = Gone[Run + 1];
+        std::move(Actors.begin() + static_cast<std::ptrdiff_t>(From), Actors.begin() + static_cast<std::ptrdiff_t>(To),
+                  Actors.begin() + static_cast<std::ptrdiff_t>(Kept));
+        std::move(ActorSerials.begin() + static_cast<std::ptrdiff_t>(From),
+                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(To),
+                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(Kept));
+        Kept += To - From;
+    }
     Actors.resize(Kept);
+    ActorSerials.resize(Kept);
 }
 
 void UWorld::EndPlay(EEndPlayReason Reason)

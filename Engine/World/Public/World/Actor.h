@@ -185,7 +185,6 @@ private:
     // Components ever added, for their order in the tick schedule.
     uint32 ComponentsAdded = 0;
     uint64 SpawnSerial = 0;
-    int32 IndexInWorld = -1;
     bool bFreeAtFrameEnd = false;
     bool bInRegistry = false;
     ENetRole Role = ENetRole::Authority;

@@ -173,6 +173,8 @@ private:
     bool bEndedPlay = false;
     FTimerManager TimerManager;
     std::vector<AActor*> Actors;
+    // Beside Actors, each actor's spawn serial: ascending, so an actor's slot is found by search.
+    std::vector<uint64> ActorSerials;
     uint64 NextSpawnSerial = 1;
     std::unique_ptr<FTickSchedule> Schedule;
     // When each actor with a life span should go, soonest first (a heap; entries of actors
