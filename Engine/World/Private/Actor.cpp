@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-VN_IMPLEMENT_CLASS(AActor)
+VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
 AActor::AActor() = default;
 
