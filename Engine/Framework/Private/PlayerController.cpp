@@ -22,7 +22,7 @@ VN_IMPLEMENT_CLASS(APlayerController)
 APlayerController::APlayerController()
 {
     bCanEverTick = true;
-    TickGroup = ETickGroup::Input;
+    SetTickGroup(ETickGroup::Input);
     bReplicates = true;
     bOnlyRelevantToOwner = true;
 }
