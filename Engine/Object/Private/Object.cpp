@@ -4,6 +4,7 @@
 #include "ObjectArray.h"
 
 #include <algorithm>
+#include <iterator>
 
 UObject::UObject()
 {
@@ -43,13 +44,14 @@ void UObject::Adopt(std::unique_ptr<UObject> Child)
 
 std::unique_ptr<UObject> UObject::Release(UObject* Child)
 {
-    auto Found = std::find_if(Owned.begin(), Owned.end(), [Child](const auto& Entry) { return Entry.get() == Child; });
-    if (Found == Owned.end())
+    // From the back: what goes first is usually what was made last, so clearing many children stays linear.
+    auto Found = std::find_if(Owned.rbegin(), Owned.rend(), [Child](const auto& Entry) { return Entry.get() == Child; });
+    if (Found == Owned.rend())
     {
         return nullptr;
     }
     std::unique_ptr<UObject> Released = std::move(*Found);
-    Owned.erase(Found);
+    Owned.erase(std::next(Found).base());
     return Released;
 }
 

@@ -7,6 +7,7 @@
 #include "Core/Check.h"
 
 #include <algorithm>
+#include <iterator>
 
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
@@ -137,7 +138,12 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)
 {
-    OwnedComponents.erase(std::remove(OwnedComponents.begin(), OwnedComponents.end(), Component), OwnedComponents.end());
+    // Each component is owned once (AddOwnedComponent); from the back, so removing the newest first stays linear.
+    const auto Found = std::find(OwnedComponents.rbegin(), OwnedComponents.rend(), Component);
+    if (Found != OwnedComponents.rend())
+    {
+        OwnedComponents.erase(std::next(Found).base());
+    }
     if (RootComponent == Component)
     {
         RootComponent = nullptr;
