@@ -6,6 +6,7 @@
 #include "Core/ConfigCache.h"
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     {
         FEngineLoop::ClearExitRequest();
         FPaths::Initialize();
-        FConfigCache::Reset();
+        VNTestProject::LoadEngineIni();
     }
 };
 } // namespace
