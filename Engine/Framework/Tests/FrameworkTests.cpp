@@ -19,6 +19,7 @@
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 
+#include "TestGameFramework.h"
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,16 @@ protected:
     void SetUp() override
     {
         GSteps.clear();
-        World = UWorld::CreateWorld("Test", ENetMode::Standalone, nullptr);
-        FActorSpawnParameters Params;
-        World->SpawnActor<APlayerStart>(FTransform(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0)), Params);
-        GameMode = World->SpawnActor<ATestGameMode>();
-        GameMode->InitGame("Test", "");
+        Game = FTestGame::Builder("Test")
+                   .With(VNTestGame::PlayerStart(FTransform(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0))))
+                   .With(VNTestGame::GameMode<ATestGameMode>())
+                   .Build();
+        World = Game->GetWorld();
+        GameMode = VNTestGame::GameModeOf<ATestGameMode>(*Game);
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     ATestGameMode* GameMode = nullptr;
 };
