@@ -6,6 +6,7 @@
 #include "Core/ConfigCache.h"
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"
+#include "SettingsScope.h"
 #include "TestProject.h"
 #include "TestTempDir.h"
 
@@ -36,6 +37,9 @@ protected:
         FPaths::Initialize();
         VNTestProject::LoadEngineIni();
     }
+
+    // Pre-init fills every settings default object from the test's ini; they are put back.
+    FSettingsScope Restore;
 };
 } // namespace
 
