@@ -3,10 +3,12 @@
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -25,17 +27,17 @@
 #include "Render/TextRenderComponent.h"
 #include "World/World.h"
 
+#include "Core/Check.h"
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
 
-#include <cstdlib>
-
 VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
     VN_FIELD(Camera),
     VN_FIELD(HealthComp),
+    VN_FIELD(CombatComp),
     VN_FIELD(TravelComp),
     VN_FIELD(SmithComp),
     VN_FIELD(BodyShape),
@@ -43,20 +45,10 @@ VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(NameTag),
     VN_FIELD(Focus),
     VN_FIELD(ServerStamina),
-    VN_FIELD(ReplicatedMove),
-    VN_FIELD(SlowLeft),
-    VN_FIELD(bHeldShown),
-    VN_FIELD(bDowned),
-    VN_FIELD(DownedUntil),
-    VN_FIELD(ReviveShare))
+    VN_FIELD(ReplicatedMove))
 VN_REPLICATION(AVNCharacter,
     VN_REP(ServerStamina).Condition(ERepCondition::OwnerOnly).Notify(&ThisClass::OnRep_ServerStamina),
-    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner),
-    VN_REP(SlowLeft).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bHeldShown).Condition(ERepCondition::OwnerOnly),
-    VN_REP(bDowned),
-    VN_REP(DownedUntil),
-    VN_REP(ReviveShare))
+    VN_REP(ReplicatedMove).Condition(ERepCondition::SkipOwner))
 
 namespace
 {
@@ -106,6 +98,7 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     Camera->bUsePawnControlRotation = false;
 
     HealthComp = CreateDefaultSubobject<UVNHealthComponent>("Health");
+    CombatComp = CreateDefaultSubobject<UVNCombatComponent>("Combat");
     TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
     SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
 
@@ -135,13 +128,28 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
 UVNMovementComponent* AVNCharacter::GetVNMovement() const
 {
     auto* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
-    if (!Movement)
-    {
-        // Built in the constructor: without it the class itself is broken.
-        VN_LOG(LogVornaPlayer, Fatal, "%s has no player movement component", GetName().c_str());
-        std::abort();
-    }
+    // Built in the constructor: without it the class itself is broken.
+    VN_CHECKF(Movement, "%s has no player movement component", GetName().c_str());
     return Movement;
+}
+
+void AVNCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Every world makes its listeners; without them the character would never re-read.
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
+    {
+        Listeners->OnChanged("Player").AddUObject(this, &AVNCharacter::ApplyPlayerSettings);
+    }
+}
+
+void AVNCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 void AVNCharacter::BeginPlay()
@@ -149,7 +157,7 @@ void AVNCharacter::BeginPlay()
     Super::BeginPlay();
     ApplyPlayerSettings();
     // Start full whatever MaxStamina says (the component's own start is 100).
-    GetVNMovement()->Stamina = UVNMovementComponent::GetFullStamina();
+    GetVNMovement()->SetStamina(UVNMovementComponent::GetFullStamina());
     if (HasAuthority())
     {
         HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
@@ -176,46 +184,39 @@ void AVNCharacter::OnRep_PlayerState()
     InitAbilitySystem();
 }
 
+// The frame's steps in their fixed order; a step that belongs to one machine says so and checks it.
 void AVNCharacter::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     TickCountdowns(DeltaSeconds);
-    if (HasAuthority())
-    {
-        TickHolders();
-    }
-    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
+    TickServerHolders();
+    TickAimFacing(DeltaSeconds);
     TickViewAndBody();
     TickBodyRotation();
-    if (HasAuthority())
-    {
-        TickServerMirrors();
-    }
-    else if (IsLocallyControlled())
-    {
-        CorrectPredictedStamina();
-    }
-    if (IsHeld())
-    {
-        GetVNMovement()->StopMovementImmediately();
-    }
-    if (IsLocallyControlled())
-    {
-        UpdateScriptedPush();
-        UpdateAutomaticFire();
-        TickPathwayView();
-    }
+    TickStaminaByRole();
+    TickHeldInPlace();
+    TickOwnerControls();
     UpdatePresentation(DeltaSeconds);
-    if (HasAuthority())
-    {
-        TickFallOut();
-    }
+    TickServerFallOut();
 }
 
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
 {
     FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
-    SlowLeft = FMath::Max(SlowLeft - DeltaSeconds, 0.0f);
+    CombatComp->CountDownSlow(DeltaSeconds);
+}
+
+void AVNCharacter::TickServerHolders()
+{
+    if (HasAuthority())
+    {
+        CombatComp->SweepHolders();
+    }
+}
+
+void AVNCharacter::TickAimFacing(float DeltaSeconds)
+{
+    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
 }
 
 void AVNCharacter::TickViewAndBody()
@@ -248,11 +249,43 @@ void AVNCharacter::TickBodyRotation()
     Movement->bUseControllerDesiredRotation = bFaceControl;
 }
 
+void AVNCharacter::TickStaminaByRole()
+{
+    if (HasAuthority())
+    {
+        TickServerMirrors();
+    }
+    else if (IsLocallyControlled())
+    {
+        CorrectPredictedStamina();
+    }
+}
+
+void AVNCharacter::TickHeldInPlace()
+{
+    if (CombatComp->IsHeld())
+    {
+        GetVNMovement()->StopMovementImmediately();
+    }
+}
+
+void AVNCharacter::TickOwnerControls()
+{
+    if (IsLocallyControlled())
+    {
+        UpdateScriptedPush();
+        UpdateAutomaticFire();
+        TickPathwayView();
+    }
+}
+
 void AVNCharacter::TickServerMirrors()
 {
     const UVNMovementComponent* Movement = GetVNMovement();
-    ServerStamina = Movement->Stamina;
-    ReplicatedMove = Movement->RollTimeLeft > 0.0f ? 1 : Movement->SlideTimeLeft > 0.0f ? 2 : 0;
+    ServerStamina = Movement->GetStamina();
+    ReplicatedMove = Movement->IsRolling() ? EVNReplicatedMove::Rolling
+                     : Movement->IsSliding() ? EVNReplicatedMove::Sliding
+                                             : EVNReplicatedMove::None;
     HealthComp->bDodging = Movement->IsRollInvulnerable();
     MirrorStaminaAttribute();
 }
@@ -277,9 +310,9 @@ void AVNCharacter::TickPathwayView()
     }
 }
 
-void AVNCharacter::TickFallOut()
+void AVNCharacter::TickServerFallOut()
 {
-    if (HasFallenOutOfTheWorld())
+    if (HasAuthority() && HasFallenOutOfTheWorld())
     {
         HandleDied(nullptr);
     }

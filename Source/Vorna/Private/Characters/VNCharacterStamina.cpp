@@ -3,6 +3,7 @@
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Abilities/VNAttributeSet.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -21,18 +22,18 @@ constexpr float AttributeDrift = 0.5f;
 
 float AVNCharacter::GetMoveSpeed() const
 {
-    if (IsHeld() || bDowned)
+    if (IsHeldOrDowned())
     {
         return 0.0f;
     }
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
     const float Speed = (GetVNMovement()->IsSprinting() ? S->SprintSpeed : S->WalkSpeed) * 100.0f;
-    return SlowLeft > 0.0f ? Speed * S->SlowFactor : Speed;
+    return CombatComp->IsSlowed() ? Speed * S->SlowFactor : Speed;
 }
 
 float AVNCharacter::GetStamina() const
 {
-    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->Stamina : ServerStamina;
+    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->GetStamina() : ServerStamina;
 }
 
 void AVNCharacter::HandleDamaged(float, AActor* Instigator)
@@ -44,7 +45,7 @@ void AVNCharacter::HandleDamaged(float, AActor* Instigator)
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
     if (S->bHitsSlow)
     {
-        SlowLeft = S->SlowSeconds;
+        CombatComp->StartSlow(S->SlowSeconds);
     }
     if (HasAuthority())
     {
@@ -78,8 +79,8 @@ void AVNCharacter::OnRep_ServerStamina()
 void AVNCharacter::CorrectPredictedStamina()
 {
     UVNMovementComponent* Movement = GetVNMovement();
-    if (bServerStaminaKnown && FMath::Abs(Movement->Stamina - ServerStamina) > StaminaSnapDistance)
+    if (bServerStaminaKnown && FMath::Abs(Movement->GetStamina() - ServerStamina) > StaminaSnapDistance)
     {
-        Movement->Stamina = ServerStamina;
+        Movement->SetStamina(ServerStamina);
     }
 }

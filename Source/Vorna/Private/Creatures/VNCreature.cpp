@@ -1,6 +1,6 @@
 #include "Vorna/Creatures/VNCreature.h"
 
-#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 
@@ -35,7 +35,7 @@ void AVNCreature::SetTarget(APawn* NewTarget)
 {
     if (NewTarget != Target.Get())
     {
-        if (auto* Previous = Cast<AVNCharacter>(Target.Get()))
+        if (UVNCombatComponent* Previous = TargetCombat())
         {
             Previous->ReleaseAttackSlots(this);
         }
@@ -43,9 +43,15 @@ void AVNCreature::SetTarget(APawn* NewTarget)
     }
 }
 
+UVNCombatComponent* AVNCreature::TargetCombat() const
+{
+    const APawn* Pawn = Target.Get();
+    return Pawn ? Pawn->FindComponentByClass<UVNCombatComponent>() : nullptr;
+}
+
 void AVNCreature::LetGoOfTarget()
 {
-    if (auto* Held = Cast<AVNCharacter>(Target.Get()))
+    if (UVNCombatComponent* Held = TargetCombat())
     {
         Held->RemoveHolder(this);
         Held->ReleaseAttackSlots(this);

@@ -1,6 +1,5 @@
-// Reflected fields of the corridor types read from the ini and replicated.
+// Reflected fields of the corridor recipes and generation parameters read from the ini.
 #include "Vorna/Settings/VNCorridorRecipe.h"
-#include "Vorna/Travel/Planning/VNCorridorRequest.h"
 #include "Vorna/Settings/VNGenerationParams.h"
 
 VN_IMPLEMENT_STRUCT(FVNModuleChoice,
@@ -14,18 +13,6 @@ VN_IMPLEMENT_STRUCT(FVNCorridorRecipe,
     VN_FIELD(CreatureScale),
     VN_FIELD(Tint),
     VN_FIELD(bChaseWave))
-
-VN_IMPLEMENT_STRUCT(FVNCorridorRequest,
-    VN_FIELD(Seed),
-    VN_FIELD(Length),
-    VN_FIELD(StartFlat),
-    VN_FIELD(EndFlat),
-    VN_FIELD(TripDistance),
-    VN_FIELD(PartySize),
-    VN_FIELD(RecipeWeights),
-    VN_FIELD(TargetSeconds),
-    VN_FIELD(OnlyModule),
-    VN_FIELD(OnlyRecipe))
 
 namespace VNCorridor
 {

@@ -1,11 +1,12 @@
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
-#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/PlayerState.h"
+#include "Movement/Character.h"
 #include "World/World.h"
 
 #include "Core/Format.h"
@@ -16,20 +17,36 @@
 
 VN_IMPLEMENT_CLASS(UVNTravelSubsystem)
 
+namespace
+{
+template <class TComponent>
+TComponent* PartOf(const AActor* Actor)
+{
+    return Actor ? Actor->FindComponentByClass<TComponent>() : nullptr;
+}
+
+bool IsStanding(const ACharacter* Character)
+{
+    const UVNCombatComponent* Combat = PartOf<UVNCombatComponent>(Character);
+    const UVNHealthComponent* Health = PartOf<UVNHealthComponent>(Character);
+    return Combat && !Combat->bDowned && Health && Health->Current > 0.0f;
+}
+} // namespace
+
 UVNTravelSubsystem* UVNTravelSubsystem::Get(const UWorld* World)
 {
     return World ? World->GetSubsystem<UVNTravelSubsystem>() : nullptr;
 }
 
-bool UVNTravelSubsystem::IsTravelling(const AVNCharacter* Character) const
+bool UVNTravelSubsystem::IsTravelling(const ACharacter* Character) const
 {
     return Character && std::any_of(Members.begin(), Members.end(),
-                                    [Character](const TWeakObjectPtr<AVNCharacter>& Member) { return Member.Get() == Character; });
+                                    [Character](const TWeakObjectPtr<ACharacter>& Member) { return Member.Get() == Character; });
 }
 
-void UVNTravelSubsystem::AddTripMembers(const std::vector<AVNCharacter*>& Characters)
+void UVNTravelSubsystem::AddTripMembers(const std::vector<ACharacter*>& Characters)
 {
-    for (AVNCharacter* Character : Characters)
+    for (ACharacter* Character : Characters)
     {
         if (Character && !IsTravelling(Character))
         {
@@ -38,12 +55,12 @@ void UVNTravelSubsystem::AddTripMembers(const std::vector<AVNCharacter*>& Charac
     }
 }
 
-bool UVNTravelSubsystem::HasReviverFor(const AVNCharacter* Downed) const
+bool UVNTravelSubsystem::HasReviverFor(const ACharacter* Downed) const
 {
-    for (const TWeakObjectPtr<AVNCharacter>& Member : Members)
+    for (const TWeakObjectPtr<ACharacter>& Member : Members)
     {
-        const AVNCharacter* Other = Member.Get();
-        if (Other && Other != Downed && !Other->bDowned && Other->HealthComp && Other->HealthComp->Current > 0.0f)
+        const ACharacter* Other = Member.Get();
+        if (Other && Other != Downed && IsStanding(Other))
         {
             return true;
         }
@@ -51,15 +68,16 @@ bool UVNTravelSubsystem::HasReviverFor(const AVNCharacter* Downed) const
     return false;
 }
 
-void UVNTravelSubsystem::OnMemberDowned(AVNCharacter* Character)
+void UVNTravelSubsystem::OnMemberDowned(ACharacter* Character)
 {
     if (!IsTravelling(Character))
     {
         return;
     }
     const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
-    UVNTravellerComponent* Traveller = Character->TravelComp;
-    if (!Settings->bDowned || Character->bDowned || !HasReviverFor(Character))
+    UVNTravellerComponent* Traveller = PartOf<UVNTravellerComponent>(Character);
+    UVNCombatComponent* Combat = PartOf<UVNCombatComponent>(Character);
+    if (!Settings->bDowned || !Combat || Combat->bDowned || !HasReviverFor(Character))
     {
         if (Traveller)
         {
@@ -68,15 +86,15 @@ void UVNTravelSubsystem::OnMemberDowned(AVNCharacter* Character)
         return;
     }
     const double Now = Traveller ? Traveller->WorldSeconds() : 0.0;
-    Character->SetDownedUntil(Now + Settings->DownedSeconds);
+    Combat->SetDownedUntil(Now + Settings->DownedSeconds);
     const APlayerState* PlayerState = Character->GetPlayerState();
     const std::string Who = PlayerState ? PlayerState->GetPlayerName() : std::string("A party member");
     const std::string Line = VNPrintf("%s is down: hold E beside them to revive them.", Who.c_str());
-    for (const TWeakObjectPtr<AVNCharacter>& Member : Members)
+    for (const TWeakObjectPtr<ACharacter>& Member : Members)
     {
-        if (AVNCharacter* Other = Member.Get(); Other && Other->TravelComp)
+        if (UVNTravellerComponent* OtherTraveller = PartOf<UVNTravellerComponent>(Member.Get()))
         {
-            Other->TravelComp->ShowMessage(Line, 4.0f);
+            OtherTraveller->ShowMessage(Line, 4.0f);
         }
     }
 }

@@ -2,6 +2,8 @@
 // downing and its reset, god mode, and death outside and inside a trip.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
@@ -46,36 +48,36 @@ protected:
 
 TEST_F(FCharacterCombatTest, MeleeSlotsAreLimitedAndAHolderIsAlwaysLetInAgain)
 {
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[0], 0));
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[1], 0));
-    EXPECT_FALSE(Character->HasFreeAttackSlot(Pack[2], 0));
-    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[2], 0));
-    EXPECT_TRUE(Character->HasFreeAttackSlot(Pack[0], 0));
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[1], 0));
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[0], EVNAttackSlot::Melee));
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[1], EVNAttackSlot::Melee));
+    EXPECT_FALSE(Character->CombatComp->HasFreeAttackSlot(Pack[2], EVNAttackSlot::Melee));
+    EXPECT_FALSE(Character->CombatComp->TryTakeAttackSlot(Pack[2], EVNAttackSlot::Melee));
+    EXPECT_TRUE(Character->CombatComp->HasFreeAttackSlot(Pack[0], EVNAttackSlot::Melee));
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[1], EVNAttackSlot::Melee));
     // The ranged list is separate.
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 1));
-    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[3], 1));
-    EXPECT_EQ(Character->AttackSlots[0].size(), 2u);
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[2], EVNAttackSlot::Ranged));
+    EXPECT_FALSE(Character->CombatComp->TryTakeAttackSlot(Pack[3], EVNAttackSlot::Ranged));
+    EXPECT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).size(), 2u);
 
     // The turn passes on: a released slot goes to the next creature, in order.
-    Character->ReleaseAttackSlots(Pack[0]);
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 0));
-    ASSERT_EQ(Character->AttackSlots[0].size(), 2u);
-    EXPECT_EQ(Character->AttackSlots[0][0].Get(), Pack[1]);
-    EXPECT_EQ(Character->AttackSlots[0][1].Get(), Pack[2]);
+    Character->CombatComp->ReleaseAttackSlots(Pack[0]);
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[2], EVNAttackSlot::Melee));
+    ASSERT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).size(), 2u);
+    EXPECT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee)[0].Get(), Pack[1]);
+    EXPECT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee)[1].Get(), Pack[2]);
     // Released from both lists.
-    Character->ReleaseAttackSlots(Pack[2]);
-    EXPECT_TRUE(Character->AttackSlots[1].empty());
+    Character->CombatComp->ReleaseAttackSlots(Pack[2]);
+    EXPECT_TRUE(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Ranged).empty());
 }
 
 TEST_F(FCharacterCombatTest, ADeadCreaturesSlotIsFreedByTheNextTake)
 {
-    Character->TryTakeAttackSlot(Pack[0], 0);
-    Character->TryTakeAttackSlot(Pack[1], 0);
+    Character->CombatComp->TryTakeAttackSlot(Pack[0], EVNAttackSlot::Melee);
+    Character->CombatComp->TryTakeAttackSlot(Pack[1], EVNAttackSlot::Melee);
     Pack[0]->Destroy();
-    EXPECT_TRUE(Character->HasFreeAttackSlot(Pack[2], 0));
-    EXPECT_TRUE(Character->TryTakeAttackSlot(Pack[2], 0));
-    EXPECT_EQ(Character->AttackSlots[0].size(), 2u);
+    EXPECT_TRUE(Character->CombatComp->HasFreeAttackSlot(Pack[2], EVNAttackSlot::Melee));
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Pack[2], EVNAttackSlot::Melee));
+    EXPECT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).size(), 2u);
 }
 
 TEST_F(FCharacterCombatTest, WithoutSlotsEveryoneAttacksAndNothingIsRecorded)
@@ -83,66 +85,66 @@ TEST_F(FCharacterCombatTest, WithoutSlotsEveryoneAttacksAndNothingIsRecorded)
     Creatures->bAttackSlots = false;
     for (AVNCreature* Creature : Pack)
     {
-        EXPECT_TRUE(Character->TryTakeAttackSlot(Creature, 0));
+        EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(Creature, EVNAttackSlot::Melee));
     }
-    EXPECT_TRUE(Character->AttackSlots[0].empty());
-    EXPECT_TRUE(Character->TryTakeAttackSlot(nullptr, 0));
+    EXPECT_TRUE(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).empty());
+    EXPECT_TRUE(Character->CombatComp->TryTakeAttackSlot(nullptr, EVNAttackSlot::Melee));
 }
 
 TEST_F(FCharacterCombatTest, AnUnknownSlotKindIsRefusedWithAWarning)
 {
     FLogCapture Log;
-    EXPECT_FALSE(Character->HasFreeAttackSlot(Pack[0], 2));
-    EXPECT_FALSE(Character->TryTakeAttackSlot(Pack[0], -1));
+    EXPECT_FALSE(Character->CombatComp->HasFreeAttackSlot(Pack[0], static_cast<EVNAttackSlot>(2)));
+    EXPECT_FALSE(Character->CombatComp->TryTakeAttackSlot(Pack[0], static_cast<EVNAttackSlot>(-1)));
     EXPECT_TRUE(Log.ContainsFragment("LogVornaCreature", "Attack slot kind 2"));
 }
 
 TEST_F(FCharacterCombatTest, ACreatureThatChangesTargetGivesItsSlotBack)
 {
     Pack[0]->SetTarget(Character);
-    Character->TryTakeAttackSlot(Pack[0], 0);
+    Character->CombatComp->TryTakeAttackSlot(Pack[0], EVNAttackSlot::Melee);
     Pack[0]->SetTarget(nullptr);
-    EXPECT_TRUE(Character->AttackSlots[0].empty());
+    EXPECT_TRUE(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).empty());
 }
 
 TEST_F(FCharacterCombatTest, HoldersAreKeptOnceAndRemovedKeepingTheOrder)
 {
-    Character->AddHolder(Pack[0]);
-    Character->AddHolder(Pack[1]);
-    Character->AddHolder(Pack[0]);
-    Character->AddHolder(nullptr);
-    ASSERT_EQ(Character->Holders.size(), 2u);
-    Character->AddHolder(Pack[2]);
-    Character->RemoveHolder(Pack[1]);
-    ASSERT_EQ(Character->Holders.size(), 2u);
-    EXPECT_EQ(Character->Holders[0].Get(), Pack[0]);
-    EXPECT_EQ(Character->Holders[1].Get(), Pack[2]);
+    Character->CombatComp->AddHolder(Pack[0]);
+    Character->CombatComp->AddHolder(Pack[1]);
+    Character->CombatComp->AddHolder(Pack[0]);
+    Character->CombatComp->AddHolder(nullptr);
+    ASSERT_EQ(Character->CombatComp->GetHolders().size(), 2u);
+    Character->CombatComp->AddHolder(Pack[2]);
+    Character->CombatComp->RemoveHolder(Pack[1]);
+    ASSERT_EQ(Character->CombatComp->GetHolders().size(), 2u);
+    EXPECT_EQ(Character->CombatComp->GetHolders()[0].Get(), Pack[0]);
+    EXPECT_EQ(Character->CombatComp->GetHolders()[1].Get(), Pack[2]);
     Step(1);
-    EXPECT_TRUE(Character->bHeldShown);
+    EXPECT_TRUE(Character->CombatComp->bHeldShown);
 }
 
 TEST_F(FCharacterCombatTest, DowningLetsGoOfHoldersKeepsSlotsAndTheResetClearsEverything)
 {
-    Character->TryTakeAttackSlot(Pack[0], 0);
-    Character->AddHolder(Pack[1]);
-    Character->SlowLeft = 0.4f;
-    Character->ReviveShare = 0.5f;
-    Character->SetDownedUntil(42.0);
-    EXPECT_TRUE(Character->bDowned);
-    EXPECT_EQ(Character->DownedUntil, 42.0);
-    EXPECT_EQ(Character->ReviveShare, 0.0f);
-    EXPECT_TRUE(Character->Holders.empty());
-    EXPECT_EQ(Character->AttackSlots[0].size(), 1u);
+    Character->CombatComp->TryTakeAttackSlot(Pack[0], EVNAttackSlot::Melee);
+    Character->CombatComp->AddHolder(Pack[1]);
+    Character->CombatComp->SlowLeft = 0.4f;
+    Character->CombatComp->ReviveShare = 0.5f;
+    Character->CombatComp->SetDownedUntil(42.0);
+    EXPECT_TRUE(Character->CombatComp->bDowned);
+    EXPECT_EQ(Character->CombatComp->DownedUntil, 42.0);
+    EXPECT_EQ(Character->CombatComp->ReviveShare, 0.0f);
+    EXPECT_TRUE(Character->CombatComp->GetHolders().empty());
+    EXPECT_EQ(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).size(), 1u);
 
-    Character->AddHolder(Pack[1]);
+    Character->CombatComp->AddHolder(Pack[1]);
     Step(1);
-    Character->ResetCombatState();
-    EXPECT_FALSE(Character->bDowned);
-    EXPECT_EQ(Character->DownedUntil, 0.0);
-    EXPECT_FALSE(Character->bHeldShown);
-    EXPECT_TRUE(Character->Holders.empty());
-    EXPECT_TRUE(Character->AttackSlots[0].empty());
-    EXPECT_EQ(Character->SlowLeft, 0.0f);
+    Character->CombatComp->ResetCombatState();
+    EXPECT_FALSE(Character->CombatComp->bDowned);
+    EXPECT_EQ(Character->CombatComp->DownedUntil, 0.0);
+    EXPECT_FALSE(Character->CombatComp->bHeldShown);
+    EXPECT_TRUE(Character->CombatComp->GetHolders().empty());
+    EXPECT_TRUE(Character->CombatComp->GetAttackSlots(EVNAttackSlot::Melee).empty());
+    EXPECT_EQ(Character->CombatComp->SlowLeft, 0.0f);
 }
 
 TEST_F(FCharacterCombatTest, GodModeTakesNoDamage)
@@ -220,14 +222,14 @@ TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRe
     Step(2);
     const FVector Before = Character->GetActorLocation();
     Character->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
-    EXPECT_TRUE(Character->bDowned);
-    EXPECT_NEAR(Character->DownedUntil - Character->TravelComp->WorldSeconds(), GetDefault<UVNGatewaySettings>()->DownedSeconds, 1e-6);
+    EXPECT_TRUE(Character->CombatComp->bDowned);
+    EXPECT_NEAR(Character->CombatComp->DownedUntil - Character->TravelComp->WorldSeconds(), GetDefault<UVNGatewaySettings>()->DownedSeconds, 1e-6);
     EXPECT_EQ(Character->HealthComp->Current, 0.0f);
     EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 0.01);
     EXPECT_EQ(Friend->TravelComp->Shown.Message, "A party member is down: hold E beside them to revive them.");
 
     // The last one standing has nobody to revive it: its trip ends as a death.
     Friend->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
-    EXPECT_FALSE(Friend->bDowned);
+    EXPECT_FALSE(Friend->CombatComp->bDowned);
     EXPECT_TRUE(Friend->TravelComp->bDied);
 }

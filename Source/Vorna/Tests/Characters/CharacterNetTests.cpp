@@ -3,6 +3,8 @@
 // off, and the health and ability system reaching the player's own machine.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+
 #include "Vorna/Abilities/VNAttributeSet.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Game/VNGameMode.h"
@@ -75,30 +77,30 @@ protected:
 TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesEveryone)
 {
     AVNCharacter* Ann = ServerCharacter(0);
-    Ann->GetVNMovement()->Stamina = 42.0f;
-    Ann->SetDownedUntil(1234.0);
-    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
-    EXPECT_EQ(ClientCopy(1, 0)->DownedUntil, 1234.0);
-    EXPECT_EQ(ClientCopy(0, 0)->DownedUntil, 1234.0);
+    Ann->GetVNMovement()->SetStamina(42.0f);
+    Ann->CombatComp->SetDownedUntil(1234.0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->CombatComp->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
+    EXPECT_EQ(ClientCopy(1, 0)->CombatComp->DownedUntil, 1234.0);
+    EXPECT_EQ(ClientCopy(0, 0)->CombatComp->DownedUntil, 1234.0);
     EXPECT_EQ(ClientCopy(1, 0)->ServerStamina, 0.0f);
 }
 
 TEST_F(FCharacterNetTest, TheOwningClientAdoptsTheServersStaminaOnlyWhenFarOff)
 {
     AVNCharacter* Ann = ServerCharacter(0);
-    Ann->GetVNMovement()->Stamina = 60.0f;
+    Ann->GetVNMovement()->SetStamina(60.0f);
     AVNCharacter* Own = ClientCopy(0, 0);
     ASSERT_TRUE(Harness->StepUntil([&] { return Own->ServerStamina == 60.0f; }));
     ASSERT_TRUE(Own->IsLocallyControlled());
 
-    Own->GetVNMovement()->Stamina = 75.0f;
+    Own->GetVNMovement()->SetStamina(75.0f);
     Harness->Step(2);
-    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 75.0f);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->GetStamina(), 75.0f);
     EXPECT_FLOAT_EQ(Own->GetStamina(), 75.0f);
 
-    Own->GetVNMovement()->Stamina = 85.0f;
+    Own->GetVNMovement()->SetStamina(85.0f);
     Harness->Step(1);
-    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 60.0f);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->GetStamina(), 60.0f);
 }
 
 TEST_F(FCharacterNetTest, HealthIsFullEverywhereAndTheAbilitySystemBindsOnBothSides)

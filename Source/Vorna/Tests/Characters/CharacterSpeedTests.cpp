@@ -2,6 +2,8 @@
 // into the ability system's attribute.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+
 #include "Vorna/Abilities/VNAttributeSet.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
@@ -52,7 +54,7 @@ TEST_F(FCharacterSpeedTest, NoInstigatorOrTheCharacterItselfNeverSlows)
     Character->HealthComp->ApplyDamage(5.0f, nullptr);
     Character->HealthComp->ApplyDamage(5.0f, Character);
     EXPECT_EQ(Character->GetMoveSpeed(), Full);
-    EXPECT_EQ(Character->SlowLeft, 0.0f);
+    EXPECT_EQ(Character->CombatComp->SlowLeft, 0.0f);
 }
 
 TEST_F(FCharacterSpeedTest, ASecondHitRestartsTheSlowingInsteadOfAddingToIt)
@@ -61,7 +63,7 @@ TEST_F(FCharacterSpeedTest, ASecondHitRestartsTheSlowingInsteadOfAddingToIt)
     Character->HealthComp->ApplyDamage(5.0f, Creature);
     Step(6);
     Character->HealthComp->ApplyDamage(5.0f, Creature);
-    EXPECT_EQ(Character->SlowLeft, SlowSeconds);
+    EXPECT_EQ(Character->CombatComp->SlowLeft, SlowSeconds);
 }
 
 TEST_F(FCharacterSpeedTest, AHitMarksThePlayerInCombatOnTheServer)
@@ -72,8 +74,8 @@ TEST_F(FCharacterSpeedTest, AHitMarksThePlayerInCombatOnTheServer)
 
 TEST_F(FCharacterSpeedTest, HeldOrDownedItCannotMoveAndFreedItCanAgain)
 {
-    Character->AddHolder(Creature);
-    EXPECT_TRUE(Character->IsHeld());
+    Character->CombatComp->AddHolder(Creature);
+    EXPECT_TRUE(Character->CombatComp->IsHeld());
     EXPECT_EQ(Character->GetMoveSpeed(), 0.0f);
     Step(10, Character, FVector(1.0, 0.0, 0.0));
     EXPECT_LT(Speed2D(Character), 1.0);
@@ -81,19 +83,19 @@ TEST_F(FCharacterSpeedTest, HeldOrDownedItCannotMoveAndFreedItCanAgain)
     // Killing the holder frees the player within a tenth of a second.
     Creature->Destroy();
     Step(FramesFor(0.1));
-    EXPECT_FALSE(Character->IsHeld());
-    EXPECT_FALSE(Character->bHeldShown);
+    EXPECT_FALSE(Character->CombatComp->IsHeld());
+    EXPECT_FALSE(Character->CombatComp->bHeldShown);
     EXPECT_GT(Character->GetMoveSpeed(), 0.0f);
 
-    Character->SetDownedUntil(50.0);
+    Character->CombatComp->SetDownedUntil(50.0);
     EXPECT_EQ(Character->GetMoveSpeed(), 0.0f);
-    Character->SetDownedUntil(0.0);
+    Character->CombatComp->SetDownedUntil(0.0);
     EXPECT_GT(Character->GetMoveSpeed(), 0.0f);
 }
 
 TEST_F(FCharacterSpeedTest, SprintingUsesTheSprintSpeed)
 {
-    Movement(Character)->bWantsSprint = true;
+    Movement(Character)->SetSprintHeld(true);
     Step(5, Character, FVector(1.0, 0.0, 0.0));
     EXPECT_EQ(Character->GetMoveSpeed(), Settings().SprintSpeed * 100.0f);
 }
@@ -124,7 +126,7 @@ TEST_F(FCharacterSpeedTest, TheStaminaAttributeFollowsBigDriftsAndAlwaysEmptyAnd
     };
     for (const FCase& Case : Cases)
     {
-        Movement(Character)->Stamina = Case.Predicted;
+        Movement(Character)->SetStamina(Case.Predicted);
         Step(1);
         EXPECT_FLOAT_EQ(Character->ServerStamina, Case.Predicted);
         EXPECT_FLOAT_EQ(Abilities->GetNumericAttribute(Stamina), Case.Mirrored) << "after " << Case.Predicted;
@@ -134,7 +136,7 @@ TEST_F(FCharacterSpeedTest, TheStaminaAttributeFollowsBigDriftsAndAlwaysEmptyAnd
 TEST_F(FCharacterSpeedTest, WithoutAnAbilitySystemTheMirrorIsSkipped)
 {
     EXPECT_EQ(Character->GetAbilitySystemComponent(), nullptr);
-    Movement(Character)->Stamina = 40.0f;
+    Movement(Character)->SetStamina(40.0f);
     Step(1);
     EXPECT_GT(Character->ServerStamina, 39.0f);
 }

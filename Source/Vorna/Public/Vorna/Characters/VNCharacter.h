@@ -1,53 +1,50 @@
 // AVNCharacter: the body a player steers in the world and in the pathway. A
 // character with the player movement, a third-person camera on an arm (its
 // transform exists headless too: aims are traced from it), first person inside
-// first-person zones, health, the traveller and smith components, simple body
-// shapes, and the combat bookkeeping creatures and trips keep on it.
+// first-person zones, health, the combat bookkeeping creatures and trips keep
+// on it (its combat component), the traveller and smith components and simple
+// body shapes.
 //
-// The character owns its components. Creatures are held weakly (attack slots,
-// holders). The server writes every replicated value: ServerStamina, SlowLeft
-// and bHeldShown reach the owner only, ReplicatedMove everyone but the owner,
-// bDowned, DownedUntil and ReviveShare everyone.
+// The character owns its components. The server writes every replicated value:
+// ServerStamina reaches the owner only, ReplicatedMove everyone but the owner.
 //
 // Its work is split by concern: VNCharacter.cpp (components, play, the frame),
 // VNCharacterCamera.cpp, VNCharacterStamina.cpp, VNCharacterCombat.cpp, and
 // VNCharacterSeams.cpp for input, firing, scripted actions and presentation,
 // whose rules arrive with their own work.
 #pragma once
-#include "Vorna/Settings/VNSettingsRefresh.h"
+#include "Vorna/Characters/VNMoveMode.h"
 
 #include "Movement/Character.h"
 
 #include "Abilities/AbilitySystemInterface.h"
 
-#include "Object/WeakObjectPtr.h"
 
-#include <array>
-#include <vector>
-
-class AVNCreature;
 class UCameraComponent;
 class USkeletalMeshComponent;
 class USpringArmComponent;
 class UStaticMeshComponent;
 class UTextRenderComponent;
+class UVNCombatComponent;
 class UVNHealthComponent;
 class UVNMovementComponent;
 class UVNSmithComponent;
 class UVNTravellerComponent;
 
-class AVNCharacter : public ACharacter, public IAbilitySystemInterface, public IVNSettingsListener
+class AVNCharacter : public ACharacter, public IAbilitySystemInterface
 {
     VN_CLASS(AVNCharacter, ACharacter)
 public:
     AVNCharacter();
 
+    // Listens to the player settings while it plays (they are copied into the components).
+    void PostInitializeComponents() override;
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
     void OnRep_PlayerState() override;
     void PossessedBy(AController* NewController) override;
     UAbilitySystemComponent* GetAbilitySystemComponent() const override;
-    void OnPlayerSettingsChanged() override { ApplyPlayerSettings(); }
 
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;
@@ -66,15 +63,8 @@ public:
     float GetStamina() const;
     void HandleDamaged(float Amount, AActor* Instigator);
 
-    // Combat bookkeeping. Slot kind 0 is melee (melee, lunge, grab), 1 ranged (throw, cast).
-    bool HasFreeAttackSlot(const AVNCreature* Creature, int32 Kind) const;
-    bool TryTakeAttackSlot(AVNCreature* Creature, int32 Kind);
-    void ReleaseAttackSlots(const AVNCreature* Creature);
-    void AddHolder(AVNCreature* Creature);
-    void RemoveHolder(const AVNCreature* Creature);
-    bool IsHeld() const;
-    void SetDownedUntil(double Time);
-    void ResetCombatState();
+    // Held or downed: the character cannot move (combat bookkeeping lives on CombatComp).
+    bool IsHeldOrDowned() const;
     void SetGodMode(bool bOn);
     void HandleDied(AActor* Instigator);
     // Below this height the server counts a fall out of the world as a death.
@@ -85,6 +75,7 @@ public:
     USpringArmComponent* CameraBoom = nullptr;
     UCameraComponent* Camera = nullptr;
     UVNHealthComponent* HealthComp = nullptr;
+    UVNCombatComponent* CombatComp = nullptr;
     UVNTravellerComponent* TravelComp = nullptr;
     UVNSmithComponent* SmithComp = nullptr;
     USkeletalMeshComponent* Mesh = nullptr;
@@ -95,12 +86,7 @@ public:
 
     // Replicated (see the class comment for who receives what).
     float ServerStamina = 0.0f;
-    uint8 ReplicatedMove = 0; // 0 none, 1 rolling, 2 sliding
-    float SlowLeft = 0.0f;
-    bool bHeldShown = false;
-    bool bDowned = false;
-    double DownedUntil = 0.0;
-    float ReviveShare = 0.0f;
+    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
 
     // Machine-local state.
     bool bOneHitKills = false;
@@ -109,20 +95,24 @@ public:
     float AimFaceLeft = 0.0f;
     bool bReviveHeld = false;
     bool bGodMode = false;
-    std::vector<TWeakObjectPtr<AVNCreature>> Holders;
-    std::array<std::vector<TWeakObjectPtr<AVNCreature>>, 2> AttackSlots;
 
 protected:
     bool CanJumpInternal() const override;
 
 private:
+    // The frame's steps (VNCharacter.cpp, in Tick's order). Server: holders, mirrors, fall-out;
+    // owning machine: its controls and the pathway view; owning client: the stamina correction.
     void TickCountdowns(float DeltaSeconds);
-    void TickHolders();
+    void TickServerHolders();
+    void TickAimFacing(float DeltaSeconds);
     void TickViewAndBody();
     void TickBodyRotation();
+    void TickStaminaByRole();
     void TickServerMirrors();
+    void TickHeldInPlace();
+    void TickOwnerControls();
     void TickPathwayView();
-    void TickFallOut();
+    void TickServerFallOut();
     void MirrorStaminaAttribute();
     void CorrectPredictedStamina();
     void OnRep_ServerStamina();

@@ -13,6 +13,7 @@
 #include "Object/WeakObjectPtr.h"
 
 class APawn;
+class UVNCombatComponent;
 class UVNHealthComponent;
 
 VN_ENUM(EVNCreatureState, uint8, Emerging, Chasing, WindUp, Lunging, Holding, Recovering, Dead)
@@ -41,6 +42,8 @@ public:
 
 private:
     void LetGoOfTarget();
+    // The target's combat bookkeeping: a player character's, none for anything else.
+    UVNCombatComponent* TargetCombat() const;
 
     TWeakObjectPtr<APawn> Target;
 };
