@@ -23,7 +23,9 @@ AVNPathway* PathwayOf(UWorld* World)
 TEST(PathwayNet, EveryMachineBuildsTheSameCorridorForAThousandSeeds)
 {
     VNPathwayTest::FPinnedSettings Pinned;
-    FNetTestHarness Harness;
+    FNetTestHarnessOptions Options;
+    Options.Map = "MainMenu";
+    FNetTestHarness Harness(Options);
     ASSERT_TRUE(Harness.IsServerRunning()) << Harness.GetError();
     Harness.AddClient();
     Harness.AddClient();
