@@ -20,7 +20,12 @@ AVNPathway* PathwayOf(UWorld* World)
     return Found.empty() ? nullptr : Found.front();
 }
 
-TEST(PathwayNet, EveryMachineBuildsTheSameCorridorForAThousandSeeds)
+// A thousand seeds in four runs of 250, each with its own server and clients.
+class FPathwayNetSeeds : public ::testing::TestWithParam<int32>
+{
+};
+
+TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
 {
     VNPathwayTest::FPinnedSettings Pinned;
     FNetTestHarnessOptions Options;
@@ -32,8 +37,9 @@ TEST(PathwayNet, EveryMachineBuildsTheSameCorridorForAThousandSeeds)
     ASSERT_TRUE(Harness.StepUntilJoined());
     AVNPathway* Server = Harness.ServerWorld()->SpawnActor<AVNPathway>(FTransform(FVector(0, 0, -200000)));
     ASSERT_TRUE(Harness.StepUntil([&] { return PathwayOf(Harness.ClientWorld(0)) && PathwayOf(Harness.ClientWorld(1)); }));
-    FRandomStream Mix(2024);
-    for (int32 Seed = 1; Seed <= 1000; ++Seed)
+    const int32 First = GetParam() * 250 + 1;
+    FRandomStream Mix(2024 + GetParam());
+    for (int32 Seed = First; Seed < First + 250; ++Seed)
     {
         FVNCorridorRequest Request;
         Request.Seed = Seed * 7919;
@@ -55,4 +61,6 @@ TEST(PathwayNet, EveryMachineBuildsTheSameCorridorForAThousandSeeds)
         ASSERT_EQ(VNPathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(1))), Expected) << "seed " << Seed;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PathwayNet, FPathwayNetSeeds, ::testing::Values(0, 1, 2, 3));
 } // namespace
