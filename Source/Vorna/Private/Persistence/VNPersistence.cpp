@@ -28,12 +28,14 @@ VN_IMPLEMENT_CLASS(UVNPersistence)
 
 namespace
 {
-// "/Script/Vorna.VNJsonPlayerStore" -> the registered store class, or null.
+// "/Script/Vorna.VNJsonPlayerStore" -> the registered store class, or null. The base class keeps
+// nothing: it stands for the abstract store and is no choice.
 UClass* FindStoreClass(const std::string& Path)
 {
     const size_t Dot = Path.find_last_of('.');
     UClass* Class = UClass::FindClass(Dot == std::string::npos ? Path : Path.substr(Dot + 1));
-    if (!Class || !Class->IsChildOf(UVNPlayerStore::StaticClass()) || Class->IsAbstract())
+    if (!Class || !Class->IsChildOf(UVNPlayerStore::StaticClass()) || Class->IsAbstract() ||
+        Class == UVNPlayerStore::StaticClass())
     {
         return nullptr;
     }
