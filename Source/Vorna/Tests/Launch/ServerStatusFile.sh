@@ -4,17 +4,13 @@
 # then sends SIGTERM and expects a clean exit with the game mode's end of play.
 set -u
 game="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/LaunchTestSupport.sh"
 status="$dir/status.json"
-log="$dir/log"
-VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-StatusFile=$status" >"$log" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do
-  [[ -f "$status" ]] && break
-  sleep 0.1
-done
-fail() { echo "$1"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1; }
+log="$dir/server.log"
+# A port of its own: a server that can't listen stops, and other tests may run servers too.
+start_server server "-StatusFile=$status"
+pid=$server
+await 100 test -f "$status"
 [[ -f "$status" ]] || fail "no status file"
 now=$(date +%s)
 line=$(cat "$status")
@@ -24,10 +20,7 @@ updated="${BASH_REMATCH[1]}"
 [[ $(tail -c 1 "$status" | od -An -c | tr -d ' ') == "}" ]] || fail "the status line has a line end"
 [[ ! -e "$status.part" ]] || fail "a .part file was left"
 kill -s TERM "$pid"
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+await 50 bash -c "! kill -0 $pid 2>/dev/null"
 kill -0 "$pid" 2>/dev/null && fail "still running after TERM"
 wait "$pid"
 code=$?
