@@ -310,16 +310,17 @@ TEST(NetGame, ADedicatedServerThatCantListenOpensNothingWhileAListenServerPlaysO
     UEngine* Engine = UEngine::Get();
 
     // The loopback's port is taken by the harness's server.
+    const std::string Map = Harness.ServerWorld()->GetMapName();
     FWorldContext& Second = Engine->CreateContext(ENetMode::DedicatedServer);
     std::string Error;
-    EXPECT_FALSE(Engine->Browse(Second, "Overworld", Error));
+    EXPECT_FALSE(Engine->Browse(Second, Map, Error));
     EXPECT_EQ(Error, "Couldn't listen for players: Port 7777 is taken.");
     EXPECT_EQ(Second.World, nullptr);
     Engine->DestroyContext(Second);
 
     FWorldContext& Host = Engine->CreateContext(ENetMode::Standalone);
     FLogCapture Capture;
-    EXPECT_TRUE(Engine->Browse(Host, "Overworld?listen", Error)) << Error;
+    EXPECT_TRUE(Engine->Browse(Host, Map + "?listen", Error)) << Error;
     ASSERT_NE(Host.World, nullptr);
     EXPECT_EQ(Host.World->GetNetMode(), ENetMode::ListenServer);
     EXPECT_NE(Host.World->GetFirstPlayerController(), nullptr);

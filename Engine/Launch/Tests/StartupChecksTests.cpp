@@ -6,8 +6,10 @@
 
 #include "Core/CommandLine.h"
 #include "Core/ConfigCache.h"
+#include "Core/FileHelper.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +88,18 @@ TEST_F(FStartupChecksTest, AWindowSizeThatIsNoSizeIsWarnedAndTheDefaultKept)
 
 TEST_F(FStartupChecksTest, MapsAndAddressesAfterTheFirstWordAreNamedOtherWordsAreNot)
 {
+    FTestTempDir Project;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::SaveStringToFile("{}", Project / "Content/Maps/Field.json", Error)) << Error;
+    FPaths::Initialize(Project.Get());
     const std::pair<const char*, std::vector<std::string>> Cases[] = {
-        {"-nullrhi Overworld", {"Overworld"}},
-        {"-nullrhi /Game/Maps/Overworld.Overworld", {"/Game/Maps/Overworld.Overworld"}},
+        {"-nullrhi Field", {"Field"}},
+        {"-nullrhi /Game/Maps/Field.Field?listen", {"/Game/Maps/Field.Field?listen"}},
         {"-nullrhi 127.0.0.1:7777?Name=Ann", {"127.0.0.1:7777?Name=Ann"}},
         {"-nullrhi localhost", {"localhost"}},
-        {"Overworld -nullrhi", {}},
+        {"Field -nullrhi", {}},
         {"-nullrhi NoSuchMap please", {}},
-        {"-ExecCmds=\"open Overworld\" -nullrhi", {}},
+        {"-ExecCmds=\"open Field\" -nullrhi", {}},
     };
     for (const auto& [Line, Expected] : Cases)
     {
