@@ -2,7 +2,9 @@
 // settings: each walks or sprints its own circle (jumping now and then) on a
 // flat floor, and the whole world ticks — the player movement, then every
 // character's own frame (stamina, speed, holders, zones, the camera arm).
-// Reported per frame and per character.
+// Reported per frame and per character. The predicted variant runs the same
+// players as owning clients' predictions, so every move is also saved for a
+// replay.
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
@@ -38,16 +40,24 @@ FVector CircleCentre(int32 Index)
     return FVector(-2400.0 + (Index % 8) * 700.0, -2400.0 + (Index / 8) * 700.0, 0.0);
 }
 
-void PlayersOneServerFrame(benchmark::State& State)
+void PlayersOneFrame(benchmark::State& State, bool bPredicted)
 {
     LoadShippedSettings();
     UWorld* World = MakeBenchWorld(false);
+    if (bPredicted)
+    {
+        World->SetNetMode(ENetMode::Client);
+    }
     std::vector<AVNCharacter*> Players;
     for (int32 Index = 0; Index < Characters; ++Index)
     {
         const FVector Start = CircleCentre(Index) + FVector(CircleRadius, 0.0, 95.0);
         AVNCharacter* Player = World->SpawnActor<AVNCharacter>(FTransform(Start));
-        Player->GetVNMovement()->bWantsSprint = Index % 2 == 0;
+        if (bPredicted)
+        {
+            Player->SetRole(ENetRole::AutonomousProxy);
+        }
+        Player->GetVNMovement()->SetSprintHeld(Index % 2 == 0);
         Players.push_back(Player);
     }
     int64 Frame = 0;
@@ -61,7 +71,7 @@ void PlayersOneServerFrame(benchmark::State& State)
             Player->AddMovementInput(FVector(-std::sin(Angle + Index), std::cos(Angle + Index), 0.0));
             if ((Frame + Index) % 90 == 0)
             {
-                Player->GetVNMovement()->bJumpHeld = true;
+                Player->GetVNMovement()->SetJumpHeld(true);
                 Player->Jump();
             }
         }
@@ -76,6 +86,17 @@ void PlayersOneServerFrame(benchmark::State& State)
     State.counters["cm_per_frame"] = Travelled / static_cast<double>(State.iterations());
     World->DestroyWorld();
 }
+
+void PlayersOneServerFrame(benchmark::State& State)
+{
+    PlayersOneFrame(State, false);
+}
+
+void PlayersOnePredictedFrame(benchmark::State& State)
+{
+    PlayersOneFrame(State, true);
+}
 } // namespace
 
 BENCHMARK(PlayersOneServerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayersOnePredictedFrame)->Unit(benchmark::kMicrosecond);

@@ -127,6 +127,19 @@ void UCharacterMovementComponent::MoveAutonomous(float, float DeltaTime, uint8 C
     CharacterOwner->ClearJumpInput(DeltaTime);
 }
 
+void UCharacterMovementComponent::ReplaySavedMove(FSavedMove_Character& Move)
+{
+    if (!HasValidData())
+    {
+        return;
+    }
+    CharacterOwner->bClientUpdating = true;
+    Move.PrepMoveFor(CharacterOwner);
+    MoveAutonomous(Move.TimeStamp, Move.DeltaTime, Move.GetCompressedFlags(), Move.Acceleration);
+    Move.PostUpdate(CharacterOwner, FSavedMove_Character::EPostUpdateMode::Replay);
+    CharacterOwner->bClientUpdating = false;
+}
+
 void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration)
 {
     FNetworkPredictionData_Client_Character* ClientData = GetPredictionData_Client();

@@ -2,6 +2,8 @@
 
 #include "Movement/Character.h"
 
+#include "Physics/CapsuleComponent.h"
+
 #include <algorithm>
 
 namespace
@@ -50,6 +52,27 @@ void FSavedMove_Character::PostUpdate(ACharacter* Character, EPostUpdateMode)
     SavedRotation = Character->GetActorRotation();
     SavedVelocity = Movement->Velocity;
     EndPackedMovementMode = Movement->GetPackedMovementMode();
+    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    EndRelativeLocation = Capsule->GetRelativeLocation();
+    EndRelativeRotation = Capsule->GetRelativeRotation();
+    EndFloor = Movement->CurrentFloor;
+    EndCapsuleRadius = Capsule->GetUnscaledCapsuleRadius();
+    EndCapsuleHalfHeight = Capsule->GetUnscaledCapsuleHalfHeight();
+    bEndCrouched = Character->bIsCrouched;
+}
+
+void FSavedMove_Character::RestoreEndState(ACharacter* Character) const
+{
+    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    Capsule->SetCapsuleSize(EndCapsuleRadius, EndCapsuleHalfHeight);
+    Capsule->SetRelativeLocationAndRotation(EndRelativeLocation, EndRelativeRotation);
+    Character->bIsCrouched = bEndCrouched;
+    Movement->Velocity = SavedVelocity;
+    UnpackMovementMode(EndPackedMovementMode, Movement->MovementMode, Movement->CustomMovementMode);
+    // What a mode change would have set for this mode.
+    Movement->bCrouchMaintainsBaseLocation = Movement->IsMovingOnGround();
+    Movement->CurrentFloor = EndFloor;
 }
 
 bool FSavedMove_Character::CanCombineWith(const FSavedMovePtr& NewMove, ACharacter*, float MaxDelta) const

@@ -1,6 +1,5 @@
 // The move pipeline around the physics: custom modes and their hooks,
-// rotation toward the input, stop, teleport, and saved moves that replay to
-// the same place.
+// rotation toward the input, stop and teleport.
 #include "MovementTestWorld.h"
 
 TEST_F(FMovementTest, CustomModesRunTheirOwnPhysicsAndAnnounceModeChanges)
@@ -75,42 +74,4 @@ TEST_F(FMovementTest, StoppingKillsTheVelocityAtOnceAndTeleportsFindTheirFloor)
     FCollisionQueryParams NotItself(FName("Test"), false, Character);
     EXPECT_FALSE(Scene->OverlapBlockingTestByChannel(Placed, FQuat::Identity, ECollisionChannel::Pawn,
                                                      FCollisionShape::MakeCapsule(34.0, 88.0), NotItself));
-}
-
-TEST_F(FMovementTest, SavedMovesCarryTheInputsAndReplayToTheSamePlace)
-{
-    // The owning client predicts; a second character stands in for the server's copy.
-    World->SetNetMode(ENetMode::Client);
-    ATestCharacter* Client = SpawnCharacter(FVector(0.0, 0.0, 0.0));
-    Client->SetRole(ENetRole::AutonomousProxy);
-    ATestCharacter* Server = SpawnCharacter(FVector(0.0, 1000.0, 0.0));
-    // It moves only by the moves it is given.
-    Server->GetCharacterMovement()->SetComponentTickEnabled(false);
-    Server->GetCharacterMovement()->NavAgentProps.bCanCrouch = true;
-    Client->GetCharacterMovement()->NavAgentProps.bCanCrouch = true;
-
-    std::vector<FSavedMove_Character> Sent;
-    Client->GetCharacterMovement()->OnClientMoveMade = [&](const FSavedMove_Character& Move) { Sent.push_back(Move); };
-    Step(Client, 20, FVector(1.0, 0.3, 0.0));
-    Client->Jump();
-    Step(Client, 20, FVector(1.0, 0.3, 0.0));
-    Client->Crouch();
-    Step(Client, 40, FVector(0.2, 1.0, 0.0));
-    ASSERT_EQ(Sent.size(), 80u);
-    EXPECT_EQ(Sent[20].GetCompressedFlags() & FSavedMove_Character::FLAG_JumpPressed, FSavedMove_Character::FLAG_JumpPressed);
-    EXPECT_EQ(Sent[21].GetCompressedFlags() & FSavedMove_Character::FLAG_JumpPressed, 0);
-    EXPECT_NE(Sent.back().GetCompressedFlags() & FSavedMove_Character::FLAG_WantsToCrouch, 0);
-    EXPECT_GT(Sent[1].TimeStamp, Sent[0].TimeStamp);
-
-    UCharacterMovementComponent* ServerMovement = Server->GetCharacterMovement();
-    for (const FSavedMove_Character& Move : Sent)
-    {
-        ServerMovement->MoveAutonomous(Move.TimeStamp, Move.DeltaTime, Move.GetCompressedFlags(), Move.Acceleration);
-    }
-    const FVector Offset(0.0, 1000.0, 0.0);
-    EXPECT_TRUE((Server->GetActorLocation() - Offset).Equals(Client->GetActorLocation(), 1e-6));
-    EXPECT_TRUE(Server->GetVelocity().Equals(Client->GetVelocity(), 1e-6));
-    EXPECT_EQ(Server->bIsCrouched, Client->bIsCrouched);
-    EXPECT_TRUE(Sent.back().SavedLocation.Equals(Client->GetActorLocation(), 1e-9));
-    EXPECT_EQ(Client->GetCharacterMovement()->GetPredictionData_Client()->SavedMoves.size(), 80u);
 }

@@ -82,6 +82,10 @@ public:
     void ControlledCharacterMove(const FVector& InputVector, float DeltaSeconds);
     // One move received from (or replayed for) the owning client.
     void MoveAutonomous(float TimeStamp, float DeltaTime, uint8 CompressedFlags, const FVector& NewAcceleration);
+    // Performs an owning client's saved move again, as the server performs it, and records its
+    // new end (after a correction, for each move the server has not acknowledged, oldest first).
+    // The move's inputs stay in place afterwards: whoever replays puts the live ones back.
+    void ReplaySavedMove(FSavedMove_Character& Move);
     virtual void PerformMovement(float DeltaSeconds);
     void StartNewPhysics(float DeltaTime, int32 Iterations);
     // The next sub-step of what is left: whole when small, else at most the maximum step (or

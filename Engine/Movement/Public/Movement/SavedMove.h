@@ -2,9 +2,13 @@
 // the move's inputs and the character's starting state are saved; the net
 // layer sends the move to the server with its compressed flags, and after a
 // correction replays the moves the server has not acknowledged (PrepMoveFor
-// restores a move's starting state before it is performed again). Game
-// movement components extend the move with their own state.
+// restores a move's starting state before it is performed again). A move also
+// records the state it ended in, so that a replay can start exactly where an
+// earlier move left the character (RestoreEndState). Game movement components
+// extend the move with their own state.
 #pragma once
+#include "Movement/MovementTypes.h"
+
 #include "Core/CoreTypes.h"
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
@@ -52,6 +56,9 @@ public:
     virtual void PrepMoveFor(ACharacter* Character);
     // Records where the move ended.
     virtual void PostUpdate(ACharacter* Character, EPostUpdateMode PostUpdateMode);
+    // Puts the character back as the move left it, without a sweep or a mode-change notice: the
+    // state the moves after this one are replayed from.
+    virtual void RestoreEndState(ACharacter* Character) const;
     // Whether NewMove may be sent merged into this (older) one.
     virtual bool CanCombineWith(const FSavedMovePtr& NewMove, ACharacter* Character, float MaxDelta) const;
     virtual uint8 GetCompressedFlags() const;
@@ -67,6 +74,13 @@ public:
     FRotator SavedRotation = FRotator(0.0, 0.0, 0.0);
     FVector SavedVelocity = FVector(0.0, 0.0, 0.0);
     uint8 EndPackedMovementMode = 0;
+    // The rest of the end, exactly as the character holds it (the root's own relative placement).
+    FVector EndRelativeLocation = FVector(0.0, 0.0, 0.0);
+    FRotator EndRelativeRotation = FRotator(0.0, 0.0, 0.0);
+    FFindFloorResult EndFloor;
+    double EndCapsuleRadius = 0.0;
+    double EndCapsuleHalfHeight = 0.0;
+    bool bEndCrouched = false;
     bool bPressedJump = false;
     bool bWantsToCrouch = false;
     bool bForceNoCombine = false;

@@ -142,7 +142,7 @@ void AVNCharacter::BeginPlay()
     Super::BeginPlay();
     ApplyPlayerSettings();
     // Start full whatever MaxStamina says (the component's own start is 100).
-    GetVNMovement()->Stamina = UVNMovementComponent::GetFullStamina();
+    GetVNMovement()->SetStamina(UVNMovementComponent::GetFullStamina());
     if (HasAuthority())
     {
         HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
@@ -169,46 +169,39 @@ void AVNCharacter::OnRep_PlayerState()
     InitAbilitySystem();
 }
 
+// The frame's steps in their fixed order; a step that belongs to one machine says so and checks it.
 void AVNCharacter::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     TickCountdowns(DeltaSeconds);
-    if (HasAuthority())
-    {
-        CombatComp->SweepHolders();
-    }
-    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
+    TickServerHolders();
+    TickAimFacing(DeltaSeconds);
     TickViewAndBody();
     TickBodyRotation();
-    if (HasAuthority())
-    {
-        TickServerMirrors();
-    }
-    else if (IsLocallyControlled())
-    {
-        CorrectPredictedStamina();
-    }
-    if (CombatComp->IsHeld())
-    {
-        GetVNMovement()->StopMovementImmediately();
-    }
-    if (IsLocallyControlled())
-    {
-        UpdateScriptedPush();
-        UpdateAutomaticFire();
-        TickPathwayView();
-    }
+    TickStaminaByRole();
+    TickHeldInPlace();
+    TickOwnerControls();
     UpdatePresentation(DeltaSeconds);
-    if (HasAuthority())
-    {
-        TickFallOut();
-    }
+    TickServerFallOut();
 }
 
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
 {
     FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
     CombatComp->CountDownSlow(DeltaSeconds);
+}
+
+void AVNCharacter::TickServerHolders()
+{
+    if (HasAuthority())
+    {
+        CombatComp->SweepHolders();
+    }
+}
+
+void AVNCharacter::TickAimFacing(float DeltaSeconds)
+{
+    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
 }
 
 void AVNCharacter::TickViewAndBody()
@@ -241,11 +234,43 @@ void AVNCharacter::TickBodyRotation()
     Movement->bUseControllerDesiredRotation = bFaceControl;
 }
 
+void AVNCharacter::TickStaminaByRole()
+{
+    if (HasAuthority())
+    {
+        TickServerMirrors();
+    }
+    else if (IsLocallyControlled())
+    {
+        CorrectPredictedStamina();
+    }
+}
+
+void AVNCharacter::TickHeldInPlace()
+{
+    if (CombatComp->IsHeld())
+    {
+        GetVNMovement()->StopMovementImmediately();
+    }
+}
+
+void AVNCharacter::TickOwnerControls()
+{
+    if (IsLocallyControlled())
+    {
+        UpdateScriptedPush();
+        UpdateAutomaticFire();
+        TickPathwayView();
+    }
+}
+
 void AVNCharacter::TickServerMirrors()
 {
     const UVNMovementComponent* Movement = GetVNMovement();
-    ServerStamina = Movement->Stamina;
-    ReplicatedMove = Movement->RollTimeLeft > 0.0f ? 1 : Movement->SlideTimeLeft > 0.0f ? 2 : 0;
+    ServerStamina = Movement->GetStamina();
+    ReplicatedMove = Movement->IsRolling() ? EVNReplicatedMove::Rolling
+                     : Movement->IsSliding() ? EVNReplicatedMove::Sliding
+                                             : EVNReplicatedMove::None;
     HealthComp->bDodging = Movement->IsRollInvulnerable();
     MirrorStaminaAttribute();
 }
@@ -270,9 +295,9 @@ void AVNCharacter::TickPathwayView()
     }
 }
 
-void AVNCharacter::TickFallOut()
+void AVNCharacter::TickServerFallOut()
 {
-    if (HasFallenOutOfTheWorld())
+    if (HasAuthority() && HasFallenOutOfTheWorld())
     {
         HandleDied(nullptr);
     }

@@ -33,7 +33,7 @@ float AVNCharacter::GetMoveSpeed() const
 
 float AVNCharacter::GetStamina() const
 {
-    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->Stamina : ServerStamina;
+    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->GetStamina() : ServerStamina;
 }
 
 void AVNCharacter::HandleDamaged(float, AActor* Instigator)
@@ -79,8 +79,8 @@ void AVNCharacter::OnRep_ServerStamina()
 void AVNCharacter::CorrectPredictedStamina()
 {
     UVNMovementComponent* Movement = GetVNMovement();
-    if (bServerStaminaKnown && FMath::Abs(Movement->Stamina - ServerStamina) > StaminaSnapDistance)
+    if (bServerStaminaKnown && FMath::Abs(Movement->GetStamina() - ServerStamina) > StaminaSnapDistance)
     {
-        Movement->Stamina = ServerStamina;
+        Movement->SetStamina(ServerStamina);
     }
 }

@@ -1,8 +1,9 @@
 // UVNMovementComponent: construction, settings into engine parameters, mode
-// bookkeeping, sprinting and the direction the player means.
+// bookkeeping, sprinting, the direction the player means and the saved moves.
 #include "Vorna/Characters/VNMovementComponent.h"
 
 #include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/VNSavedMove.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
@@ -54,7 +55,7 @@ void UVNMovementComponent::ApplyPlayerSettings()
     SetCrouchedHalfHeight(FMath::Max(S->CrouchHeight * 50.0f, 30.0f));
     if (!S->bStamina)
     {
-        Stamina = GetFullStamina();
+        State.Stamina = GetFullStamina();
     }
 }
 
@@ -72,23 +73,23 @@ void UVNMovementComponent::OnMovementModeChanged(EMovementMode PreviousMovementM
     const bool bWasMantle = PreviousMovementMode == MOVE_Custom && PreviousCustomMode == static_cast<uint8>(EVNMoveMode::Mantle);
     if (bWasMantle && !IsInMoveMode(EVNMoveMode::Mantle))
     {
-        MantleDuration = 0.0f;
+        State.MantleDuration = 0.0f;
     }
     if (IsMovingOnGround())
     {
-        bJumpRising = false;
-        bJumped = false;
-        bAirBrakeAllowed = false;
-        AirTime = 0.0f;
+        State.bJumpRising = false;
+        State.bJumped = false;
+        State.bAirBrakeAllowed = false;
+        State.AirTime = 0.0f;
     }
     else if (IsFalling() && PreviousMovementMode != MOVE_Falling)
     {
-        AirTime = 0.0f;
-        bJumped = false;
-        TakeoffSpeed = static_cast<float>(Velocity.Size2D());
+        State.AirTime = 0.0f;
+        State.bJumped = false;
+        State.TakeoffSpeed = static_cast<float>(Velocity.Size2D());
         // A launch (knockback, a jump off a wall) is never braked in the air.
         const bool bFromGround = PreviousMovementMode == MOVE_Walking || PreviousMovementMode == MOVE_NavWalking;
-        bAirBrakeAllowed = bFromGround && PendingLaunchVelocity.IsNearlyZero();
+        State.bAirBrakeAllowed = bFromGround && PendingLaunchVelocity.IsNearlyZero();
     }
 }
 
@@ -104,7 +105,7 @@ bool UVNMovementComponent::IsSprintMode() const
 
 bool UVNMovementComponent::IsSprinting() const
 {
-    return bWantsSprint && !bExhausted && !IsCrouching() && IsSprintMode() && HasMoveInput();
+    return Input.bSprintHeld && !State.bExhausted && !IsCrouching() && IsSprintMode() && HasMoveInput();
 }
 
 void UVNMovementComponent::LogMoveMode(const char* Word) const
@@ -131,4 +132,13 @@ FVector UVNMovementComponent::GetIntendedDirection() const
     FVector Forward = UpdatedComponent->GetForwardVector();
     Forward.Z = 0.0;
     return Forward.SizeSquared() < 1e-8 ? FVector(0.0, 0.0, 0.0) : Forward.GetSafeNormal();
+}
+
+FNetworkPredictionData_Client_Character* UVNMovementComponent::GetPredictionData_Client() const
+{
+    if (!ClientPredictionData)
+    {
+        ClientPredictionData = std::make_unique<FVNClientPredictionData>(*this);
+    }
+    return ClientPredictionData.get();
 }

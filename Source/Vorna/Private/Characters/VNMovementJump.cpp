@@ -19,18 +19,18 @@ float UVNMovementComponent::GetMaxSpeed() const
         return Super::GetMaxSpeed();
     }
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
-    if (RollTimeLeft > 0.0f)
+    if (State.RollTimeLeft > 0.0f)
     {
         return GetRollSpeed();
     }
-    if (SlideTimeLeft > 0.0f)
+    if (State.SlideTimeLeft > 0.0f)
     {
         return FMath::Max(static_cast<float>(Velocity.Size2D()), S->WalkSpeed * 100.0f);
     }
     const float Speed = GetGroundSpeed();
     if (IsFalling() && S->bKeepTakeoffSpeed)
     {
-        return Speed > 0.0f ? FMath::Max(TakeoffSpeed, Speed) : 0.0f;
+        return Speed > 0.0f ? FMath::Max(State.TakeoffSpeed, Speed) : 0.0f;
     }
     if (IsCrouching() && GetVNOwner())
     {
@@ -51,7 +51,7 @@ float UVNMovementComponent::GetGravityZ() const
     {
         return Gravity * FMath::Max(S->FallGravityMultiplier, 1.0f);
     }
-    if (S->bVariableJumpHeight && bJumpRising && !bJumpHeld)
+    if (S->bVariableJumpHeight && State.bJumpRising && !Input.bJumpHeld)
     {
         return Gravity * FMath::Max(S->JumpReleaseGravityMultiplier, 1.0f);
     }
@@ -61,7 +61,7 @@ float UVNMovementComponent::GetGravityZ() const
 float UVNMovementComponent::GetMaxBrakingDeceleration() const
 {
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
-    if (IsFalling() && S->bAirBrake && bAirBrakeAllowed)
+    if (IsFalling() && S->bAirBrake && State.bAirBrakeAllowed)
     {
         return FMath::Max(S->WalkSpeed * 100.0f, GetMaxSpeed()) / FMath::Max(S->AirBrakeSeconds, 0.01f);
     }
@@ -76,22 +76,22 @@ bool UVNMovementComponent::CanAttemptJump() const
 bool UVNMovementComponent::CanCoyoteJump() const
 {
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
-    return S->bCoyoteTime && IsFalling() && !bJumped && AirTime <= S->CoyoteSeconds && Velocity.Z <= 1.0;
+    return S->bCoyoteTime && IsFalling() && !State.bJumped && State.AirTime <= S->CoyoteSeconds && Velocity.Z <= 1.0;
 }
 
 bool UVNMovementComponent::DoJump(bool bReplayingMoves, float DeltaTime)
 {
-    PendingAction = PendingNone;
+    State.PendingAction = EVNPendingAction::None;
     if (!CanOwnerAct())
     {
         return false;
     }
     if (IsInMoveMode(EVNMoveMode::Climb))
     {
-        PendingAction = PendingJumpOffWall;
+        State.PendingAction = EVNPendingAction::JumpOffWall;
         return false;
     }
-    if (IsInMoveMode(EVNMoveMode::Mantle) || RollTimeLeft > 0.0f)
+    if (IsInMoveMode(EVNMoveMode::Mantle) || State.RollTimeLeft > 0.0f)
     {
         return false;
     }
@@ -103,24 +103,24 @@ bool UVNMovementComponent::DoJump(bool bReplayingMoves, float DeltaTime)
     {
         const float Reach = (IsMovingOnGround() ? S->MantleMaxHeight : S->MantleAirMaxHeight) * 100.0f;
         float LedgeHeight = 0.0f;
-        if (FindMantleLedge(Facing, Reach, PendingMantleTarget, LedgeHeight, false) && LedgeHeight >= S->MantleMinHeight * 100.0f)
+        if (FindMantleLedge(Facing, Reach, State.PendingMantleTarget, LedgeHeight, false) && LedgeHeight >= S->MantleMinHeight * 100.0f)
         {
-            PendingAction = PendingMantle;
+            State.PendingAction = EVNPendingAction::Mantle;
             return false;
         }
     }
-    const bool bCanStartClimb = S->bClimb && (Stamina >= S->ClimbStartStamina || !S->bStamina);
-    if (bCanStartClimb && FindClimbableWall(Facing, PendingClimbHit))
+    const bool bCanStartClimb = S->bClimb && (State.Stamina >= S->ClimbStartStamina || !S->bStamina);
+    if (bCanStartClimb && FindClimbableWall(Facing, State.PendingClimbHit))
     {
-        PendingAction = PendingClimb;
+        State.PendingAction = EVNPendingAction::Climb;
         return false;
     }
     if (!Super::DoJump(bReplayingMoves, DeltaTime))
     {
         return false;
     }
-    bJumpRising = true;
-    bJumped = true;
-    JumpBufferLeft = 0.0f;
+    State.bJumpRising = true;
+    State.bJumped = true;
+    State.JumpBufferLeft = 0.0f;
     return true;
 }

@@ -4,7 +4,7 @@
 // behaviour stands.
 #include "Vorna/Characters/VNMovementComponent.h"
 
-void UVNMovementComponent::CarryOutPendingAction(uint8)
+void UVNMovementComponent::CarryOutPendingAction(EVNPendingAction)
 {
     // Jumping off a wall, mantling and climbing: nothing to carry out until they are built.
 }

@@ -17,35 +17,44 @@ void CountDown(float& Seconds, float DeltaSeconds)
 
 void UVNMovementComponent::CountDownTimers(float DeltaSeconds)
 {
-    CountDown(RollTimeLeft, DeltaSeconds);
-    CountDown(JumpBufferLeft, DeltaSeconds);
-    CountDown(RollCooldownLeft, DeltaSeconds);
-    AirTime = IsFalling() ? AirTime + DeltaSeconds : 0.0f;
-    if (bJumpRising && (!IsFalling() || Velocity.Z <= 0.0))
+    CountDown(State.RollTimeLeft, DeltaSeconds);
+    CountDown(State.JumpBufferLeft, DeltaSeconds);
+    CountDown(State.RollCooldownLeft, DeltaSeconds);
+    State.AirTime = IsFalling() ? State.AirTime + DeltaSeconds : 0.0f;
+    if (State.bJumpRising && (!IsFalling() || Velocity.Z <= 0.0))
     {
-        bJumpRising = false;
+        State.bJumpRising = false;
     }
-    CountDown(SlideCooldownLeft, DeltaSeconds);
-    CountDown(RegrabLeft, DeltaSeconds);
+    CountDown(State.SlideCooldownLeft, DeltaSeconds);
+    CountDown(State.RegrabLeft, DeltaSeconds);
+}
+
+FVNMoveInput UVNMovementComponent::GatherMoveInput() const
+{
+    FVNMoveInput Gathered = Input;
+    Gathered.bJumpPressed = CharacterOwner && CharacterOwner->bPressedJump;
+    Gathered.bCrouchHeld = bWantsToCrouch;
+    return Gathered;
 }
 
 void UVNMovementComponent::UpdateCharacterStateBeforeMovement(float DeltaSeconds)
 {
+    Input = GatherMoveInput();
     const bool bCanAct = CanOwnerAct();
     CountDownTimers(DeltaSeconds);
     if (CharacterOwner->GetLocalRole() == ENetRole::SimulatedProxy)
     {
         return;
     }
-    const uint8 ChosenAction = PendingAction;
-    PendingAction = PendingNone;
+    const EVNPendingAction ChosenAction = State.PendingAction;
+    State.PendingAction = EVNPendingAction::None;
     CarryOutPendingAction(ChosenAction);
     UpdateStamina(DeltaSeconds);
     if (!bCanAct)
     {
-        bWantsRoll = false;
-        RollTimeLeft = 0.0f;
-        SlideTimeLeft = 0.0f;
+        Input.bRollRequested = false;
+        State.RollTimeLeft = 0.0f;
+        State.SlideTimeLeft = 0.0f;
         StopClimb();
     }
     TryStartRoll();
@@ -53,30 +62,32 @@ void UVNMovementComponent::UpdateCharacterStateBeforeMovement(float DeltaSeconds
     ArmJumpBuffer(ChosenAction);
     FireJumpBuffer(bCanAct);
     ApplyCrouchRule();
-    if (IsInMoveMode(EVNMoveMode::Climb) && bWantsToCrouch)
+    if (IsInMoveMode(EVNMoveMode::Climb) && Input.bCrouchHeld)
     {
         StopClimb();
     }
-    if (bCanAct && bJumpHeld && IsFalling())
+    if (bCanAct && Input.bJumpHeld && IsFalling())
     {
         TryMidAirGrabs();
     }
 }
 
-void UVNMovementComponent::ArmJumpBuffer(uint8 ChosenAction)
+void UVNMovementComponent::ArmJumpBuffer(EVNPendingAction ChosenAction)
 {
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
-    if (S->bJumpBuffer && CharacterOwner->bPressedJump && IsFalling() && !CharacterOwner->bWasJumping && ChosenAction == PendingNone)
+    // A press the engine did not turn into a jump this move, while falling.
+    const bool bUnusedPress = Input.bJumpPressed && !CharacterOwner->bWasJumping;
+    if (S->bJumpBuffer && bUnusedPress && IsFalling() && ChosenAction == EVNPendingAction::None)
     {
-        JumpBufferLeft = FMath::Max(S->JumpBufferSeconds, 0.0f);
+        State.JumpBufferLeft = FMath::Max(S->JumpBufferSeconds, 0.0f);
     }
 }
 
 void UVNMovementComponent::FireJumpBuffer(bool bCanAct)
 {
-    if (JumpBufferLeft > 0.0f && IsMovingOnGround() && bCanAct)
+    if (State.JumpBufferLeft > 0.0f && IsMovingOnGround() && bCanAct)
     {
-        JumpBufferLeft = 0.0f;
+        State.JumpBufferLeft = 0.0f;
         if (DoJump(CharacterOwner->bClientUpdating, 0.0f))
         {
             CharacterOwner->JumpCurrentCount = FMath::Max(CharacterOwner->JumpCurrentCount, 1);
@@ -87,7 +98,7 @@ void UVNMovementComponent::FireJumpBuffer(bool bCanAct)
 void UVNMovementComponent::ApplyCrouchRule()
 {
     // Rolling and sliding keep the body low whatever the crouch key says.
-    UpdateCrouchFor((bWantsToCrouch && GetDefault<UVNPlayerSettings>()->bCrouch) || RollTimeLeft > 0.0f || SlideTimeLeft > 0.0f);
+    UpdateCrouchFor((Input.bCrouchHeld && GetDefault<UVNPlayerSettings>()->bCrouch) || IsRolling() || IsSliding());
 }
 
 bool UVNMovementComponent::CanCrouchInCurrentState() const
@@ -101,12 +112,12 @@ void UVNMovementComponent::UpdateStamina(float DeltaSeconds)
     const float Full = GetFullStamina();
     if (!S->bStamina)
     {
-        Stamina = Full;
-        bExhausted = false;
+        State.Stamina = Full;
+        State.bExhausted = false;
         return;
     }
     float Spend = 0.0f;
-    const bool bSprintDrain = bWantsSprint && !bExhausted && !IsCrouching() && IsSprintMode() && HasMoveInput() &&
+    const bool bSprintDrain = Input.bSprintHeld && !State.bExhausted && !IsCrouching() && IsSprintMode() && HasMoveInput() &&
                               IsMovingOnGround() && Velocity.Size2D() > S->WalkSpeed * 50.0f;
     if (bSprintDrain)
     {
@@ -119,27 +130,27 @@ void UVNMovementComponent::UpdateStamina(float DeltaSeconds)
     }
     if (Spend > 0.0f)
     {
-        Stamina -= Spend;
-        StaminaRestClock = 0.0f;
+        State.Stamina -= Spend;
+        State.StaminaRestClock = 0.0f;
     }
     else
     {
-        StaminaRestClock += DeltaSeconds;
-        if (StaminaRestClock >= S->StaminaRegenDelay)
+        State.StaminaRestClock += DeltaSeconds;
+        if (State.StaminaRestClock >= S->StaminaRegenDelay)
         {
-            Stamina += S->StaminaRegenPerSecond * DeltaSeconds;
+            State.Stamina += S->StaminaRegenPerSecond * DeltaSeconds;
         }
     }
-    Stamina = FMath::Clamp(Stamina, 0.0f, Full);
-    if (Stamina <= 0.0f)
+    State.Stamina = FMath::Clamp(State.Stamina, 0.0f, Full);
+    if (State.Stamina <= 0.0f)
     {
-        bExhausted = true;
+        State.bExhausted = true;
     }
-    else if (bExhausted && Stamina >= FMath::Min(S->SprintResumeStamina, Full))
+    else if (State.bExhausted && State.Stamina >= FMath::Min(S->SprintResumeStamina, Full))
     {
-        bExhausted = false;
+        State.bExhausted = false;
     }
-    if (IsInMoveMode(EVNMoveMode::Climb) && Stamina <= 0.0f && S->bClimbFallAtZero)
+    if (IsInMoveMode(EVNMoveMode::Climb) && State.Stamina <= 0.0f && S->bClimbFallAtZero)
     {
         StopClimb();
     }

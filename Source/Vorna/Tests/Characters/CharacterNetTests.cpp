@@ -77,7 +77,7 @@ protected:
 TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesEveryone)
 {
     AVNCharacter* Ann = ServerCharacter(0);
-    Ann->GetVNMovement()->Stamina = 42.0f;
+    Ann->GetVNMovement()->SetStamina(42.0f);
     Ann->CombatComp->SetDownedUntil(1234.0);
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->CombatComp->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
     EXPECT_EQ(ClientCopy(1, 0)->CombatComp->DownedUntil, 1234.0);
@@ -88,19 +88,19 @@ TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesE
 TEST_F(FCharacterNetTest, TheOwningClientAdoptsTheServersStaminaOnlyWhenFarOff)
 {
     AVNCharacter* Ann = ServerCharacter(0);
-    Ann->GetVNMovement()->Stamina = 60.0f;
+    Ann->GetVNMovement()->SetStamina(60.0f);
     AVNCharacter* Own = ClientCopy(0, 0);
     ASSERT_TRUE(Harness->StepUntil([&] { return Own->ServerStamina == 60.0f; }));
     ASSERT_TRUE(Own->IsLocallyControlled());
 
-    Own->GetVNMovement()->Stamina = 75.0f;
+    Own->GetVNMovement()->SetStamina(75.0f);
     Harness->Step(2);
-    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 75.0f);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->GetStamina(), 75.0f);
     EXPECT_FLOAT_EQ(Own->GetStamina(), 75.0f);
 
-    Own->GetVNMovement()->Stamina = 85.0f;
+    Own->GetVNMovement()->SetStamina(85.0f);
     Harness->Step(1);
-    EXPECT_FLOAT_EQ(Own->GetVNMovement()->Stamina, 60.0f);
+    EXPECT_FLOAT_EQ(Own->GetVNMovement()->GetStamina(), 60.0f);
 }
 
 TEST_F(FCharacterNetTest, HealthIsFullEverywhereAndTheAbilitySystemBindsOnBothSides)

@@ -95,7 +95,7 @@ TEST_F(FCharacterSpeedTest, HeldOrDownedItCannotMoveAndFreedItCanAgain)
 
 TEST_F(FCharacterSpeedTest, SprintingUsesTheSprintSpeed)
 {
-    Movement(Character)->bWantsSprint = true;
+    Movement(Character)->SetSprintHeld(true);
     Step(5, Character, FVector(1.0, 0.0, 0.0));
     EXPECT_EQ(Character->GetMoveSpeed(), Settings().SprintSpeed * 100.0f);
 }
@@ -126,7 +126,7 @@ TEST_F(FCharacterSpeedTest, TheStaminaAttributeFollowsBigDriftsAndAlwaysEmptyAnd
     };
     for (const FCase& Case : Cases)
     {
-        Movement(Character)->Stamina = Case.Predicted;
+        Movement(Character)->SetStamina(Case.Predicted);
         Step(1);
         EXPECT_FLOAT_EQ(Character->ServerStamina, Case.Predicted);
         EXPECT_FLOAT_EQ(Abilities->GetNumericAttribute(Stamina), Case.Mirrored) << "after " << Case.Predicted;
@@ -136,7 +136,7 @@ TEST_F(FCharacterSpeedTest, TheStaminaAttributeFollowsBigDriftsAndAlwaysEmptyAnd
 TEST_F(FCharacterSpeedTest, WithoutAnAbilitySystemTheMirrorIsSkipped)
 {
     EXPECT_EQ(Character->GetAbilitySystemComponent(), nullptr);
-    Movement(Character)->Stamina = 40.0f;
+    Movement(Character)->SetStamina(40.0f);
     Step(1);
     EXPECT_GT(Character->ServerStamina, 39.0f);
 }

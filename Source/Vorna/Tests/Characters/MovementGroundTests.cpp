@@ -30,20 +30,20 @@ TEST_F(FMovementGroundTest, SprintReachesTopSpeedThenExhaustsAndResumesOnceReste
 {
     const UVNPlayerSettings& S = Settings();
     UVNMovementComponent* Move = Movement(Character);
-    Move->bWantsSprint = true;
+    Move->SetSprintHeld(true);
     Run(1.0);
     EXPECT_TRUE(Move->IsSprinting());
     EXPECT_NEAR(Speed2D(Character), S.SprintSpeed * 100.0, 30.0);
-    EXPECT_LT(Move->Stamina, S.MaxStamina - 0.5f * S.SprintStaminaPerSecond);
+    EXPECT_LT(Move->GetStamina(), S.MaxStamina - 0.5f * S.SprintStaminaPerSecond);
 
     Run(S.MaxStamina / FMath::Max(S.SprintStaminaPerSecond, 1.0f) + 0.5);
     EXPECT_FALSE(Move->IsSprinting());
-    EXPECT_TRUE(Move->bExhausted);
+    EXPECT_TRUE(Move->GetMoveState().bExhausted);
     EXPECT_LE(Speed2D(Character), S.WalkSpeed * 100.0 + 30.0);
 
-    Move->bWantsSprint = false;
+    Move->SetSprintHeld(false);
     Run(S.SprintResumeStamina / FMath::Max(S.StaminaRegenPerSecond, 1.0f) + S.StaminaRegenDelay + 0.3);
-    Move->bWantsSprint = true;
+    Move->SetSprintHeld(true);
     Run(0.3);
     EXPECT_TRUE(Move->IsSprinting());
 }
@@ -52,14 +52,14 @@ TEST_F(FMovementGroundTest, StaminaWaitsForTheRestDelayBeforeItComesBack)
 {
     const UVNPlayerSettings& S = Settings();
     UVNMovementComponent* Move = Movement(Character);
-    Move->bWantsSprint = true;
+    Move->SetSprintHeld(true);
     Run(2.0);
-    Move->bWantsSprint = false;
-    const float Spent = Move->Stamina;
+    Move->SetSprintHeld(false);
+    const float Spent = Move->GetStamina();
     Step(FramesFor(S.StaminaRegenDelay) - 2);
-    EXPECT_FLOAT_EQ(Move->Stamina, Spent);
+    EXPECT_FLOAT_EQ(Move->GetStamina(), Spent);
     Step(FramesFor(1.0));
-    EXPECT_NEAR(Move->Stamina, Spent + S.StaminaRegenPerSecond * 1.0f, S.StaminaRegenPerSecond * 0.1f);
+    EXPECT_NEAR(Move->GetStamina(), Spent + S.StaminaRegenPerSecond * 1.0f, S.StaminaRegenPerSecond * 0.1f);
 }
 
 TEST_F(FMovementGroundTest, WithoutStaminaItStaysFullWhateverTheCharacterDoes)
@@ -67,16 +67,16 @@ TEST_F(FMovementGroundTest, WithoutStaminaItStaysFullWhateverTheCharacterDoes)
     Settings().bStamina = false;
     Settings().MaxStamina = 140.0f;
     Movement(Character)->ApplyPlayerSettings();
-    Movement(Character)->bWantsSprint = true;
+    Movement(Character)->SetSprintHeld(true);
     Run(3.0);
     EXPECT_TRUE(Movement(Character)->IsSprinting());
-    EXPECT_EQ(Movement(Character)->Stamina, 140.0f);
+    EXPECT_EQ(Movement(Character)->GetStamina(), 140.0f);
 }
 
 TEST_F(FMovementGroundTest, ACharacterStartsWithFullStaminaEvenAboveTheComponentsOwnStart)
 {
     Settings().MaxStamina = 160.0f;
-    EXPECT_EQ(Movement(SpawnCharacter(FVector(0.0, 500.0, 0.0)))->Stamina, 160.0f);
+    EXPECT_EQ(Movement(SpawnCharacter(FVector(0.0, 500.0, 0.0)))->GetStamina(), 160.0f);
 }
 
 TEST_F(FMovementGroundTest, CrouchHeldWhileWalkingCrouchesToTheSetHeightWithoutSliding)
@@ -84,7 +84,7 @@ TEST_F(FMovementGroundTest, CrouchHeldWhileWalkingCrouchesToTheSetHeightWithoutS
     Character->Crouch();
     Run(0.3);
     EXPECT_TRUE(Movement(Character)->IsCrouching());
-    EXPECT_EQ(Movement(Character)->SlideTimeLeft, 0.0f);
+    EXPECT_EQ(Movement(Character)->GetMoveState().SlideTimeLeft, 0.0f);
     const double Height = 2.0 * Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
     EXPECT_NEAR(Height, Settings().CrouchHeight * 100.0, 2.0);
     EXPECT_LE(Speed2D(Character), Settings().CrouchSpeed * 100.0 + 1.0);

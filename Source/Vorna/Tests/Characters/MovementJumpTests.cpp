@@ -42,7 +42,7 @@ protected:
     {
         FArc Arc;
         const double Start = Feet(Character);
-        Movement(Character)->bJumpHeld = bHold;
+        Movement(Character)->SetJumpHeld(bHold);
         Character->Jump();
         for (int32 Frame = 1; Frame <= 120 && Arc.LandedSeconds < 0.0; ++Frame)
         {
@@ -64,13 +64,13 @@ protected:
     // Runs forward for Seconds (sprinting when asked), then jumps with the jump held.
     double RunAndJump(double Seconds, bool bSprint)
     {
-        Movement(Character)->bWantsSprint = bSprint;
+        Movement(Character)->SetSprintHeld(bSprint);
         Step(FramesFor(Seconds), Character, FVector(1.0, 0.0, 0.0));
-        Movement(Character)->bJumpHeld = true;
+        Movement(Character)->SetJumpHeld(true);
         Character->Jump();
         Step(1, Character, FVector(1.0, 0.0, 0.0));
         EXPECT_TRUE(Movement(Character)->IsFalling());
-        return Movement(Character)->TakeoffSpeed;
+        return Movement(Character)->GetMoveState().TakeoffSpeed;
     }
 
     AVNCharacter* Character = nullptr;
@@ -113,7 +113,7 @@ TEST_F(FMovementJumpTest, CoyoteTimeForgivesAJumpJustAfterTheEdgeButNotLater)
         {
             Step(FramesFor(Settings().CoyoteSeconds + 0.1), Walker, FVector(1.0, 0.0, 0.0));
         }
-        Movement(Walker)->bJumpHeld = true;
+        Movement(Walker)->SetJumpHeld(true);
         Walker->Jump();
         Step(1, Walker, FVector(1.0, 0.0, 0.0));
         if (bLate)
@@ -140,7 +140,7 @@ TEST_F(FMovementJumpTest, AJumpPressedJustBeforeLandingIsDoneOnLandingOnlyWithTh
             Step(1);
         }
         ASSERT_TRUE(Movement(Faller)->IsFalling());
-        Movement(Faller)->bJumpHeld = true;
+        Movement(Faller)->SetJumpHeld(true);
         Faller->Jump();
         double LandedAt = -1.0;
         double JumpedAt = -1.0;
@@ -181,7 +181,7 @@ TEST_F(FMovementJumpTest, ASprintJumpKeepsItsTakeoffSpeedInTheAir)
 TEST_F(FMovementJumpTest, SprintingInTheAirNeverAddsSpeedAfterAWalkingJump)
 {
     const double Takeoff = RunAndJump(1.2, false);
-    Movement(Character)->bWantsSprint = true;
+    Movement(Character)->SetSprintHeld(true);
     double Fastest = 0.0;
     while (Movement(Character)->IsFalling())
     {
@@ -246,7 +246,7 @@ TEST_F(FMovementJumpTest, AHeldOrDownedCharacterDoesNotJump)
         {
             Character->CombatComp->AddHolder(Grabber);
         }
-        Movement(Character)->bJumpHeld = true;
+        Movement(Character)->SetJumpHeld(true);
         Character->Jump();
         Step(5);
         EXPECT_LE(Character->GetVelocity().Z, 0.0);

@@ -13,6 +13,7 @@
 // VNCharacterSeams.cpp for input, firing, scripted actions and presentation,
 // whose rules arrive with their own work.
 #pragma once
+#include "Vorna/Characters/VNMoveMode.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "Movement/Character.h"
@@ -84,7 +85,7 @@ public:
 
     // Replicated (see the class comment for who receives what).
     float ServerStamina = 0.0f;
-    uint8 ReplicatedMove = 0; // 0 none, 1 rolling, 2 sliding
+    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
 
     // Machine-local state.
     bool bOneHitKills = false;
@@ -98,12 +99,19 @@ protected:
     bool CanJumpInternal() const override;
 
 private:
+    // The frame's steps (VNCharacter.cpp, in Tick's order). Server: holders, mirrors, fall-out;
+    // owning machine: its controls and the pathway view; owning client: the stamina correction.
     void TickCountdowns(float DeltaSeconds);
+    void TickServerHolders();
+    void TickAimFacing(float DeltaSeconds);
     void TickViewAndBody();
     void TickBodyRotation();
+    void TickStaminaByRole();
     void TickServerMirrors();
+    void TickHeldInPlace();
+    void TickOwnerControls();
     void TickPathwayView();
-    void TickFallOut();
+    void TickServerFallOut();
     void MirrorStaminaAttribute();
     void CorrectPredictedStamina();
     void OnRep_ServerStamina();

@@ -6,21 +6,23 @@
 // the air brake and the take-off speed kept in the air.
 //
 // Everything that changes movement runs in the per-move update, on the owning
-// client as a prediction and on the server from the same inputs: the three held
-// inputs (sprint, jump held, roll asked for) are written by the character, and
-// every timer and the stamina advance by the move's own delta time.
+// client as a prediction and on the server from the same inputs. The component
+// owns two values: the move's input (FVNMoveInput; the character writes the
+// held inputs through the named operations below) and the predicted state
+// (FVNMoveState), which every timer and the stamina advance by the move's own
+// delta time. Others read both through accessors and change the state only
+// through named operations; an owning client's saved moves (FVNSavedMove) keep
+// both and put them back for a replay.
 //
 // Roll and slide, mantle and climb have their state and their places in the
-// update here already; their rules, and the saved moves that predict them,
-// arrive with their own work (see VNMovementManoeuvres.cpp).
+// update here already; their rules arrive with their own work (see
+// VNMovementManoeuvres.cpp).
 #pragma once
+#include "Vorna/Characters/VNMoveInput.h"
 #include "Vorna/Characters/VNMoveMode.h"
+#include "Vorna/Characters/VNMoveState.h"
 
 #include "Movement/CharacterMovementComponent.h"
-
-#include "World/HitResult.h"
-
-#include <array>
 
 class AVNCharacter;
 class UVNPlayerSettings;
@@ -45,7 +47,6 @@ public:
     void ApplyPlayerSettings();
     bool IsSprinting() const;
     bool CanCoyoteJump() const;
-    void UpdateStamina(float DeltaSeconds);
     // One log line per started move, on servers of networked games.
     void LogMoveMode(const char* Word) const;
     // The direction the player means: the input's, else where the body faces.
@@ -56,57 +57,43 @@ public:
     static float GetFullStamina();
     bool IsInMoveMode(EVNMoveMode Mode) const { return IsCustomMovementMode(static_cast<uint8>(Mode)); }
 
-    // Held inputs, written by the character.
-    bool bWantsSprint = false;
-    bool bJumpHeld = false;
-    bool bWantsRoll = false;
+    // The input of a move: the held inputs, written by the character between moves.
+    const FVNMoveInput& GetMoveInput() const { return Input; }
+    void SetSprintHeld(bool bHeld) { Input.bSprintHeld = bHeld; }
+    void SetJumpHeld(bool bHeld) { Input.bJumpHeld = bHeld; }
+    void SetRollRequested(bool bRequested) { Input.bRollRequested = bRequested; }
+    // The input the next move reads: the held inputs with the engine's jump press and crouch wish as they are now.
+    FVNMoveInput GatherMoveInput() const;
+    // A saved move's input given back before the move is performed again.
+    void SetMoveInput(const FVNMoveInput& MoveInput) { Input = MoveInput; }
 
-    float Stamina = 100.0f;
-    float StaminaRestClock = 0.0f;
-    bool bExhausted = false;
-    float RollTimeLeft = 0.0f;
-    float RollCooldownLeft = 0.0f;
-    FVector RollDirection = FVector(1.0, 0.0, 0.0);
-    float SlideTimeLeft = 0.0f;
-    float SlideCooldownLeft = 0.0f;
-    float MantleElapsed = 0.0f;
-    float MantleDuration = 0.0f;
-    std::array<FVector, 4> MantlePath{};
-    FVector ClimbNormal = FVector(1.0, 0.0, 0.0);
-    // What a jump press chose, carried out at the next update.
-    enum : uint8
-    {
-        PendingNone = 0,
-        PendingJumpOffWall = 1,
-        PendingMantle = 2,
-        PendingClimb = 3,
-    };
-    uint8 PendingAction = PendingNone;
-    FVector PendingMantleTarget = FVector(0.0, 0.0, 0.0);
-    FHitResult PendingClimbHit;
-    float RegrabLeft = 0.0f;
-    bool bJumpRising = false;
-    bool bJumped = false;
-    float AirTime = 0.0f;
-    // Horizontal speed (cm/s) when the current fall began.
-    float TakeoffSpeed = 0.0f;
-    bool bAirBrakeAllowed = false;
-    float JumpBufferLeft = 0.0f;
+    // The predicted state.
+    const FVNMoveState& GetMoveState() const { return State; }
+    float GetStamina() const { return State.Stamina; }
+    bool IsRolling() const { return State.RollTimeLeft > 0.0f; }
+    bool IsSliding() const { return State.SlideTimeLeft > 0.0f; }
+    // Stamina as another source has it (the server's, a full start).
+    void SetStamina(float Value) { State.Stamina = Value; }
+    // A saved move's end put back whole, before the moves after it are replayed.
+    void RestoreMoveState(const FVNMoveState& Saved) { State = Saved; }
+
+    FNetworkPredictionData_Client_Character* GetPredictionData_Client() const override;
 
 private:
     const AVNCharacter* GetVNOwner() const;
     // Not held by a creature and not downed (always for an owner that is not a player character).
     bool CanOwnerAct() const;
     void CountDownTimers(float DeltaSeconds);
-    void ArmJumpBuffer(uint8 ChosenAction);
+    void ArmJumpBuffer(EVNPendingAction ChosenAction);
     void FireJumpBuffer(bool bCanAct);
     void ApplyCrouchRule();
     float GetGroundSpeed() const;
     bool IsSprintMode() const;
     bool HasMoveInput() const;
+    void UpdateStamina(float DeltaSeconds);
 
     // Roll, slide, mantle and climb (VNMovementManoeuvres.cpp).
-    void CarryOutPendingAction(uint8 Action);
+    void CarryOutPendingAction(EVNPendingAction Action);
     void TryStartRoll();
     void UpdateSlide(float DeltaSeconds);
     float GetRollSpeed() const;
@@ -114,4 +101,7 @@ private:
     bool FindMantleLedge(const FVector& Direction, float MaxHeight, FVector& OutTarget, float& OutHeight, bool bFromClimb);
     bool FindClimbableWall(const FVector& Direction, FHitResult& OutHit);
     void StopClimb();
+
+    FVNMoveInput Input;
+    FVNMoveState State;
 };
