@@ -5,6 +5,7 @@
 #include "Core/ConfigFile.h"
 #include "Core/Paths.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
@@ -53,6 +54,7 @@ const FForgeBench& Bench()
 {
     static const FForgeBench Made = [] {
         FForgeBench B;
+        FVNBlowWorkspace Workspace;
         FConfigFile Ini;
         if (!Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
         {
@@ -85,14 +87,14 @@ const FForgeBench& Bench()
         for (int32 Blow = 0; Blow < 4000; ++Blow)
         {
             const FVNPlannedBlow Plan = PlanTestSmithBlow(
-                B.Worked, *B.Gladius, S, SafeChargeAcceptor(B.Worked, *B.Gladius, *B.Bronze, B.Bronze->IdealHeat, S));
+                B.Worked, *B.Gladius, S, SafeChargeAcceptor(Workspace, B.Worked, *B.Gladius, *B.Bronze, B.Bronze->IdealHeat, S));
             if (!Plan.bValid)
             {
                 break;
             }
             Stages.push_back(B.Worked);
             Plans.push_back(Plan);
-            ApplyBlow(B.Worked, Plan.At, Plan.Type, ChargedShare(*B.Bronze, B.Bronze->IdealHeat, Plan.Charge, S),
+            ApplyBlow(Workspace, B.Worked, Plan.At, Plan.Type, ChargedShare(*B.Bronze, B.Bronze->IdealHeat, Plan.Charge, S),
                       Plan.Direction, S);
         }
         B.Worked.PackRows();
@@ -141,6 +143,7 @@ FBlowCase BlowCase(int64_t Index)
 void BM_Blow(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     const FBlowCase Case = BlowCase(State.range(0));
     FVNBarGrid Bar = B.Worked;
     int64_t Iteration = 0;
@@ -148,7 +151,7 @@ void BM_Blow(benchmark::State& State)
     {
         Bar.Thickness = B.Worked.Thickness;
         benchmark::DoNotOptimize(
-            ApplyBlow(Bar, Alternate(Case.At, Iteration++), Case.Type, B.FullShare, Case.Direction, *B.Settings));
+            ApplyBlow(Workspace, Bar, Alternate(Case.At, Iteration++), Case.Type, B.FullShare, Case.Direction, *B.Settings));
     }
     State.SetLabel(State.range(0) == 0 ? "flat" : (State.range(0) == 1 ? "peen" : "edge"));
 }
@@ -158,12 +161,13 @@ BENCHMARK(BM_Blow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_BlowOnStock(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     FVNBarGrid Bar = B.Stock;
     int64_t Iteration = 0;
     for (auto _ : State)
     {
         Bar.Thickness = B.Stock.Thickness;
-        benchmark::DoNotOptimize(ApplyBlow(Bar, Alternate(FVector2D(0.0, 0.0), Iteration++), EVNBlow::Flat, B.FullShare,
+        benchmark::DoNotOptimize(ApplyBlow(Workspace, Bar, Alternate(FVector2D(0.0, 0.0), Iteration++), EVNBlow::Flat, B.FullShare,
                                            FVector2D(), *B.Settings));
     }
 }
@@ -186,6 +190,7 @@ BENCHMARK(BM_RestoreCopy)->Unit(benchmark::kMicrosecond);
 void BM_ServerBlowWithPack(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     const FVNPlannedBlow& Plan = B.NextBlow;
     FVNBarGrid Bar = B.Halfway;
     std::vector<float> Strain(Bar.Thickness.size(), 0.0f);
@@ -194,7 +199,7 @@ void BM_ServerBlowWithPack(benchmark::State& State)
     for (auto _ : State)
     {
         Bar.Thickness = B.Halfway.Thickness;
-        ApplyBlow(Bar, Alternate(Plan.At, Iteration++), Plan.Type, B.NextShare, Plan.Direction, *B.Settings, &Strain, 0.0f,
+        ApplyBlow(Workspace, Bar, Alternate(Plan.At, Iteration++), Plan.Type, B.NextShare, Plan.Direction, *B.Settings, &Strain, 0.0f,
                   &Cracks);
         Bar.PackRows();
         benchmark::DoNotOptimize(Bar.IsScrap(*B.Gladius));
@@ -206,6 +211,7 @@ BENCHMARK(BM_ServerBlowWithPack)->Unit(benchmark::kMicrosecond);
 void BM_ServerCheckedBlow(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     const UVNForgingSettings& S = *B.Settings;
     const FVNPlannedBlow& Plan = B.NextBlow;
     FVNBarGrid Bar = B.Halfway;
@@ -217,14 +223,14 @@ void BM_ServerCheckedBlow(benchmark::State& State)
     {
         const FVector2D At = Alternate(Plan.At, Iteration++);
         Bar.Thickness = B.Halfway.Thickness;
-        if (BlowWouldThin(Bar, *B.Gladius, S, At, Plan.Type, B.NextShare, Plan.Direction, 1.0f))
+        if (BlowWouldThin(Workspace, Bar, *B.Gladius, S, At, Plan.Type, B.NextShare, Plan.Direction, 1.0f))
         {
             ++Refused;
         }
         else
         {
             const int32 Before = CountThinCells(Bar, *B.Gladius, S);
-            ApplyBlow(Bar, At, Plan.Type, B.NextShare, Plan.Direction, S, &Strain, 0.0f, &Cracks);
+            ApplyBlow(Workspace, Bar, At, Plan.Type, B.NextShare, Plan.Direction, S, &Strain, 0.0f, &Cracks);
             benchmark::DoNotOptimize(CountThinCells(Bar, *B.Gladius, S) - Before);
         }
         Bar.PackRows();
@@ -237,11 +243,12 @@ BENCHMARK(BM_ServerCheckedBlow)->Unit(benchmark::kMicrosecond);
 void BM_BlowWouldThin(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     const FVNPlannedBlow& Plan = B.NextBlow;
     int64_t Iteration = 0;
     for (auto _ : State)
     {
-        benchmark::DoNotOptimize(BlowWouldThin(B.Halfway, *B.Gladius, *B.Settings, Alternate(Plan.At, Iteration++), Plan.Type,
+        benchmark::DoNotOptimize(BlowWouldThin(Workspace, B.Halfway, *B.Gladius, *B.Settings, Alternate(Plan.At, Iteration++), Plan.Type,
                                                B.NextShare, Plan.Direction, 1.0f));
     }
 }
@@ -404,11 +411,12 @@ BENCHMARK(BM_GrindTick)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 void BM_PlanTestSmithBlow(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
+    FVNBlowWorkspace Workspace;
     const UVNForgingSettings& S = *B.Settings;
     for (auto _ : State)
     {
         benchmark::DoNotOptimize(
-            PlanTestSmithBlow(B.Stock, *B.Gladius, S, SafeChargeAcceptor(B.Stock, *B.Gladius, *B.Bronze, B.Bronze->IdealHeat, S))
+            PlanTestSmithBlow(B.Stock, *B.Gladius, S, SafeChargeAcceptor(Workspace, B.Stock, *B.Gladius, *B.Bronze, B.Bronze->IdealHeat, S))
                 .bValid);
     }
 }

@@ -10,10 +10,13 @@
 
 #include "Object/Reflection.h"
 
+#include "Core/Check.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/StringUtil.h"
 #include "Core/StructText.h"
+
+#include <algorithm>
 
 VN_IMPLEMENT_CLASS(UEngine)
 
@@ -271,6 +274,9 @@ void UEngine::Tick(float DeltaSeconds)
 
 void UEngine::DestroyContext(FWorldContext& Context)
 {
+    // A context destroyed twice (or never made here) is freed memory: stop before touching it.
+    VN_CHECK(std::any_of(Contexts.begin(), Contexts.end(),
+                         [&](const std::unique_ptr<FWorldContext>& Entry) { return Entry.get() == &Context; }));
     CloseWorld(Context, EEndPlayReason::Quit);
     if (Context.GameInstance)
     {

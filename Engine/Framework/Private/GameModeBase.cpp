@@ -27,8 +27,9 @@ UGameInstance* AGameModeBase::GetGameInstance() const
     return GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
 }
 
-void AGameModeBase::InitGame(const std::string&, const std::string&)
+void AGameModeBase::InitGame(const std::string&, const std::string& Options)
 {
+    OptionsString = Options;
     UWorld* World = GetWorld();
     World->SetGameMode(this);
     FActorSpawnParameters Params;

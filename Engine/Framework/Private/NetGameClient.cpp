@@ -17,18 +17,10 @@
 #include "Core/Format.h"
 #include "Core/Log.h"
 
-#include <unordered_map>
-
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
 namespace
 {
-std::unordered_map<const FWorldContext*, TWeakObjectPtr<UNetDriver>>& ClientDrivers()
-{
-    static std::unordered_map<const FWorldContext*, TWeakObjectPtr<UNetDriver>> Drivers;
-    return Drivers;
-}
-
 bool OpenClientWorld(FWorldContext& Context, UNetDriver& Driver, const std::string& Map, std::string& OutError)
 {
     const std::string MapName = VNMaps::NormaliseMapName(Map);
@@ -132,7 +124,7 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
     {
         Old->DestroyObject();
     }
-    ClientDrivers().erase(&Context);
+    Context.ClientDriver.Reset();
     std::string Options;
     for (const std::string& Option : URL.Options)
     {
@@ -153,13 +145,12 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
         Driver->DestroyObject();
         return false;
     }
-    ClientDrivers()[&Context] = Driver;
+    Context.ClientDriver = Driver;
     return true;
 }
 
 UNetDriver* GetClientDriver(const FWorldContext& Context)
 {
-    const auto Found = ClientDrivers().find(&Context);
-    return Found == ClientDrivers().end() ? nullptr : Found->second.Get();
+    return Context.ClientDriver.Get();
 }
 } // namespace VNNetGame

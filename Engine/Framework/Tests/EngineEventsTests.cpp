@@ -14,10 +14,10 @@ TEST(EngineEvents, FailedTravelIsAnnouncedWithTheWorldLeftAndNoTicketIsLogged)
     ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
 
     std::vector<std::string> Heard;
-    const uint64 Travel = Engine->TravelFailureEvent.Add(
+    const FDelegateHandle Travel = Engine->TravelFailureEvent.AddLambda(
         [&](UWorld* World, ETravelFailure, const std::string& Why)
         { Heard.push_back(std::string("travel:") + (World == Context.World ? "this world:" : "other:") + Why); });
-    const uint64 Network = Engine->NetworkFailureEvent.Add(
+    const FDelegateHandle Network = Engine->NetworkFailureEvent.AddLambda(
         [&](UWorld* World, UNetDriver*, ENetworkFailure Type, const std::string&)
         {
             const bool bJoin = Type == ENetworkFailure::PendingConnectionFailure;

@@ -8,9 +8,11 @@
 #include "Framework/GameSession.h"
 #include "Framework/NetGame.h"
 #include "Framework/GameStateBase.h"
+#include "Framework/NetGame.h"
 #include "Framework/PlayerState.h"
 
 #include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
 
 #include "World/World.h"
 
@@ -33,10 +35,10 @@ bool IsBackOnTheTitleMap(const FWorldContext& Context)
 struct FFailureListener
 {
     std::vector<std::string> Heard;
-    uint64 Handle = 0;
+    FDelegateHandle Handle;
     FFailureListener()
     {
-        Handle = UEngine::Get()->NetworkFailureEvent.Add(
+        Handle = UEngine::Get()->NetworkFailureEvent.AddLambda(
             [this](UWorld* World, UNetDriver*, ENetworkFailure Failure, const std::string& Why) {
                 const char* Kind = Failure == ENetworkFailure::PendingConnectionFailure ? "join"
                                    : Failure == ENetworkFailure::FailureReceived        ? "told"
@@ -180,6 +182,36 @@ TEST(NetGame, ALeavingPlayersPawnGoesBeforeLogoutOnTheServer)
     EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 0);
     Harness.Step(3);
     EXPECT_TRUE(Harness.ServerDriver()->GetClientConnections().empty());
+}
+
+TEST(NetGame, AServerDriverThatGoesStopsListeningToItsWorld)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    ASSERT_TRUE(Harness.IsServerRunning()) << Harness.GetError();
+    UWorld* World = Harness.ServerWorld();
+    const int32 WithDriver = World->OnActorDestroyed.Num();
+    ASSERT_GE(WithDriver, 1);
+    Harness.ServerDriver()->DestroyObject();
+    EXPECT_EQ(World->OnActorDestroyed.Num(), WithDriver - 1);
+    // The world goes on destroying actors without its driver.
+    World->SpawnActor<AActor>()->Destroy();
+    Harness.Step(2);
+}
+
+TEST(NetGame, AClientDriverGoesWithItsContextAndANewContextHasNone)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    const TWeakObjectPtr<UNetDriver> Driver(Harness.ClientDriver(0));
+    ASSERT_TRUE(Driver.IsValid());
+    EXPECT_EQ(Harness.Client(0).ClientDriver, Driver);
+    Harness.RemoveClient(0);
+    EXPECT_FALSE(Driver.IsValid());
+
+    FWorldContext& Fresh = UEngine::Get()->CreateContext(ENetMode::Standalone);
+    EXPECT_EQ(VNNetGame::GetClientDriver(Fresh), nullptr);
+    UEngine::Get()->DestroyContext(Fresh);
 }
 
 TEST(NetGame, ALostOrUnreachableServerSendsTheClientBackWithTheReason)

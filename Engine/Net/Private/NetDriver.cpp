@@ -67,7 +67,7 @@ bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transp
     S.bHadWorld = true;
     S.ServerHooks = std::move(Hooks);
     World.SetNetDriver(this);
-    World.OnActorDestroyed.push_back([Weak = TWeakObjectPtr<UNetDriver>(this)](AActor* Actor) {
+    S.ActorDestroyedListener = World.OnActorDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(this)](AActor* Actor) {
         if (UNetDriver* Driver = Weak.Get())
         {
             VNNetDriver::NoteActorDestroyed(*Driver, Actor);
@@ -426,6 +426,12 @@ void UNetDriver::BeginDestroy()
 {
     Shutdown(IsServer() ? "The server is shutting down." : "The player left.");
     DriverState->Transport.reset();
+    // A world being freed has left the live list first; its delegate goes with it.
+    const auto& Live = GetAllWorlds();
+    if (UWorld* World = DriverState->World.Get(); World && std::find(Live.begin(), Live.end(), World) != Live.end())
+    {
+        World->OnActorDestroyed.Remove(DriverState->ActorDestroyedListener);
+    }
     // A server driver dies with its world; a client's world may outlive it.
     if (UWorld* World = IsServer() ? nullptr : DriverState->World.Get(); World && World->GetNetDriver() == this)
     {

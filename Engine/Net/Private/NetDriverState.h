@@ -13,6 +13,7 @@
 #include "World/EngineTypes.h"
 #include "World/Ticker.h"
 
+#include "Object/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <map>
@@ -157,6 +158,8 @@ struct FNetDriverState
 
     // Server.
     FNetServerHooks ServerHooks;
+    // The listener on the world's destroys, removed when the driver goes.
+    FDelegateHandle ActorDestroyedListener;
     std::unordered_map<FNetId, FServerActor> Actors;
     std::unordered_map<int32, FNetId> IdByObject;
     FNetId NextId = 1;

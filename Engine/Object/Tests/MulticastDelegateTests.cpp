@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,54 @@ TEST(MulticastDelegate, ChangesDuringABroadcastCountFromTheNextOne)
     EXPECT_TRUE(Event.IsBound());
     Event.Clear();
     EXPECT_FALSE(Event.IsBound());
+}
+
+// A listener that unbinds another (say, because that one's owner is about to go) must not
+// have it called later in the same broadcast.
+TEST(MulticastDelegate, AListenerRemovedDuringABroadcastIsNotCalledByIt)
+{
+    using FEvent = TMulticastDelegate<int32>;
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FEvent&, FDelegateHandle Victim, UListener* VictimOwner)> Unbind;
+    };
+    const FCase Cases[] = {
+        {"by handle", [](FEvent& Event, FDelegateHandle Victim, UListener*) { EXPECT_TRUE(Event.Remove(Victim)); }},
+        {"by object", [](FEvent& Event, FDelegateHandle, UListener* Owner) { Event.RemoveAll(Owner); }},
+        {"all at once", [](FEvent& Event, FDelegateHandle, UListener*) { Event.Clear(); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FEvent Event;
+        UListener* VictimOwner = NewObject<UListener>();
+        FDelegateHandle Victim;
+        int32 FirstCalls = 0;
+        Event.AddLambda([&](int32) {
+            ++FirstCalls;
+            Case.Unbind(Event, Victim, VictimOwner);
+        });
+        Victim = Event.AddUObject(VictimOwner, &UListener::Hear);
+        Event.Broadcast(7);
+        EXPECT_EQ(FirstCalls, 1);
+        EXPECT_TRUE(VictimOwner->Heard.empty());
+        EXPECT_FALSE(Event.Remove(Victim));
+        VictimOwner->DestroyObject();
+    }
+}
+
+TEST(MulticastDelegate, CountsItsListenersAndHandlesStayUnique)
+{
+    TMulticastDelegate<> Event;
+    EXPECT_EQ(Event.Num(), 0);
+    const FDelegateHandle First = Event.AddLambda([] {});
+    const FDelegateHandle Second = Event.AddLambda([] {});
+    EXPECT_TRUE(First.IsValid());
+    EXPECT_FALSE(First == Second);
+    EXPECT_EQ(Event.Num(), 2);
+    EXPECT_TRUE(Event.Remove(First));
+    EXPECT_FALSE(Event.Remove(First));
+    EXPECT_FALSE(Event.Remove(FDelegateHandle{}));
+    EXPECT_EQ(Event.Num(), 1);
 }

@@ -4,6 +4,8 @@
 
 #include "Object/Reflection.h"
 
+#include "Core/Check.h"
+
 #include <algorithm>
 
 VN_IMPLEMENT_CLASS(AActor)
@@ -29,6 +31,9 @@ void AActor::EndPlay(EEndPlayReason)
 
 void AActor::InitializeComponentsForPlay()
 {
+    // Twice would register listeners and initialise components twice: FinishSpawning on a finished actor.
+    VN_CHECKF(!bComponentsInitialized, "%s: components initialised twice", GetName().c_str());
+    bComponentsInitialized = true;
     for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
     {
         if (!Component->bRegistered)

@@ -117,10 +117,7 @@ void UWorld::FinishSpawning(AActor* Actor, const FTransform& Transform)
         Actor->RootComponent->SetWorldTransform(Transform);
     }
     Actor->InitializeComponentsForPlay();
-    for (const auto& Listener : OnActorSpawned)
-    {
-        Listener(Actor);
-    }
+    OnActorSpawned.Broadcast(Actor);
     if (bBegunPlay && !Actor->IsActorBeingDestroyed())
     {
         Actor->DispatchBeginPlay();
@@ -188,10 +185,7 @@ void UWorld::Tick(float DeltaSeconds)
 
 void UWorld::MarkActorForDestroy(AActor* Actor)
 {
-    for (const auto& Listener : OnActorDestroyed)
-    {
-        Listener(Actor);
-    }
+    OnActorDestroyed.Broadcast(Actor);
     // Owner and instigator are plain pointers: nobody may follow them once the actor is freed.
     for (AActor* Other : Actors)
     {

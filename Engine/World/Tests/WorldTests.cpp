@@ -61,6 +61,13 @@ TEST_F(FWorldTest, DeferredSpawnWaitsForFinishSpawning)
     EXPECT_EQ(Actor->GetActorLocation().X, 5.0);
 }
 
+// Finishing an actor twice would initialise its components (and whatever they bind) twice.
+TEST_F(FWorldTest, FinishingAnActorThatIsFinishedStopsTheProcess)
+{
+    ARecordingActor* Actor = Spawn("Done");
+    EXPECT_DEATH(World->FinishSpawning(Actor, FTransform::Identity), "Done: components initialised twice");
+}
+
 TEST_F(FWorldTest, FramesTickInputThenMovementThenActorsThenSubsystemsThenTimers)
 {
     World->BeginPlay();

@@ -8,8 +8,10 @@
 
 #include "World/EngineTypes.h"
 
-#include "Core/Url.h"
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+
+#include "Core/Url.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 #include <vector>
 
 class UGameInstance;
+class UNetDriver;
 class UWorld;
 
 struct FWorldContext
@@ -31,6 +34,9 @@ struct FWorldContext
     std::string LastTravelFailure;
     // Options of the local player's join ("?Name=Ann").
     std::string LocalPlayerOptions;
+    // The driver of this context's connection to a server, while it joins or plays (the
+    // game instance owns it, so it goes with the context).
+    TWeakObjectPtr<UNetDriver> ClientDriver;
 };
 
 class UEngine : public UObject

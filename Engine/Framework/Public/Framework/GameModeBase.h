@@ -39,6 +39,9 @@ public:
 
     // Made by the engine after spawning the game mode: session and game state.
     virtual void InitGame(const std::string& MapName, const std::string& Options);
+    // The options the map was opened with ("?listen?Zone=North"), as InitGame got them: the
+    // game reads its own options here, not from the process command line.
+    std::string OptionsString;
 
     // A remote player's request to join; a non-empty answer refuses it with that reason.
     virtual std::string PreLogin(const std::string& Options, const std::string& Address);

@@ -162,6 +162,7 @@ private:
     APawn* Instigator = nullptr;
     ENetRole Role = ENetRole::Authority;
     ENetRole RemoteRole = ENetRole::None;
+    bool bComponentsInitialized = false;
     bool bHasBegunPlay = false;
     bool bEndPlayDispatched = false;
     bool bBeingDestroyed = false;

@@ -13,6 +13,7 @@
 #include "World/Subsystems.h"
 #include "World/TimerManager.h"
 
+#include "Object/MulticastDelegate.h"
 #include "Object/Object.h"
 
 #include <functional>
@@ -129,9 +130,10 @@ public:
     UNetDriver* GetNetDriver() const { return NetDriver; }
     void SetNetDriver(UNetDriver* InDriver) { NetDriver = InDriver; }
 
-    // Called when an actor is spawned or destroyed (the net layer listens).
-    std::vector<std::function<void(AActor*)>> OnActorSpawned;
-    std::vector<std::function<void(AActor*)>> OnActorDestroyed;
+    // Told when an actor has finished spawning, and when one is marked for destroy (the net
+    // layer listens). A listener that goes before the world removes itself by its handle.
+    TMulticastDelegate<AActor*> OnActorSpawned;
+    TMulticastDelegate<AActor*> OnActorDestroyed;
 
     // Internal: AActor::Destroy and UActorComponent::DestroyComponent hand their objects over
     // to be freed at the end of the frame.

@@ -1,14 +1,11 @@
 #include "Vorna/Abilities/VNAttributeSet.h"
 
-#include "Vorna/Settings/VornaLog.h"
-
 #include "Abilities/AbilitySystemComponent.h"
 
+#include "Core/Check.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
-
-#include <cstdlib>
 
 VN_IMPLEMENT_CLASS(UVNAttributeSet,
     VN_FIELD(Health),
@@ -47,12 +44,8 @@ float ClampToLimit(float Value, float Limit)
 void UVNAttributeSet::SetHealth(float NewValue)
 {
     UAbilitySystemComponent* Owner = GetOwningAbilitySystemComponent();
-    if (!Owner)
-    {
-        // A set is always made through its component; reaching here is a programming error.
-        VN_LOG(LogVornaPlayer, Fatal, "%s: SetHealth on a set without an ability system component", GetName().c_str());
-        std::abort();
-    }
+    // A set is always made through its component.
+    VN_CHECKF(Owner, "%s: SetHealth on a set without an ability system component", GetName().c_str());
     Owner->SetNumericAttributeBase(GetHealthAttribute(), NewValue);
 }
 

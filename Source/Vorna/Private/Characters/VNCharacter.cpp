@@ -8,6 +8,7 @@
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -26,12 +27,11 @@
 #include "Render/TextRenderComponent.h"
 #include "World/World.h"
 
+#include "Core/Check.h"
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
-
-#include <cstdlib>
 
 VN_IMPLEMENT_CLASS(AVNCharacter,
     VN_FIELD(CameraBoom),
@@ -128,13 +128,28 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
 UVNMovementComponent* AVNCharacter::GetVNMovement() const
 {
     auto* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
-    if (!Movement)
-    {
-        // Built in the constructor: without it the class itself is broken.
-        VN_LOG(LogVornaPlayer, Fatal, "%s has no player movement component", GetName().c_str());
-        std::abort();
-    }
+    // Built in the constructor: without it the class itself is broken.
+    VN_CHECKF(Movement, "%s has no player movement component", GetName().c_str());
     return Movement;
+}
+
+void AVNCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Every world makes its listeners; without them the character would never re-read.
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
+    {
+        Listeners->OnChanged("Player").AddUObject(this, &AVNCharacter::ApplyPlayerSettings);
+    }
+}
+
+void AVNCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 void AVNCharacter::BeginPlay()

@@ -34,7 +34,7 @@ void UVNAccountSubsystem::Initialize()
 
     UEngine* Engine = UEngine::Get();
     TWeakObjectPtr<UVNAccountSubsystem> Self(this);
-    NetworkFailureHandle = Engine->NetworkFailureEvent.Add(
+    NetworkFailureHandle = Engine->NetworkFailureEvent.AddLambda(
         [Self](UWorld* World, UNetDriver* NetDriver, ENetworkFailure Failure, const std::string& Error)
         {
             if (UVNAccountSubsystem* Subsystem = Self.Get())
@@ -42,7 +42,7 @@ void UVNAccountSubsystem::Initialize()
                 Subsystem->OnNetworkFailure(World, NetDriver, Failure, Error);
             }
         });
-    TravelFailureHandle = Engine->TravelFailureEvent.Add(
+    TravelFailureHandle = Engine->TravelFailureEvent.AddLambda(
         [Self](UWorld* World, ETravelFailure Failure, const std::string& Error)
         {
             if (UVNAccountSubsystem* Subsystem = Self.Get())
@@ -57,8 +57,8 @@ void UVNAccountSubsystem::Deinitialize()
     UEngine* Engine = UEngine::Get();
     Engine->NetworkFailureEvent.Remove(NetworkFailureHandle);
     Engine->TravelFailureEvent.Remove(TravelFailureHandle);
-    NetworkFailureHandle = 0;
-    TravelFailureHandle = 0;
+    NetworkFailureHandle.Reset();
+    TravelFailureHandle.Reset();
     if (Client)
     {
         Client->Flush(2.0f);

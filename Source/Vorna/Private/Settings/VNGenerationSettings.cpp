@@ -1,5 +1,12 @@
 #include "Vorna/Settings/VNGenerationSettings.h"
 
+#include "Object/Class.h"
+#include "Object/Property.h"
+
+#include "Core/Check.h"
+
+#include <vector>
+
 VN_IMPLEMENT_CLASS(UVNGenerationSettings,
     VN_FIELD(bGenerate),
     VN_FIELD(Recipes),
@@ -102,72 +109,45 @@ bool IsSwitchedOff(const UVNGenerationSettings& Settings, EVNModule Module)
     default: return false;
     }
 }
+
+// A parameter and the setting of the same name; the recipes are copied on their own.
+struct FParamLink
+{
+    const FProperty* Param = nullptr;
+    const FProperty* Setting = nullptr;
+};
+
+// Both field tables walked by name, once: a parameter added later finds its setting here.
+const std::vector<FParamLink>& ParamLinks()
+{
+    static const std::vector<FParamLink> Links = [] {
+        std::vector<FParamLink> Made;
+        const UClass* Settings = UVNGenerationSettings::StaticClass();
+        for (const FProperty& Param : FVNGenerationParams::StaticStruct().GetProperties())
+        {
+            if (Param.GetName() == "Recipes")
+            {
+                continue;
+            }
+            const FProperty* Setting = Settings->FindProperty(Param.GetName());
+            VN_CHECKF(Setting && Setting->GetKind() == Param.GetKind(),
+                      "The generation parameter %s has no setting of its type", Param.GetName().c_str());
+            Made.push_back(FParamLink{&Param, Setting});
+        }
+        return Made;
+    }();
+    return Links;
+}
 } // namespace
 
 FVNGenerationParams UVNGenerationSettings::MakeGenerationParams() const
 {
     FVNGenerationParams Params;
-    Params.SectionLength = SectionLength;
-    Params.MaxSections = MaxSections;
-    Params.DifficultyStart = DifficultyStart;
-    Params.DifficultyPerSection = DifficultyPerSection;
-    Params.DifficultyPerKm = DifficultyPerKm;
-    Params.RestLength = RestLength;
-    Params.MaxRise = MaxRise;
-    Params.FlatMin = FlatMin;
-    Params.FlatMax = FlatMax;
-    Params.GapMin = GapMin;
-    Params.GapMax = GapMax;
-    Params.PitDepth = PitDepth;
-    Params.RampLength = RampLength;
-    Params.RampRiseMax = RampRiseMax;
-    Params.StepMin = StepMin;
-    Params.StepMax = StepMax;
-    Params.PillarsLength = PillarsLength;
-    Params.PillarsMax = PillarsMax;
-    Params.StonesMax = StonesMax;
-    Params.StoneGapMin = StoneGapMin;
-    Params.StoneGapMax = StoneGapMax;
-    Params.StoneSizeMin = StoneSizeMin;
-    Params.StoneSizeMax = StoneSizeMax;
-    Params.StoneRiseMax = StoneRiseMax;
-    Params.BladesLength = BladesLength;
-    Params.BladesMax = BladesMax;
-    Params.BladePeriodMax = BladePeriodMax;
-    Params.BladePeriodMin = BladePeriodMin;
-    Params.BladeSwing = BladeSwing;
-    Params.PlatesLength = PlatesLength;
-    Params.CrumbleLength = CrumbleLength;
-    Params.CrumbleTile = CrumbleTile;
-    Params.CrumbleDelayMax = CrumbleDelayMax;
-    Params.CrumbleDelayMin = CrumbleDelayMin;
-    Params.RiftLength = RiftLength;
-    Params.RiftBarsMax = RiftBarsMax;
-    Params.RiftClearance = RiftClearance;
-    Params.RiftBarHeight = RiftBarHeight;
-    Params.SpinLength = SpinLength;
-    Params.SpinBarsMax = SpinBarsMax;
-    Params.SpinPeriodMax = SpinPeriodMax;
-    Params.SpinPeriodMin = SpinPeriodMin;
-    Params.SpinLowHeight = SpinLowHeight;
-    Params.SpinHighHeight = SpinHighHeight;
-    Params.ShaftDepthMin = ShaftDepthMin;
-    Params.ShaftDepthMax = ShaftDepthMax;
-    Params.ShaftLength = ShaftLength;
-    Params.ShaftStepMax = ShaftStepMax;
-    Params.ShaftLedgeSize = ShaftLedgeSize;
-    Params.RunPace = RunPace;
-    Params.GapSeconds = GapSeconds;
-    Params.StepSeconds = StepSeconds;
-    Params.PillarsSeconds = PillarsSeconds;
-    Params.StonesSeconds = StonesSeconds;
-    Params.BladesSeconds = BladesSeconds;
-    Params.PlatesSeconds = PlatesSeconds;
-    Params.CrumbleSeconds = CrumbleSeconds;
-    Params.RiftSeconds = RiftSeconds;
-    Params.SpinSeconds = SpinSeconds;
-    Params.ShaftDownSeconds = ShaftDownSeconds;
-    Params.ShaftUpSeconds = ShaftUpSeconds;
+    const UObject* Self = this;
+    for (const FParamLink& Link : ParamLinks())
+    {
+        Link.Param->CopyValue(Link.Param->ContainerPtrToValuePtr(&Params), Link.Setting->ContainerPtrToValuePtr(Self));
+    }
     Params.Recipes = Recipes;
     for (FVNCorridorRecipe& Recipe : Params.Recipes)
     {

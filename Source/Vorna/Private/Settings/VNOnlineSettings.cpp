@@ -6,6 +6,8 @@
 #include "Core/Parse.h"
 #include "Core/StringUtil.h"
 
+#include "Framework/GameModeBase.h"
+#include "Framework/GameplayStatics.h"
 #include "World/World.h"
 
 VN_IMPLEMENT_CLASS(UVNOnlineSettings,
@@ -70,11 +72,18 @@ std::string UVNOnlineSettings::GetAccountServiceUrl()
 FName UVNOnlineSettings::GetZone(const UObject* WorldContext)
 {
     const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    return GetZoneForMap(World ? std::string_view(World->GetMapName()) : std::string_view());
+    const AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+    return GetZoneForMap(World ? std::string_view(World->GetMapName()) : std::string_view(),
+                         GameMode ? GameMode->OptionsString : std::string());
 }
 
-FName UVNOnlineSettings::GetZoneForMap(std::string_view MapName)
+FName UVNOnlineSettings::GetZoneForMap(std::string_view MapName, const std::string& Options)
 {
+    const std::string FromOptions = UGameplayStatics::ParseOption(Options, "Zone");
+    if (!FromOptions.empty())
+    {
+        return FName(FromOptions);
+    }
     std::string FromCommandLine;
     if (FParse::Value(FCommandLine::Get(), "Zone=", FromCommandLine) && !FromCommandLine.empty())
     {

@@ -1,65 +1,79 @@
-// The re-read hooks: which changed keys need a refresh, and telling the world's
-// listening actors.
+// The re-read hooks: which parts of the settings changed keys touch, and telling
+// each world's listeners of those parts.
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "Vorna/Settings/VNSettingCatalogue.h"
-#include "Object/WeakObjectPtr.h"
 #include "World/World.h"
 
-#include <cstring>
-#include <vector>
+#include "Object/Reflection.h"
 
-FVNSettingsRefresh RefreshForKeys(std::span<const std::string> ChangedKeys)
+#include <algorithm>
+
+VN_IMPLEMENT_CLASS(UVNSettingsListeners)
+
+namespace
 {
-    FVNSettingsRefresh Refresh;
-    for (const std::string& Key : ChangedKeys)
-    {
+bool RowIsIn(const FVNSettingRow& Row, std::string_view Section, std::string_view Group)
+{
+    return Row.Section == Section && (Group.empty() || Row.Group == Group);
+}
+} // namespace
+
+bool SettingKeysTouch(std::span<const std::string> ChangedKeys, std::string_view Section, std::string_view Group)
+{
+    return std::any_of(ChangedKeys.begin(), ChangedKeys.end(), [&](const std::string& Key) {
         const FVNSettingRow* Row = FindSettingRow(Key);
-        if (!Row)
+        return Row && RowIsIn(*Row, Section, Group);
+    });
+}
+
+UVNSettingsListeners* UVNSettingsListeners::Of(const UWorld* World)
+{
+    return World ? World->GetSubsystem<UVNSettingsListeners>() : nullptr;
+}
+
+TMulticastDelegate<>& UVNSettingsListeners::OnChanged(std::string_view Section, std::string_view Group)
+{
+    for (const std::unique_ptr<FPart>& Part : Parts)
+    {
+        if (Part->Section == Section && Part->Group == Group)
         {
-            continue;
-        }
-        if (std::strcmp(Row->Section, "Player") == 0)
-        {
-            Refresh.bPlayerSettings = true;
-        }
-        else if (std::strcmp(Row->Section, "Gateways") == 0 && std::strcmp(Row->Group, "Portal") == 0)
-        {
-            Refresh.bGatewayLook = true;
+            return Part->Changed;
         }
     }
-    return Refresh;
+    Parts.push_back(std::make_unique<FPart>());
+    Parts.back()->Section = Section;
+    Parts.back()->Group = Group;
+    return Parts.back()->Changed;
+}
+
+void UVNSettingsListeners::RemoveAll(const UObject* Listener)
+{
+    for (const std::unique_ptr<FPart>& Part : Parts)
+    {
+        Part->Changed.RemoveAll(Listener);
+    }
+}
+
+void UVNSettingsListeners::Tell(std::span<const std::string> ChangedKeys)
+{
+    // By index over the parts present now: a listener may ask for a new part.
+    const size_t Count = Parts.size();
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        FPart& Part = *Parts[Index];
+        if (Part.Changed.IsBound() && SettingKeysTouch(ChangedKeys, Part.Section, Part.Group))
+        {
+            Part.Changed.Broadcast();
+        }
+    }
 }
 
 void ApplySettingsToWorld(UWorld* World, std::span<const std::string> ChangedKeys)
 {
-    const FVNSettingsRefresh Refresh = RefreshForKeys(ChangedKeys);
-    if (!World || !Refresh.Any())
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(World))
     {
-        return;
-    }
-    // Held weakly: a listener may spawn or destroy actors while it re-reads.
-    std::vector<TWeakObjectPtr<AActor>> Actors;
-    for (AActor* Actor : World->GetActors())
-    {
-        Actors.emplace_back(Actor);
-    }
-    for (const TWeakObjectPtr<AActor>& Weak : Actors)
-    {
-        AActor* Actor = Weak.Get();
-        IVNSettingsListener* Listener = Actor ? dynamic_cast<IVNSettingsListener*>(Actor) : nullptr;
-        if (!Listener || Actor->IsActorBeingDestroyed())
-        {
-            continue;
-        }
-        if (Refresh.bPlayerSettings)
-        {
-            Listener->OnPlayerSettingsChanged();
-        }
-        if (Refresh.bGatewayLook)
-        {
-            Listener->OnGatewayLookChanged();
-        }
+        Listeners->Tell(ChangedKeys);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "Vorna/Travel/VNGateway.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "World/SceneComponent.h"
 
 #include "Object/Reflection.h"
+
+#include "Core/Check.h"
 
 VN_IMPLEMENT_CLASS(AVNGateway,
     VN_FIELD(GatewayName))
@@ -13,6 +16,25 @@ AVNGateway::AVNGateway()
 {
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
     bReplicates = true;
+}
+
+void AVNGateway::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Every world makes its listeners; without them the gateway would never re-read.
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
+    {
+        Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNGateway::ApplyLook);
+    }
+}
+
+void AVNGateway::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
 }
 
 FVector AVNGateway::ExitPoint() const

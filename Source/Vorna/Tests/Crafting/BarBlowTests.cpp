@@ -1,5 +1,6 @@
 #include "ForgeTestSupport.h"
 
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
@@ -46,6 +47,7 @@ protected:
     const FVNForgePattern& Gladius = Shipped.Pattern("Gladius");
     const FVNForgeMaterial& Iron = Shipped.Metal("Iron");
     const float FullShare = Iron.BlowShareAt(Iron.IdealHeat, S);
+    FVNBlowWorkspace Workspace;
 };
 } // namespace
 
@@ -72,20 +74,20 @@ TEST_F(BarBlows, EveryBlowTypeKeepsTheVolume)
     const double PeenXs[] = {-0.02, -0.01, 0.0, 0.01, 0.02};
     const FCase Cases[] = {
         {"face", [&] { return MakeStockBar(Gladius, S); },
-         [&](FVNBarGrid& G, int32) { EXPECT_GT(ApplyBlow(G, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S), 0); },
+         [&](FVNBarGrid& G, int32) { EXPECT_GT(ApplyBlow(Workspace, G, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S), 0); },
          6},
         {"peen across", [&] { return MakeStockBar(Gladius, S); },
          [&](FVNBarGrid& G, int32 K) {
-             EXPECT_GT(ApplyBlow(G, FVector2D(PeenXs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S), 0);
+             EXPECT_GT(ApplyBlow(Workspace, G, FVector2D(PeenXs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S), 0);
          },
          20},
         {"peen along", [&] { return MakeStockBar(Gladius, S); },
          [&](FVNBarGrid& G, int32 K) {
-             EXPECT_GT(ApplyBlow(G, FVector2D(PeenXs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(1.0, 0.0), S), 0);
+             EXPECT_GT(ApplyBlow(Workspace, G, FVector2D(PeenXs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(1.0, 0.0), S), 0);
          },
          20},
         {"edge", [&] { return MakeOutlineBar(Gladius, S.CellSize, S.GrindAllowance, 1.0f); },
-         [&](FVNBarGrid& G, int32) { EXPECT_GT(ApplyBlow(G, FVector2D(0.0, -1.0), EVNBlow::Edge, FullShare, FVector2D(), S), 0); },
+         [&](FVNBarGrid& G, int32) { EXPECT_GT(ApplyBlow(Workspace, G, FVector2D(0.0, -1.0), EVNBlow::Edge, FullShare, FVector2D(), S), 0); },
          15},
     };
     for (const FCase& Case : Cases)
@@ -109,7 +111,7 @@ TEST_F(BarBlows, FaceBlowsThinWhereTheyLandAndSpreadTheMetal)
     const int32 Cells = MetalCells(Bar, S.MinThickness);
     for (int32 K = 0; K < 6; ++K)
     {
-        ASSERT_GT(ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S), 0);
+        ASSERT_GT(ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S), 0);
     }
     EXPECT_LT(Bar.ThicknessAt(MiddleColumn, MiddleRow), Middle);
     EXPECT_GT(MetalCells(Bar, S.MinThickness), Cells);
@@ -122,8 +124,8 @@ TEST_F(BarBlows, APeenAcrossDrawsOutAndOneAlongSpreadsWider)
     FVNBarGrid Along = Across;
     for (int32 K = 0; K < 20; ++K)
     {
-        ApplyBlow(Across, FVector2D(Xs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
-        ApplyBlow(Along, FVector2D(Xs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(1.0, 0.0), S);
+        ApplyBlow(Workspace, Across, FVector2D(Xs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
+        ApplyBlow(Workspace, Along, FVector2D(Xs[K % 5], 0.0), EVNBlow::Peen, FullShare, FVector2D(1.0, 0.0), S);
     }
     EXPECT_GT(SpanLength(Across, S.MinThickness), SpanLength(Along, S.MinThickness));
     const int32 Middle = Along.ColumnOf(0.0);
@@ -144,7 +146,7 @@ TEST_F(BarBlows, EdgeBlowsNarrowTheBarOnlyNearWhereTheyLand)
     }
     for (int32 K = 0; K < 15; ++K)
     {
-        ASSERT_GT(ApplyBlow(Bar, FVector2D(0.0, -1.0), EVNBlow::Edge, FullShare, FVector2D(), S), 0);
+        ASSERT_GT(ApplyBlow(Workspace, Bar, FVector2D(0.0, -1.0), EVNBlow::Edge, FullShare, FVector2D(), S), 0);
     }
     EXPECT_LT(MetalCellsInColumn(Bar, Middle, S.MinThickness), MiddleCells);
     EXPECT_EQ(MetalCellsInColumn(Bar, Further, S.MinThickness), MiddleCells);
@@ -161,7 +163,7 @@ TEST_F(BarBlows, ColdBlowsStrainAndCrack)
     int32 Cracks = 0;
     for (int32 K = 0; K < 4; ++K)
     {
-        ASSERT_GT(ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.1f * FullShare, FVector2D(), S, &Strain, S.ColdStrain,
+        ASSERT_GT(ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.1f * FullShare, FVector2D(), S, &Strain, S.ColdStrain,
                             &Cracks),
                   0);
     }
@@ -176,8 +178,8 @@ TEST_F(BarBlows, ColdBlowsStrainAndCrack)
     // A strain array of the wrong size, or no strain per blow, strains nothing.
     std::vector<float> Short(10, 0.9f);
     int32 None = 0;
-    ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, &Short, 1.0f, &None);
-    ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, &Strain, 0.0f, &None);
+    ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, &Short, 1.0f, &None);
+    ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, &Strain, 0.0f, &None);
     EXPECT_EQ(None, 0);
     EXPECT_EQ(Short, std::vector<float>(10, 0.9f));
 }
@@ -207,12 +209,12 @@ TEST_F(BarBlows, MissesAndUnstrikableBlowsLeaveTheGridAsItWas)
     for (const auto& Case : Cases)
     {
         int32 Cracks = 0;
-        EXPECT_EQ(ApplyBlow(Bar, Case.At, Case.Type, Case.Share, Case.Direction, S, &Strain, 1.0f, &Cracks), 0) << Case.What;
+        EXPECT_EQ(ApplyBlow(Workspace, Bar, Case.At, Case.Type, Case.Share, Case.Direction, S, &Strain, 1.0f, &Cracks), 0) << Case.What;
         EXPECT_EQ(Bar.Thickness, Before) << Case.What;
         EXPECT_EQ(Cracks, 0) << Case.What;
     }
     EXPECT_EQ(Strain, std::vector<float>(Bar.Thickness.size(), 0.5f));
-    EXPECT_EQ(ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, nullptr, 0.0f, nullptr,
+    EXPECT_EQ(ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S, nullptr, 0.0f, nullptr,
                         std::numeric_limits<float>::infinity()),
               0);
 }
@@ -255,11 +257,11 @@ TEST_F(BarBlows, ABlowIsTooThinOnlyWhereItAddsThinCells)
     const FVNBarGrid Finished = MakeOutlineBar(Gladius, S.CellSize, 0.0f, 1.0f);
     const FVNMetalSpan Span = Finished.FindMetalSpan(S.MinThickness);
     const FVector2D HalfwayIn(Finished.CellX(Span.First) + Gladius.Length / 2.0, 0.0);
-    EXPECT_TRUE(BlowWouldThin(Finished, Gladius, S, HalfwayIn, EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
+    EXPECT_TRUE(BlowWouldThin(Workspace, Finished, Gladius, S, HalfwayIn, EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
     const FVNBarGrid Stock = MakeStockBar(Gladius, S);
-    EXPECT_FALSE(BlowWouldThin(Stock, Gladius, S, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
-    EXPECT_FALSE(BlowWouldThin(Finished, Gladius, S, HalfwayIn, EVNBlow::Cut, FullShare, FVector2D(), 1.0f));
-    EXPECT_FALSE(BlowWouldThin(Finished, Gladius, S, FVector2D(0.0, 0.5), EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
+    EXPECT_FALSE(BlowWouldThin(Workspace, Stock, Gladius, S, FVector2D(0.0, 0.0), EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
+    EXPECT_FALSE(BlowWouldThin(Workspace, Finished, Gladius, S, HalfwayIn, EVNBlow::Cut, FullShare, FVector2D(), 1.0f));
+    EXPECT_FALSE(BlowWouldThin(Workspace, Finished, Gladius, S, FVector2D(0.0, 0.5), EVNBlow::Flat, FullShare, FVector2D(), 1.0f));
 }
 
 TEST_F(BarBlows, WorkingTheStockByHandKeepsBluntEndsAndNeverGoesTooThin)
@@ -284,12 +286,12 @@ TEST_F(BarBlows, WorkingTheStockByHandKeepsBluntEndsAndNeverGoesTooThin)
                 {
                     continue;
                 }
-                if (BlowWouldThin(Bar, Gladius, S, At, EVNBlow::Flat, Share, FVector2D(), Brush))
+                if (BlowWouldThin(Workspace, Bar, Gladius, S, At, EVNBlow::Flat, Share, FVector2D(), Brush))
                 {
                     ++Refused;
                     continue;
                 }
-                Struck += ApplyBlow(Bar, At, EVNBlow::Flat, Share, FVector2D(), S, nullptr, 0.0f, nullptr, Brush) > 0 ? 1 : 0;
+                Struck += ApplyBlow(Workspace, Bar, At, EVNBlow::Flat, Share, FVector2D(), S, nullptr, 0.0f, nullptr, Brush) > 0 ? 1 : 0;
             }
         }
     }
@@ -321,7 +323,7 @@ TEST_F(BarBlows, StrikingTheFullestCellsDrawsTheStockOutToLength)
     // charge that goes nowhere too thin, until none is 0.2 mm over or none is allowed.
     auto DrawOut = [&](const FVNForgePattern& Pattern) {
         FVNBarGrid Bar = MakeStockBar(Pattern, S);
-        const BlowAcceptor Safe = SafeChargeAcceptor(Bar, Pattern, Iron, Iron.IdealHeat, S);
+        const BlowAcceptor Safe = SafeChargeAcceptor(Workspace, Bar, Pattern, Iron, Iron.IdealHeat, S);
         for (int32 Blow = 0; Blow < 3000; ++Blow)
         {
             const FVNMetalSpan Span = Bar.FindMetalSpan(S.MinThickness);
@@ -345,7 +347,7 @@ TEST_F(BarBlows, StrikingTheFullestCellsDrawsTheStockOutToLength)
             {
                 break;
             }
-            ApplyBlow(Bar, Plan.At, EVNBlow::Flat, ChargedShare(Iron, Iron.IdealHeat, Plan.Charge, S), FVector2D(), S);
+            ApplyBlow(Workspace, Bar, Plan.At, EVNBlow::Flat, ChargedShare(Iron, Iron.IdealHeat, Plan.Charge, S), FVector2D(), S);
         }
         return SpanLength(Bar, S.MinThickness) / Pattern.Length;
     };
@@ -364,8 +366,8 @@ TEST_F(BarBlows, ABlowCheckedOnACopyStrikesTheSameAsOneStruckAlone)
     auto StrikeAlone = [&](FVNBarGrid& Bar, std::vector<float>& Strain, int32& Cracks) {
         // Another blow in between, so nothing of the last blow is left to reuse.
         FVNBarGrid Other = Stock;
-        ApplyBlow(Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
-        return ApplyBlow(Bar, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &Strain, 0.6f, &Cracks);
+        ApplyBlow(Workspace, Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
+        return ApplyBlow(Workspace, Bar, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &Strain, 0.6f, &Cracks);
     };
     FVNBarGrid Alone = Stock;
     std::vector<float> AloneStrain(Stock.Thickness.size(), 0.7f);
@@ -375,9 +377,9 @@ TEST_F(BarBlows, ABlowCheckedOnACopyStrikesTheSameAsOneStruckAlone)
     FVNBarGrid Checked = Stock;
     std::vector<float> CheckedStrain(Stock.Thickness.size(), 0.7f);
     int32 CheckedCracks = 0;
-    ASSERT_FALSE(BlowWouldThin(Checked, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0)));
+    ASSERT_FALSE(BlowWouldThin(Workspace, Checked, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0)));
     EXPECT_EQ(Checked.Thickness, Stock.Thickness) << "the check strikes a copy";
-    EXPECT_EQ(ApplyBlow(Checked, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &CheckedStrain, 0.6f, &CheckedCracks),
+    EXPECT_EQ(ApplyBlow(Workspace, Checked, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S, &CheckedStrain, 0.6f, &CheckedCracks),
               AloneStruck);
     EXPECT_EQ(Checked.Thickness, Alone.Thickness);
     EXPECT_EQ(CheckedStrain, AloneStrain);
@@ -386,13 +388,36 @@ TEST_F(BarBlows, ABlowCheckedOnACopyStrikesTheSameAsOneStruckAlone)
 
     // A setting changed between the check and the blow: the blow is worked out again.
     FVNBarGrid Changed = Stock;
-    BlowWouldThin(Changed, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0));
+    BlowWouldThin(Workspace, Changed, Gladius, S, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0));
     S.HammerRadius *= 1.5f;
-    ApplyBlow(Changed, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
+    ApplyBlow(Workspace, Changed, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
     FVNBarGrid Fresh = Stock;
     FVNBarGrid Other = Stock;
-    ApplyBlow(Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
-    ApplyBlow(Fresh, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
+    ApplyBlow(Workspace, Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
+    ApplyBlow(Workspace, Fresh, At, EVNBlow::Peen, FullShare, FVector2D(0.0, 1.0), S);
     EXPECT_EQ(Changed.Thickness, Fresh.Thickness);
     EXPECT_NE(Changed.Thickness, Alone.Thickness);
+}
+
+// Each worker (a smith in one world, a smith in another) keeps its own last blow: a blow
+// struck elsewhere between a check and its strike neither spoils the reuse nor is reused.
+TEST_F(BarBlows, TwoWorkspacesShareNothing)
+{
+    const FVNBarGrid Stock = MakeStockBar(Gladius, S);
+    const FVector2D At(0.01, 0.005);
+    const FVector2D Line(0.0, 1.0);
+    FVNBlowWorkspace Mine;
+    FVNBlowWorkspace Theirs;
+    FVNBarGrid Bar = Stock;
+    ASSERT_FALSE(BlowWouldThin(Mine, Bar, Gladius, S, At, EVNBlow::Peen, FullShare, Line));
+    FVNBarGrid Other = Stock;
+    ApplyBlow(Theirs, Other, FVector2D(-0.1, 0.0), EVNBlow::Flat, FullShare, FVector2D(), S);
+    ApplyBlow(Mine, Bar, At, EVNBlow::Peen, FullShare, Line, S);
+    EXPECT_EQ(Mine.NumReused(), 1);
+
+    // The same blow on the same stock elsewhere is worked out there, to the same bar.
+    FVNBarGrid TheirBar = Stock;
+    ApplyBlow(Theirs, TheirBar, At, EVNBlow::Peen, FullShare, Line, S);
+    EXPECT_EQ(Theirs.NumReused(), 0);
+    EXPECT_EQ(TheirBar.Thickness, Bar.Thickness);
 }

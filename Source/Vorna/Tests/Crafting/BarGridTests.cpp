@@ -1,6 +1,7 @@
 #include "ForgeTestSupport.h"
 
 #include "Core/Log.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 
@@ -56,7 +57,10 @@ TEST(BarGrid, CellsOutsideTheGridReadAsNoMetal)
     Broken.Thickness.pop_back();
     EXPECT_FALSE(Broken.IsUsable());
     EXPECT_EQ(Broken.ThicknessAt(0, 0), 0.0f);
-    EXPECT_EQ(ApplyBlow(Broken, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.2f, FVector2D(), *GetDefault<UVNForgingSettings>()), 0);
+    FVNBlowWorkspace Workspace;
+    EXPECT_EQ(ApplyBlow(Workspace, Broken, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.2f, FVector2D(),
+                        *GetDefault<UVNForgingSettings>()),
+              0);
     EXPECT_EQ(ApplyCut(Broken, FVector2D(0.0, 0.0), FVector2D(0.0, 1.0)), 0.0);
 }
 
@@ -303,9 +307,10 @@ TEST(BarGrid, CentredPatternStaysInTheMiddleWhileTheOtherFollowsTheMetal)
     EXPECT_NEAR(SpanMiddle, Origin.X + Gladius.Length / 2.0, Bar.Cell);
 
     const float Share = 0.3f * Shipped.Metal("Iron").BlowShareAt(Shipped.Metal("Iron").IdealHeat, S);
+    FVNBlowWorkspace Workspace;
     for (int32 K = 0; K < 6; ++K)
     {
-        ASSERT_GT(ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, Share, FVector2D(), S), 0);
+        ASSERT_GT(ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, Share, FVector2D(), S), 0);
     }
     const FVNMetalSpan Grown = Bar.FindMetalSpan(S.MinThickness);
     EXPECT_LT(Grown.First, Span.First);
@@ -321,7 +326,7 @@ TEST(BarGrid, CentredPatternStaysInTheMiddleWhileTheOtherFollowsTheMetal)
     const double FourthColumn = Bar.CellX(Grown.First + 3);
     for (int32 K = 0; K < 6; ++K)
     {
-        ASSERT_GT(ApplyBlow(Bar, FVector2D(FourthColumn, 0.0), EVNBlow::Flat, Share, FVector2D(), S), 0);
+        ASSERT_GT(ApplyBlow(Workspace, Bar, FVector2D(FourthColumn, 0.0), EVNBlow::Flat, Share, FVector2D(), S), 0);
     }
     EXPECT_LT(Bar.FindMetalSpan(S.MinThickness).First, Grown.First);
 }

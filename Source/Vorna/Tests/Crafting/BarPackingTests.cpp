@@ -2,6 +2,7 @@
 
 #include "Core/Compression.h"
 #include "Core/Log.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 
@@ -221,7 +222,8 @@ TEST(BarPacking, RepackingAfterChangesGivesTheBytesOfAFreshPack)
         }
         return bSame;
     };
-    ApplyBlow(Bar, FVector2D(0.02, 0.0), EVNBlow::Peen, 0.2f, FVector2D(1.0, 0.0), S);
+    FVNBlowWorkspace Workspace;
+    ApplyBlow(Workspace, Bar, FVector2D(0.02, 0.0), EVNBlow::Peen, 0.2f, FVector2D(1.0, 0.0), S);
     ASSERT_TRUE(Bar.PackRows());
     EXPECT_TRUE(SameRows(Bar.Rows, FreshRows(Bar)));
 

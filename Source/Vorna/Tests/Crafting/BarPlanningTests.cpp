@@ -1,5 +1,6 @@
 #include "ForgeTestSupport.h"
 
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
@@ -15,11 +16,12 @@ protected:
     FShippedForging Shipped;
     UVNForgingSettings& S = Shipped.Settings();
     const FVNForgePattern& Gladius = Shipped.Pattern("Gladius");
+    FVNBlowWorkspace Workspace;
 
     // Strikes a planned blow the way the smith's test smith does: brush 1, no strain.
     void Strike(FVNBarGrid& Bar, const FVNPlannedBlow& Plan, const FVNForgeMaterial& Metal)
     {
-        ApplyBlow(Bar, Plan.At, Plan.Type, ChargedShare(Metal, Metal.IdealHeat, Plan.Charge, S), Plan.Direction, S);
+        ApplyBlow(Workspace, Bar, Plan.At, Plan.Type, ChargedShare(Metal, Metal.IdealHeat, Plan.Charge, S), Plan.Direction, S);
     }
 };
 } // namespace
@@ -146,7 +148,7 @@ TEST_F(BarPlanning, TheBotShapesEveryPatternInIronToACommonPiece)
         int32 SinceBetter = 0;
         for (int32 Blow = 0; Blow < 600 && SinceBetter < 80; ++Blow)
         {
-            const FVNPlannedBlow Plan = PlanBotBlow(Bar, Pattern, S, SafeChargeAcceptor(Bar, Pattern, Iron, Iron.IdealHeat, S));
+            const FVNPlannedBlow Plan = PlanBotBlow(Bar, Pattern, S, SafeChargeAcceptor(Workspace, Bar, Pattern, Iron, Iron.IdealHeat, S));
             if (!Plan.bValid)
             {
                 break;

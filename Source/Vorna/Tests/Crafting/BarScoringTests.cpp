@@ -1,5 +1,6 @@
 #include "ForgeTestSupport.h"
 
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
@@ -20,6 +21,7 @@ protected:
     UVNForgingSettings& S = Shipped.Settings();
     const FVNForgePattern& Gladius = Shipped.Pattern("Gladius");
     const FVNForgeMaterial& Bronze = Shipped.Metal("Bronze");
+    FVNBlowWorkspace Workspace;
 };
 
 void ExpectColour(const FLinearColor& Actual, const FLinearColor& Expected, const char* What)
@@ -86,7 +88,7 @@ TEST_F(BarScoring, TheCachedScoreFollowsTheGridTheSettingsAndThePattern)
 
     // The grid changed in place, by a blow or by hand.
     const float Hammered = ScoreShape(Bar, Gladius, S, true).Score;
-    ApplyBlow(Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.5f, FVector2D(), S);
+    ApplyBlow(Workspace, Bar, FVector2D(0.0, 0.0), EVNBlow::Flat, 0.5f, FVector2D(), S);
     EXPECT_LT(ScoreShape(Bar, Gladius, S, true).Score, Hammered);
     Bar.Thickness.assign(Bar.Thickness.size(), 0.0f);
     EXPECT_EQ(ScoreShape(Bar, Gladius, S, true).Score, 0.0f);

@@ -3,6 +3,7 @@
 #include "Settings/SettingsTestSupport.h"
 
 #include "Core/ConfigFile.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarPlanning.h"
@@ -65,16 +66,17 @@ const FVNForgeMaterial& FShippedForging::Metal(const char* Id) const
 int32 ForgeWithTestSmith(FVNBarGrid& Bar, const FVNForgePattern& Pattern, const FVNForgeMaterial& Metal,
                          const UVNForgingSettings& Settings, int32 MaxBlows)
 {
+    FVNBlowWorkspace Workspace;
     int32 Blows = 0;
     while (Blows < MaxBlows)
     {
         const FVNPlannedBlow Plan =
-            PlanTestSmithBlow(Bar, Pattern, Settings, SafeChargeAcceptor(Bar, Pattern, Metal, Metal.IdealHeat, Settings));
+            PlanTestSmithBlow(Bar, Pattern, Settings, SafeChargeAcceptor(Workspace, Bar, Pattern, Metal, Metal.IdealHeat, Settings));
         if (!Plan.bValid)
         {
             break;
         }
-        ApplyBlow(Bar, Plan.At, Plan.Type, ChargedShare(Metal, Metal.IdealHeat, Plan.Charge, Settings), Plan.Direction,
+        ApplyBlow(Workspace, Bar, Plan.At, Plan.Type, ChargedShare(Metal, Metal.IdealHeat, Plan.Charge, Settings), Plan.Direction,
                   Settings);
         ++Blows;
     }

@@ -117,6 +117,25 @@ void FTestWorlds::Destroy(UWorld* World)
 
 VN_IMPLEMENT_CLASS(AVNTestSettingsReader)
 
+void AVNTestSettingsReader::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->OnChanged("Player").AddUObject(this, &AVNTestSettingsReader::OnPlayerSettingsChanged);
+        Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNTestSettingsReader::OnGatewayLookChanged);
+    }
+}
+
+void AVNTestSettingsReader::EndPlay(EEndPlayReason Reason)
+{
+    if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()))
+    {
+        Listeners->RemoveAll(this);
+    }
+    Super::EndPlay(Reason);
+}
+
 void AVNTestSettingsReader::OnPlayerSettingsChanged()
 {
     ++PlayerRereads;

@@ -59,7 +59,8 @@ private:
     std::vector<UWorld*> Worlds;
 };
 
-class AVNTestSettingsReader : public AActor, public IVNSettingsListener
+// Listens as a character does (the player section) and as a gateway does (the portal group).
+class AVNTestSettingsReader : public AActor
 {
     VN_CLASS(AVNTestSettingsReader, AActor)
 public:
@@ -67,6 +68,8 @@ public:
     int32 LookRereads = 0;
     std::function<void()> OnReread;
 
-    void OnPlayerSettingsChanged() override;
-    void OnGatewayLookChanged() override { ++LookRereads; }
+    void PostInitializeComponents() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void OnPlayerSettingsChanged();
+    void OnGatewayLookChanged() { ++LookRereads; }
 };

@@ -2,9 +2,13 @@
 
 #include "Core/CommandLine.h"
 
+#include "Framework/GameModeBase.h"
+
 #include "World/World.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -98,4 +102,36 @@ TEST_F(OnlineSettings, ZoneOfAWorldIsItsMapAndNoneWithoutOne)
     Defaults->ZoneId = FName("Harbour");
     EXPECT_EQ(UVNOnlineSettings::GetZone(World).ToString(), "Harbour");
     World->DestroyWorld();
+}
+
+// Each world's zone is the option its own game mode was given, so two worlds of one
+// process (a server beside a travelled listen host, tests) serve their own zones.
+TEST_F(OnlineSettings, TheZoneOptionOfAWorldsGameModeComesBeforeTheCommandLine)
+{
+    FCommandLine::Set("-Zone=Peaks");
+    const struct
+    {
+        const char* Options;
+        const char* Expected;
+    } Cases[] = {
+        {"?Zone=North", "North"},
+        {"?listen?Zone=Harbour", "Harbour"},
+        {"?listen", "Peaks"},
+        {"?Zone=", "Peaks"}, // empty: doesn't count
+    };
+    std::vector<UWorld*> Worlds;
+    for (const auto& Case : Cases)
+    {
+        UWorld* World = UWorld::CreateWorld("Overworld", ENetMode::DedicatedServer, nullptr);
+        World->SpawnActor<AGameModeBase>()->InitGame("Overworld", Case.Options);
+        Worlds.push_back(World);
+    }
+    for (size_t Index = 0; Index < Worlds.size(); ++Index)
+    {
+        EXPECT_EQ(UVNOnlineSettings::GetZone(Worlds[Index]).ToString(), Cases[Index].Expected) << Cases[Index].Options;
+    }
+    for (UWorld* World : Worlds)
+    {
+        World->DestroyWorld();
+    }
 }

@@ -36,9 +36,8 @@ TEST(SettingsRefresh, OnlyPlayerKeysAndThePortalGroupAskForARefresh)
     };
     for (const FRefreshCase& Case : Cases)
     {
-        const FVNSettingsRefresh Refresh = RefreshForKeys(Case.Keys);
-        EXPECT_EQ(Refresh.bPlayerSettings, Case.bPlayer);
-        EXPECT_EQ(Refresh.bGatewayLook, Case.bLook);
+        EXPECT_EQ(SettingKeysTouch(Case.Keys, "Player"), Case.bPlayer);
+        EXPECT_EQ(SettingKeysTouch(Case.Keys, "Gateways", "Portal"), Case.bLook);
     }
 }
 
@@ -72,6 +71,55 @@ TEST(SettingsRefresh, ActorsDestroyedWhileOthersRereadAreSkipped)
     ApplySettingsToWorld(World, Keys({"Player.CameraDistance"}));
     EXPECT_EQ(First->PlayerRereads, 1);
     EXPECT_EQ(Second->PlayerRereads, 0);
+}
+
+TEST(SettingsRefresh, EachListenerHearsOnlyThePartItListensToOncePerChange)
+{
+    FTestWorlds Worlds;
+    UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(Worlds.Make(ENetMode::Standalone));
+    ASSERT_NE(Listeners, nullptr);
+    std::vector<std::string> Heard;
+    Listeners->OnChanged("Player").AddLambda([&] { Heard.push_back("player"); });
+    Listeners->OnChanged("Gateways").AddLambda([&] { Heard.push_back("gateways"); });
+    Listeners->OnChanged("Gateways", "Portal").AddLambda([&] { Heard.push_back("portal"); });
+    EXPECT_EQ(&Listeners->OnChanged("Player"), &Listeners->OnChanged("Player"));
+
+    struct FCase
+    {
+        std::vector<std::string> Keys;
+        std::vector<std::string> Heard;
+    };
+    const FCase Cases[] = {
+        {Keys({"Player.WalkSpeed"}), {"player"}},
+        {Keys({"Gateways.UseCooldown"}), {"gateways"}},
+        {Keys({"Gateways.PortalSize", "Player.MaxLevel", "Player.WalkSpeed"}), {"player", "gateways", "portal"}},
+        {Keys({"Pathway.Challenge", "No.Such"}), {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Heard.clear();
+        Listeners->Tell(Case.Keys);
+        EXPECT_EQ(Heard, Case.Heard) << Case.Keys.front();
+    }
+}
+
+TEST(SettingsRefresh, AListenerThatEndsPlayStopsListeningAndAPartAskedForWhileTellingWaits)
+{
+    FTestWorlds Worlds;
+    UWorld* World = Worlds.Make(ENetMode::Standalone);
+    World->BeginPlay();
+    UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(World);
+    AVNTestSettingsReader* Reader = World->SpawnActor<AVNTestSettingsReader>();
+    EXPECT_EQ(Listeners->OnChanged("Player").Num(), 1);
+    Reader->Destroy();
+    EXPECT_EQ(Listeners->OnChanged("Player").Num(), 0);
+    EXPECT_EQ(Listeners->OnChanged("Gateways", "Portal").Num(), 0);
+
+    int32 LateCalls = 0;
+    Listeners->OnChanged("Player").AddLambda(
+        [&] { Listeners->OnChanged("Player", "Camera").AddLambda([&] { ++LateCalls; }); });
+    ApplySettingsToWorld(World, Keys({"Player.CameraDistance"}));
+    EXPECT_EQ(LateCalls, 0);
 }
 
 TEST(SettingsRefresh, AnyGameWorldThatIsNoClientHasAuthority)

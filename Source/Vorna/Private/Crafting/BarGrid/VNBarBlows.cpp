@@ -1,50 +1,26 @@
 // Striking a blow: map every cell that can change to where its metal came from, count
 // and strain the struck cells, resample the old grid, restore the volume and square the
 // row ends. Since the server strikes at every blow: cells whose whole neighbourhood is
-// empty (and stays empty) are skipped, the last blow's result is remembered (a blow the
-// smith checked on a copy is worked out once) and the scratch buffers live on.
+// empty (and stays empty) are skipped, and the caller's workspace keeps the scratch
+// buffers and the last blow's result (a blow the smith checked on a copy is worked out
+// once).
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 
 #include "Core/MathUtil.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
-#include "VNBarBlowMaps.h"
-#include "VNBarBlowMemo.h"
+#include "VNBarBlowScratch.h"
 #include "VNBarSampling.h"
 
 #include <cmath>
 
 namespace
 {
-struct FBlowScratch
-{
-    FVNBlowGeometry Geometry;
-    // The thicknesses after the blow, built beside the grid; the grid keeps its own until
-    // the blow is known to strike.
-    std::vector<float> Struck;
-    // Cells the blow left where they were.
-    std::vector<uint8> Unmoved;
-    // Per row, the columns the blow can change: [Lo, Hi], empty when Lo > Hi.
-    std::vector<int32> Lo;
-    std::vector<int32> Hi;
-    std::vector<int32> First;
-    std::vector<int32> Last;
-    std::vector<int32> StruckCells;
-    std::vector<float> StruckWeights;
-    FVNBlowMemo Memo;
-};
-
-// Game thread only, and a blow never strikes another while it runs.
-FBlowScratch& Scratch()
-{
-    static FBlowScratch Instance;
-    return Instance;
-}
-
 // The columns of each row that can differ from zero after the blow or that it can
 // strike: every cell within the source's farthest shift (plus the sample's reach) of
 // some metal. An edge blow changes only the columns within its radius.
-void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FBlowScratch& S)
+void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FVNBlowScratch& S)
 {
     S.Lo.assign(static_cast<size_t>(Grid.Across), 0);
     S.Hi.assign(static_cast<size_t>(Grid.Across), -1);
@@ -101,7 +77,7 @@ void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FBlowSc
 // Maps the changing cells, lists the struck ones (the blow lands on them, moves them and
 // they hold metal) and samples the old grid at every moved cell's source, thinned or
 // thickened by the stretch, into the blow's own copy.
-void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FBlowScratch& S)
+void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScratch& S)
 {
     S.Struck = Grid.Thickness;
     S.Unmoved.assign(Grid.Thickness.size(), 1);
@@ -166,7 +142,7 @@ void StrainStruckCells(const std::vector<int32>& Cells, const std::vector<float>
 
 // A cell the blow left in place resamples to itself, and the same least thickness holds
 // for it; then the whole bar is scaled back to its old volume.
-void KeepVolume(const FVNBarGrid& Grid, float MinThickness, FBlowScratch& S)
+void KeepVolume(const FVNBarGrid& Grid, float MinThickness, FVNBlowScratch& S)
 {
     const float Vanish = 0.02f * MinThickness;
     double Old = 0.0;
@@ -260,18 +236,19 @@ FVector2D UnitOr(const FVector2D& Direction, const FVector2D& Fallback)
 }
 } // namespace
 
-int32 ApplyBlow(FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, float Share, const FVector2D& Direction,
-                const UVNForgingSettings& Settings, std::vector<float>* Strain, float StrainPerBlow, int32* Cracks,
-                float Brush)
+int32 ApplyBlow(FVNBlowWorkspace& Workspace, FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, float Share,
+                const FVector2D& Direction, const UVNForgingSettings& Settings, std::vector<float>* Strain,
+                float StrainPerBlow, int32* Cracks, float Brush)
 {
     if (!Grid.IsUsable())
     {
         return 0;
     }
-    FBlowScratch& S = Scratch();
+    FVNBlowScratch& S = Workspace.Scratch();
     const FVNBlowInputs Inputs = MakeBlowInputs(Grid, At, Type, Share, Direction, Brush, Settings);
     if (S.Memo.Find(Inputs, Grid.Thickness))
     {
+        ++S.Reused;
         StrainStruckCells(S.Memo.StruckCells(), S.Memo.StruckWeights(), Grid.Thickness.size(), Strain, StrainPerBlow,
                           Cracks);
         Grid.Thickness = S.Memo.After();

@@ -220,14 +220,14 @@ float ChargedShare(const FVNForgeMaterial& Metal, float Heat, float Charge, cons
     return Metal.BlowShareAt(Heat, Settings) * (Settings.TapShare + (1.0f - Settings.TapShare) * Charge);
 }
 
-BlowAcceptor SafeChargeAcceptor(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNForgeMaterial& Metal,
-                                float Heat, const UVNForgingSettings& Settings)
+BlowAcceptor SafeChargeAcceptor(FVNBlowWorkspace& Workspace, const FVNBarGrid& Grid, const FVNForgePattern& Pattern,
+                                const FVNForgeMaterial& Metal, float Heat, const UVNForgingSettings& Settings)
 {
-    return [&Grid, &Pattern, &Metal, Heat, &Settings](FVNPlannedBlow& Plan) {
+    return [&Workspace, &Grid, &Pattern, &Metal, Heat, &Settings](FVNPlannedBlow& Plan) {
         for (const float Charge : {1.0f, 0.5f, 0.0f})
         {
             const float Share = ChargedShare(Metal, Heat, Charge, Settings);
-            if (!BlowWouldThin(Grid, Pattern, Settings, Plan.At, Plan.Type, Share, Plan.Direction, 1.0f))
+            if (!BlowWouldThin(Workspace, Grid, Pattern, Settings, Plan.At, Plan.Type, Share, Plan.Direction, 1.0f))
             {
                 Plan.Charge = Charge;
                 return true;

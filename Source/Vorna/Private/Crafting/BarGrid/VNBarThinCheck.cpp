@@ -2,8 +2,10 @@
 // (they can't be put back), and the check that refuses a blow adding such cells.
 #include "Core/MathUtil.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "VNBarBlowScratch.h"
 #include "Vorna/Settings/VNForgeRecords.h"
 #include "VNBarNeighbourhood.h"
 
@@ -66,20 +68,21 @@ int32 CountThinCells(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, con
     return Count;
 }
 
-bool BlowWouldThin(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const UVNForgingSettings& Settings,
-                   const FVector2D& At, EVNBlow Type, float Share, const FVector2D& Direction, float Brush)
+bool BlowWouldThin(FVNBlowWorkspace& Workspace, const FVNBarGrid& Grid, const FVNForgePattern& Pattern,
+                   const UVNForgingSettings& Settings, const FVector2D& At, EVNBlow Type, float Share,
+                   const FVector2D& Direction, float Brush)
 {
     if (Type == EVNBlow::Cut || !Grid.IsUsable())
     {
         return false;
     }
     // Only the thicknesses matter to the blow: the copy leaves the rows behind.
-    static FVNBarGrid Struck;
+    FVNBarGrid& Struck = Workspace.Scratch().CheckCopy;
     Struck.Along = Grid.Along;
     Struck.Across = Grid.Across;
     Struck.Cell = Grid.Cell;
     Struck.Thickness = Grid.Thickness;
-    if (ApplyBlow(Struck, At, Type, Share, Direction, Settings, nullptr, 0.0f, nullptr, Brush) == 0)
+    if (ApplyBlow(Workspace, Struck, At, Type, Share, Direction, Settings, nullptr, 0.0f, nullptr, Brush) == 0)
     {
         return false;
     }

@@ -14,7 +14,6 @@
 // whose rules arrive with their own work.
 #pragma once
 #include "Vorna/Characters/VNMoveMode.h"
-#include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "Movement/Character.h"
 
@@ -32,18 +31,20 @@ class UVNMovementComponent;
 class UVNSmithComponent;
 class UVNTravellerComponent;
 
-class AVNCharacter : public ACharacter, public IAbilitySystemInterface, public IVNSettingsListener
+class AVNCharacter : public ACharacter, public IAbilitySystemInterface
 {
     VN_CLASS(AVNCharacter, ACharacter)
 public:
     AVNCharacter();
 
+    // Listens to the player settings while it plays (they are copied into the components).
+    void PostInitializeComponents() override;
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
     void OnRep_PlayerState() override;
     void PossessedBy(AController* NewController) override;
     UAbilitySystemComponent* GetAbilitySystemComponent() const override;
-    void OnPlayerSettingsChanged() override { ApplyPlayerSettings(); }
 
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;

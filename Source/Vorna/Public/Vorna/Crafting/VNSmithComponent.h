@@ -6,6 +6,7 @@
 // at and the local working state; every operation is in place for the input to
 // call and does nothing yet (Interact finds nothing to use).
 #pragma once
+#include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 
@@ -39,4 +40,6 @@ public:
     FVNBarPose LocalPose;
     // The free inspection view is on.
     bool bInspecting = false;
+    // What this smith's blows keep between one and the next (its own, never another smith's).
+    FVNBlowWorkspace BlowWorkspace;
 };

@@ -34,8 +34,8 @@ public:
     std::string Notice;
     // FPlatformTime seconds of the last SetNotice; -100 before any.
     double NoticeTime = -100.0;
-    uint64 NetworkFailureHandle = 0;
-    uint64 TravelFailureHandle = 0;
+    FDelegateHandle NetworkFailureHandle;
+    FDelegateHandle TravelFailureHandle;
 
     void Initialize() override;
     void Deinitialize() override;

@@ -4,23 +4,24 @@
 // Until gateways are built this is the placed actor with its name and exit
 // point; its look, portal and trips come with the gateway work.
 #pragma once
-#include "Vorna/Settings/VNSettingsRefresh.h"
-
 #include "World/Actor.h"
 
 #include <string>
 
-class AVNGateway : public AActor, public IVNSettingsListener
+class AVNGateway : public AActor
 {
     VN_CLASS(AVNGateway, AActor)
 public:
     AVNGateway();
 
+    // Listens to the portal group of the gateway settings while it plays.
+    void PostInitializeComponents() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
     // ExitDistance metres in front of the gateway along its forward vector, at its root height.
     FVector ExitPoint() const;
     // Re-applies the look from the gateway settings (nothing to apply yet).
     void ApplyLook() {}
-    void OnGatewayLookChanged() override { ApplyLook(); }
 
     // The display name.
     std::string GatewayName;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class FVNBlowWorkspace;
 struct FVNBarGrid;
 struct FVNForgePattern;
 struct FVNForgeMaterial;
@@ -48,6 +49,6 @@ float ChargedShare(const FVNForgeMaterial& Metal, float Heat, float Charge, cons
 
 // The smith's acceptor: takes a candidate at the strongest of a full blow, a half blow
 // and a tap (brush 1) that adds no too-thin cells, setting its charge; refuses it when
-// all three would. Grid, pattern and metal must outlive the acceptor.
-BlowAcceptor SafeChargeAcceptor(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNForgeMaterial& Metal,
-                                float Heat, const UVNForgingSettings& Settings);
+// all three would. Workspace, grid, pattern and metal must outlive the acceptor.
+BlowAcceptor SafeChargeAcceptor(FVNBlowWorkspace& Workspace, const FVNBarGrid& Grid, const FVNForgePattern& Pattern,
+                                const FVNForgeMaterial& Metal, float Heat, const UVNForgingSettings& Settings);
