@@ -181,6 +181,21 @@ TEST_F(FFrameworkTest, ALeavingPlayersPawnGoesBeforeLogout)
     EXPECT_TRUE(GameMode->GameState->PlayerArray.empty());
 }
 
+TEST_F(FFrameworkTest, AnInstigatorReadsNullOnceItsPawnIsDestroyed)
+{
+    ATestPawn* Pawn = World->SpawnActor<ATestPawn>();
+    FActorSpawnParameters Params;
+    Params.Instigator = Pawn;
+    AActor* Shot = World->SpawnActor<AActor>(FTransform::Identity, Params);
+    AActor* Echo = World->SpawnActor<AActor>();
+    Echo->SetInstigator(Pawn);
+    EXPECT_EQ(Shot->GetInstigator(), Pawn);
+    EXPECT_EQ(Echo->GetInstigator(), Pawn);
+    Pawn->Destroy();
+    EXPECT_EQ(Shot->GetInstigator(), nullptr);
+    EXPECT_EQ(Echo->GetInstigator(), nullptr);
+}
+
 TEST_F(FFrameworkTest, ALocalPlayerCannotBeKicked)
 {
     World->BeginPlay();
