@@ -3,6 +3,7 @@
 #include "Core/FileHelper.h"
 #include "Core/Format.h"
 #include "Core/Paths.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -441,5 +442,5 @@ TEST(ConfigCacheLoad, AGameIniThatIsMissingNoFileOrEmptyIsWarnedByWhatItIs)
         EXPECT_TRUE(FConfigCache::GameIni().IsEmpty());
     }
     FPaths::Initialize();
-    FConfigCache::Reset();
+    VNTestProject::LoadEngineIni();
 }

@@ -5,10 +5,11 @@
 #include "Launch/EngineLoop.h"
 
 #include "Core/CommandLine.h"
-#include "Core/ConfigCache.h"
 #include "Core/FileHelper.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "SettingsScope.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,11 @@ protected:
     {
         FCommandLine::Reset();
         FPaths::Initialize();
-        FConfigCache::Reset();
+        VNTestProject::LoadEngineIni();
     }
+
+    // Pre-init fills every settings default object from the ini; they are put back.
+    FSettingsScope Restore;
 };
 } // namespace
 
