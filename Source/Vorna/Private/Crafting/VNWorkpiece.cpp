@@ -7,6 +7,9 @@
 #include "Vorna/Settings/VornaLog.h"
 
 #include "Framework/Pawn.h"
+#include "Render/Material.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/ProceduralMeshComponent.h"
 #include "Net/NetReplication.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
@@ -85,6 +88,9 @@ AVNSmithy* NearestSmithy(const UWorld* World, const FVector& From)
 AVNWorkpiece::AVNWorkpiece()
 {
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Bar");
+    Mesh->SetupAttachment(GetRootComponent());
+    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;
@@ -191,12 +197,54 @@ void AVNWorkpiece::OnRep_GrindLayout()
 
 void AVNWorkpiece::RebuildBarMesh()
 {
+    if (Grid.Along < 1 || Grid.Across < 1 || Grid.Thickness.size() != static_cast<size_t>(Grid.CellCount()))
+    {
+        return;
+    }
+    const UVNForgingSettings& Settings = *GetDefault<UVNForgingSettings>();
     float Thickest = 0.0f;
     for (float Cell : Grid.Thickness)
     {
         Thickest = std::max(Thickest, Cell);
     }
     BarHalfHeight = Thickest * 50.0f;
+    BuiltSmoothing = Settings.SurfaceSmoothing;
+    BuiltRounding = Settings.EdgeRounding;
+    // Nobody looks at a dedicated server's bar.
+    if (GetWorld() && GetWorld()->GetNetMode() == ENetMode::DedicatedServer)
+    {
+        return;
+    }
+    FVNOutlineTint Outline;
+    if (bGrindLayout)
+    {
+        Outline = {GetPattern(), GrindLayout.X, GrindLayout.Y};
+    }
+    if (!MeshBuilder.Build(Grid, Settings, Outline, Built))
+    {
+        return;
+    }
+    std::string Error;
+    if (!Mesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error))
+    {
+        VN_LOG(LogVornaForge, Warning, "The bar's mesh was refused: %s", Error.c_str());
+    }
+    if (!Tint)
+    {
+        if (UMaterial* Base = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"))
+        {
+            Tint = UMaterialInstanceDynamic::Create(Base, this);
+            Mesh->SetMaterial(0, Tint);
+        }
+    }
+}
+
+void AVNWorkpiece::ApplyHeatLook(const FVNForgeMaterial& Metal)
+{
+    if (Tint)
+    {
+        Tint->SetVectorParameterValue("Color", HeatColour(Heat, Metal));
+    }
 }
 
 void AVNWorkpiece::Tick(float DeltaSeconds)
@@ -215,6 +263,12 @@ void AVNWorkpiece::Tick(float DeltaSeconds)
             PublishRows();
         }
         StepHeatAndBurn(DeltaSeconds, *Metal);
+    }
+    ApplyHeatLook(*Metal);
+    const UVNForgingSettings& Settings = *GetDefault<UVNForgingSettings>();
+    if (Settings.SurfaceSmoothing != BuiltSmoothing || Settings.EdgeRounding != BuiltRounding)
+    {
+        RebuildBarMesh();
     }
 }
 

@@ -6,6 +6,7 @@
 // piece is finished, melted down or the smith goes.
 #pragma once
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/VNBarMesh.h"
 #include "Vorna/Crafting/VNSmithTypes.h"
 
 #include "World/Actor.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 class AVNSmithy;
+class UMaterialInstanceDynamic;
+class UProceduralMeshComponent;
 struct FVNForgeMaterial;
 struct FVNForgePattern;
 
@@ -42,6 +45,9 @@ public:
     void SetSmithy(AVNSmithy* AtSmithy) { Smithy = AtSmithy; }
     // Rebuilds the drawn bar from the grid (nothing to draw on a dedicated server).
     void RebuildBarMesh();
+    UProceduralMeshComponent* GetMesh() const { return Mesh; }
+    // The last build: the drawn solid and the overlay's top face and silhouette.
+    const FVNBarMesh& GetBuiltMesh() const { return Built; }
 
     // Replicated
     // Where the pattern lies on the grid for grinding to the blank, metres (X along, Y across; Z unused).
@@ -71,6 +77,9 @@ public:
     bool bBurnWarned = false;
     // Half the greatest thickness, cm: how high the bar rests above its spot.
     float BarHalfHeight = 0.0f;
+    // The look settings the last mesh build used.
+    float BuiltSmoothing = -1.0f;
+    float BuiltRounding = -1.0f;
     // Clients: the last rows that arrived could not all be read; the grid lags the server's.
     bool bRowsStale = false;
 
@@ -84,8 +93,14 @@ private:
     // The packed form holds 65.535 mm at most: thicker stock is held to it, and its smith told.
     void ClampToPackedRange();
     void TellOwner(const std::string& Text, float Seconds) const;
+    // The material's heat colour: the metal's own when cool, glowing from 500 C.
+    void ApplyHeatLook(const FVNForgeMaterial& Metal);
 
     TWeakObjectPtr<AVNSmithy> Smithy;
     bool bRowsPending = false;
+    UProceduralMeshComponent* Mesh = nullptr;
+    UMaterialInstanceDynamic* Tint = nullptr;
+    FVNBarMeshBuilder MeshBuilder;
+    FVNBarMesh Built;
 
 };
