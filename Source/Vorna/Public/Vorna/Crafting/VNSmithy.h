@@ -30,6 +30,9 @@ class AVNSmithy : public AActor
 public:
     AVNSmithy();
 
+    // Builds the placeholder boxes and labels where the level put the stations.
+    void PostInitializeComponents() override;
+
     // Relative to the smithy, cm; zero for a value outside the stations.
     FVector StationPoint(EVNStation Station) const;
     FVector StationWorldPoint(EVNStation Station) const;
@@ -46,6 +49,8 @@ public:
     int32 WheelTier = 1;
     // An unquenched bar stays at its metal's ideal heat here.
     bool bPractice = false;
+    // Build the placeholder boxes and labels.
+    bool bGreyBoxes = true;
 
     FVector BenchAt = FVector(0.0, -500.0, 0.0);
     FVector FurnaceAt = FVector(0.0, -250.0, 0.0);
@@ -58,6 +63,9 @@ public:
     // Server: who works at the anvil and at the wheel (the smith component writes them).
     TWeakObjectPtr<AActor> AnvilUser;
     TWeakObjectPtr<AActor> WheelUser;
+
+private:
+    void BuildPieces();
 };
 
 // The nearest station of any smithy of Actor's world within StationRange metres
