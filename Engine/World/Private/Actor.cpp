@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-VN_IMPLEMENT_CLASS(AActor)
+VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
 AActor::AActor() = default;
 

@@ -4,13 +4,18 @@
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "World/SceneComponent.h"
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 
 #include "Core/Check.h"
 
 VN_IMPLEMENT_CLASS(AVNGateway,
-    VN_FIELD(GatewayName))
+    VN_FIELD(GatewayName),
+    VN_FIELD(DestinationId),
+    VN_FIELD(GatewayId),
+    VN_FIELD(RemoteDestination),
+    VN_FIELD(Glow))
 
 AVNGateway::AVNGateway()
 {
@@ -25,6 +30,23 @@ void AVNGateway::PostInitializeComponents()
     if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
     {
         Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNGateway::ApplyLook);
+    }
+}
+
+void AVNGateway::BeginPlay()
+{
+    Super::BeginPlay();
+    if (Destination.IsValid() || DestinationId.IsNone())
+    {
+        return;
+    }
+    for (AVNGateway* Other : GetWorld()->GetActorsOfClass<AVNGateway>())
+    {
+        if (Other != this && Other->GatewayId == DestinationId)
+        {
+            Destination = Other;
+            return;
+        }
     }
 }
 
