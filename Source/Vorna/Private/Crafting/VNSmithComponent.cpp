@@ -63,7 +63,8 @@ void RefuseCall(const char* Call)
 
 UVNSmithComponent::UVNSmithComponent()
 {
-    bCanEverTick = false;
+    // Ticks for the test smith's slices and the forge watch.
+    bCanEverTick = true;
     SetIsReplicated(true);
 }
 

@@ -38,6 +38,7 @@ public:
     UVNSmithComponent();
 
     void EndPlay(EEndPlayReason Reason) override;
+    void TickComponent(float DeltaTime) override;
 
     // Input side: what the character's station hand-off calls.
     bool Interact();
@@ -50,6 +51,17 @@ public:
     void SelectTool(int32) {}
     void ToggleEdge() {}
     void ToggleInspect() {}
+    // A blow at the cursor with the local pose, after the client's full cooldown; false when dropped.
+    bool Blow(EVNBlow Type, float Charge);
+
+    // Tuning aids. The test smith strikes up to Blows planned blows on the server, a few
+    // each frame so no other player waits, and reports when done; its grinding runs at once.
+    void StartTestSmithBlows(int32 Blows);
+    bool IsTestSmithBlowing() const { return TestBlowsLeft > 0; }
+    void TestSmithGrind();
+    // On the owning machine: planned blows through the normal blow path, one every Every seconds.
+    void StartForgeWatch(int32 Blows, float Every);
+    bool IsWatching() const { return WatchBlowsLeft > 0; }
 
     // Server work
     bool UseStation(AVNSmithy* Smithy, EVNStation Station);
@@ -102,6 +114,11 @@ public:
     float RollAngle = 0.0f;
     // The free inspection view is on.
     bool bInspecting = false;
+    // Where the hammer falls over the anvil, cm, and the hammer's size share.
+    FVector2D Cursor = FVector2D(0.0, 0.0);
+    float Brush = 1.0f;
+    // No blow is sent before this world time.
+    double NextBlowAt = 0.0;
     // What this smith's blows keep between one and the next (its own, never another smith's).
     FVNBlowWorkspace BlowWorkspace;
 
@@ -113,6 +130,17 @@ public:
     // The grinding time banked and when it was last topped up from the server's clock.
     double GrindBank = 0.0;
     double LastGrindAt = -1000.0;
+
+    // The test smith's blows still to strike, and struck so far (server).
+    int32 TestBlowsLeft = 0;
+    int32 TestBlowsStruck = 0;
+    // Wall-clock seconds the test smith may take of one server frame.
+    static constexpr double TestSmithFrameBudget = 0.004;
+    // The forge watch (owning machine).
+    int32 WatchBlowsLeft = 0;
+    float WatchEvery = 0.0f;
+    double NextWatchAt = 0.0;
+    int32 WatchBlowsStruck = 0;
 
     // A line for this player and how long it shows; the character binds its message line.
     TMulticastDelegate<const std::string&, float> OnOwnerMessage;
@@ -131,4 +159,9 @@ private:
     // Grinding seconds the server's clock allows for a chunk that claims Seconds.
     float GrantGrindSeconds(float Seconds);
     void DestroyWorkpiece();
+    // One planned blow struck straight on the bar; false when the planner found none.
+    bool StrikeTestSmithBlow();
+    void FinishTestSmithBlows();
+    void StepForgeWatch(double Time);
+    std::string CoverageReport(const char* NotCovered) const;
 };
