@@ -14,6 +14,16 @@ namespace
 template <class TValue>
 void Neighbourhood(const std::vector<TValue>& Values, int32 Along, int32 Across, int32 I, int32 J, TValue& Sum, TValue& Max)
 {
+    if (I > 0 && J > 0 && I + 1 < Along && J + 1 < Across)
+    {
+        // Inside the grid: the nine reads without bounds.
+        const TValue* Up = Values.data() + static_cast<size_t>(J - 1) * Along + I;
+        const TValue* Mid = Up + Along;
+        const TValue* Down = Mid + Along;
+        Sum = Up[-1] + Up[0] + Up[1] + Mid[-1] + Mid[0] + Mid[1] + Down[-1] + Down[0] + Down[1];
+        Max = std::max({Up[-1], Up[0], Up[1], Mid[-1], Mid[0], Mid[1], Down[-1], Down[0], Down[1]});
+        return;
+    }
     Sum = 0;
     Max = 0;
     for (int32 Row = std::max(J - 1, 0); Row <= std::min(J + 1, Across - 1); ++Row)
