@@ -68,7 +68,7 @@ std::string UVNSmithComponent::CoverageReport(const char* NotCovered) const
 
 void UVNSmithComponent::StartTestSmithBlows(int32 Blows)
 {
-    if (!CanBeHammered(Workpiece) || Blows < 1)
+    if (!CanBeHammered(Workpiece.Get()) || Blows < 1)
     {
         return;
     }
@@ -78,7 +78,7 @@ void UVNSmithComponent::StartTestSmithBlows(int32 Blows)
 
 bool UVNSmithComponent::StrikeTestSmithBlow()
 {
-    if (!CanBeHammered(Workpiece))
+    if (!CanBeHammered(Workpiece.Get()))
     {
         return false;
     }
@@ -151,7 +151,7 @@ void UVNSmithComponent::StepForgeWatch(double Time)
     {
         return;
     }
-    if (WorkingAt != EVNStation::Anvil || !CanBeHammered(Workpiece))
+    if (WorkingAt != EVNStation::Anvil || !CanBeHammered(Workpiece.Get()))
     {
         WatchBlowsLeft = 0;
         return;

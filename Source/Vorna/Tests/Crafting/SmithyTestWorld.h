@@ -33,7 +33,7 @@ protected:
     void WaitOutCooldown();
     // Strikes the test smith's next planned blow at the anvil; false when it plans none.
     bool StrikePlannedBlow();
-    AVNWorkpiece* Bar() const { return Smith->Workpiece; }
+    AVNWorkpiece* Bar() const { return Smith->Workpiece.Get(); }
     const std::string& LastLine() const { return Lines.empty() ? NoLine : Lines.back(); }
 
     AVNSmithy* Smithy = nullptr;

@@ -100,8 +100,8 @@ public:
     // The longest chunk of grinding one call may claim.
     static constexpr float MaxGrindChunk = 0.3f;
 
-    // Replicated
-    AVNWorkpiece* Workpiece = nullptr;
+    // Replicated. Weak: the world may end the bar before its smith.
+    TWeakObjectPtr<AVNWorkpiece> Workpiece;
     // Owner only: the station the player stays at (None, Anvil or Grinder).
     EVNStation WorkingAt = EVNStation::None;
     // Owner only: every piece made, oldest first, at most MaxForged.
