@@ -34,6 +34,35 @@ FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)
                         static_cast<float>(DecodeSRGB(Color.B)), Color.A / 255.0f);
 }
 
+FLinearColor FLinearColor::MakeFromHSV8(uint8 Hue, uint8 Saturation, uint8 Value)
+{
+    const double Degrees = Hue * 360.0 / 255.0;
+    const double S = Saturation / 255.0;
+    const double V = Value / 255.0;
+    const double Sector = Degrees / 60.0;
+    const int SectorIndex = static_cast<int>(Sector) % 6;
+    const double Fraction = Sector - static_cast<int>(Sector);
+    const auto F = [](double Channel) { return static_cast<float>(Channel); };
+    const double P = V * (1.0 - S);
+    const double Q = V * (1.0 - S * Fraction);
+    const double T = V * (1.0 - S * (1.0 - Fraction));
+    switch (SectorIndex)
+    {
+    case 0:
+        return FLinearColor(F(V), F(T), F(P));
+    case 1:
+        return FLinearColor(F(Q), F(V), F(P));
+    case 2:
+        return FLinearColor(F(P), F(V), F(T));
+    case 3:
+        return FLinearColor(F(P), F(Q), F(V));
+    case 4:
+        return FLinearColor(F(T), F(P), F(V));
+    default:
+        return FLinearColor(F(V), F(P), F(Q));
+    }
+}
+
 FColor FLinearColor::ToFColor(bool bSRGB) const
 {
     const auto Channel = [bSRGB](float Value) {

@@ -41,3 +41,25 @@ TEST(Color, ReinterpretAndText)
     EXPECT_EQ(FLinearColor(1.0f, 0.5f, 0.0f, 1.0f).ToString(), "(R=1.000000,G=0.500000,B=0.000000,A=1.000000)");
     EXPECT_EQ(FColor(1, 2, 3, 4).ToString(), "(R=1,G=2,B=3,A=4)");
 }
+
+TEST(Color, HueSaturationAndValueBytesGiveTheSixSectorsOfTheCircle)
+{
+    struct FCase
+    {
+        uint8 Hue, Saturation, Value;
+        FLinearColor Expected;
+    };
+    const FCase Cases[] = {
+        {0, 255, 255, FLinearColor(1.0f, 0.0f, 0.0f)},
+        {85, 255, 255, FLinearColor(0.0f, 1.0f, 0.0f)},
+        {170, 255, 255, FLinearColor(0.0f, 0.0f, 1.0f)},
+        {0, 0, 128, FLinearColor(128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f)},
+        {255, 255, 255, FLinearColor(1.0f, 0.0f, 0.0f)},
+        {21, 255, 255, FLinearColor(1.0f, 21.0f * 360.0f / 255.0f / 60.0f, 0.0f)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(FLinearColor::MakeFromHSV8(Case.Hue, Case.Saturation, Case.Value).Equals(Case.Expected, 1e-4f))
+            << int(Case.Hue) << " " << FLinearColor::MakeFromHSV8(Case.Hue, Case.Saturation, Case.Value).ToString();
+    }
+}

@@ -49,12 +49,10 @@ FWorldContext& UEngine::CreateContext(ENetMode RunAs, UClass* GameInstanceClass)
 
 std::string UEngine::GetDefaultMap(ENetMode RunAs) const
 {
+    // The project names its maps; the engine has none of its own to fall back on.
     std::string Map;
     const char* Key = RunAs == ENetMode::DedicatedServer ? "ServerDefaultMap" : "GameDefaultMap";
-    if (!FConfigCache::EngineIni().GetString(MapsSection, Key, Map) || Map.empty())
-    {
-        Map = RunAs == ENetMode::DedicatedServer ? "Overworld" : "MainMenu";
-    }
+    FConfigCache::EngineIni().GetString(MapsSection, Key, Map);
     return VNMaps::NormaliseMapName(Map);
 }
 

@@ -9,6 +9,7 @@
 #include "Framework/PlayerStart.h"
 #include "Framework/PlayerState.h"
 
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -122,7 +123,8 @@ void AGameModeBase::RestartPlayer(AController* NewPlayer)
 
 AActor* AGameModeBase::FindPlayerStart(AController*)
 {
-    const std::vector<APlayerStart*> Starts = GetWorld()->GetActorsOfClass<APlayerStart>();
+    const UActorRegistry* Registry = GetWorld()->GetActorRegistry();
+    const std::vector<APlayerStart*> Starts = Registry ? Registry->GetAll<APlayerStart>() : std::vector<APlayerStart*>();
     return Starts.empty() ? nullptr : Starts.front();
 }
 

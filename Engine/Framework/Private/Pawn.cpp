@@ -1,5 +1,6 @@
 #include "Framework/Pawn.h"
 
+#include "Framework/InputComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
@@ -53,6 +54,35 @@ FVector APawn::GetPawnViewLocation() const
 {
     return GetActorLocation() + FVector(0.0, 0.0, BaseEyeHeight);
 }
+
+void APawn::AddControllerYawInput(float Degrees)
+{
+    if (auto* Player = Cast<APlayerController>(Controller))
+    {
+        Player->AddYawInput(Degrees);
+    }
+}
+
+void APawn::AddControllerPitchInput(float Degrees)
+{
+    if (auto* Player = Cast<APlayerController>(Controller))
+    {
+        Player->AddPitchInput(Degrees);
+    }
+}
+
+void APawn::PawnClientRestart()
+{
+    if (InputComponent)
+    {
+        return;
+    }
+    InputComponent = NewObject<UEnhancedInputComponent>(this, nullptr, "PawnInputComponent0");
+    InputComponent->RegisterComponent();
+    SetupPlayerInputComponent(InputComponent);
+}
+
+void APawn::SetupPlayerInputComponent(UInputComponent*) {}
 
 void APawn::PossessedBy(AController* NewController)
 {

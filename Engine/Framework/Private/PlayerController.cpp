@@ -3,7 +3,10 @@
 #include "Framework/ConsoleCommands.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/HUD.h"
+#include "Framework/InputComponent.h"
 #include "Framework/Pawn.h"
+
+#include "Input/EnhancedInputSubsystem.h"
 
 #include "Net/NetConnection.h"
 
@@ -12,13 +15,14 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/MathUtil.h"
 
 VN_IMPLEMENT_CLASS(APlayerController)
 
 APlayerController::APlayerController()
 {
     bCanEverTick = true;
-    TickGroup = ETickGroup::Input;
+    SetTickGroup(ETickGroup::Input);
     bReplicates = true;
     bOnlyRelevantToOwner = true;
 }
@@ -30,6 +34,61 @@ bool APlayerController::IsLocalController() const
         return bIsClientLocalController || GetLocalRole() == ENetRole::AutonomousProxy;
     }
     return NetConnection == nullptr && GetNetMode() != ENetMode::DedicatedServer;
+}
+
+UEnhancedInputLocalPlayerSubsystem* APlayerController::GetInputSubsystem()
+{
+    if (!IsLocalController())
+    {
+        return nullptr;
+    }
+    if (!InputSubsystem)
+    {
+        InputSubsystem = NewObject<UEnhancedInputLocalPlayerSubsystem>(this, nullptr, "EnhancedInput");
+    }
+    return InputSubsystem;
+}
+
+void APlayerController::RestartLocalPawnWhenNew()
+{
+    APawn* Current = GetPawn();
+    if (RestartedPawn == Current)
+    {
+        return;
+    }
+    RestartedPawn = Current;
+    if (Current && !Current->IsActorBeingDestroyed())
+    {
+        Current->PawnClientRestart();
+    }
+}
+
+void APlayerController::ProcessPlayerInput(const FInputState& Input)
+{
+    UEnhancedInputLocalPlayerSubsystem* Subsystem = GetInputSubsystem();
+    if (!Subsystem)
+    {
+        return;
+    }
+    RestartLocalPawnWhenNew();
+    std::vector<FTriggeredActionEvent> Events;
+    Subsystem->EvaluateFrame(Input, Events);
+    APawn* Current = GetPawn();
+    if (!Events.empty() && Current && Current->InputComponent)
+    {
+        Current->InputComponent->ProcessActionEvents(Events);
+    }
+}
+
+void APlayerController::AddYawInput(float Degrees)
+{
+    ControlRotation.Yaw = FRotator::NormalizeAxis(ControlRotation.Yaw + Degrees);
+}
+
+void APlayerController::AddPitchInput(float Degrees)
+{
+    ControlRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(ControlRotation.Pitch) + Degrees, -double(ViewPitchLimit),
+                                         double(ViewPitchLimit));
 }
 
 void APlayerController::SetName(const std::string& NewName)

@@ -21,6 +21,13 @@ APlayerStart::APlayerStart()
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
 }
 
+bool APlayerStart::GetRegistryBounds(FBox& OutBounds) const
+{
+    const FVector Where = GetActorLocation();
+    OutBounds = FBox(Where, Where);
+    return true;
+}
+
 void AGameSession::PostInitializeComponents()
 {
     Super::PostInitializeComponents();

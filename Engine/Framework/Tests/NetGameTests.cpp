@@ -3,6 +3,7 @@
 // and the way back to the default map, leaving, a lost server, names, long
 // texts, and the server's clock on clients.
 #include "NetTestActors.h"
+#include "TestProject.h"
 
 #include "Framework/Engine.h"
 #include "Framework/GameSession.h"
@@ -24,7 +25,7 @@ namespace
 bool IsBackOnTheTitleMap(const FWorldContext& Context)
 {
     const UWorld* World = Context.World;
-    return World && World->GetMapName() == "MainMenu" && World->GetNetMode() != ENetMode::Client;
+    return World && World->GetMapName() == VNTestProject::TitleMap && World->GetNetMode() != ENetMode::Client;
 }
 
 // What the engine announces of network failures while it lives: the kind, the map the player was
@@ -139,7 +140,7 @@ TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
         EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(Refused)); }));
         EXPECT_EQ(Harness.Client(Refused).LastTravelFailure, Case.Reason);
         Harness.Step();
-        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{std::string("join on MainMenu: ") + Case.Reason}));
+        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"join on " + VNTestProject::TitleMap + ": " + Case.Reason}));
         EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), Case.MaxPlayers == 1 ? 1 : 0);
         EXPECT_TRUE(StepsWith("init ?Name=Late").empty());
     }
@@ -162,7 +163,7 @@ TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
               (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
     EXPECT_EQ(GameMode->GetNumPlayers(), 1);
     Harness.Step(3);
-    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on MainMenu: The server turned you away."}));
+    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on " + VNTestProject::TitleMap + ": The server turned you away."}));
     EXPECT_TRUE(Harness.ClientController(1) != nullptr);
     EXPECT_EQ(Harness.ClientWorld(1)->GetGameState()->PlayerArray.size(), 1u);
 }

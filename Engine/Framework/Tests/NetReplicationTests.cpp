@@ -291,6 +291,78 @@ TEST_F(FNetReplicationTest, ReferencesResolveWhenTheirActorArrivesAndClearWhenIt
     EXPECT_EQ(Seen->Friend, Copy(0, Far));
 }
 
+TEST_F(FNetReplicationTest, ADestroyedActorIsLetGoOfByEveryValueNamingItOnServerAndClients)
+{
+    Start(2);
+    ANetTestActor* Target = Spawn();
+    ANetTestActor* Other = Spawn();
+    ANetTestActor* Ward = Spawn(Target);
+    ANetTestActor* Pointer = Spawn();
+    auto Hold = [&](ANetTestActor* Actor) {
+        ANetTestHolder* Holder = Harness->ServerWorld()->SpawnActor<ANetTestHolder>();
+        Holder->Target = Actor;
+        Holder->Cell = Actor->Battery;
+        return Holder;
+    };
+    ANetTestHolder* Holder = Hold(Target);
+    ANetTestHolder* Bystander = Hold(Other);
+    ASSERT_TRUE(Arrive(Ward));
+    ASSERT_TRUE(Arrive(Pointer));
+    Harness->Step(3);
+    for (int32 Client = 0; Client < 2; ++Client)
+    {
+        const auto* Seen = ClientCopy<ANetTestHolder>(*Harness, Client, Holder);
+        ASSERT_NE(Seen, nullptr);
+        ASSERT_EQ(Seen->Target, Copy(Client, Target));
+        ASSERT_EQ(Seen->Cell, Copy(Client, Target)->Battery);
+        ASSERT_EQ(Copy(Client, Ward)->GetOwner(), Copy(Client, Target));
+    }
+
+    // Named this frame, after the last replication pass, and by an actor spawned this frame.
+    Pointer->Friend = Target;
+    ANetTestActor* Late = Spawn();
+    Late->Friend = Target;
+    Target->Destroy();
+    EXPECT_EQ(Holder->Target, nullptr);
+    EXPECT_EQ(Holder->Cell, nullptr);
+    EXPECT_EQ(Pointer->Friend, nullptr);
+    EXPECT_EQ(Late->Friend, nullptr);
+    EXPECT_EQ(Ward->GetOwner(), nullptr);
+    EXPECT_EQ(Bystander->Target, Other);
+
+    Harness->Step(3);
+    for (int32 Client = 0; Client < 2; ++Client)
+    {
+        const auto* Seen = ClientCopy<ANetTestHolder>(*Harness, Client, Holder);
+        EXPECT_EQ(Seen->Target, nullptr);
+        EXPECT_EQ(Seen->Cell, nullptr);
+        EXPECT_EQ(Copy(Client, Ward)->GetOwner(), nullptr);
+        const auto* Watching = ClientCopy<ANetTestHolder>(*Harness, Client, Bystander);
+        EXPECT_EQ(Watching->Target, Copy(Client, Other));
+        EXPECT_EQ(Watching->Cell, Copy(Client, Other)->Battery);
+    }
+}
+
+TEST_F(FNetReplicationTest, AReferenceThatMovedOnStaysWhenTheActorItNamedBeforeGoes)
+{
+    Start(1);
+    ANetTestActor* First = Spawn();
+    ANetTestActor* Second = Spawn();
+    ANetTestActor* Holder = Spawn();
+    Holder->Friend = First;
+    ASSERT_TRUE(Arrive(Holder));
+    ASSERT_TRUE(Harness->StepUntil([&] { return Copy(0, Holder)->Friend == Copy(0, First); }));
+    Holder->Friend = Second;
+    ASSERT_TRUE(Harness->StepUntil([&] { return Copy(0, Holder)->Friend == Copy(0, Second); }));
+
+    First->Destroy();
+    Harness->Step(3);
+    EXPECT_EQ(Copy(0, Holder)->Friend, Copy(0, Second));
+    Second->Destroy();
+    Harness->Step(3);
+    EXPECT_EQ(Copy(0, Holder)->Friend, nullptr);
+}
+
 TEST_F(FNetReplicationTest, SimulatedCopiesFollowMovementAndComponentsReplicateByName)
 {
     Start(1);

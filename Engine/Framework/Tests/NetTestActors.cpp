@@ -20,6 +20,8 @@ VN_REPLICATION(ANetTestActor,
     VN_REP(Quiet).Notify(&ThisClass::OnRep_Quiet),
     VN_REP(Status),
     VN_REP(Friend).Notify(&ThisClass::OnRep_Friend))
+VN_IMPLEMENT_CLASS(ANetTestHolder)
+VN_REPLICATION(ANetTestHolder, VN_REP(Target), VN_REP(Cell))
 VN_IMPLEMENT_CLASS(ANetTestGameMode)
 VN_IMPLEMENT_CLASS(ANetTestController)
 
@@ -29,6 +31,13 @@ ANetTestActor::ANetTestActor()
     bReplicateMovement = true;
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
     Battery = CreateDefaultSubobject<UNetTestBattery>("Battery");
+}
+
+ANetTestHolder::ANetTestHolder()
+{
+    bReplicates = true;
+    bAlwaysRelevant = true;
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
 }
 
 void ANetTestActor::OnRep_Health(float OldHealth)

@@ -84,6 +84,16 @@ public:
     VN_MULTICAST_CALL(MulticastPoke, Reliable)
 };
 
+// Names an actor and one of its components, to see both let go when the actor goes.
+class ANetTestHolder : public AActor
+{
+    VN_CLASS(ANetTestHolder, AActor)
+public:
+    ANetTestHolder();
+    ANetTestActor* Target = nullptr;
+    UNetTestBattery* Cell = nullptr;
+};
+
 // Records the login and leaving steps of the server in NetTestSteps().
 class ANetTestGameMode : public AGameModeBase
 {

@@ -44,6 +44,7 @@ constexpr FKeyInfo KeyTable[] = {
     {"ThumbMouseButton", KF_Mouse}, {"ThumbMouseButton2", KF_Mouse},
     {"MouseScrollUp", KF_Mouse}, {"MouseScrollDown", KF_Mouse},
     {"MouseX", KF_Mouse | KF_Axis}, {"MouseY", KF_Mouse | KF_Axis}, {"MouseWheelAxis", KF_Mouse | KF_Axis},
+    {"Mouse2D", KF_Mouse | KF_Axis},
 };
 
 const std::unordered_map<FName, unsigned>& FlagsByName()
@@ -109,7 +110,8 @@ const FKey EKeys::LeftMouseButton("LeftMouseButton"), EKeys::RightMouseButton("R
     EKeys::MiddleMouseButton("MiddleMouseButton"), EKeys::ThumbMouseButton("ThumbMouseButton"),
     EKeys::ThumbMouseButton2("ThumbMouseButton2");
 const FKey EKeys::MouseScrollUp("MouseScrollUp"), EKeys::MouseScrollDown("MouseScrollDown");
-const FKey EKeys::MouseX("MouseX"), EKeys::MouseY("MouseY"), EKeys::MouseWheelAxis("MouseWheelAxis");
+const FKey EKeys::MouseX("MouseX"), EKeys::MouseY("MouseY"), EKeys::MouseWheelAxis("MouseWheelAxis"),
+    EKeys::Mouse2D("Mouse2D");
 // clang-format on
 
 const std::vector<FKey>& EKeys::GetAllKeys()

@@ -8,6 +8,7 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "OffscreenVideo.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <SDL.h>
@@ -28,11 +29,11 @@ protected:
         }
         FEngineLoop::ClearExitRequest();
         FPaths::Initialize();
-        FConfigCache::Reset();
+        VNTestProject::LoadEngineIni();
     }
     bool Start(const std::string& Options)
     {
-        bStarted = Loop.PreInit("Overworld -SavedDir=\"" + Saved.Get() + "\" " + Options) && Loop.Init();
+        bStarted = Loop.PreInit(VNTestProject::FieldMap + " -SavedDir=\"" + Saved.Get() + "\" " + Options) && Loop.Init();
         return bStarted;
     }
     void PushWindowEvent(Uint8 WindowEvent)

@@ -28,7 +28,7 @@ FVector ClampVectorSize(const FVector& V, double MaxSize)
 UMovementComponent::UMovementComponent()
 {
     bCanEverTick = true;
-    TickGroup = ETickGroup::Movement;
+    SetTickGroup(ETickGroup::Movement);
 }
 
 void UMovementComponent::OnRegister()

@@ -77,6 +77,7 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
             const std::span<const uint8> Bytes = Reader.GetData().subspan(Start, Reader.GetPosition() - Start - 1);
             // The owner may not have arrived: keep its bytes until it does.
             FNetDriverState& State = Driver.State();
+            VNNetDriver::IndexReferences(State, *Actor, -1);
             const FPendingKey Key{Actor->GetUniqueID(), Actor->GetSerialNumber(), -1};
             if (auto Old = State.Pending.find(Key); Old != State.Pending.end())
             {
@@ -224,78 +225,69 @@ void Remember(FNetDriverState& State, const FClientActor& Record)
     }
 }
 
-// Clears references to Actor held by replicated objects and keeps them waiting for its return.
-void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
+// A value names Actor when it holds the actor or one of its components.
+bool NamesActor(const UObject* Held, const AActor& Actor)
 {
-    FNetDriverState& State = Driver.State();
-    auto Unhook = [&](UObject& Object) {
-        const FNetClassInfo& Info = FNetClassInfo::Get(Object.GetClass());
-        for (size_t Index = 0; Index < Info.GetProperties().size(); ++Index)
-        {
-            const FRepProperty& Property = *Info.GetProperties()[Index];
-            if (!Property.bHasObjectReferences)
-            {
-                continue;
-            }
-            void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Object);
-            auto Holds = [Actor](UObject* Held) {
-                return Held && (Held == Actor || Held->GetTypedOuter<AActor>() == Actor);
-            };
-            bool bHeld = false;
-            VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
-                bHeld = bHeld || Holds(Reference.GetObjectValue(Slot));
-            });
-            if (!bHeld)
-            {
-                continue;
-            }
-            // The value as it stands names the actor; kept, it is read again when the actor returns.
-            const std::vector<uint8> Bytes =
-                bForGood ? std::vector<uint8>() : VNNetDriver::EntryBytes(Driver, Object, Property);
-            VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Slot) {
-                if (Holds(Reference.GetObjectValue(Slot)))
-                {
-                    Reference.SetObjectValue(Slot, nullptr);
-                }
-            });
-            if (!bForGood)
-            {
-                VNNetDriver::NotePending(State, Object, static_cast<int32>(Index), false, Bytes, {Id});
-            }
-        }
-    };
-    for (auto& [OtherId, Record] : State.ClientActors)
+    return Held && (Held == &Actor || Held->GetTypedOuter<AActor>() == &Actor);
+}
+
+// Clears what names Actor in one replicated property of Holder; unless the actor went for good,
+// the value as it stood waits to be read again when the actor returns.
+void LetGoOfProperty(UNetDriver& Driver, UObject& Holder, int32 Slot, const AActor& Actor, FNetId Id, bool bForGood)
+{
+    const FNetClassInfo& Info = FNetClassInfo::Get(Holder.GetClass());
+    if (Slot < 0 || static_cast<size_t>(Slot) >= Info.GetProperties().size())
     {
-        AActor* Other = Record.Actor.Get();
-        if (!Other || OtherId == Id)
-        {
-            continue;
-        }
-        Unhook(*Other);
-        if (Other->GetOwner() == Actor)
-        {
-            Other->SetOwner(nullptr);
-            if (!bForGood)
-            {
-                FNetWriter Reference;
-                Reference.WriteByte(VNNetProtocol::RefActor);
-                Reference.WriteVarUInt(Id);
-                VNNetDriver::NotePending(State, *Other, -1, false, Reference.GetData(), {Id});
-            }
-        }
-        for (const FClientComponent& Component : Record.Components)
-        {
-            if (UActorComponent* Live = Component.Component.Get())
-            {
-                Unhook(*Live);
-            }
-        }
+        return;
     }
-    // What the leaving actor (or anything else gone) waited for is no longer awaited.
+    const FRepProperty& Property = *Info.GetProperties()[static_cast<size_t>(Slot)];
+    void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Holder);
+    bool bHeld = false;
+    VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Held) {
+        bHeld = bHeld || NamesActor(Reference.GetObjectValue(Held), Actor);
+    });
+    if (!bHeld)
+    {
+        return;
+    }
+    const std::vector<uint8> Bytes = bForGood ? std::vector<uint8>() : VNNetDriver::EntryBytes(Driver, Holder, Property);
+    VNNetCodec::VisitReferences(Property.Value.Property, Value, [&](const FProperty& Reference, void* Held) {
+        if (NamesActor(Reference.GetObjectValue(Held), Actor))
+        {
+            Reference.SetObjectValue(Held, nullptr);
+        }
+    });
+    if (!bForGood)
+    {
+        VNNetDriver::NotePending(Driver.State(), Holder, Slot, false, Bytes, {Id});
+    }
+    VNNetDriver::IndexReferences(Driver.State(), Holder, Slot);
+}
+
+void LetGoOfOwner(UNetDriver& Driver, AActor& Holder, const AActor& Actor, FNetId Id, bool bForGood)
+{
+    if (Holder.GetOwner() != &Actor)
+    {
+        return;
+    }
+    Holder.SetOwner(nullptr);
+    if (!bForGood)
+    {
+        FNetWriter Reference;
+        Reference.WriteByte(VNNetProtocol::RefActor);
+        Reference.WriteVarUInt(Id);
+        VNNetDriver::NotePending(Driver.State(), Holder, -1, false, Reference.GetData(), {Id});
+    }
+    VNNetDriver::IndexReferences(Driver.State(), Holder, -1);
+}
+
+// What the leaving actor (or anything else gone) waited for is no longer awaited.
+void ForgetWaitsOf(FNetDriverState& State, const AActor& Actor)
+{
     for (auto It = State.Pending.begin(); It != State.Pending.end();)
     {
         UObject* Waiter = It->second.Object.Get();
-        if (Waiter && Waiter != Actor && Waiter->GetTypedOuter<AActor>() != Actor)
+        if (Waiter && Waiter != &Actor && Waiter->GetTypedOuter<AActor>() != &Actor)
         {
             ++It;
             continue;
@@ -313,22 +305,67 @@ void LetGoOf(UNetDriver& Driver, AActor* Actor, FNetId Id, bool bForGood)
         }
         It = State.Pending.erase(It);
     }
+}
+
+// Nothing waits for an actor that went for good.
+void StopAwaiting(FNetDriverState& State, FNetId Id)
+{
+    auto Waiting = State.WaitingOn.find(Id);
+    if (Waiting == State.WaitingOn.end())
+    {
+        return;
+    }
+    for (const FPendingKey& Key : Waiting->second)
+    {
+        if (auto Found = State.Pending.find(Key); Found != State.Pending.end())
+        {
+            Found->second.Waiting.erase(Id);
+            if (Found->second.Waiting.empty())
+            {
+                State.Pending.erase(Found);
+            }
+        }
+    }
+    State.WaitingOn.erase(Waiting);
+}
+
+// Clears the replicated values that name Actor (found through the reference index, never by
+// walking the client's actors) and keeps them waiting for its return.
+void LetGoOf(UNetDriver& Driver, AActor& Actor, FNetId Id, bool bForGood)
+{
+    FNetDriverState& State = Driver.State();
+    for (const FPendingKey& Key : State.References.TakeReferrers(Actor))
+    {
+        UObject* Holder = VNObjectArray::Resolve(Key.ObjectIndex, Key.Serial);
+        if (!Holder || Holder->IsGarbage() || NamesActor(Holder, Actor))
+        {
+            continue;
+        }
+        if (Key.Slot >= 0)
+        {
+            LetGoOfProperty(Driver, *Holder, Key.Slot, Actor, Id, bForGood);
+        }
+        else if (AActor* Owned = Cast<AActor>(Holder))
+        {
+            LetGoOfOwner(Driver, *Owned, Actor, Id, bForGood);
+        }
+    }
+    ForgetWaitsOf(State, Actor);
     if (bForGood)
     {
-        if (auto Waiting = State.WaitingOn.find(Id); Waiting != State.WaitingOn.end())
+        StopAwaiting(State, Id);
+    }
+}
+
+// The leaving actor's own values are no longer the driver's to keep.
+void ForgetValuesOf(FNetDriverState& State, const FClientActor& Record, const AActor& Actor)
+{
+    State.References.ForgetHolder(Actor);
+    for (const FClientComponent& Component : Record.Components)
+    {
+        if (const UActorComponent* Live = Component.Component.Get())
         {
-            for (const FPendingKey& Key : Waiting->second)
-            {
-                if (auto Found = State.Pending.find(Key); Found != State.Pending.end())
-                {
-                    Found->second.Waiting.erase(Id);
-                    if (Found->second.Waiting.empty())
-                    {
-                        State.Pending.erase(Found);
-                    }
-                }
-            }
-            State.WaitingOn.erase(Waiting);
+            State.References.ForgetHolder(*Live);
         }
     }
 }
@@ -448,7 +485,8 @@ bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
     AActor* Actor = Record.Actor.Get();
     if (Actor)
     {
-        LetGoOf(Driver, Actor, Id, bDestroyed == 1);
+        LetGoOf(Driver, *Actor, Id, bDestroyed == 1);
+        ForgetValuesOf(State, Record, *Actor);
     }
     State.ClientActors.erase(Id);
     if (Actor)
@@ -487,5 +525,6 @@ void ForgetClientActors(UNetDriver& Driver)
     State.ClientIdByObject.clear();
     State.Pending.clear();
     State.WaitingOn.clear();
+    State.References.Clear();
 }
 } // namespace VNNetDriver

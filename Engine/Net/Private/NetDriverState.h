@@ -9,6 +9,7 @@
 #include "Net/NetValueCodec.h"
 
 #include "NetProtocol.h"
+#include "NetReferenceIndex.h"
 
 #include "World/EngineTypes.h"
 #include "World/Ticker.h"
@@ -20,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class AActor;
@@ -127,15 +129,6 @@ struct FClientActor
     std::vector<FClientComponent> Components;
 };
 
-// A property (or an actor's owner, slot -1) whose value named objects that had not arrived.
-struct FPendingKey
-{
-    int32 ObjectIndex = -1;
-    uint32 Serial = 0;
-    int32 Slot = 0;
-    auto operator<=>(const FPendingKey&) const = default;
-};
-
 struct FPendingReference
 {
     TWeakObjectPtr<UObject> Object;
@@ -165,6 +158,11 @@ struct FNetDriverState
     FNetId NextId = 1;
     std::vector<std::string> DestroyedStartupNames;
     std::vector<FNetId> DestroyedIds;
+    // Replicated actors that can hold references (a reference property in their class or in a
+    // replicated component's), and the spawn serial of the newest actor the last replication pass
+    // saw: a destroy clears references in these and in actors spawned since, never in the rest.
+    std::unordered_set<FNetId> ReferenceHolders;
+    uint64 SeenSpawnSerial = 0;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
 
@@ -175,8 +173,10 @@ struct FNetDriverState
     double NextPingTime = 0.0;
     std::unordered_map<FNetId, FClientActor> ClientActors;
     std::unordered_map<int32, FNetId> ClientIdByObject;
+    // Properties (or owners) whose value named objects that had not arrived, and what they wait for.
     std::map<FPendingKey, FPendingReference> Pending;
     std::unordered_map<FNetId, std::set<FPendingKey>> WaitingOn;
+    FNetReferenceIndex References;
 };
 
 // References in and out, for one side of one driver. Unresolved collects the ids a read named
@@ -277,4 +277,7 @@ void NotePending(FNetDriverState& State, UObject& Object, int32 Slot, bool bAccu
 std::vector<uint8> EntryBytes(UNetDriver& Driver, const UObject& Object, const FRepProperty& Property);
 // Client: reads again what waited for Id, now that it arrived.
 void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& Notifies);
+// Client: notes which actors the value in Holder's slot (a property index, or -1 for an actor's
+// owner) names now, after the driver wrote it.
+void IndexReferences(FNetDriverState& State, UObject& Holder, int32 Slot);
 } // namespace VNNetDriver

@@ -257,6 +257,7 @@ bool ReadPropertyBlock(UNetDriver& Driver, FNetReader& Reader, const FNetClassIn
             {
                 NotePending(Driver.State(), *Object, static_cast<int32>(Index), IsStruct(Property), Bytes,
                             References.Unresolved);
+                IndexReferences(Driver.State(), *Object, static_cast<int32>(Index));
             }
             if (OldValue)
             {
@@ -346,6 +347,7 @@ void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& N
                 {
                     Actor->SetOwner(Cast<AActor>(Owner));
                     NotePending(State, *Object, -1, false, Pending.Chunks.back(), References.Unresolved);
+                    IndexReferences(State, *Object, -1);
                 }
             }
             continue;
@@ -367,10 +369,43 @@ void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& N
                 NotePending(State, *Object, Pending.Slot, IsStruct(Property), Chunk, References.Unresolved);
             }
         }
+        IndexReferences(State, *Object, Pending.Slot);
         if (OldValue)
         {
             Notifies.push_back(FQueuedNotify{Object, &Property, OldValue});
         }
     }
+}
+void IndexReferences(FNetDriverState& State, UObject& Holder, int32 Slot)
+{
+    if (State.bServer)
+    {
+        return;
+    }
+    std::vector<const UObject*> Named;
+    if (Slot < 0)
+    {
+        const AActor* Actor = Cast<AActor>(&Holder);
+        if (const AActor* Owner = Actor ? Actor->GetOwner() : nullptr)
+        {
+            Named.push_back(Owner);
+        }
+    }
+    else if (const FNetClassInfo& Info = FNetClassInfo::Get(Holder.GetClass());
+             static_cast<size_t>(Slot) < Info.GetProperties().size())
+    {
+        const FRepProperty& Property = *Info.GetProperties()[static_cast<size_t>(Slot)];
+        void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Holder);
+        // A component counts as its actor: the two come and go together.
+        VNNetCodec::VisitReferences(Property.Value.Property, Value, [&Named](const FProperty& Reference, void* Held) {
+            const UObject* Object = Reference.GetObjectValue(Held);
+            const UObject* Actor = Object && !Cast<AActor>(Object) ? Object->GetTypedOuter<AActor>() : Object;
+            if (Actor)
+            {
+                Named.push_back(Actor);
+            }
+        });
+    }
+    State.References.Note(FPendingKey{Holder.GetUniqueID(), Holder.GetSerialNumber(), Slot}, Named);
 }
 } // namespace VNNetDriver

@@ -282,6 +282,7 @@ void CloseDestroyedActors(UNetDriver& Driver)
         {
             State.Actors.erase(Found);
         }
+        State.ReferenceHolders.erase(Id);
     }
     State.DestroyedIds.clear();
 }
@@ -291,46 +292,91 @@ bool CanReplicate(const AActor& Actor)
     return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
 }
 
+bool HasReferenceProperty(const UClass* Class)
+{
+    const std::vector<const FRepProperty*>& Properties = FNetClassInfo::Get(Class).GetProperties();
+    return std::any_of(Properties.begin(), Properties.end(),
+                       [](const FRepProperty* Property) { return Property->bHasObjectReferences; });
+}
+
+bool CanHoldReferences(const AActor& Actor)
+{
+    if (HasReferenceProperty(Actor.GetClass()))
+    {
+        return true;
+    }
+    const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
+    return std::any_of(Components.begin(), Components.end(),
+                       [](const UActorComponent* Component) { return HasReferenceProperty(Component->GetClass()); });
+}
+
+// Nulls Object's replicated references to any of Targets.
+void ClearReferencesIn(UObject& Object, const std::vector<const UObject*>& Targets)
+{
+    for (const FRepProperty* Property : FNetClassInfo::Get(Object.GetClass()).GetProperties())
+    {
+        if (!Property->bHasObjectReferences)
+        {
+            continue;
+        }
+        void* Value = Property->Value.Property.ContainerPtrToValuePtr(&Object);
+        VNNetCodec::VisitReferences(Property->Value.Property, Value, [&Targets](const FProperty& Reference, void* Slot) {
+            // Compared, never followed: the value may already dangle.
+            const UObject* Held = Reference.GetObjectValue(Slot);
+            if (std::find(Targets.begin(), Targets.end(), Held) != Targets.end())
+            {
+                Reference.SetObjectValue(Slot, nullptr);
+            }
+        });
+    }
+}
+
+// Visits the replicated actors whose references a destroy must look at: the listed holders, and
+// the actors spawned since the last replication pass (not listed yet).
+template <class FVisit>
+void ForEachPossibleHolder(FNetDriverState& State, UWorld& World, const FVisit& Visit)
+{
+    for (auto It = State.ReferenceHolders.begin(); It != State.ReferenceHolders.end();)
+    {
+        const auto Known = State.Actors.find(*It);
+        AActor* Holder = Known == State.Actors.end() ? nullptr : Known->second.Actor.Get();
+        if (!Holder)
+        {
+            It = State.ReferenceHolders.erase(It);
+            continue;
+        }
+        Visit(*Holder);
+        ++It;
+    }
+    const std::vector<AActor*>& Actors = World.GetActors();
+    auto Newer = std::upper_bound(Actors.begin(), Actors.end(), State.SeenSpawnSerial,
+                                  [](uint64 Serial, const AActor* Actor) { return Serial < Actor->GetSpawnSerial(); });
+    for (; Newer != Actors.end(); ++Newer)
+    {
+        Visit(**Newer);
+    }
+}
+
 // Replicated references to a destroyed actor (or its components) become null, as they would
 // after a garbage collection: nothing may read through them once the actor is freed.
-void ClearReferencesTo(UWorld& World, const AActor& Gone)
+void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone)
 {
     std::vector<const UObject*> Targets{&Gone};
     for (const UActorComponent* Component : Gone.GetComponents())
     {
         Targets.push_back(Component);
     }
-    auto Clear = [&Targets](UObject& Object) {
-        for (const FRepProperty* Property : FNetClassInfo::Get(Object.GetClass()).GetProperties())
+    ForEachPossibleHolder(State, World, [&](AActor& Holder) {
+        if (&Holder == &Gone || !Holder.GetIsReplicated() || Holder.IsGarbage())
         {
-            if (!Property->bHasObjectReferences)
-            {
-                continue;
-            }
-            void* Value = Property->Value.Property.ContainerPtrToValuePtr(&Object);
-            auto ClearOne = [&Targets](const FProperty& Reference, void* Slot) {
-                // Compared, never followed: the value may already dangle.
-                const UObject* Held = Reference.GetObjectValue(Slot);
-                if (std::find(Targets.begin(), Targets.end(), Held) != Targets.end())
-                {
-                    Reference.SetObjectValue(Slot, nullptr);
-                }
-            };
-            VNNetCodec::VisitReferences(Property->Value.Property, Value, ClearOne);
+            return;
         }
-    };
-    for (AActor* Holder : World.GetActors())
-    {
-        if (Holder == &Gone || !Holder->GetIsReplicated() || Holder->IsGarbage())
+        ClearReferencesIn(Holder, Targets);
+        for (UActorComponent* Component : ReplicatedComponents(Holder))
         {
-            continue;
+            ClearReferencesIn(*Component, Targets);
         }
-        Clear(*Holder);
-        for (UActorComponent* Component : ReplicatedComponents(*Holder))
-        {
-            Clear(*Component);
-        }
-    }
+    });
 }
 } // namespace
 
@@ -395,7 +441,7 @@ void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
     FNetDriverState& State = Driver.State();
     if (UWorld* World = State.World.Get())
     {
-        ClearReferencesTo(*World, *Actor);
+        ClearReferencesTo(State, *World, *Actor);
     }
     const auto Found = State.IdByObject.find(Actor->GetUniqueID());
     if (Found == State.IdByObject.end())
@@ -477,7 +523,12 @@ void ReplicateActors(UNetDriver& Driver)
             Entry.Snapshot = std::move(Snapshot);
             ++Entry.Version;
         }
+        if (CanHoldReferences(*Actor))
+        {
+            State.ReferenceHolders.insert(Id);
+        }
     }
+    State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
     // No actor is added from here on, so the entries stay where they are.
     std::vector<const FServerActor*> Entries;

@@ -3,8 +3,6 @@
 #include "Object/Reflection.h"
 #include "ObjectArray.h"
 
-#include <algorithm>
-
 UObject::UObject()
 {
     VNObjectArray::Register(this, ObjectIndex, SerialNumber);
@@ -12,14 +10,8 @@ UObject::UObject()
 
 UObject::~UObject()
 {
-    // Owned objects go first, newest first, so later objects may refer to earlier ones while dying.
-    while (!Owned.empty())
-    {
-        std::unique_ptr<UObject> Child = std::move(Owned.back());
-        Owned.pop_back();
-        Child->BeginDestroy();
-        Child.reset();
-    }
+    // Only what was never destroyed through DestroyObject still owns objects here.
+    DestroyOwnedObjects();
     VNObjectArray::Unregister(ObjectIndex);
 }
 
@@ -38,32 +30,78 @@ UWorld* UObject::GetWorld() const
 void UObject::Adopt(std::unique_ptr<UObject> Child)
 {
     Child->Outer = this;
+    Child->SlotInOuter = static_cast<int32>(Owned.size());
     Owned.push_back(std::move(Child));
 }
 
 std::unique_ptr<UObject> UObject::Release(UObject* Child)
 {
-    auto Found = std::find_if(Owned.begin(), Owned.end(), [Child](const auto& Entry) { return Entry.get() == Child; });
-    if (Found == Owned.end())
+    const int32 Slot = Child->SlotInOuter;
+    if (Child->Outer != this || Slot < 0 || Slot >= static_cast<int32>(Owned.size()) ||
+        Owned[static_cast<size_t>(Slot)].get() != Child)
     {
         return nullptr;
     }
-    std::unique_ptr<UObject> Released = std::move(*Found);
-    Owned.erase(Found);
+    std::unique_ptr<UObject> Released = std::move(Owned[static_cast<size_t>(Slot)]);
+    Child->SlotInOuter = -1;
+    ++EmptyOwnedSlots;
+    // Compacting once half the slots are empty keeps a release constant time on average.
+    if (EmptyOwnedSlots * 2 > static_cast<int32>(Owned.size()))
+    {
+        CompactOwned();
+    }
     return Released;
+}
+
+void UObject::CompactOwned()
+{
+    size_t Kept = 0;
+    for (std::unique_ptr<UObject>& Entry : Owned)
+    {
+        if (Entry)
+        {
+            Entry->SlotInOuter = static_cast<int32>(Kept);
+            Owned[Kept++] = std::move(Entry);
+        }
+    }
+    Owned.resize(Kept);
+    EmptyOwnedSlots = 0;
+}
+
+void UObject::DestroyOwnedObjects()
+{
+    // Newest first, so later objects may refer to earlier ones while dying. A dying object may
+    // destroy a sibling or make a new one, so the list is read again each time; each
+    // DestroyObject lets go of its slot, so the loop ends.
+    while (!Owned.empty())
+    {
+        if (Owned.back())
+        {
+            Owned.back()->DestroyObject();
+            continue;
+        }
+        Owned.pop_back();
+        --EmptyOwnedSlots;
+    }
+    EmptyOwnedSlots = 0;
 }
 
 void UObject::DestroyObject()
 {
-    if (IsTemplate() || !Outer)
+    if (IsTemplate() || !Outer || HasAnyFlags(RF_BeginDestroyed))
     {
         return; // default objects and the transient package live as long as the process
     }
     std::unique_ptr<UObject> Self = Outer->Release(this);
-    if (Self)
+    if (!Self)
     {
-        Self->BeginDestroy();
+        return;
     }
+    // Marked before anything runs, so weak pointers to it are already null while what it owns
+    // goes; that happens before its destructor, so their BeginDestroy still finds it whole.
+    SetFlags(RF_Garbage | RF_BeginDestroyed);
+    BeginDestroy();
+    DestroyOwnedObjects();
 }
 
 UObject* GetTransientPackage()

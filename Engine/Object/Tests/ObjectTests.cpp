@@ -60,6 +60,51 @@ TEST(Objects, DestroyingAnOuterDestroysWhatItOwnsAndWeakPointersNotice)
     Reused->DestroyObject();
 }
 
+TEST(Objects, OwnedObjectsGoWhileTheirOuterIsStillWholeAndAlreadyMarked)
+{
+    UTestWitness::Seen.clear();
+    UTestWitnessedThing* Outer = NewObject<UTestWitnessedThing>(nullptr, nullptr, "Smithy");
+    Outer->Value = 7;
+    NewObject<UTestWitness>(Outer, nullptr, "Anvil");
+    NewObject<UTestWitness>(Outer, nullptr, "Bellows");
+
+    Outer->DestroyObject();
+    // Freed from the outer's destructor, a witness would see a bare UObject holding nothing.
+    EXPECT_EQ(UTestWitness::Seen, (std::vector<std::string>{
+                                      "Smithy begins to go",
+                                      "Bellows sees a TestWitnessedThing holding 7, marked",
+                                      "Anvil sees a TestWitnessedThing holding 7, marked",
+                                  }));
+}
+
+TEST(Objects, ObjectsDestroyedOneByOneLeaveTheRestGoingNewestFirst)
+{
+    UTestWitness::Seen.clear();
+    UTestThing* Outer = NewObject<UTestThing>();
+    std::vector<UTestWitness*> Made;
+    for (int Index = 0; Index < 9; ++Index)
+    {
+        Made.push_back(NewObject<UTestWitness>(Outer, nullptr, "W" + std::to_string(Index)));
+    }
+    // Enough of them, out of order, that the outer's list is compacted on the way.
+    for (int Index : {4, 0, 8, 2, 6})
+    {
+        TWeakObjectPtr<UTestWitness> Weak(Made[static_cast<size_t>(Index)]);
+        Made[static_cast<size_t>(Index)]->DestroyObject();
+        EXPECT_TRUE(Weak.IsStale()) << Index;
+    }
+    UTestWitness::Seen.clear();
+    NewObject<UTestWitness>(Outer, nullptr, "Late");
+
+    Outer->DestroyObject();
+    std::vector<std::string> Order;
+    for (const std::string& Line : UTestWitness::Seen)
+    {
+        Order.push_back(Line.substr(0, Line.find(' ')));
+    }
+    EXPECT_EQ(Order, (std::vector<std::string>{"Late", "W7", "W5", "W3", "W1"}));
+}
+
 TEST(Objects, GarbageIsInvisibleToWeakPointers)
 {
     UTestThing* Thing = NewObject<UTestThing>();

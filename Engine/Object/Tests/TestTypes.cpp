@@ -1,6 +1,7 @@
 #include "TestTypes.h"
 
 #include "Object/Reflection.h"
+#include "Object/WeakObjectPtr.h"
 
 VN_IMPLEMENT_STRUCT(FTestChoice, VN_FIELD(Attack), VN_FIELD(Weight))
 
@@ -14,3 +15,14 @@ VN_IMPLEMENT_CLASS(UTestSettings, VN_FIELD(bEnabled), VN_FIELD(Count), VN_FIELD(
 
 VN_IMPLEMENT_CLASS(UTestThing, VN_FIELD(Value))
 VN_IMPLEMENT_CLASS(UTestSubThing)
+VN_IMPLEMENT_CLASS(UTestWitness)
+VN_IMPLEMENT_CLASS(UTestWitnessedThing)
+
+void UTestWitness::BeginDestroy()
+{
+    const UObject* Outer = GetOuter();
+    const UTestThing* Thing = Cast<UTestThing>(Outer);
+    const bool bFound = TWeakObjectPtr<UObject>(Outer).IsValid();
+    Seen.push_back(GetName() + " sees a " + Outer->GetClass()->GetName() + " holding " +
+                   (Thing ? std::to_string(Thing->Value) : std::string("nothing")) + (bFound ? ", still found" : ", marked"));
+}

@@ -7,6 +7,9 @@
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
 
+#include <string>
+#include <vector>
+
 VN_ENUM(ETestAttack, uint8, Melee, Lunge, Grab)
 
 struct FTestChoice
@@ -63,4 +66,22 @@ public:
 class UTestSubThing : public UTestThing
 {
     VN_CLASS(UTestSubThing, UTestThing)
+};
+
+// Writes down, when it is destroyed, what it can still see of its outer: the outer's class,
+// a value only a UTestThing has, and whether weak pointers still find the outer.
+class UTestWitness : public UObject
+{
+    VN_CLASS(UTestWitness, UObject)
+public:
+    void BeginDestroy() override;
+    static inline std::vector<std::string> Seen;
+};
+
+// Notes its own BeginDestroy among what its witnesses see.
+class UTestWitnessedThing : public UTestThing
+{
+    VN_CLASS(UTestWitnessedThing, UTestThing)
+public:
+    void BeginDestroy() override { UTestWitness::Seen.push_back(GetName() + " begins to go"); }
 };

@@ -6,6 +6,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerStart.h"
 
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Input/InputState.h"
@@ -49,7 +50,8 @@ void CalcActorView(const AActor& Target, const APlayerController*, float DeltaTi
 void FFreeCamera::PlaceInWorld(const UWorld& World)
 {
     ViewInfo = FMinimalViewInfo();
-    const std::vector<APlayerStart*> Starts = World.GetActorsOfClass<APlayerStart>();
+    const UActorRegistry* Registry = World.GetActorRegistry();
+    const std::vector<APlayerStart*> Starts = Registry ? Registry->GetAll<APlayerStart>() : std::vector<APlayerStart*>();
     if (!Starts.empty())
     {
         ViewInfo.Location = Starts.front()->GetActorLocation() + FVector(0.0, 0.0, 64.0);

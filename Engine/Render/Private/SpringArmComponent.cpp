@@ -31,7 +31,7 @@ USpringArmComponent::USpringArmComponent()
 {
     // The camera follows the pawn after it has moved this frame.
     bCanEverTick = true;
-    TickGroup = ETickGroup::Default;
+    SetTickGroup(ETickGroup::Default);
 }
 
 void USpringArmComponent::OnRegister()

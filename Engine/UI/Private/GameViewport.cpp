@@ -193,6 +193,11 @@ void FGameViewport::ProcessInput(UWorld* World, float DeltaSeconds)
         GameInput.ReleaseAllKeys();
     }
     UpdateMouse(Player);
+    if (Player)
+    {
+        // Also under UI-only input: the released keys end their actions.
+        Player->ProcessPlayerInput(GameInput);
+    }
     if (!Player || !Player->GetViewTarget())
     {
         PlaceFreeCameraFor(World);

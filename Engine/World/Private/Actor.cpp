@@ -1,5 +1,7 @@
 #include "World/Actor.h"
 
+#include "TickSchedule.h"
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -11,6 +13,15 @@
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
 AActor::AActor() = default;
+
+namespace
+{
+// A pawn is an actor by single inheritance, so its address is its actor's; World cannot see APawn.
+const AActor* ActorOfPawn(const APawn* Pawn)
+{
+    return static_cast<const AActor*>(static_cast<const void*>(Pawn));
+}
+} // namespace
 
 UWorld* AActor::GetWorld() const
 {
@@ -53,6 +64,11 @@ void AActor::DispatchBeginPlay()
         return;
     }
     bHasBegunPlay = true;
+    if (UWorld* World = GetWorld(); World && !bTickScheduled)
+    {
+        bTickScheduled = true;
+        World->GetTickSchedule().AddActor(*this);
+    }
     // Components first, so the actor's BeginPlay finds them ready.
     for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
     {
@@ -86,7 +102,31 @@ void AActor::DispatchEndPlay(EEndPlayReason Reason)
     if (UWorld* World = GetWorld())
     {
         World->GetTimerManager().ClearAllTimersForObject(this);
+        LeaveTickSchedule(*World);
     }
+}
+
+void AActor::LeaveTickSchedule(UWorld& World)
+{
+    if (bTickScheduled)
+    {
+        bTickScheduled = false;
+        World.GetTickSchedule().RemoveActor(*this);
+    }
+}
+
+void AActor::BeginDestroy()
+{
+    // Freed without ending play or without Destroy (its world going, or DestroyObject called directly).
+    if (UWorld* World = GetWorld())
+    {
+        LeaveTickSchedule(*World);
+        if (UActorRegistry* Registry = bInRegistry ? World->GetActorRegistry() : nullptr)
+        {
+            Registry->Remove(*this);
+        }
+    }
+    Super::BeginDestroy();
 }
 
 bool AActor::Destroy()
@@ -108,6 +148,10 @@ void AActor::SetLifeSpan(float Seconds)
 {
     UWorld* World = GetWorld();
     LifeSpanEnd = (Seconds > 0.0f && World) ? World->GetTimeSeconds() + Seconds : 0.0;
+    if (LifeSpanEnd > 0.0)
+    {
+        World->ScheduleLifeSpanEnd(*this);
+    }
 }
 
 float AActor::GetLifeSpan() const
@@ -125,6 +169,11 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
     if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
     {
         OwnedComponents.push_back(Component);
+        Component->OrderInOwner = ++ComponentsAdded;
+        if (bTickScheduled)
+        {
+            GetWorld()->GetTickSchedule().AddComponent(*Component);
+        }
         if (!RootComponent)
         {
             if (USceneComponent* Scene = Cast<USceneComponent>(Component))
@@ -137,6 +186,10 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)
 {
+    if (Component && bTickScheduled)
+    {
+        GetWorld()->GetTickSchedule().RemoveComponent(*Component);
+    }
     OwnedComponents.erase(std::remove(OwnedComponents.begin(), OwnedComponents.end(), Component), OwnedComponents.end());
     if (RootComponent == Component)
     {
@@ -258,9 +311,14 @@ const AActor* AActor::GetTopOwner() const
 {
     const AActor* Top = this;
     // Bounded: an owner cycle must not hang the caller.
-    for (int Step = 0; Top->Owner && Step < 64; ++Step)
+    for (int Step = 0; Step < 64; ++Step)
     {
-        Top = Top->Owner;
+        const AActor* Next = Top->Owner.Get();
+        if (!Next)
+        {
+            break;
+        }
+        Top = Next;
     }
     return Top;
 }
@@ -281,39 +339,22 @@ bool AActor::IsLocallyControlledForCalls() const
     return GetNetMode() != ENetMode::Client || Role == ENetRole::AutonomousProxy;
 }
 
-void AActor::TickActorAndComponents(float DeltaSeconds, ETickGroup Group)
+void AActor::SetInstigator(APawn* NewInstigator)
 {
-    if (!bHasBegunPlay || bBeingDestroyed)
+    Instigator = NewInstigator;
+    InstigatorHandle = ActorOfPawn(NewInstigator);
+}
+
+void AActor::SetTickGroup(ETickGroup Group)
+{
+    TickGroup = Group;
+    if (bTickScheduled)
     {
-        return;
+        GetWorld()->GetTickSchedule().Regroup(*this);
     }
-    if (Group == TickGroup && IsActorTickEnabled())
-    {
-        TimeSinceTick += DeltaSeconds;
-        if (TimeSinceTick >= TickInterval)
-        {
-            const float Elapsed = TickInterval > 0.0f ? TimeSinceTick : DeltaSeconds;
-            TimeSinceTick = 0.0f;
-            Tick(Elapsed);
-        }
-    }
-    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
-    {
-        if (bBeingDestroyed)
-        {
-            return;
-        }
-        if (Component->IsGarbage() || Component->TickGroup != Group || !Component->bHasBegunPlay ||
-            !Component->IsComponentTickEnabled())
-        {
-            continue;
-        }
-        Component->TimeSinceTick += DeltaSeconds;
-        if (Component->TimeSinceTick >= Component->TickInterval)
-        {
-            const float Elapsed = Component->TickInterval > 0.0f ? Component->TimeSinceTick : DeltaSeconds;
-            Component->TimeSinceTick = 0.0f;
-            Component->TickComponent(Elapsed);
-        }
-    }
+}
+
+bool AActor::GetRegistryBounds(FBox&) const
+{
+    return false;
 }

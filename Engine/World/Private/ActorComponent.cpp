@@ -1,5 +1,6 @@
 #include "World/ActorComponent.h"
 
+#include "TickSchedule.h"
 #include "World/Actor.h"
 #include "World/World.h"
 
@@ -72,6 +73,25 @@ void UActorComponent::DestroyComponent()
     {
         DestroyObject();
     }
+}
+
+void UActorComponent::SetTickGroup(ETickGroup Group)
+{
+    TickGroup = Group;
+    if (UWorld* World = TickSlot.IsListed() ? GetWorld() : nullptr)
+    {
+        World->GetTickSchedule().Regroup(*this);
+    }
+}
+
+void UActorComponent::BeginDestroy()
+{
+    // Freed while still listed (with its owner, or by DestroyObject directly).
+    if (UWorld* World = TickSlot.IsListed() ? GetWorld() : nullptr)
+    {
+        World->GetTickSchedule().RemoveComponent(*this);
+    }
+    Super::BeginDestroy();
 }
 
 void UActorComponent::BeginPlay()

@@ -1,6 +1,8 @@
 #include "World/SceneComponent.h"
 
 #include "World/Actor.h"
+#include "World/ActorRegistry.h"
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 
@@ -244,9 +246,23 @@ void USceneComponent::MarkTransformDirty()
 {
     bTransformDirty = true;
     OnTransformUpdated();
+    if (bReportsMovesToRegistry)
+    {
+        ReportMoveToRegistry();
+    }
     for (USceneComponent* Child : AttachChildren)
     {
         Child->MarkTransformDirty();
+    }
+}
+
+void USceneComponent::ReportMoveToRegistry()
+{
+    AActor* Owner = GetOwner();
+    UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+    if (UActorRegistry* Registry = World ? World->GetActorRegistry() : nullptr)
+    {
+        Registry->NoteMoved(*Owner);
     }
 }
 

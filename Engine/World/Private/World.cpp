@@ -1,10 +1,11 @@
 #include "World/World.h"
 
+#include "TickSchedule.h"
+#include "World/ActorRegistry.h"
 #include "World/GameInstance.h"
 
-#include "Object/WeakObjectPtr.h"
-
 #include "Object/Reflection.h"
+#include "Object/WeakObjectPtr.h"
 
 #include "Core/Log.h"
 
@@ -27,6 +28,12 @@ const std::vector<UWorld*>& GetAllWorlds()
 {
     return LiveWorlds();
 }
+
+UWorld::UWorld() : Schedule(std::make_unique<FTickSchedule>())
+{
+}
+
+UWorld::~UWorld() = default;
 
 UWorld* UWorld::CreateWorld(const std::string& MapName, ENetMode NetMode, UGameInstance* GameInstance, bool bGameWorld)
 {
@@ -58,6 +65,7 @@ void UWorld::CreateSubsystems()
         Subsystems.push_back(Subsystem);
         Subsystem->Initialize();
     }
+    ActorRegistry = GetSubsystem<UActorRegistry>();
 }
 
 void UWorld::DestroyWorld(EEndPlayReason Reason)
@@ -68,6 +76,7 @@ void UWorld::DestroyWorld(EEndPlayReason Reason)
     {
         (*It)->Deinitialize();
     }
+    ActorRegistry = nullptr;
     Subsystems.clear();
     auto& Worlds = LiveWorlds();
     Worlds.erase(std::remove(Worlds.begin(), Worlds.end(), this), Worlds.end());
@@ -93,8 +102,10 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     const std::string Name = Params.Name.IsNone() ? std::string() : Params.Name.ToString();
     auto* Actor = static_cast<AActor*>(StaticConstructObject(Class, this, Name, Params.ObjectFlags));
     Actor->Owner = Params.Owner;
-    Actor->Instigator = Params.Instigator;
+    Actor->SetInstigator(Params.Instigator);
+    Actor->SpawnSerial = NextSpawnSerial++;
     Actors.push_back(Actor);
+    ActorSerials.push_back(Actor->SpawnSerial);
     if (Actor->RootComponent)
     {
         Actor->RootComponent->SetWorldTransform(Placed);
@@ -117,6 +128,10 @@ void UWorld::FinishSpawning(AActor* Actor, const FTransform& Transform)
         Actor->RootComponent->SetWorldTransform(Transform);
     }
     Actor->InitializeComponentsForPlay();
+    if (ActorRegistry && !Actor->IsActorBeingDestroyed())
+    {
+        ActorRegistry->Add(*Actor);
+    }
     OnActorSpawned.Broadcast(Actor);
     if (bBegunPlay && !Actor->IsActorBeingDestroyed())
     {
@@ -143,16 +158,6 @@ void UWorld::BeginPlay()
     }
 }
 
-void UWorld::TickGroup(ETickGroup Group, float DeltaSeconds)
-{
-    // By index over the actors present at the start: spawns tick from the next frame.
-    const size_t Count = Actors.size();
-    for (size_t I = 0; I < Count; ++I)
-    {
-        Actors[I]->TickActorAndComponents(DeltaSeconds, Group);
-    }
-}
-
 void UWorld::Tick(float DeltaSeconds)
 {
     if (!bBegunPlay || bEndedPlay)
@@ -162,9 +167,10 @@ void UWorld::Tick(float DeltaSeconds)
     DeltaTimeSeconds = DeltaSeconds;
     TimeSeconds += DeltaSeconds;
     RealTimeSeconds += DeltaSeconds;
-    TickGroup(ETickGroup::Input, DeltaSeconds);
-    TickGroup(ETickGroup::Movement, DeltaSeconds);
-    TickGroup(ETickGroup::Default, DeltaSeconds);
+    // What begins play during a group ticks from the next group's run on.
+    Schedule->RunGroup(ETickGroup::Input, DeltaSeconds);
+    Schedule->RunGroup(ETickGroup::Movement, DeltaSeconds);
+    Schedule->RunGroup(ETickGroup::Default, DeltaSeconds);
     for (UWorldSubsystem* Subsystem : std::vector<UWorldSubsystem*>(Subsystems))
     {
         if (auto* Tickable = Cast<UTickableWorldSubsystem>(Subsystem))
@@ -173,38 +179,58 @@ void UWorld::Tick(float DeltaSeconds)
         }
     }
     TimerManager.Tick(TimeSeconds);
-    for (AActor* Actor : std::vector<AActor*>(Actors))
+    DestroyExpiredActors();
+    FreeDestroyedActors();
+}
+
+void UWorld::ScheduleLifeSpanEnd(AActor& Actor)
+{
+    LifeSpanEnds.push_back(FLifeSpanEnd{Actor.LifeSpanEnd, &Actor});
+    std::push_heap(LifeSpanEnds.begin(), LifeSpanEnds.end(), EndsLater);
+}
+
+void UWorld::DestroyExpiredActors()
+{
+    std::vector<AActor*> Expired;
+    while (!LifeSpanEnds.empty() && LifeSpanEnds.front().End <= TimeSeconds)
     {
+        std::pop_heap(LifeSpanEnds.begin(), LifeSpanEnds.end(), EndsLater);
+        AActor* Actor = LifeSpanEnds.back().Actor.Get();
+        if (Actor && Actor->LifeSpanEnd == LifeSpanEnds.back().End)
+        {
+            Expired.push_back(Actor);
+        }
+        LifeSpanEnds.pop_back();
+    }
+    // In spawn order, as the actors stand in the world.
+    auto BySpawn = [](const AActor* A, const AActor* B) { return A->SpawnSerial < B->SpawnSerial; };
+    std::sort(Expired.begin(), Expired.end(), BySpawn);
+    Expired.erase(std::unique(Expired.begin(), Expired.end()), Expired.end());
+    for (AActor* Actor : Expired)
+    {
+        // One destroyed before it in this loop may have taken it along.
         if (Actor->LifeSpanEnd > 0.0 && Actor->LifeSpanEnd <= TimeSeconds && !Actor->IsActorBeingDestroyed())
         {
             Actor->Destroy();
         }
     }
-    FreeDestroyedActors();
 }
 
 void UWorld::MarkActorForDestroy(AActor* Actor)
 {
     OnActorDestroyed.Broadcast(Actor);
-    // Owner and instigator are plain pointers: nobody may follow them once the actor is freed.
-    for (AActor* Other : Actors)
+    if (!Actor->bFreeAtFrameEnd)
     {
-        if (Other->Owner == Actor)
-        {
-            Other->Owner = nullptr;
-        }
-        // A pawn is an actor by single inheritance: the same address.
-        if (static_cast<const void*>(Other->Instigator) == static_cast<const void*>(Actor))
-        {
-            Other->Instigator = nullptr;
-        }
-    }
-    if (std::find(PendingDestroy.begin(), PendingDestroy.end(), Actor) == PendingDestroy.end())
-    {
+        Actor->bFreeAtFrameEnd = true;
         PendingDestroy.push_back(Actor);
     }
-    // Weak pointers must not find it from now on; its memory stays until the frame ends (or
-    // the world goes), so callers holding a raw pointer this frame stay safe.
+    if (ActorRegistry)
+    {
+        ActorRegistry->Remove(*Actor);
+    }
+    // Weak pointers (owners and instigators among them) must not find it from now on; its
+    // memory stays until the frame ends (or the world goes), so callers holding a raw pointer
+    // this frame stay safe.
     Actor->MarkAsGarbage();
 }
 
@@ -227,11 +253,49 @@ void UWorld::FreeDestroyedActors()
     }
     std::vector<AActor*> Doomed;
     Doomed.swap(PendingDestroy);
+    if (Doomed.empty())
+    {
+        return;
+    }
+    CompactActors(Doomed);
     for (AActor* Actor : Doomed)
     {
-        Actors.erase(std::remove(Actors.begin(), Actors.end(), Actor), Actors.end());
         Actor->DestroyObject();
     }
+}
+
+void UWorld::CompactActors(const std::vector<AActor*>& Doomed)
+{
+    // Found by spawn serial, so the actors that stay are never touched, only their pointers moved.
+    std::vector<size_t> Gone;
+    Gone.reserve(Doomed.size());
+    for (const AActor* Actor : Doomed)
+    {
+        const auto Found = std::lower_bound(ActorSerials.begin(), ActorSerials.end(), Actor->SpawnSerial);
+        const size_t Index = static_cast<size_t>(Found - ActorSerials.begin());
+        if (Found != ActorSerials.end() && *Found == Actor->SpawnSerial && Actors[Index] == Actor)
+        {
+            Gone.push_back(Index);
+        }
+    }
+    std::sort(Gone.begin(), Gone.end());
+    Gone.erase(std::unique(Gone.begin(), Gone.end()), Gone.end());
+    Gone.push_back(Actors.size());
+    // Each run between two gone slots moves down over the slots freed so far.
+    size_t Kept = Gone.front();
+    for (size_t Run = 0; Run + 1 < Gone.size(); ++Run)
+    {
+        const size_t From = Gone[Run] + 1;
+        const size_t To = Gone[Run + 1];
+        std::move(Actors.begin() + static_cast<std::ptrdiff_t>(From), Actors.begin() + static_cast<std::ptrdiff_t>(To),
+                  Actors.begin() + static_cast<std::ptrdiff_t>(Kept));
+        std::move(ActorSerials.begin() + static_cast<std::ptrdiff_t>(From),
+                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(To),
+                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(Kept));
+        Kept += To - From;
+    }
+    Actors.resize(Kept);
+    ActorSerials.resize(Kept);
 }
 
 void UWorld::EndPlay(EEndPlayReason Reason)

@@ -5,6 +5,8 @@
 VN_IMPLEMENT_CLASS(URecordingComponent)
 VN_IMPLEMENT_CLASS(ARecordingActor, VN_FIELD(Health))
 VN_IMPLEMENT_CLASS(AOtherActor)
+VN_IMPLEMENT_CLASS(AMarkerActor)
+VN_IMPLEMENT_CLASS(ABeaconActor)
 VN_IMPLEMENT_CLASS(URecordingTickSubsystem)
 VN_IMPLEMENT_CLASS(URecordingInstanceSubsystem)
 
@@ -31,4 +33,15 @@ void ARecordingActor::EndPlay(EEndPlayReason Reason)
 {
     LastReason = Reason;
     WorldLog().push_back(GetName() + " end");
+}
+
+AMarkerActor::AMarkerActor()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+}
+
+bool AMarkerActor::GetRegistryBounds(FBox& OutBounds) const
+{
+    OutBounds = FBox::BuildAABB(GetActorLocation(), HalfSize);
+    return bListed;
 }

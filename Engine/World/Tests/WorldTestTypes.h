@@ -6,6 +6,7 @@
 #include "World/Subsystems.h"
 #include "World/World.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,19 @@ public:
     ARecordingActor();
     void PostInitializeComponents() override { WorldLog().push_back(GetName() + " post-init"); }
     void BeginPlay() override { WorldLog().push_back(GetName() + " begin"); }
-    void Tick(float) override { WorldLog().push_back(GetName() + " tick"); }
+    void Tick(float) override
+    {
+        WorldLog().push_back(GetName() + " tick");
+        if (OnTick)
+        {
+            OnTick();
+        }
+    }
     void EndPlay(EEndPlayReason Reason) override;
 
     URecordingComponent* Body = nullptr;
+    // Runs after each of its ticks is logged.
+    std::function<void()> OnTick;
     EEndPlayReason LastReason = EEndPlayReason::Quit;
     int32 Health = 0;
 };
@@ -45,6 +55,22 @@ public:
 class AOtherActor : public AActor
 {
     VN_CLASS(AOtherActor, AActor)
+};
+
+// A box of HalfSize around where it stands, in the world's actor registry unless bListed is off.
+class AMarkerActor : public AActor
+{
+    VN_CLASS(AMarkerActor, AActor)
+public:
+    AMarkerActor();
+    bool GetRegistryBounds(FBox& OutBounds) const override;
+    FVector HalfSize = FVector(50.0);
+    bool bListed = true;
+};
+
+class ABeaconActor : public AMarkerActor
+{
+    VN_CLASS(ABeaconActor, AMarkerActor)
 };
 
 class URecordingTickSubsystem : public UTickableWorldSubsystem

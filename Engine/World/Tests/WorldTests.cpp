@@ -2,6 +2,8 @@
 
 #include "Object/WeakObjectPtr.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,21 +14,17 @@ protected:
     void SetUp() override
     {
         WorldLog().clear();
-        World = UWorld::CreateWorld("TestMap", ENetMode::Standalone, nullptr);
+        Game = FTestGame::Builder("TestMap").Build();
+        World = Game->GetWorld();
     }
-    void TearDown() override
-    {
-        if (World)
-        {
-            World->DestroyWorld();
-        }
-    }
+    void TearDown() override { Game.reset(); }
     ARecordingActor* Spawn(const char* Name)
     {
         FActorSpawnParameters Params;
         Params.Name = FName(Name);
         return World->SpawnActor<ARecordingActor>(FTransform::Identity, Params);
     }
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
 };
 } // namespace
@@ -72,11 +70,11 @@ TEST_F(FWorldTest, FramesTickInputThenMovementThenActorsThenSubsystemsThenTimers
 {
     World->BeginPlay();
     ARecordingActor* Controller = Spawn("Controller");
-    Controller->TickGroup = ETickGroup::Input;
+    Controller->SetTickGroup(ETickGroup::Input);
     Controller->Body->SetComponentTickEnabled(false);
     ARecordingActor* Mover = Spawn("Mover");
     Mover->SetActorTickEnabled(false);
-    Mover->Body->TickGroup = ETickGroup::Movement;
+    Mover->Body->SetTickGroup(ETickGroup::Movement);
     ARecordingActor* Plain = Spawn("Plain");
     Plain->Body->SetComponentTickEnabled(false);
     FTimerHandle Handle;
@@ -88,6 +86,44 @@ TEST_F(FWorldTest, FramesTickInputThenMovementThenActorsThenSubsystemsThenTimers
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Controller tick", "Body tick", "Plain tick", "subsystem tick", "timer"}));
     EXPECT_NE(World->GetSubsystem<URecordingTickSubsystem>(), nullptr);
     EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), double(0.1f));
+}
+
+TEST_F(FWorldTest, TicksRunInSpawnOrderWhicheverOrderActorsAndComponentsJoinIn)
+{
+    World->BeginPlay();
+    FActorSpawnParameters Deferred;
+    Deferred.Name = FName("Early");
+    Deferred.bDeferConstruction = true;
+    ARecordingActor* Early = World->SpawnActor<ARecordingActor>(FTransform::Identity, Deferred);
+    Spawn("Later");
+    World->FinishSpawning(Early, FTransform::Identity);
+    NewObject<URecordingComponent>(Early, nullptr, "Extra")->RegisterComponent();
+    WorldLog().clear();
+
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Early tick", "Body tick", "Extra tick", "Later tick", "Body tick",
+                                                    "subsystem tick"}));
+}
+
+TEST_F(FWorldTest, WhatATickDestroysStopsAtOnceAndWhatItSpawnsTicksFromTheNextFrame)
+{
+    World->BeginPlay();
+    ARecordingActor* Killer = Spawn("Killer");
+    ARecordingActor* Victim = Spawn("Victim");
+    Killer->Body->SetComponentTickEnabled(false);
+    Killer->OnTick = [&] {
+        Victim->Destroy();
+        Spawn("Newcomer")->Body->SetComponentTickEnabled(false);
+        Killer->OnTick = nullptr;
+    };
+    WorldLog().clear();
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Killer tick", "Victim end", "Body end", "Body init",
+                                                    "Newcomer post-init", "Body begin", "Newcomer begin",
+                                                    "subsystem tick"}));
+    WorldLog().clear();
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Killer tick", "Newcomer tick", "subsystem tick"}));
 }
 
 TEST_F(FWorldTest, DestroyEndsPlayAtOnceAndFreesAtTheEndOfTheFrame)
@@ -113,6 +149,46 @@ TEST_F(FWorldTest, DestroyEndsPlayAtOnceAndFreesAtTheEndOfTheFrame)
     EXPECT_FALSE(WeakBody.IsValid());
 }
 
+TEST_F(FWorldTest, TheActorListKeepsSpawnOrderThroughDestroysInAnyOrder)
+{
+    std::vector<AActor*> Made;
+    for (const char* Name : {"A0", "A1", "A2", "A3", "A4", "A5"})
+    {
+        Made.push_back(Spawn(Name));
+    }
+    World->BeginPlay();
+    for (int Index : {4, 1, 3})
+    {
+        Made[static_cast<size_t>(Index)]->Destroy();
+    }
+    World->Tick(0.016f);
+    EXPECT_EQ(World->GetActors(), (std::vector<AActor*>{Made[0], Made[2], Made[5]}));
+    Made[5]->Destroy();
+    Made[0]->Destroy();
+    AActor* Fresh = Spawn("A6");
+    World->Tick(0.016f);
+    EXPECT_EQ(World->GetActors(), (std::vector<AActor*>{Made[2], Fresh}));
+}
+
+TEST_F(FWorldTest, OwnerAndTopOwnerReadNullOnceTheOwnerIsDestroyed)
+{
+    World->BeginPlay();
+    ARecordingActor* Boss = Spawn("Boss");
+    FActorSpawnParameters Params;
+    Params.Owner = Boss;
+    AOtherActor* Minion = World->SpawnActor<AOtherActor>(FTransform::Identity, Params);
+    AOtherActor* Pet = World->SpawnActor<AOtherActor>();
+    Pet->SetOwner(Minion);
+    EXPECT_EQ(Pet->GetTopOwner(), Boss);
+
+    Boss->Destroy();
+    EXPECT_EQ(Minion->GetOwner(), nullptr);
+    EXPECT_EQ(Pet->GetTopOwner(), Minion);
+    World->Tick(0.016f);
+    EXPECT_EQ(Minion->GetOwner(), nullptr);
+    EXPECT_EQ(Pet->GetOwner(), Minion);
+}
+
 TEST_F(FWorldTest, IterationByClassKeepsSpawnOrder)
 {
     ARecordingActor* First = Spawn("First");
@@ -133,6 +209,40 @@ TEST_F(FWorldTest, LifeSpanDestroysAfterThatMuchWorldTime)
     EXPECT_NEAR(Actor->GetLifeSpan(), 0.2f, 1e-6);
     World->Tick(0.3f);
     EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST_F(FWorldTest, LifeSpansEndInSpawnOrderAndMayBeLengthenedOrCancelled)
+{
+    World->BeginPlay();
+    ARecordingActor* First = Spawn("First");
+    ARecordingActor* Second = Spawn("Second");
+    ARecordingActor* Third = Spawn("Third");
+    ARecordingActor* Fourth = Spawn("Fourth");
+    Third->SetLifeSpan(0.2f);
+    First->SetLifeSpan(0.2f);
+    Second->SetLifeSpan(0.2f);
+    Second->SetLifeSpan(0.5f);
+    Fourth->SetLifeSpan(0.2f);
+    Fourth->SetLifeSpan(0.0f);
+    WorldLog().clear();
+
+    World->Tick(0.3f);
+    auto Ends = [] {
+        std::vector<std::string> Ended;
+        for (const std::string& Line : WorldLog())
+        {
+            if (Line.ends_with(" end") && !Line.starts_with("Body"))
+            {
+                Ended.push_back(Line);
+            }
+        }
+        WorldLog().clear();
+        return Ended;
+    };
+    EXPECT_EQ(Ends(), (std::vector<std::string>{"First end", "Third end"}));
+    World->Tick(0.3f);
+    EXPECT_EQ(Ends(), (std::vector<std::string>{"Second end"}));
+    EXPECT_EQ(World->GetActors(), (std::vector<AActor*>{Fourth}));
 }
 
 TEST_F(FWorldTest, DestroyedComponentsStopTickingAndAreFreedAtTheFrameEnd)

@@ -30,6 +30,9 @@ struct FLinearColor
 
     // sRGB-encoded channels decoded with the standard piecewise curve; alpha is linear (÷255).
     static FLinearColor FromSRGBColor(const FColor& Color);
+    // Hue, saturation and value as bytes (hue 0..255 covers the whole circle); the RGB they give
+    // is taken as linear, alpha 1.
+    static FLinearColor MakeFromHSV8(uint8 Hue, uint8 Saturation, uint8 Value);
     // Channels clamped to [0, 1] (NaN counts as 0), sRGB-encoded when bSRGB (alpha never is),
     // then scaled to 255 and rounded with halves up.
     FColor ToFColor(bool bSRGB) const;

@@ -60,7 +60,7 @@ public:
     FWorldContext* GetWorldContextFromWorld(const UWorld* World);
     const std::vector<std::unique_ptr<FWorldContext>>& GetWorldContexts() const { return Contexts; }
 
-    // The map each kind of context opens first, from the engine ini.
+    // The map each kind of context opens first, from the engine ini; empty when it names none.
     std::string GetDefaultMap(ENetMode RunAs) const;
     // Game mode class of a map, from the engine ini's map table; AGameModeBase when not listed.
     UClass* GetGameModeClassForMap(const std::string& MapName) const;

@@ -6,6 +6,7 @@
 class AController;
 class APlayerController;
 class APlayerState;
+class UInputComponent;
 
 class APawn : public AActor
 {
@@ -25,6 +26,17 @@ public:
     // Where the pawn looks from when it has no camera: BaseEyeHeight above its place.
     virtual FVector GetPawnViewLocation() const;
     float BaseEyeHeight = 64.0f;
+
+    // Turns the controller's view (degrees); only a player controller takes it. Pitch up positive.
+    void AddControllerYawInput(float Degrees);
+    void AddControllerPitchInput(float Degrees);
+
+    // On the player's machine, when a local player controller takes the pawn: the first one makes
+    // the input component (an enhanced one) and has SetupPlayerInputComponent bind it.
+    virtual void PawnClientRestart();
+    virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent);
+    // The pawn's own input handlers; null until its first restart on the player's machine.
+    UInputComponent* InputComponent = nullptr;
 
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();

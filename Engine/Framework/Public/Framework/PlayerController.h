@@ -12,6 +12,8 @@
 #include <string>
 
 class AHUD;
+class FInputState;
+class UEnhancedInputLocalPlayerSubsystem;
 class UNetConnection;
 
 class APlayerController : public AController
@@ -54,6 +56,16 @@ public:
     void SetViewTarget(AActor* NewViewTarget) { ViewTarget = NewViewTarget; }
     AActor* GetViewTarget() const;
 
+    // The local player's input: its mapping contexts (null for a remote player's controller).
+    UEnhancedInputLocalPlayerSubsystem* GetInputSubsystem();
+    // One frame of the local player's keys, before the world ticks: a newly possessed local pawn
+    // is restarted first, then the actions' events go to the pawn's input component.
+    void ProcessPlayerInput(const FInputState& Input);
+    // View turns from the pawn's handlers, applied at once; pitch stays within +-89 degrees.
+    void AddYawInput(float Degrees);
+    void AddPitchInput(float Degrees);
+    static constexpr float ViewPitchLimit = 89.0f;
+
     // Input: the mouse cursor and what receives input (the UI layer reads these).
     bool bShowMouseCursor = false;
     bool bUIOnlyInput = false;
@@ -65,7 +77,12 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
+    void RestartLocalPawnWhenNew();
+
     AHUD* MyHUD = nullptr;
+    UEnhancedInputLocalPlayerSubsystem* InputSubsystem = nullptr;
+    // The pawn last restarted for this player's input.
+    TWeakObjectPtr<APawn> RestartedPawn;
     std::string LastKickReason;
     TWeakObjectPtr<AActor> ViewTarget;
 };

@@ -47,6 +47,8 @@ struct EKeys
     static const FKey MouseScrollUp, MouseScrollDown;
     // Axes: MouseX right positive, MouseY forward (up) positive, MouseWheelAxis away from the user positive.
     static const FKey MouseX, MouseY, MouseWheelAxis;
+    // MouseX and MouseY together, for bindings that take a 2D axis; devices never send it.
+    static const FKey Mouse2D;
 
     // Every named key, in a fixed order.
     static const std::vector<FKey>& GetAllKeys();

@@ -1,9 +1,10 @@
 // UObject: the base of the object model. Every object has a class, a unique
 // name ("VNPlayerController_0") and an outer that owns it: destroying an object
-// destroys the objects it owns first. Objects made without an outer belong to
-// the transient package. Weak pointers (TWeakObjectPtr) notice destruction and
-// objects marked as garbage. Make objects with NewObject, never with new.
-// Game thread only.
+// marks it, runs its BeginDestroy, then destroys the objects it owns (newest
+// first) while it is still whole, and only then frees it. Objects made without
+// an outer belong to the transient package. Weak pointers (TWeakObjectPtr)
+// notice destruction and objects marked as garbage. Make objects with
+// NewObject, never with new. Game thread only.
 #pragma once
 #include "Object/Class.h"
 #include "Object/Enum.h"
@@ -27,6 +28,8 @@ enum EObjectFlags : uint32
     RF_ClassDefaultObject = 1u << 0,
     RF_Transient = 1u << 1,
     RF_Garbage = 1u << 2,
+    // DestroyObject has begun: a second call does nothing.
+    RF_BeginDestroyed = 1u << 3,
 };
 
 template <class T>
@@ -69,7 +72,7 @@ public:
 
     // Called by NewObject once the name, outer and flags are set.
     virtual void PostInitProperties() {}
-    // Called just before the object is freed.
+    // Called once the object is marked, before what it owns goes and before it is freed.
     virtual void BeginDestroy() {}
 
     // Frees this object now, with everything it owns. Its owner lets go of it.
@@ -85,13 +88,19 @@ private:
 
     void Adopt(std::unique_ptr<UObject> Child);
     std::unique_ptr<UObject> Release(UObject* Child);
+    void DestroyOwnedObjects();
+    void CompactOwned();
 
     std::string Name;
     UObject* Outer = nullptr;
     uint32 Flags = RF_NoFlags;
     int32 ObjectIndex = -1;
     uint32 SerialNumber = 0;
+    // Owned objects in the order they were made; a released one leaves an empty slot until
+    // the next compaction, so each child's SlotInOuter finds it without a search.
     std::vector<std::unique_ptr<UObject>> Owned;
+    int32 EmptyOwnedSlots = 0;
+    int32 SlotInOuter = -1;
 };
 
 // The owner of objects made without an outer.

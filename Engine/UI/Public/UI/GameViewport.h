@@ -5,7 +5,7 @@
 // loop calls ProcessInput before the world ticks and Draw after it.
 //   ProcessInput: window events (closing asks to exit; losing focus releases
 //   every held key), then every device's events, routed by the input mode to
-//   the focused widget or the game.
+//   the focused widget or the game; then the local player's actions run.
 //   Draw: the world from the local player's view, the HUD on the canvas, the
 //   widgets in z-order, a requested screenshot, then the window shows it.
 // A headless viewport draws the HUD onto a recording canvas instead.

@@ -2,12 +2,16 @@
 // its constructor with CreateDefaultSubobject, or later with NewObject plus
 // RegisterComponent); its root component gives its place. The world spawns
 // actors, ticks them, and destroys them at the end of the frame in which
-// Destroy was called (EndPlay runs at once, weak pointers clear then).
+// Destroy was called (EndPlay runs at once, weak pointers clear then). Owner
+// and instigator are held weakly: they read null once that actor is destroyed.
 #pragma once
 #include "World/ActorComponent.h"
 #include "World/EngineTypes.h"
 #include "World/SceneComponent.h"
 
+#include "Object/WeakObjectPtr.h"
+
+#include "Core/Box.h"
 #include "Core/Rotator.h"
 #include "Core/Transform.h"
 #include "Core/Vector.h"
@@ -98,10 +102,10 @@ public:
     virtual bool TeleportTo(const FVector& Location, const FRotator& Rotation);
 
     // Ownership and instigation.
-    AActor* GetOwner() const { return Owner; }
+    AActor* GetOwner() const { return Owner.Get(); }
     virtual void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
-    APawn* GetInstigator() const { return Instigator; }
-    void SetInstigator(APawn* NewInstigator) { Instigator = NewInstigator; }
+    APawn* GetInstigator() const { return InstigatorHandle.IsValid() ? Instigator : nullptr; }
+    void SetInstigator(APawn* NewInstigator);
     // The top of the owner chain.
     const AActor* GetTopOwner() const;
 
@@ -113,13 +117,20 @@ public:
     void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
     bool IsHidden() const { return bHidden; }
 
-    // Ticking: on by default for actors that ask for it.
+    // Ticking: on by default for actors that ask for it. bCanEverTick is read when the actor
+    // begins play (set it in the constructor).
     bool bCanEverTick = false;
     bool bTickEnabled = true;
     float TickInterval = 0.0f;
-    ETickGroup TickGroup = ETickGroup::Default;
+    ETickGroup GetTickGroup() const { return TickGroup; }
+    void SetTickGroup(ETickGroup Group);
     void SetActorTickEnabled(bool bEnabled) { bTickEnabled = bEnabled; }
     bool IsActorTickEnabled() const { return bCanEverTick && bTickEnabled; }
+
+    // Actors that others look up by place every frame (zones, gateways, player starts) answer
+    // true with their world bounds; the world then keeps them in its UActorRegistry from
+    // FinishSpawning until they are destroyed. Most actors answer false.
+    virtual bool GetRegistryBounds(FBox& OutBounds) const;
 
     // Network (the net layer reads and sets these).
     bool bReplicates = false;
@@ -142,24 +153,40 @@ public:
     // Local player controllers and pawns they possess answer true; used to run client calls in place.
     virtual bool IsLocallyControlledForCalls() const;
 
-    // Ticks the actor's own and its components' ticks (called by the world).
-    void TickActorAndComponents(float DeltaSeconds, ETickGroup Group);
-
     // World internals.
     void DispatchBeginPlay();
     void DispatchEndPlay(EEndPlayReason Reason);
     void InitializeComponentsForPlay();
+    // Counts up per world from 1 as actors are spawned: spawn order as a number.
+    uint64 GetSpawnSerial() const { return SpawnSerial; }
 
     float TimeSinceTick = 0.0f;
 
 protected:
+    void BeginDestroy() override;
+
     USceneComponent* RootComponent = nullptr;
 
 private:
     friend class UWorld;
+    friend class FTickSchedule;
+    friend class UActorRegistry;
+    void LeaveTickSchedule(UWorld& World);
+
     std::vector<UActorComponent*> OwnedComponents;
-    AActor* Owner = nullptr;
+    TWeakObjectPtr<AActor> Owner;
+    // The typed pointer is only handed out while the handle still finds the pawn.
     APawn* Instigator = nullptr;
+    TWeakObjectPtr<AActor> InstigatorHandle;
+    ETickGroup TickGroup = ETickGroup::Default;
+    FTickSlot TickSlot;
+    // The actor's tick functions are in the world's schedule (from BeginPlay to EndPlay).
+    bool bTickScheduled = false;
+    // Components ever added, for their order in the tick schedule.
+    uint32 ComponentsAdded = 0;
+    uint64 SpawnSerial = 0;
+    bool bFreeAtFrameEnd = false;
+    bool bInRegistry = false;
     ENetRole Role = ENetRole::Authority;
     ENetRole RemoteRole = ENetRole::None;
     bool bComponentsInitialized = false;

@@ -21,6 +21,17 @@ enum class ETickGroup : uint8
     // Actors and ordinary components.
     Default,
 };
+constexpr int32 NumTickGroups = 3;
+
+// Where a tick function sits in its world's tick schedule; only the schedule reads and writes it.
+struct FTickSlot
+{
+    int32 Index = -1;
+    // Waiting to join its group's list before the group next runs.
+    bool bPending = false;
+    ETickGroup Group = ETickGroup::Default;
+    bool IsListed() const { return Index >= 0; }
+};
 
 class UActorComponent : public UObject
 {
@@ -48,10 +59,12 @@ public:
 
     bool ComponentHasTag(FName Tag) const;
 
-    // Ticking is off until a component asks for it.
+    // Ticking is off until a component asks for it. bCanEverTick is read when the component
+    // joins a playing actor, or its actor begins play (set it in the constructor).
     bool bCanEverTick = false;
     bool bTickEnabled = true;
-    ETickGroup TickGroup = ETickGroup::Default;
+    ETickGroup GetTickGroup() const { return TickGroup; }
+    void SetTickGroup(ETickGroup Group);
     // Seconds between ticks; 0 ticks every frame.
     float TickInterval = 0.0f;
     float TimeSinceTick = 0.0f;
@@ -66,8 +79,16 @@ public:
     ENetMode GetNetMode() const;
     bool HasAuthority() const;
 
+protected:
+    void BeginDestroy() override;
+
 private:
     friend class AActor;
+    friend class FTickSchedule;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
+    ETickGroup TickGroup = ETickGroup::Default;
+    FTickSlot TickSlot;
+    // Its place among the owner's components, counted as they were added.
+    uint32 OrderInOwner = 0;
 };

@@ -76,8 +76,10 @@ protected:
     void UpdateChildTransforms();
 
 private:
+    friend class UActorRegistry;
     void MarkTransformDirty();
     void RemoveChild(USceneComponent* Child);
+    void ReportMoveToRegistry();
 
     FVector RelativeLocation = FVector(0.0, 0.0, 0.0);
     FRotator RelativeRotation = FRotator(0.0, 0.0, 0.0);
@@ -88,6 +90,8 @@ private:
     bool bVisible = true;
     bool bHiddenInGame = false;
     bool bAbsoluteRotation = false;
+    // The root of an actor in its world's UActorRegistry: moves refresh the actor's entry.
+    bool bReportsMovesToRegistry = false;
     mutable bool bTransformDirty = true;
     mutable FTransform CachedWorldTransform;
 };

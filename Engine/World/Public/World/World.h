@@ -6,7 +6,11 @@
 // One frame (Tick) runs, in order: the world clock advances; Input-group ticks
 // (player controllers); Movement-group ticks (movement components); Default
 // ticks (each actor, then its components, in spawn order); tickable world
-// subsystems; due timers; then actors destroyed this frame are freed.
+// subsystems; due timers; actors whose life span ran out are destroyed; then
+// actors destroyed this frame are freed. A frame costs what ticks and what
+// changed, not how many actors stand in the world: ticks come from a schedule
+// kept as actors begin and end play, and the freed actors leave the actor list
+// in one pass that keeps spawn order.
 #pragma once
 #include "World/Actor.h"
 #include "World/EngineTypes.h"
@@ -17,12 +21,15 @@
 #include "Object/Object.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
+class FTickSchedule;
+class UActorRegistry;
 class UGameInstance;
 class UNetDriver;
 
@@ -30,6 +37,9 @@ class UWorld : public UObject
 {
     VN_CLASS(UWorld, UObject)
 public:
+    UWorld();
+    ~UWorld() override;
+
     // A new world for MapName, with its subsystems, ready to spawn actors.
     static UWorld* CreateWorld(const std::string& MapName, ENetMode NetMode, UGameInstance* GameInstance,
                                bool bGameWorld = true);
@@ -100,7 +110,8 @@ public:
     // Ends play of every actor (EndPlay with Reason) and stops all timers.
     void EndPlay(EEndPlayReason Reason);
 
-    // Subsystems.
+    // Subsystems. The actor registry answers "which actors of this kind are here".
+    UActorRegistry* GetActorRegistry() const { return ActorRegistry; }
     template <class T>
     T* GetSubsystem() const
     {
@@ -139,11 +150,17 @@ public:
     // to be freed at the end of the frame.
     void MarkActorForDestroy(AActor* Actor);
     void MarkObjectForDestroy(UObject* Object);
+    // Internal: actors and components join and leave the tick schedule through it.
+    FTickSchedule& GetTickSchedule() { return *Schedule; }
+    // Internal: AActor::SetLifeSpan notes when the actor should go.
+    void ScheduleLifeSpanEnd(AActor& Actor);
 
 private:
     void CreateSubsystems();
-    void TickGroup(ETickGroup Group, float DeltaSeconds);
+    void DestroyExpiredActors();
     void FreeDestroyedActors();
+    // Drops the doomed actors from the actor list in one pass that keeps the others' order.
+    void CompactActors(const std::vector<AActor*>& Doomed);
 
     std::string MapName;
     ENetMode NetMode = ENetMode::Standalone;
@@ -156,6 +173,20 @@ private:
     bool bEndedPlay = false;
     FTimerManager TimerManager;
     std::vector<AActor*> Actors;
+    // Beside Actors, each actor's spawn serial: ascending, so an actor's slot is found by search.
+    std::vector<uint64> ActorSerials;
+    uint64 NextSpawnSerial = 1;
+    std::unique_ptr<FTickSchedule> Schedule;
+    // When each actor with a life span should go, soonest first (a heap; entries of actors
+    // since destroyed or given another span are skipped when they come up).
+    struct FLifeSpanEnd
+    {
+        double End = 0.0;
+        TWeakObjectPtr<AActor> Actor;
+    };
+    // The heap's order: the soonest end on top.
+    static bool EndsLater(const FLifeSpanEnd& A, const FLifeSpanEnd& B) { return A.End > B.End; }
+    std::vector<FLifeSpanEnd> LifeSpanEnds;
     std::vector<AActor*> PendingDestroy;
     struct FPendingObject
     {
@@ -164,6 +195,7 @@ private:
     };
     std::vector<FPendingObject> PendingDestroyObjects;
     std::vector<UWorldSubsystem*> Subsystems;
+    UActorRegistry* ActorRegistry = nullptr;
     AGameModeBase* GameMode = nullptr;
     AGameStateBase* GameState = nullptr;
     std::vector<APlayerController*> PlayerControllers;

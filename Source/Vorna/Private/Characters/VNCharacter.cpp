@@ -2,6 +2,7 @@
 // state and the order of each frame's work.
 #include "Vorna/Characters/VNCharacter.h"
 
+#include "Vorna/Characters/VNBolt.h"
 #include "Vorna/Characters/VNFirstPersonZone.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
@@ -161,6 +162,14 @@ void AVNCharacter::BeginPlay()
     if (HasAuthority())
     {
         HealthComp->SetMax(GetDefault<UVNPlayerSettings>()->MaxHealth);
+    }
+    // Bolts already in flight pass through a player who arrives now, as through everyone else.
+    if (!GetDefault<UVNPlayerSettings>()->bFriendlyFire)
+    {
+        for (AVNBolt* Bolt : GetWorld()->GetActorsOfClass<AVNBolt>())
+        {
+            Bolt->IgnoreCharacter(this);
+        }
     }
     HealthComp->OnDied.AddUObject(this, &AVNCharacter::HandleDied);
     HealthComp->OnDamaged.AddUObject(this, &AVNCharacter::HandleDamaged);

@@ -12,12 +12,12 @@
 
 #include "Framework/PlayerStart.h"
 #include "Physics/CapsuleComponent.h"
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -65,18 +65,12 @@ void AVNCharacter::HandleDied(AActor*)
 
 void AVNCharacter::PlaceAtNearestGateway()
 {
-    const FVector Here = GetActorLocation();
-    const AVNGateway* Nearest = nullptr;
-    double NearestDistance = std::numeric_limits<double>::infinity();
-    for (const AVNGateway* Gateway : GetWorld()->GetActorsOfClass<AVNGateway>())
+    const UActorRegistry* Registry = GetWorld()->GetActorRegistry();
+    if (!Registry)
     {
-        const double Distance = FVector::Dist2D(Here, Gateway->GetActorLocation());
-        if (Distance < NearestDistance)
-        {
-            Nearest = Gateway;
-            NearestDistance = Distance;
-        }
+        return;
     }
+    const AVNGateway* Nearest = Registry->FindNearest<AVNGateway>(GetActorLocation(), true);
     FVector Destination;
     if (Nearest)
     {
@@ -86,7 +80,7 @@ void AVNCharacter::PlaceAtNearestGateway()
     {
         // Without a gateway a death leaves the character where it is, but one fallen out of the
         // world would fall (and die) for ever: it starts again at the map's first player start.
-        const std::vector<APlayerStart*> Starts = GetWorld()->GetActorsOfClass<APlayerStart>();
+        const std::vector<APlayerStart*> Starts = Registry->GetAll<APlayerStart>();
         if (!HasFallenOutOfTheWorld() || Starts.empty())
         {
             return;

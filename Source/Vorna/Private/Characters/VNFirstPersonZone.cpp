@@ -1,6 +1,7 @@
 #include "Vorna/Characters/VNFirstPersonZone.h"
 
 #include "Physics/BoxComponent.h"
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
@@ -42,13 +43,22 @@ bool AVNFirstPersonZone::Contains(const FVector& WorldPoint) const
            WithinAxis(Unrotated.Z, Scale.Z, Extent.Z);
 }
 
+bool AVNFirstPersonZone::GetRegistryBounds(FBox& OutBounds) const
+{
+    // A centimetre of slack: the box's faces count as inside, whatever the rounding of its corners.
+    const FBox Local = FBox::BuildAABB(FVector(0.0, 0.0, 0.0), Box->GetUnscaledBoxExtent());
+    OutBounds = Local.TransformBy(Box->GetComponentTransform()).ExpandBy(1.0);
+    return true;
+}
+
 bool IsInFirstPersonZone(const UWorld* World, const FVector& Point)
 {
-    if (!World)
+    const UActorRegistry* Registry = World ? World->GetActorRegistry() : nullptr;
+    if (!Registry)
     {
         return false;
     }
-    for (const AVNFirstPersonZone* Zone : World->GetActorsOfClass<AVNFirstPersonZone>())
+    for (const AVNFirstPersonZone* Zone : Registry->FindOverlapping<AVNFirstPersonZone>(Point))
     {
         if (Zone->Contains(Point))
         {

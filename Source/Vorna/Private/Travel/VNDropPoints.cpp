@@ -5,12 +5,12 @@
 #include "Vorna/Settings/VNDropSettings.h"
 #include "Vorna/Travel/VNGateway.h"
 
+#include "World/ActorRegistry.h"
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace VNDrop
 {
@@ -57,15 +57,13 @@ float Roughness(const UWorld& World, const FVector& Spot, const UVNDropSettings&
 
 float FarFromGateways(const UWorld& World, const FVector& Spot, const UVNDropSettings& Settings)
 {
-    double Nearest = std::numeric_limits<double>::max();
-    for (const AVNGateway* Gateway : World.GetActorsOfClass<AVNGateway>())
-    {
-        Nearest = std::min(Nearest, FVector::Dist2D(Spot, Gateway->GetActorLocation()));
-    }
-    if (Nearest == std::numeric_limits<double>::max())
+    const UActorRegistry* Registry = World.GetActorRegistry();
+    const AVNGateway* Gateway = Registry ? Registry->FindNearest<AVNGateway>(Spot, true) : nullptr;
+    if (!Gateway)
     {
         return 0.0f;
     }
+    const double Nearest = FVector::Dist2D(Spot, Gateway->GetActorLocation());
     return Clamp01(Nearest / std::max(Settings.FarFromGatewayDistance * 100.0, 1.0));
 }
 

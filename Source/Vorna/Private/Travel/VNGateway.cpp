@@ -67,3 +67,10 @@ FVector AVNGateway::ExitPoint() const
     Point.Z = Origin.Z;
     return Point;
 }
+
+bool AVNGateway::GetRegistryBounds(FBox& OutBounds) const
+{
+    const FVector Where = GetActorLocation();
+    OutBounds = FBox(Where, Where);
+    return true;
+}

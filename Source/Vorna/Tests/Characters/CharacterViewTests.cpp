@@ -141,6 +141,25 @@ TEST_F(FCharacterViewTest, AZoneContainsItsFacesButAFlattenedZoneContainsNothing
     EXPECT_FALSE(IsInFirstPersonZone(World, FVector(0.0, 0.0, 5000.0)));
 }
 
+TEST_F(FCharacterViewTest, AZoneMovedAndTurnedIsFoundWhereItNowStands)
+{
+    // Turned by 45 degrees the zone's corners point along the axes: 283 cm out along X, none at (200, 200).
+    Zone->SetActorLocationAndRotation(FVector(10000.0, 0.0, 200.0), FRotator(0.0, 45.0, 0.0));
+    struct FCase
+    {
+        FVector Point;
+        bool bInside;
+    };
+    const FCase Cases[] = {
+        {FVector(10000.0, 0.0, 200.0), true}, {FVector(10280.0, 0.0, 200.0), true},
+        {FVector(10200.0, 200.0, 200.0), false}, {FVector(0.0, 0.0, 200.0), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(IsInFirstPersonZone(World, Case.Point), Case.bInside) << Case.Point.ToString();
+    }
+}
+
 TEST_F(FCharacterViewTest, AnAdminChangeOfAPlayerKeyIsReadIntoTheMovementAndTheCamera)
 {
     AVNCharacter* Character = SpawnCharacter(FVector(1000.0, 0.0, 0.0));

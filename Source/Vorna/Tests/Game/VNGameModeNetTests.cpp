@@ -24,6 +24,8 @@
 #include "Core/NetworkVersion.h"
 #include "Core/Utf16.h"
 
+#include "SettingsScope.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -33,10 +35,7 @@ class FGameModeNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        bSavedAccountsOnServer = Online->bAccountsOnServer;
-        bSavedSavePlayers = Online->bSavePlayers;
-        Online->bSavePlayers = false;
+        GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = false;
         FCommandLine::Reset();
         FNetworkVersion::ResetForTests();
         FVornaGameModule().StartupModule();
@@ -44,9 +43,6 @@ protected:
     void TearDown() override
     {
         Harness.reset();
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = bSavedAccountsOnServer;
-        Online->bSavePlayers = bSavedSavePlayers;
         FNetworkVersion::ResetForTests();
     }
 
@@ -73,12 +69,10 @@ protected:
         });
     }
 
+    // From before SetUp's settings to after the test.
+    FSettingsScope Settings;
     std::unique_ptr<FNetTestHarness> Harness;
     UVNMemoryPlayerStore* Store = nullptr;
-
-private:
-    bool bSavedAccountsOnServer = true;
-    bool bSavedSavePlayers = true;
 };
 } // namespace
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs a dedicated server with -StatusFile=, expects the status line at once
-# (players 0, the configured 16 seats, the current Unix seconds, no line end),
-# then sends SIGTERM and expects a clean exit with the game mode's end of play.
+# (players 0, the configured 16 seats, the current Unix seconds, no line end)
+# and again after each short period (-StatusFileSeconds=), then sends SIGTERM and expects a clean exit with the game mode's end of play.
 set -u
 game="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 status="$dir/status.json"
 log="$dir/log"
-VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-StatusFile=$status" >"$log" 2>&1 &
+VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-StatusFile=$status" -StatusFileSeconds=0.2 >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do
   [[ -f "$status" ]] && break
@@ -23,6 +23,12 @@ updated="${BASH_REMATCH[1]}"
 (( updated <= now && updated >= now - 10 )) || fail "updated $updated is not now ($now)"
 [[ $(tail -c 1 "$status" | od -An -c | tr -d ' ') == "}" ]] || fail "the status line has a line end"
 [[ ! -e "$status.part" ]] || fail "a .part file was left"
+rm -f "$status"
+for _ in $(seq 1 20); do
+  [[ -f "$status" ]] && break
+  sleep 0.1
+done
+[[ -f "$status" ]] || fail "the status file was not written again within 2 s"
 kill -s TERM "$pid"
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A dedicated server on a free UDP port of 127.0.0.1 and two headless clients,
 # Ann and Bob: the status file counts 2 players once both have joined, and 0
-# again after both quit. The server rewrites the file every 15 s, so each
-# count is awaited for at most 20 s; the whole run takes about half a minute.
+# again after both quit. The server rewrites the file every 0.2 s here
+# (-StatusFileSeconds=), so each count shows within a moment of the change.
 set -u
 game="$1"
 dir=$(mktemp -d)
@@ -35,7 +35,7 @@ server=""
 for _ in $(seq 1 10); do
   port=$((20000 + RANDOM % 40000))
   VORNA_SAVED_DIR="$dir/Saved" "$game" -server -NoAccounts "-port=$port" -multihome=127.0.0.1 \
-    "-StatusFile=$status" >"$dir/server.log" 2>&1 &
+    "-StatusFile=$status" -StatusFileSeconds=0.2 >"$dir/server.log" 2>&1 &
   server=$!
   pids+=("$server")
   await 50 listening || fail "the server never said whether it listens"
@@ -54,7 +54,7 @@ for name in Ann Bob; do
 done
 joined() { [[ $(grep -c " joined$" "$dir/server.log") -eq 2 ]]; }
 await 100 joined || fail "the clients did not both join"
-await 200 players_are 2 || fail "the status file never counted 2 players: $(cat "$status")"
+await 50 players_are 2 || fail "the status file never counted 2 players: $(cat "$status")"
 
 for name in Ann Bob; do
   eval "kill -INT \$pid_$name"
@@ -66,7 +66,7 @@ for name in Ann Bob; do
 done
 left() { [[ $(grep -c " left: The player left.$" "$dir/server.log") -eq 2 ]]; }
 await 50 left || fail "the server did not see both players leave"
-await 200 players_are 0 || fail "the status file never counted 0 players again: $(cat "$status")"
+await 50 players_are 0 || fail "the status file never counted 0 players again: $(cat "$status")"
 
 kill -TERM "$server"
 await 50 bash -c "! kill -0 $server 2>/dev/null" || fail "the server did not stop"

@@ -9,9 +9,11 @@
 // ServerStamina reaches the owner only, ReplicatedMove everyone but the owner.
 //
 // Its work is split by concern: VNCharacter.cpp (components, play, the frame),
-// VNCharacterCamera.cpp, VNCharacterStamina.cpp, VNCharacterCombat.cpp, and
-// VNCharacterSeams.cpp for input, firing, scripted actions and presentation,
-// whose rules arrive with their own work.
+// VNCharacterCamera.cpp, VNCharacterStamina.cpp, VNCharacterCombat.cpp,
+// VNCharacterInput.cpp (its actions, keys and handlers; it owns the 19 actions
+// and their context), VNCharacterFire.cpp (the shot and the bolt's spawn),
+// VNCharacterPresentation.cpp (look, colours, name tag, move animations) and
+// VNCharacterSeams.cpp for the scripted actions, which arrive with their own work.
 #pragma once
 #include "Vorna/Characters/VNMoveMode.h"
 
@@ -19,8 +21,18 @@
 
 #include "Abilities/AbilitySystemInterface.h"
 
+#include "Net/NetReplication.h"
 
+#include <map>
+#include <vector>
+
+
+class FInputActionValue;
+class UAnimInstance;
+class UAnimSequence;
 class UCameraComponent;
+class UInputAction;
+class UInputMappingContext;
 class USkeletalMeshComponent;
 class USpringArmComponent;
 class UStaticMeshComponent;
@@ -46,6 +58,23 @@ public:
     void PossessedBy(AController* NewController) override;
     UAbilitySystemComponent* GetAbilitySystemComponent() const override;
 
+    // Input (VNCharacterInput.cpp): the actions and their default keys are built once, in code.
+    void BuildInputActions();
+    void PawnClientRestart() override;
+    void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+    // Lets go of every held input at once (a menu opened).
+    void ReleaseHeldInputs();
+    void SetSprintHeld(bool bHeld);
+    // Not held by a creature, not downed and at no smithy station.
+    bool IsAbleToAct() const;
+    // Interaction: the interact order arrives with its own work; for now only the smith's stations.
+    void Interact();
+    // The abort and revive holds reach the server through these.
+    virtual void ServerSetAbort_Implementation(bool bHeld);
+    VN_SERVER_CALL(ServerSetAbort, Reliable)
+    virtual void ServerSetRevive_Implementation(bool bHeld);
+    VN_SERVER_CALL(ServerSetRevive, Reliable)
+
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;
 
@@ -63,6 +92,43 @@ public:
     float GetStamina() const;
     void HandleDamaged(float Amount, AActor* Instigator);
 
+    // Firing (VNCharacterFire.cpp): fires at the aim point when the cooldown and the body allow.
+    void TryFire();
+    // Where the camera's view line meets the world (50,000 cm out when it meets nothing).
+    FVector ComputeAimPoint() const;
+    // Where a bolt along the unit AimDirection starts: ahead of the chest, to its right, a little low.
+    FVector ComputeBoltSpawnPoint(const FVector& AimDirection) const;
+    // Server: damages a target in point-blank range at once, else spawns a bolt toward Target.
+    void SpawnBolt(const FVector& Target);
+    // Refused without effect: a non-finite or far-away aim, a downed, held or working shooter, or
+    // a running cooldown with more than half of it left. Accepted shots carry the cooldown's debt.
+    virtual void ServerFire_Implementation(FVector_NetQuantize Target);
+    VN_SERVER_CALL(ServerFire, Reliable)
+    FVector GetChestLocation() const;
+    // An aim point further than this from the chest is refused by the server.
+    static constexpr double MaxAimReach = 51000.0;
+
+    // Presentation (VNCharacterPresentation.cpp): the look, once a player state is there.
+    void ApplyPlayerLook();
+    // The mesh setting a player id gets: the alternative one for odd ids when it is set.
+    static const FSoftObjectPath& ChoosePlayerMesh(int32 PlayerId);
+    // The 8-bit hue of a player's colour on the simple shapes.
+    static uint8 PlayerHue(int32 PlayerId);
+    bool IsLookApplied() const { return bLookApplied; }
+    // Starts, stops and steers the move animation on the mesh's "DefaultSlot".
+    void UpdateMoveAnimation();
+    // The move being made (0 none, 1 roll, 2 slide, 3 mantle, 4 climb, 5 crouch), from the movement
+    // on the controlling machine and the server, from ReplicatedMove elsewhere.
+    uint8 CurrentMoveKind() const;
+    // Which of the eight roll clips a roll along DirectionYaw takes (0 forward, 2 right, 4 back, 6 left).
+    static int32 DirectionalRollIndex(double DirectionYaw, double ActorYaw);
+
+    // Clips by move kind and the eight directional roll clips (held, not owned: their loader owns them).
+    std::map<uint8, const UAnimSequence*> MoveClips;
+    std::vector<const UAnimSequence*> RollClipSet;
+    uint8 LastMoveClip = 0;
+    int32 GetColourPlayerId() const { return ColourPlayerId; }
+
     // Held or downed: the character cannot move (combat bookkeeping lives on CombatComp).
     bool IsHeldOrDowned() const;
     void SetGodMode(bool bOn);
@@ -79,6 +145,28 @@ public:
     UVNTravellerComponent* TravelComp = nullptr;
     UVNSmithComponent* SmithComp = nullptr;
     USkeletalMeshComponent* Mesh = nullptr;
+
+    // Input actions and their context, owned by the character (null until built).
+    UInputMappingContext* InputContext = nullptr;
+    UInputAction* MoveForwardAction = nullptr;
+    UInputAction* MoveRightAction = nullptr;
+    UInputAction* LookAction = nullptr;
+    UInputAction* JumpAction = nullptr;
+    UInputAction* SprintAction = nullptr;
+    UInputAction* RollAction = nullptr;
+    UInputAction* CrouchAction = nullptr;
+    UInputAction* FireAction = nullptr;
+    UInputAction* AltFireAction = nullptr;
+    UInputAction* TurnAction = nullptr;
+    UInputAction* EdgeAction = nullptr;
+    UInputAction* HammerAction = nullptr;
+    UInputAction* CutterAction = nullptr;
+    UInputAction* SlotThreeAction = nullptr;
+    UInputAction* InspectAction = nullptr;
+    UInputAction* InteractAction = nullptr;
+    UInputAction* AbortAction = nullptr;
+    UInputAction* MenuAction = nullptr;
+    UInputAction* AdminAction = nullptr;
     UStaticMeshComponent* BodyShape = nullptr;
     UStaticMeshComponent* HeadShape = nullptr;
     UTextRenderComponent* NameTag = nullptr;
@@ -95,6 +183,8 @@ public:
     float AimFaceLeft = 0.0f;
     bool bReviveHeld = false;
     bool bGodMode = false;
+    // Server: the player holds the abort key (the trip's abort reads it).
+    bool bAbortHeld = false;
 
 protected:
     bool CanJumpInternal() const override;
@@ -118,12 +208,47 @@ private:
     void OnRep_ServerStamina();
     void PlaceAtNearestGateway();
 
-    // Input, firing, scripted actions and presentation (VNCharacterSeams.cpp).
+    // The handlers of the input actions (VNCharacterInput.cpp).
+    void HandleMoveForward(const FInputActionValue& Value);
+    void HandleMoveRight(const FInputActionValue& Value);
+    void HandleLook(const FInputActionValue& Value);
+    void HandleJumpStarted(const FInputActionValue& Value);
+    void HandleJumpCompleted(const FInputActionValue& Value);
+    void HandleSprintStarted(const FInputActionValue& Value);
+    void HandleSprintCompleted(const FInputActionValue& Value);
+    void HandleRollStarted(const FInputActionValue& Value);
+    void HandleCrouchStarted(const FInputActionValue& Value);
+    void HandleCrouchCompleted(const FInputActionValue& Value);
+    void HandleFire(const FInputActionValue& Value);
+    void HandleAltFire(const FInputActionValue& Value);
+    void HandleTurn(const FInputActionValue& Value);
+    void HandleEdge(const FInputActionValue& Value);
+    void HandleHammer(const FInputActionValue& Value);
+    void HandleCutter(const FInputActionValue& Value);
+    void HandleSlotThree(const FInputActionValue& Value);
+    void HandleInspect(const FInputActionValue& Value);
+    void HandleInteractStarted(const FInputActionValue& Value);
+    void HandleInteractCompleted(const FInputActionValue& Value);
+    void HandleAbortStarted(const FInputActionValue& Value);
+    void HandleAbortCompleted(const FInputActionValue& Value);
+    void HandleMenu(const FInputActionValue& Value);
+    void HandleAdmin(const FInputActionValue& Value);
+    void EndReviveHold();
+    void SendAbortHeld(bool bHeld);
+    bool IsAtStation() const;
+
+    // Firing, scripted actions and presentation (VNCharacterSeams.cpp).
     void UpdateScriptedPush();
     void UpdateAutomaticFire();
     void UpdatePresentation(float DeltaSeconds);
+    // Name tag, downed pose, the tag facing the local camera and the colour: other players only.
+    void UpdateRemotePresentation();
+    void ApplyPlayerColour(int32 PlayerId);
+    void SteerMoveMontage(UAnimInstance& Anim, uint8 Kind);
 
     bool bFirstPerson = false;
+    bool bLookApplied = false;
+    int32 ColourPlayerId = -1;
     bool bBodyHiddenAtWork = false;
     bool bWasTravelling = false;
     // The owning client has received the server's stamina at least once.

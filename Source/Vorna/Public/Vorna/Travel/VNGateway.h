@@ -1,5 +1,7 @@
 // AVNGateway: a placed gateway of the world map. Players arrive at and leave
 // from its exit point; a death outside a trip puts the character there.
+// Gateways are kept in the world's actor registry (as the point where they
+// stand), so the nearest one is found without walking the world.
 //
 // Until gateways are built this is the placed actor with its name, identity,
 // destinations and exit point; its look, portal and trips come with the gateway
@@ -29,6 +31,7 @@ public:
 
     // ExitDistance metres in front of the gateway along its forward vector, at its root height.
     FVector ExitPoint() const;
+    bool GetRegistryBounds(FBox& OutBounds) const override;
     // Re-applies the look from the gateway settings (nothing to apply yet).
     void ApplyLook() {}
 

@@ -1,0 +1,182 @@
+// AVNCharacter: how a player's character looks on every machine. Nothing here
+// replicates: the look comes from the player state and the replicated state.
+// The engine cannot load skeletal meshes or clips yet, so a mesh setting never
+// loads and the simple shapes stay; the move animations play whatever clips
+// MoveClips holds on the mesh's animation instance, when it has one.
+#include "Vorna/Characters/VNCharacter.h"
+
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+#include "Render/Material.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/PlayerView.h"
+#include "Render/SkeletalMeshComponent.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+#include "Core/MathUtil.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint8 ShapeSaturation = 170;
+constexpr uint8 ShapeValue = 220;
+} // namespace
+
+void AVNCharacter::UpdatePresentation(float)
+{
+    ApplyPlayerLook();
+    UpdateMoveAnimation();
+    if (!IsLocallyControlled())
+    {
+        UpdateRemotePresentation();
+    }
+}
+
+const FSoftObjectPath& AVNCharacter::ChoosePlayerMesh(int32 PlayerId)
+{
+    const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
+    const bool bOdd = PlayerId % 2 == 1 || PlayerId % 2 == -1;
+    return bOdd && !Settings->PlayerMeshAlt.IsNull() ? Settings->PlayerMeshAlt : Settings->PlayerMesh;
+}
+
+uint8 AVNCharacter::PlayerHue(int32 PlayerId)
+{
+    // Unsigned: large ids wrap instead of overflowing.
+    return static_cast<uint8>((static_cast<uint32>(PlayerId) * 67u + 20u) & 0xFFu);
+}
+
+void AVNCharacter::ApplyPlayerLook()
+{
+    const APlayerState* State = GetPlayerState();
+    if (bLookApplied || !State)
+    {
+        return;
+    }
+    bLookApplied = true;
+    const FSoftObjectPath& MeshPath = ChoosePlayerMesh(State->GetPlayerId());
+    if (!MeshPath.IsNull() && MeshPath.ToString() != "None")
+    {
+        VN_LOG(LogVornaPlayer, Warning, "%s: the player mesh %s cannot be loaded; the simple shapes stay", GetName().c_str(),
+               MeshPath.ToString().c_str());
+    }
+}
+
+void AVNCharacter::UpdateRemotePresentation()
+{
+    const APlayerState* State = GetPlayerState();
+    const bool bDowned = CombatComp->bDowned;
+    NameTag->SetText((State ? State->GetPlayerName() : std::string()) + (bDowned ? " (downed)" : ""));
+
+    BodyShape->SetRelativeRotation(FRotator(bDowned ? 80.0 : 0.0, 0.0, 0.0));
+    HeadShape->SetRelativeLocation(bDowned ? FVector(80.0, 0.0, -70.0) : FVector(0.0, 0.0, 75.0));
+    Mesh->SetRelativeRotation(FRotator(0.0, -90.0, bDowned ? 80.0 : 0.0));
+
+    FMinimalViewInfo View;
+    if (const APlayerController* Viewer = GetWorld()->GetFirstPlayerController(); Viewer && VNView::CalcPlayerView(*Viewer, 0.0f, View))
+    {
+        const FVector ToCamera = View.Location - NameTag->GetComponentLocation();
+        NameTag->SetWorldRotation(FRotator(0.0, ToCamera.Rotation().Yaw, 0.0));
+    }
+
+    const int32 Id = State ? State->GetPlayerId() : 0;
+    if (Id != ColourPlayerId)
+    {
+        ColourPlayerId = Id;
+        ApplyPlayerColour(Id);
+    }
+}
+
+void AVNCharacter::ApplyPlayerColour(int32 PlayerId)
+{
+    UMaterial* Material = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
+    if (!Material)
+    {
+        return;
+    }
+    UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(Material, this);
+    Tint->SetVectorParameterValue("Color", FLinearColor::MakeFromHSV8(PlayerHue(PlayerId), ShapeSaturation, ShapeValue));
+    BodyShape->SetMaterial(0, Tint);
+    HeadShape->SetMaterial(0, Tint);
+}
+
+uint8 AVNCharacter::CurrentMoveKind() const
+{
+    const UVNMovementComponent* Movement = GetVNMovement();
+    if (Movement->IsInMoveMode(EVNMoveMode::Mantle))
+    {
+        return 3;
+    }
+    if (Movement->IsInMoveMode(EVNMoveMode::Climb))
+    {
+        return 4;
+    }
+    const bool bOwnState = IsLocallyControlled() || HasAuthority();
+    const bool bRolling = bOwnState ? Movement->IsRolling() : ReplicatedMove == EVNReplicatedMove::Rolling;
+    const bool bSliding = bOwnState ? Movement->IsSliding() : ReplicatedMove == EVNReplicatedMove::Sliding;
+    return bRolling ? 1 : bSliding ? 2 : bIsCrouched ? 5 : 0;
+}
+
+int32 AVNCharacter::DirectionalRollIndex(double DirectionYaw, double ActorYaw)
+{
+    const double Relative = FRotator::NormalizeAxis(DirectionYaw - ActorYaw);
+    // Halves go up: a roll exactly between two clips takes the clockwise one.
+    const int32 Step = static_cast<int32>(std::floor(Relative / 45.0 + 0.5));
+    return ((Step % 8) + 8) % 8;
+}
+
+void AVNCharacter::UpdateMoveAnimation()
+{
+    UAnimInstance* Anim = Mesh->GetAnimInstance();
+    if (!Anim)
+    {
+        return;
+    }
+    const uint8 Kind = CurrentMoveKind();
+    auto Found = MoveClips.find(Kind);
+    const UAnimSequence* Clip = Found == MoveClips.end() ? nullptr : Found->second;
+    if (Kind == 1 && RollClipSet.size() == 8)
+    {
+        const bool bOwnState = IsLocallyControlled() || HasAuthority();
+        const FVector Direction = bOwnState ? GetVNMovement()->GetMoveState().RollDirection : GetVelocity().GetSafeNormal2D();
+        Clip = RollClipSet[DirectionalRollIndex(Direction.Rotation().Yaw, GetActorRotation().Yaw)];
+    }
+    if (Kind != LastMoveClip)
+    {
+        LastMoveClip = Kind;
+        Anim->StopSlotAnimation(0.15f, "DefaultSlot");
+        if (Clip)
+        {
+            const float RollRate = Clip->GetPlayLength() / FMath::Max(GetDefault<UVNPlayerSettings>()->RollSeconds, 0.1f);
+            const float Rates[] = {1.0f, RollRate, 0.6f, 1.5f, 1.0f, 0.6f};
+            Anim->PlaySlotAnimationAsDynamicMontage(Clip, "DefaultSlot", 0.1f, 0.15f, Rates[Kind], Kind == 4 ? 100000 : 1, -1.0f, 0.0f);
+        }
+    }
+    SteerMoveMontage(*Anim, Kind);
+}
+
+void AVNCharacter::SteerMoveMontage(UAnimInstance& Anim, uint8 Kind)
+{
+    UAnimMontage* Montage = Anim.GetCurrentActiveMontage();
+    if (!Montage)
+    {
+        return;
+    }
+    // Slide and crouch hold their pose once down; a climber keeps still limbs when not moving.
+    if ((Kind == 2 || Kind == 5) && Anim.Montage_GetPosition(Montage) >= 0.3f)
+    {
+        Anim.Montage_SetPlayRate(Montage, 0.0f);
+    }
+    else if (Kind == 4)
+    {
+        Anim.Montage_SetPlayRate(Montage, GetVelocity().SizeSquared() > 100.0 ? 1.0f : 0.0f);
+    }
+}

@@ -1,0 +1,12 @@
+// IVNCharacterMenus: the menus a player's keys open, as the character sees
+// them. The heads-up display sits above the character and implements it; the
+// character finds it on its player controller's HUD and owns nothing of it.
+#pragma once
+
+class IVNCharacterMenus
+{
+public:
+    virtual ~IVNCharacterMenus() = default;
+    virtual void OpenMenu() = 0;
+    virtual void OpenAdminPanel() = 0;
+};

@@ -1,0 +1,230 @@
+// How characters look: which mesh setting a player gets, the colour hue of the
+// simple shapes, and what other players' characters show (name tag, downed
+// pose, the tag facing the local camera) while the own character is left alone.
+#include "CharacterTestWorld.h"
+
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/PlayerView.h"
+#include "Animation/AnimInstance.h"
+#include "Render/SkeletalMeshComponent.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+#include <limits>
+
+namespace
+{
+class FCharacterPresentationTest : public FCharacterTest
+{
+protected:
+    AVNCharacter* PlayerWith(const std::string& Name, int32 Id, const FVector& Feet)
+    {
+        AVNCharacter* Body = SpawnCharacter(Feet);
+        APlayerState* State = World->SpawnActor<APlayerState>();
+        State->SetPlayerName(Name);
+        State->SetPlayerId(Id);
+        Body->PlayerState = State;
+        return Body;
+    }
+};
+} // namespace
+
+TEST_F(FCharacterPresentationTest, OddPlayerIdsGetTheAlternativeMeshOnlyWhenItIsSet)
+{
+    Settings().PlayerMesh = FSoftObjectPath("/Game/Body.Body");
+    Settings().PlayerMeshAlt = FSoftObjectPath("/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(0).ToString(), "/Game/Body.Body");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(-3).ToString(), "/Game/BodyAlt.BodyAlt");
+    Settings().PlayerMeshAlt = FSoftObjectPath();
+    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/Body.Body");
+}
+
+TEST_F(FCharacterPresentationTest, TheHueIsTheLowByteOfTheIdTimes67Plus20WithoutOverflow)
+{
+    struct FCase
+    {
+        int32 Id;
+        int Hue;
+    };
+    const FCase Cases[] = {{0, 20}, {1, 87}, {4, 32}, {std::numeric_limits<int32>::max(), (0x7FFFFFFFu * 67u + 20u) & 0xFFu}, {-1, (0xFFFFFFFFu * 67u + 20u) & 0xFFu}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVNCharacter::PlayerHue(Case.Id), Case.Hue) << Case.Id;
+    }
+}
+
+TEST_F(FCharacterPresentationTest, AnotherPlayersCharacterShowsItsNameDownedPoseAndColour)
+{
+    AVNCharacter* Other = PlayerWith("Bob", 1, FVector(500.0, 0.0, 0.0));
+    Step(1);
+    EXPECT_EQ(Other->NameTag->GetText(), "Bob");
+    EXPECT_EQ(Other->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
+    EXPECT_EQ(Other->GetColourPlayerId(), 1);
+    auto* Tint = Cast<UMaterialInstanceDynamic>(Other->BodyShape->GetMaterial(0));
+    ASSERT_NE(Tint, nullptr);
+    FLinearColor Colour;
+    ASSERT_TRUE(Tint->GetVectorParameterValue("Color", Colour));
+    EXPECT_TRUE(Colour.Equals(FLinearColor::MakeFromHSV8(87, 170, 220)));
+    EXPECT_EQ(Other->HeadShape->GetMaterial(0), Tint);
+
+    Other->CombatComp->bDowned = true;
+    Step(1);
+    EXPECT_EQ(Other->NameTag->GetText(), "Bob (downed)");
+    EXPECT_NEAR(Other->BodyShape->GetRelativeRotation().Pitch, 80.0, 1e-9);
+    EXPECT_EQ(Other->HeadShape->GetRelativeLocation(), FVector(80.0, 0.0, -70.0));
+    EXPECT_NEAR(Other->Mesh->GetRelativeRotation().Roll, 80.0, 1e-9);
+    EXPECT_EQ(Other->BodyShape->GetMaterial(0), Tint) << "the colour is made again only for a new id";
+}
+
+TEST_F(FCharacterPresentationTest, TheNameTagTurnsToTheLocalCameraAndTheOwnCharacterIsLeftAlone)
+{
+    APlayerController* Viewer = World->SpawnActor<APlayerController>();
+    AVNCharacter* Own = PlayerWith("Ann", 0, FVector(0.0, 0.0, 0.0));
+    Viewer->Possess(Own);
+    AVNCharacter* Other = PlayerWith("Bob", 1, FVector(0.0, 800.0, 0.0));
+    Own->CombatComp->bDowned = true;
+    Step(2);
+    EXPECT_EQ(Own->NameTag->GetText(), "") << "the own tag is not written";
+    EXPECT_EQ(Own->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
+    EXPECT_EQ(Own->GetColourPlayerId(), -1);
+    FMinimalViewInfo View;
+    ASSERT_TRUE(VNView::CalcPlayerView(*Viewer, 0.0f, View));
+    const double Expected = (View.Location - Other->NameTag->GetComponentLocation()).Rotation().Yaw;
+    EXPECT_NEAR(FRotator::NormalizeAxis(Other->NameTag->GetComponentRotation().Yaw - Expected), 0.0, 1e-6);
+    EXPECT_LT(Expected, -90.0) << "Bob stands to the camera's right: his tag turns back toward it";
+    EXPECT_NEAR(Other->NameTag->GetComponentRotation().Pitch, 0.0, 1e-9);
+}
+
+TEST_F(FCharacterPresentationTest, AMeshSettingThatCannotLoadLeavesTheSimpleShapesWithOneWarning)
+{
+    Settings().PlayerMesh = FSoftObjectPath("/Game/Missing.Missing");
+    FLogCapture Capture;
+    AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    Step(3);
+    EXPECT_TRUE(Other->IsLookApplied());
+    EXPECT_TRUE(Other->BodyShape->IsVisible());
+    int32 Warnings = 0;
+    for (const FLogLine& Line : Capture.Lines())
+    {
+        Warnings += Line.Message.find("/Game/Missing.Missing") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(Warnings, 1);
+}
+
+TEST_F(FCharacterPresentationTest, ARollTakesTheClipOfItsDirectionAgainstTheBody)
+{
+    struct FCase
+    {
+        double DirectionYaw;
+        double ActorYaw;
+        int32 Index;
+    };
+    const FCase Cases[] = {{0.0, 0.0, 0}, {90.0, 0.0, 2}, {180.0, 0.0, 4}, {-90.0, 0.0, 6}, {22.5, 0.0, 1}, {-22.5, 0.0, 0},
+                           {10.0, 100.0, 6}, {-150.0, 170.0, 1}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVNCharacter::DirectionalRollIndex(Case.DirectionYaw, Case.ActorYaw), Case.Index)
+            << Case.DirectionYaw << " against " << Case.ActorYaw;
+    }
+}
+
+namespace
+{
+class FMoveAnimationTest : public FCharacterPresentationTest
+{
+protected:
+    void SetUp() override
+    {
+        FCharacterPresentationTest::SetUp();
+        Body = SpawnCharacter();
+        Body->Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+        Anim = Body->Mesh->GetAnimInstance();
+        Step(5);
+    }
+    const UAnimSequence* MakeClip(float Seconds)
+    {
+        UAnimSequence* Clip = NewObject<UAnimSequence>(Body);
+        Clip->SetPlayLength(Seconds);
+        return Clip;
+    }
+
+    AVNCharacter* Body = nullptr;
+    UAnimInstance* Anim = nullptr;
+};
+} // namespace
+
+TEST_F(FMoveAnimationTest, ACrouchAnimationHoldsItsPoseFromAThirdOfASecond)
+{
+    Body->MoveClips[5] = MakeClip(1.0f);
+    Body->Crouch();
+    Step(FramesFor(1.0));
+    UAnimMontage* Montage = Anim->GetCurrentActiveMontage();
+    ASSERT_NE(Montage, nullptr);
+    EXPECT_EQ(Montage->Clip, Body->MoveClips[5]);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 0.0f);
+    EXPECT_NEAR(Anim->Montage_GetPosition(Montage), 0.3f, 0.6f / 60.0f + 1e-4f);
+    Body->UnCrouch();
+    Step(2);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr) << "no clip for standing: the slot only stops";
+}
+
+TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
+{
+    // The movement's roll state as a roll leaves it, along Direction.
+    const auto Roll = [&](const FVector& Direction) {
+        FVNMoveState State = Movement(Body)->GetMoveState();
+        State.RollTimeLeft = Settings().RollSeconds;
+        State.RollDirection = Direction;
+        Movement(Body)->RestoreMoveState(State);
+        Step(1);
+    };
+    const auto EndRoll = [&] {
+        FVNMoveState State = Movement(Body)->GetMoveState();
+        State.RollTimeLeft = 0.0f;
+        Movement(Body)->RestoreMoveState(State);
+        Step(1);
+    };
+    const UAnimSequence* Single = MakeClip(0.8f);
+    Body->MoveClips[1] = Single;
+    for (int32 Index = 0; Index < 7; ++Index)
+    {
+        Body->RollClipSet.push_back(MakeClip(0.8f));
+    }
+    Roll(FVector(0.0, 1.0, 0.0));
+    ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Single) << "seven clips: the single roll clip";
+    EXPECT_FLOAT_EQ(Anim->GetCurrentActiveMontage()->PlayRate, 0.8f / Settings().RollSeconds);
+
+    EndRoll();
+    Body->RollClipSet.push_back(MakeClip(0.8f));
+    Roll(FVector(0.0, 1.0, 0.0));
+    ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[2]) << "a roll to the right";
+    EndRoll();
+    Roll(FVector(-1.0, 0.0, 0.0));
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[4]) << "a roll straight back";
+}
+
+TEST_F(FMoveAnimationTest, AClimbAnimationLoopsAndPausesWhileTheClimberIsStill)
+{
+    Body->MoveClips[4] = MakeClip(1.0f);
+    Movement(Body)->SetMovementMode(MOVE_Custom, static_cast<uint8>(EVNMoveMode::Climb));
+    Movement(Body)->Velocity = FVector(0.0, 0.0, 0.0);
+    Step(1);
+    UAnimMontage* Montage = Anim->GetCurrentActiveMontage();
+    ASSERT_NE(Montage, nullptr);
+    EXPECT_EQ(Montage->LoopCount, 100000);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 0.0f) << "still";
+    Movement(Body)->Velocity = FVector(0.0, 0.0, 11.0);
+    Step(1);
+    EXPECT_FLOAT_EQ(Montage->PlayRate, 1.0f) << "climbing faster than 10 cm/s";
+}
