@@ -17,7 +17,10 @@
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/ConfigCache.h"
+#include "Core/FileHelper.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
+#include "TestTempDir.h"
 
 #include "TestGameFramework.h"
 #include "TestProject.h"
@@ -330,4 +333,31 @@ TEST(Engine, AFailedTravelNeverLogsTheJoinTicket)
     EXPECT_TRUE(Capture.ContainsFragment("LogEngine", "NoSuchMap?Ticket=***?Name=Ann"));
     EXPECT_FALSE(Capture.ContainsFragment("LogEngine", "s3cr3t"));
     Engine->DestroyContext(Context);
+}
+
+TEST(Engine, AMapFileThatCantBeReadDoesNotOpenAndTheCurrentWorldStays)
+{
+    FTestTempDir Project;
+    const std::pair<const char*, const char*> Maps[] = {
+        {"Good", "{\"actors\": []}"}, {"Cut", "{\"actors\": [{\"class\": \"PlayerStart\""}, {"List", "[1, 2]"}};
+    for (const auto& [Name, Text] : Maps)
+    {
+        std::string Error;
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, Project / ("Content/Maps/" + std::string(Name) + ".json"), Error));
+    }
+    FPaths::Initialize(Project.Get());
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(ENetMode::DedicatedServer);
+    std::string Error;
+    ASSERT_TRUE(Engine->Browse(Context, "Good", Error)) << Error;
+    const TWeakObjectPtr<UWorld> Good(Context.World);
+    for (const char* Unreadable : {"Cut", "List"})
+    {
+        EXPECT_FALSE(Engine->Browse(Context, Unreadable, Error));
+        EXPECT_TRUE(Error.starts_with("The map " + std::string(Unreadable) + " can't be read: ")) << Error;
+        EXPECT_TRUE(Good.IsValid());
+        EXPECT_EQ(Context.World, Good.Get());
+    }
+    Engine->DestroyContext(Context);
+    FPaths::Initialize();
 }

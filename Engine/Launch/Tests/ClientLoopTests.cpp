@@ -4,6 +4,8 @@
 
 #include "UI/GameViewport.h"
 
+#include "Net/LoopbackTransport.h"
+
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
@@ -28,6 +30,7 @@ protected:
             Loop.Exit();
         }
         FEngineLoop::ClearExitRequest();
+        VNNetTransport::ResetFactory();
         FPaths::Initialize();
         VNTestProject::LoadEngineIni();
     }
@@ -46,6 +49,8 @@ protected:
     }
 
     FTestTempDir Saved;
+    // Outlives the loop's worlds: TearDown exits the loop first.
+    std::unique_ptr<FLoopbackNetwork> Network;
     FEngineLoop Loop;
     bool bStarted = false;
 };
@@ -70,6 +75,9 @@ TEST_F(FClientLoopTest, NullRhiRunsHeadlessAndRunsCommandLineConsoleLinesOnTheir
 
 TEST_F(FClientLoopTest, AServerDrawsNothing)
 {
+    // On the loopback: a server that can't have its UDP port doesn't start, and another test may hold it.
+    Network = std::make_unique<FLoopbackNetwork>();
+    VNNetTransport::SetFactory(Network->MakeFactory());
     ASSERT_TRUE(Start("-server"));
     Loop.Tick(1.0 / 30.0);
     EXPECT_TRUE(Loop.GetViewport()->IsHeadless());
