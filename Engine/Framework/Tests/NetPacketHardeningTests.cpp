@@ -4,6 +4,7 @@
 // that keeps sending faulty packets is dropped; an argument over its wire
 // limit never reaches its handler.
 #include "NetTestActors.h"
+#include "TestProject.h"
 
 #include "Framework/Engine.h"
 #include "Framework/PlayerState.h"
@@ -238,7 +239,7 @@ TEST(NetPacketHardening, APeerThatKeepsSendingFaultyPacketsIsDropped)
     }
     EXPECT_TRUE(Harness.StepUntil([&] {
         const UWorld* World = Harness.Client(0).World;
-        return World && World->GetMapName() == "MainMenu";
+        return World && World->GetMapName() == VNTestProject::TitleMap;
     }));
     EXPECT_EQ(Harness.Client(0).LastTravelFailure, "Too many malformed packets.");
     EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 0);

@@ -8,7 +8,9 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
@@ -46,6 +48,21 @@ std::string AddressText(const ENetAddress& Address)
     inet_ntop(AF_INET, &Raw, Text, sizeof(Text));
     return VNPrintf("%s:%u", Text, static_cast<unsigned>(Address.port));
 }
+
+// ENet keeps the reason to itself; errno still holds the failed bind's (port taken, address not ours).
+std::string HostFailure(const ENetAddress* Address, int Error)
+{
+    const std::string Reason = Error != 0 ? VNPrintf(": %s", std::strerror(Error)) : std::string();
+    if (!Address)
+    {
+        return "Couldn't open a UDP socket" + Reason + ".";
+    }
+    if (Address->host == ENET_HOST_ANY)
+    {
+        return VNPrintf("Couldn't open UDP port %u%s.", static_cast<unsigned>(Address->port), Reason.c_str());
+    }
+    return VNPrintf("Couldn't open UDP %s%s.", AddressText(*Address).c_str(), Reason.c_str());
+}
 } // namespace
 
 struct FEnetTransport::FState
@@ -72,11 +89,11 @@ struct FEnetTransport::FState
 
     bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
     {
+        errno = 0;
         Host = enet_host_create(Address, PeerCount, ChannelCount, 0, 0);
         if (!Host)
         {
-            OutError = Address ? VNPrintf("Couldn't open UDP port %u.", static_cast<unsigned>(Address->port))
-                               : std::string("Couldn't open a UDP socket.");
+            OutError = HostFailure(Address, errno);
             return false;
         }
         Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;

@@ -210,6 +210,8 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
 // The other side closed (bLinkGone: the link went without a word).
 void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+// "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
+std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection);
 
 // Handshake and dispatch (NetMessages.cpp).
 void SendHello(UNetConnection& Connection, const std::string& Options);

@@ -18,7 +18,7 @@ void AVNPlayerController::PawnLeavingGame()
     UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
     if (UVNPersistence* Persistence = GameInstance ? GameInstance->GetSubsystem<UVNPersistence>() : nullptr)
     {
-        Persistence->RefreshRecord(this);
+        Persistence->KeepLeavingPlayer(this);
     }
     Super::PawnLeavingGame();
 }
