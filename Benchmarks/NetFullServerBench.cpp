@@ -87,6 +87,8 @@ struct FFullServer
         FLog::SetConsoleOutput(false);
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
+        // No engine ini is loaded here, so there is no default map to fall back on.
+        Options.Map = "Overworld";
         Harness = std::make_unique<FNetTestHarness>(Options);
         UWorld* World = Harness->ServerWorld();
         for (int32 Index = 0; Index < Clients; ++Index)
