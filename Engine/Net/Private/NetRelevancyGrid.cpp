@@ -69,12 +69,22 @@ void FNetRelevancyGrid::Clear()
 void FNetRelevancyGrid::Add(const AActor& Actor, size_t Index)
 {
     ++Filed;
-    OwnedBy[Actor.GetTopOwner()].push_back(Index);
+    const AActor* TopOwner = Actor.GetTopOwner();
+    OwnedBy[TopOwner].push_back(Index);
+    if (TopOwner != &Actor)
+    {
+        // A connection's own actor is relevant to it even when something else owns it.
+        OwnedBy[&Actor].push_back(Index);
+    }
+    if (Actor.bOnlyRelevantToOwner)
+    {
+        return;
+    }
     const int32_t ActorReach = ReachOf(Actor);
     const FVector Where = Actor.GetActorLocation();
     int32_t X = 0;
     int32_t Y = 0;
-    if (Actor.bAlwaysRelevant || Actor.bOnlyRelevantToOwner || ActorReach < 0 || !CellOf(Where.X, Where.Y, X, Y))
+    if (Actor.bAlwaysRelevant || ActorReach < 0 || !CellOf(Where.X, Where.Y, X, Y))
     {
         Everywhere.push_back(Index);
         return;

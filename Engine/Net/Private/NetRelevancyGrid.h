@@ -37,10 +37,11 @@ private:
     void Add(const AActor& Actor, size_t Index);
 
     std::unordered_map<int64_t, std::vector<size_t>> Cells;
-    // Relevant whatever the distance (always relevant, owner only), seeing farther than the grid
-    // looks, or standing nowhere a cell can hold.
+    // Relevant whatever the distance (always relevant), seeing farther than the grid looks, or
+    // standing nowhere a cell can hold. Owner-only actors are filed by owner alone.
     std::vector<size_t> Everywhere;
-    // By top owner (an actor without owner is its own): the owner's connection always has them.
+    // By top owner (an actor without owner is its own), and an owned actor under itself too: the
+    // connection whose actor that is always has them.
     std::unordered_map<const AActor*, std::vector<size_t>> OwnedBy;
     // How many cells round the view's own a connection must look, for the farthest-seeing actor filed.
     int32_t Reach = 0;
