@@ -2,7 +2,9 @@
 // type, the server's whole blow with its pack, packing beside plain zlib compress2 on
 // the same rows, unpacking, scoring (cached and not) and one grind step. The server runs
 // these at every blow and every client at every view.
+#include "Core/Compression.h"
 #include "Core/ConfigFile.h"
+#include "Core/DeflateCompressor.h"
 #include "Core/Paths.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
@@ -312,6 +314,56 @@ void BM_Compress2Rows(benchmark::State& State)
     State.SetBytesProcessed(int64_t(State.iterations()) * RawBytesOf(Bar));
 }
 BENCHMARK(BM_Compress2Rows)->Unit(benchmark::kMicrosecond);
+
+// The same raw rows through one zlib stream reset per row (how rows were packed before)
+// and through libdeflate (how the engine packs them now), side by side.
+void BM_CompressRowsWith(benchmark::State& State)
+{
+    const FForgeBench& B = Bench();
+    const FVNBarGrid& Bar = B.Worked;
+    std::vector<std::vector<uint8>> Raw;
+    for (const FVNBarRow& Row : Bar.Rows)
+    {
+        std::vector<uint8> Bytes(static_cast<size_t>(Row.RawBytes));
+        uLongf Size = static_cast<uLongf>(Bytes.size());
+        uncompress(Bytes.data(), &Size, Row.Packed.data(), static_cast<uLong>(Row.Packed.size()));
+        Raw.push_back(std::move(Bytes));
+    }
+    z_stream Zlib{};
+    deflateInit(&Zlib, Z_DEFAULT_COMPRESSION);
+    FDeflateCompressor Deflate;
+    std::vector<uint8> Out;
+    std::string Error;
+    size_t Packed = 0;
+    for (auto _ : State)
+    {
+        Packed = 0;
+        for (const std::vector<uint8>& Row : Raw)
+        {
+            if (State.range(0) == 0)
+            {
+                deflateReset(&Zlib);
+                Out.resize(deflateBound(&Zlib, Row.size()));
+                Zlib.next_in = const_cast<Bytef*>(Row.data());
+                Zlib.avail_in = static_cast<uInt>(Row.size());
+                Zlib.next_out = Out.data();
+                Zlib.avail_out = static_cast<uInt>(Out.size());
+                deflate(&Zlib, Z_FINISH);
+                Packed += Zlib.total_out;
+            }
+            else
+            {
+                benchmark::DoNotOptimize(Deflate.Compress(Row.data(), Row.size(), Out, Error));
+                Packed += Out.size();
+            }
+        }
+    }
+    deflateEnd(&Zlib);
+    State.SetLabel(State.range(0) == 0 ? "zlib" : "libdeflate");
+    State.counters["packed_bytes"] = static_cast<double>(Packed);
+    State.SetBytesProcessed(int64_t(State.iterations()) * RawBytesOf(Bar));
+}
+BENCHMARK(BM_CompressRowsWith)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_UnpackRows(benchmark::State& State)
 {

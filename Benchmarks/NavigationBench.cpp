@@ -13,6 +13,8 @@
 
 #include "World/World.h"
 
+#include "TestTempDir.h"
+
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
@@ -21,14 +23,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
 namespace
 {
+// One fresh folder for the run's caches, removed at exit: every run builds its cache anew.
 std::string CacheFolder()
 {
-    static const std::string Folder = (std::filesystem::temp_directory_path() / "vorna-nav-bench").string();
-    return Folder;
+    static const FTestTempDir Folder;
+    return Folder.Get();
 }
 
 UWorld* LoadOverworld()

@@ -58,6 +58,8 @@ struct FBenchWorld
         FLog::SetConsoleOutput(false);
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
+        // No engine ini is loaded here, so there is no default map to fall back on.
+        Options.Map = "Overworld";
         Harness = std::make_unique<FNetTestHarness>(Options);
         for (int32 Index = 0; Index < MoverCount; ++Index)
         {

@@ -1,7 +1,8 @@
 // One whole client frame of Overworld (input, world tick, scene gathering,
 // drawing, the UI and the swap) on whatever OpenGL the machine has (llvmpipe
 // on servers), offscreen unless SDL_VIDEODRIVER says otherwise; and the scene
-// gathering alone for a world of many boxes.
+// gathering alone for a world of many boxes. The frame's Saved folder is a
+// temporary one, removed afterwards.
 #include "Launch/EngineLoop.h"
 
 #include "UI/GameViewport.h"
@@ -15,6 +16,8 @@
 
 #include "World/World.h"
 
+#include "TestTempDir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,14 +28,14 @@ void OverworldFrame(benchmark::State& State)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    char SavedDir[] = "/tmp/vorna-bench-XXXXXX";
-    if (!mkdtemp(SavedDir))
+    const FTestTempDir SavedDir;
+    if (SavedDir.Get().empty())
     {
         State.SkipWithError("no temporary folder");
         return;
     }
     FEngineLoop Loop;
-    const std::string Options = "Overworld -NoVSync -SavedDir=" + std::string(SavedDir) +
+    const std::string Options = "Overworld -NoVSync -SavedDir=\"" + SavedDir.Get() + "\"" +
                                 " -ResX=" + std::to_string(State.range(0)) + " -ResY=" + std::to_string(State.range(1));
     if (!Loop.PreInit(Options) || !Loop.Init() || Loop.GetViewport()->IsHeadless())
     {

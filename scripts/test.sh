@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Extra arguments go to ctest (e.g. -R Core).
+# Builds everything and runs every test. Extra arguments go to ctest (e.g. -R CommandLine).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"

@@ -1,15 +1,15 @@
-// For tests that walk characters through a world: a blocking box placed in it,
-// frames stepped with the same movement input before each, where a
-// character's feet are, and the bits of what a move leaves of its body. Header
-// only; the tests that include it link the movement and physics modules.
+// For tests that walk characters through a test game (its floor and blocking
+// boxes come from TestGamePhysics.h): frames stepped with the same movement
+// input before each, where a character's feet are, and the bits of what a
+// move leaves of its body. Header only; the tests that include it link the
+// movement and physics modules.
 #pragma once
 #include "BitRecord.h"
+#include "TestGamePhysics.h"
 
 #include "Movement/Character.h"
 
-#include "Physics/BoxComponent.h"
 #include "Physics/CapsuleComponent.h"
-#include "Physics/CollisionProfiles.h"
 
 #include "World/World.h"
 
@@ -17,18 +17,6 @@
 
 namespace VNCharacterTest
 {
-inline UBoxComponent* AddBlockingBox(UWorld* World, const FVector& Centre, const FVector& HalfExtent,
-                                     const FRotator& Rotation = FRotator(0.0, 0.0, 0.0))
-{
-    AActor* Actor = World->SpawnActor<AActor>();
-    UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
-    Box->SetCollisionProfileName(FCollisionProfiles::BlockAll());
-    Box->SetBoxExtent(HalfExtent);
-    Box->SetWorldLocationAndRotation(Centre, Rotation);
-    Box->RegisterComponent();
-    return Box;
-}
-
 // Steps World Frames times, adding Input to Character (when there is one) before each frame and
 // calling Each with the frame's number after it.
 inline void StepFrames(UWorld* World, float FrameTime, int32 Frames, ACharacter* Character, const FVector& Input,

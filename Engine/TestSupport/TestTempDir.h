@@ -1,5 +1,6 @@
-// A fresh folder under /tmp for one test, removed with everything in it when
-// the test ends.
+// A fresh folder for one test or benchmark, in the temporary folder the
+// environment names (TMPDIR, else /tmp), removed with everything in it when
+// the object goes.
 #pragma once
 #include <cstdlib>
 #include <ftw.h>
@@ -11,8 +12,8 @@ class FTestTempDir
 public:
     FTestTempDir()
     {
-        char Template[] = "/tmp/vorna-test-XXXXXX";
-        const char* Made = mkdtemp(Template);
+        std::string Template = Root() + "/vorna-test-XXXXXX";
+        const char* Made = mkdtemp(Template.data());
         Path = Made ? Made : "";
     }
     ~FTestTempDir()
@@ -29,6 +30,16 @@ public:
     std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
 
 private:
+    static std::string Root()
+    {
+        const char* Named = std::getenv("TMPDIR");
+        std::string Folder = Named && Named[0] != '\0' ? Named : "/tmp";
+        while (Folder.size() > 1 && Folder.back() == '/')
+        {
+            Folder.pop_back();
+        }
+        return Folder;
+    }
     static int RemoveOne(const char* Name, const struct stat*, int, struct FTW*) { return remove(Name); }
 
     std::string Path;

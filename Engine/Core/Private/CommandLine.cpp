@@ -41,6 +41,16 @@ std::string QuoteArgument(std::string_view Argument)
     }
     return std::string(Argument.substr(0, Equals + 1)) + "\"" + std::string(Argument.substr(Equals + 1)) + "\"";
 }
+// Neither a switch ("-nullrhi") nor a setting ("StatusFile=x", '=' before any '?').
+bool IsBareWord(std::string_view Token)
+{
+    if (Token.empty() || Token[0] == '-')
+    {
+        return false;
+    }
+    const size_t Equals = Token.find('=');
+    return Equals == std::string_view::npos || Equals > Token.find('?');
+}
 } // namespace
 
 void FCommandLine::Set(std::string_view CommandLine)
@@ -85,14 +95,28 @@ std::string FCommandLine::GetMapOrAddress()
 {
     std::string_view Cursor = Get();
     std::string First;
-    if (!FParse::Token(Cursor, First) || First.empty() || First[0] == '-')
-    {
-        return std::string();
-    }
-    const size_t Equals = First.find('=');
-    if (Equals != std::string::npos && Equals < First.find('?'))
+    if (!FParse::Token(Cursor, First) || !IsBareWord(First))
     {
         return std::string();
     }
     return First;
+}
+
+std::vector<std::string> FCommandLine::GetLaterBareWords()
+{
+    std::string_view Cursor = Get();
+    std::string Token;
+    std::vector<std::string> Words;
+    if (!FParse::Token(Cursor, Token))
+    {
+        return Words;
+    }
+    while (FParse::Token(Cursor, Token))
+    {
+        if (IsBareWord(Token))
+        {
+            Words.push_back(Token);
+        }
+    }
+    return Words;
 }

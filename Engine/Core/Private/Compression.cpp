@@ -1,5 +1,7 @@
 #include "Core/Compression.h"
 
+#include "Core/DeflateCompressor.h"
+
 #include "Core/Format.h"
 #include "Core/StringUtil.h"
 #include "ZlibSupport.h"
@@ -80,17 +82,8 @@ bool FCompression::CompressMemory(std::string_view FormatName, const uint8* Data
     {
         return false;
     }
-    uLongf PackedSize = compressBound(Size);
-    Out.resize(PackedSize);
-    const int Result = compress2(Out.data(), &PackedSize, Data, Size, Z_DEFAULT_COMPRESSION);
-    if (Result != Z_OK)
-    {
-        Out.clear();
-        OutError = VNPrintf("zlib could not compress the data (code %d)", Result);
-        return false;
-    }
-    Out.resize(PackedSize);
-    return true;
+    FDeflateCompressor Compressor;
+    return Compressor.Compress(Data, Size, Out, OutError);
 }
 
 bool FCompression::CompressMemory(std::string_view FormatName, std::span<const uint8> Data, std::vector<uint8>& Out,

@@ -19,17 +19,34 @@ FConfigCacheState& State()
     return Instance;
 }
 
-void LoadIfPresent(FConfigFile& Into, const std::string& Path)
+// A missing optional layer (the player's own settings) is normal; anything else odd is said.
+void LoadLayer(FConfigFile& Into, const std::string& Path, bool bExpected)
 {
-    if (!FFileHelper::FileExists(Path))
+    const EPathKind Kind = FFileHelper::GetPathKind(Path);
+    if (Kind == EPathKind::Nothing)
     {
-        VN_LOG(LogConfig, Warning, "No config file at %s: using class defaults", Path.c_str());
+        if (bExpected)
+        {
+            VN_LOG(LogConfig, Warning, "No config file at %s: using class defaults", Path.c_str());
+        }
         return;
     }
-    if (Into.LoadFile(Path))
+    if (Kind != EPathKind::File)
     {
-        VN_LOG(LogConfig, Log, "Loaded %s", Path.c_str());
+        VN_LOG(LogConfig, Warning, "%s is %s, not a config file: using class defaults", Path.c_str(),
+               FFileHelper::DescribePathKind(Kind));
+        return;
     }
+    if (!Into.LoadFile(Path))
+    {
+        return;
+    }
+    if (Into.IsEmpty() && bExpected)
+    {
+        VN_LOG(LogConfig, Warning, "%s holds no settings: using class defaults", Path.c_str());
+        return;
+    }
+    VN_LOG(LogConfig, Log, "Loaded %s", Path.c_str());
 }
 } // namespace
 
@@ -56,13 +73,9 @@ std::string FConfigCache::GameUserSettingsPath()
 void FConfigCache::LoadAll()
 {
     Reset();
-    LoadIfPresent(State().Engine, FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultEngine.ini"));
-    LoadIfPresent(State().Game, FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"));
-    const std::string UserSettings = GameUserSettingsPath();
-    if (FFileHelper::FileExists(UserSettings))
-    {
-        State().GameUserSettings.LoadFile(UserSettings);
-    }
+    LoadLayer(State().Engine, FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultEngine.ini"), true);
+    LoadLayer(State().Game, FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"), true);
+    LoadLayer(State().GameUserSettings, GameUserSettingsPath(), false);
 }
 
 void FConfigCache::Reset()

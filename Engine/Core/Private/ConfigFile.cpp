@@ -67,7 +67,7 @@ void AppendKeyLines(std::string& Out, const std::string& Key, const std::vector<
 
 bool FConfigFile::LoadFile(const std::string& Path)
 {
-    if (!FFileHelper::FileExists(Path) && !FFileHelper::DirectoryExists(Path))
+    if (FFileHelper::GetPathKind(Path) == EPathKind::Nothing)
     {
         VN_LOG(LogConfig, Log, "%s does not exist; nothing read", Path.c_str());
         return false;

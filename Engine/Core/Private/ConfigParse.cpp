@@ -2,6 +2,7 @@
 #include "Core/ConfigFile.h"
 
 #include "Core/StringUtil.h"
+#include "Core/Utf16.h"
 
 class FConfigLayerParser
 {
@@ -36,6 +37,12 @@ void FConfigLayerParser::ParseLine(std::string_view Text, int32 LineNumber)
     if (Text.find('\0') != std::string_view::npos)
     {
         Warn("line holds a NUL byte");
+        return;
+    }
+    // Settings text is UTF-8 everywhere after this; a Latin-1 file would otherwise pass bytes on unseen.
+    if (!VNUtf16::IsValidUtf8(Text))
+    {
+        Warn("line is not valid UTF-8");
         return;
     }
     const std::string_view Trimmed = VNString::TrimView(Text);

@@ -292,6 +292,48 @@ bool FFileHelper::DirectoryExists(const std::string& Path)
     return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
+EPathKind FFileHelper::GetPathKind(const std::string& Path)
+{
+    struct stat Info{};
+    if (stat(Path.c_str(), &Info) != 0)
+    {
+        return EPathKind::Nothing;
+    }
+    if (S_ISREG(Info.st_mode))
+    {
+        return EPathKind::File;
+    }
+    if (S_ISDIR(Info.st_mode))
+    {
+        return EPathKind::Folder;
+    }
+    if (S_ISFIFO(Info.st_mode))
+    {
+        return EPathKind::Fifo;
+    }
+    return S_ISSOCK(Info.st_mode) ? EPathKind::Socket : EPathKind::Device;
+}
+
+const char* FFileHelper::DescribePathKind(EPathKind Kind)
+{
+    switch (Kind)
+    {
+    case EPathKind::Nothing:
+        return "nothing";
+    case EPathKind::File:
+        return "a file";
+    case EPathKind::Folder:
+        return "a folder";
+    case EPathKind::Fifo:
+        return "a FIFO";
+    case EPathKind::Socket:
+        return "a socket";
+    case EPathKind::Device:
+        return "a device";
+    }
+    return "nothing";
+}
+
 bool FFileHelper::MakeDirectoryTree(const std::string& Path)
 {
     std::string Ignored;

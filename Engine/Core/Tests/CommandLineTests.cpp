@@ -135,4 +135,22 @@ TEST_F(CommandLine, MapOrAddressIsTheLeadingTokenUnlessSwitchOrSetting)
         EXPECT_EQ(FCommandLine::GetMapOrAddress(), Expected) << "[" << Line << "]";
     }
 }
+
+TEST_F(CommandLine, LaterBareWordsAreThoseTheFirstWordRulePassesOver)
+{
+    const std::pair<std::string_view, std::vector<std::string>> Cases[] = {
+        {"-nullrhi Overworld", {"Overworld"}},
+        {"-nullrhi 127.0.0.1:7777?Name=Ann", {"127.0.0.1:7777?Name=Ann"}},
+        {"Overworld -nullrhi MainMenu", {"MainMenu"}},
+        {"Overworld -nullrhi", {}},
+        {"-ExecCmds=\"open Overworld\" StatusFile=x Map?Name=a=b", {"Map?Name=a=b"}},
+        {"-server \"\" Other", {"Other"}},
+        {"", {}},
+    };
+    for (const auto& [Line, Expected] : Cases)
+    {
+        FCommandLine::Set(Line);
+        EXPECT_EQ(FCommandLine::GetLaterBareWords(), Expected) << "[" << Line << "]";
+    }
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "Core/Compression.h"
+#include "Core/DeflateCompressor.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -203,4 +204,33 @@ TEST(ZlibDeflater, MovedStreamsKeepWorkingAndTheMovedFromOnesRefuse)
     EXPECT_EQ(Error, "The zlib deflater is not set up");
     EXPECT_FALSE(Inflater.Uncompress(Packed, Raw.size(), Unpacked, Error));
     EXPECT_EQ(Error, "The zlib inflater is not set up");
+}
+
+TEST(DeflateCompressor, WritesOneZlibStreamEveryInflaterReadsTheSameEveryTime)
+{
+    FDeflateCompressor Compressor;
+    ASSERT_TRUE(Compressor.IsValid());
+    FZlibInflater Inflater;
+    for (const std::vector<uint8>& Raw : {RowBytes(206, 3), RowBytes(2048, 4), RandomBytes(5000, 5), std::vector<uint8>(414, 0)})
+    {
+        std::vector<uint8> Packed;
+        std::vector<uint8> Again;
+        std::vector<uint8> Unpacked;
+        std::string Error;
+        ASSERT_TRUE(Compressor.Compress(Raw.data(), Raw.size(), Packed, Error)) << Error;
+        // CMF 0x78: deflate with a 32 KiB (15-bit) window; the header's check bits hold.
+        ASSERT_GE(Packed.size(), 6u);
+        EXPECT_EQ(Packed[0], 0x78);
+        EXPECT_EQ((Packed[0] * 256 + Packed[1]) % 31, 0);
+        ASSERT_TRUE(Inflater.Uncompress(Packed, Raw.size(), Unpacked, Error)) << Error;
+        EXPECT_EQ(Unpacked, Raw);
+        ASSERT_TRUE(FCompression::UncompressMemory("Zlib", Packed, Raw.size(), Unpacked, Error)) << Error;
+        EXPECT_EQ(Unpacked, Raw);
+        uLongf Size = static_cast<uLongf>(Raw.size());
+        std::vector<uint8> ByZlib(Raw.size());
+        EXPECT_EQ(uncompress(ByZlib.data(), &Size, Packed.data(), static_cast<uLong>(Packed.size())), Z_OK);
+        EXPECT_EQ(ByZlib, Raw);
+        ASSERT_TRUE(Compressor.Compress(Raw.data(), Raw.size(), Again, Error));
+        EXPECT_EQ(Again, Packed) << "the same input gives the same bytes";
+    }
 }

@@ -1,9 +1,16 @@
+#include "Core/ConfigCache.h"
 #include "Core/ConfigFile.h"
 #include "Core/FileHelper.h"
 #include "Core/Format.h"
+#include "Core/Paths.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace
 {
@@ -59,6 +66,8 @@ TEST(ConfigParse, EachMalformedLineWarnsOnceWithFileAndLineAndTheRestLoads)
         {"line over 64 KiB", "[S]\nBefore=1\n" + LongLine + "\nAfter=2\n", 3, "line is longer than 65536 bytes"},
         {"NUL byte", std::string("[S]\nBefore=1\nNul=a\0b\nAfter=2\n", 29), 3, "line holds a NUL byte"},
         {"CRLF line numbers", "[S]\r\nBefore=1\r\n\r\nJustWords\r\nAfter=2\r\n", 4, "expected Key=Value"},
+        {"Latin-1 byte", "[S]\nBefore=1\nName=Caf\xE9\nAfter=2\n", 3, "line is not valid UTF-8"},
+        {"cut UTF-8 sequence", "[S]\nBefore=1\n; caf\xC3\nAfter=2\n", 3, "line is not valid UTF-8"},
     };
     for (const FMalformedCase& Case : Cases)
     {
@@ -394,4 +403,44 @@ TEST(ConfigFiles, MissingFilesAreQuietFoldersAndHugeFilesWarn)
     EXPECT_FALSE(File.LoadFile(Temp / "Huge.ini"));
     EXPECT_EQ(ConfigWarnings(Capture).size(), 2u);
     EXPECT_TRUE(File.IsEmpty());
+}
+
+// What stands where the game ini should be decides the one warning: nothing, something that is no
+// file, or a file without a setting. None of them may pass silently.
+TEST(ConfigCacheLoad, AGameIniThatIsMissingNoFileOrEmptyIsWarnedByWhatItIs)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(const std::string& Path)> Make;
+        std::string Expected; // after the path
+    };
+    const std::vector<FCase> Cases = {
+        {"missing", [](const std::string&) {}, ": using class defaults"},
+        {"folder", [](const std::string& Path) { mkdir(Path.c_str(), 0755); }, " is a folder, not a config file"},
+        {"FIFO", [](const std::string& Path) { mkfifo(Path.c_str(), 0644); }, " is a FIFO, not a config file"},
+        {"empty", [](const std::string& Path) { std::string E; FFileHelper::SaveStringToFile("", Path, E); },
+         " holds no settings: using class defaults"},
+        {"comments only", [](const std::string& Path) { std::string E; FFileHelper::SaveStringToFile("; cut\n", Path, E); },
+         " holds no settings: using class defaults"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FTestTempDir Project;
+        std::string Error;
+        ASSERT_TRUE(FFileHelper::SaveStringToFile("[S]\nKey=1\n", Project / "Config/DefaultEngine.ini", Error));
+        const std::string GameIni = Project / "Config/DefaultGame.ini";
+        Case.Make(GameIni);
+        FPaths::Initialize(Project.Get());
+        FLogCapture Capture;
+        FConfigCache::LoadAll();
+        const std::vector<std::string> Warnings = ConfigWarnings(Capture);
+        ASSERT_EQ(Warnings.size(), 1u);
+        EXPECT_NE(Warnings[0].find(GameIni), std::string::npos) << Warnings[0];
+        EXPECT_NE(Warnings[0].find(Case.Expected), std::string::npos) << Warnings[0];
+        EXPECT_TRUE(FConfigCache::GameIni().IsEmpty());
+    }
+    FPaths::Initialize();
+    VNTestProject::LoadEngineIni();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -194,4 +195,28 @@ TEST(MathHelpers, SinglePrecisionConstantsAreTheRoundedFloats)
     EXPECT_EQ(FMath::RadToDegF, 180.0f / static_cast<float>(FMath::PI));
     EXPECT_EQ(static_cast<double>(FMath::RadToDegF), 57.2957763671875);
     EXPECT_DOUBLE_EQ(FMath::RadiansToDegrees(FMath::DegreesToRadians(37.0)), 37.0);
+}
+
+TEST(PerlinNoise1D, IsZeroAtWholeNumbersSmoothAndWithinAHalf)
+{
+    for (float Whole : {-300.0f, -1.0f, 0.0f, 1.0f, 7.0f, 255.0f, 256.0f})
+    {
+        EXPECT_FLOAT_EQ(FMath::PerlinNoise1D(Whole), 0.0f) << Whole;
+    }
+    float Lowest = 0.0f;
+    float Highest = 0.0f;
+    float Previous = FMath::PerlinNoise1D(0.0f);
+    for (int32 Step = 1; Step <= 256 * 100; ++Step)
+    {
+        const float Value = FMath::PerlinNoise1D(Step * 0.01f);
+        ASSERT_LE(std::abs(Value - Previous), 0.02f) << "a jump at " << Step * 0.01f;
+        Lowest = std::min(Lowest, Value);
+        Highest = std::max(Highest, Value);
+        Previous = Value;
+    }
+    EXPECT_GE(Lowest, -0.5f);
+    EXPECT_LE(Highest, 0.5f);
+    EXPECT_LT(Lowest, -0.4f) << "it reaches near its bounds both ways";
+    EXPECT_GT(Highest, 0.4f);
+    EXPECT_NEAR(FMath::PerlinNoise1D(3.37f), FMath::PerlinNoise1D(3.37f + 256.0f), 1e-3) << "the table repeats every 256";
 }

@@ -49,12 +49,10 @@ FWorldContext& UEngine::CreateContext(ENetMode RunAs, UClass* GameInstanceClass)
 
 std::string UEngine::GetDefaultMap(ENetMode RunAs) const
 {
+    // The project names its maps; the engine has none of its own to fall back on.
     std::string Map;
     const char* Key = RunAs == ENetMode::DedicatedServer ? "ServerDefaultMap" : "GameDefaultMap";
-    if (!FConfigCache::EngineIni().GetString(MapsSection, Key, Map) || Map.empty())
-    {
-        Map = RunAs == ENetMode::DedicatedServer ? "Overworld" : "MainMenu";
-    }
+    FConfigCache::EngineIni().GetString(MapsSection, Key, Map);
     return VNMaps::NormaliseMapName(Map);
 }
 
@@ -119,6 +117,15 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
         OutError = "There is no map named \"" + URL.Map + "\".";
         return false;
     }
+    // Read before the old world closes: a map that can't be read leaves the context as it was.
+    VNMaps::FMapFile Map;
+    std::vector<std::string> MapWarnings;
+    std::string MapError;
+    if (!VNMaps::ReadMapFile(MapName, Map, MapWarnings, MapError))
+    {
+        OutError = "The map " + MapName + " can't be read: " + MapError;
+        return false;
+    }
     CloseWorld(Context, EEndPlayReason::LevelTransition);
 
     std::string Options;
@@ -140,12 +147,8 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
     Context.World = World;
     Context.GameInstance->SetWorld(World);
 
-    std::string MapGameMode;
-    std::string MapError;
-    if (!VNMaps::LoadMapIntoWorld(*World, MapName, MapGameMode, MapError))
-    {
-        VN_LOG(LogEngine, Warning, "Map %s: %s", MapName.c_str(), MapError.c_str());
-    }
+    VNMaps::SpawnMapActors(*World, MapName, Map, std::move(MapWarnings));
+    const std::string& MapGameMode = Map.GameMode;
     // "?Game=<class>" picks the game mode over the map's own and the ini's.
     const std::string GameOption = UGameplayStatics::ParseOption(Options, "Game");
     UClass* GameModeClass = !GameOption.empty()     ? UClass::FindClass(GameOption)
@@ -158,17 +161,11 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
     auto* GameMode = World->SpawnActor<AGameModeBase>(GameModeClass, FTransform::Identity);
     GameMode->InitGame(MapName, Options);
 
-    if (NetMode == ENetMode::ListenServer || NetMode == ENetMode::DedicatedServer)
+    if (!StartListening(*World, URL, OutError))
     {
-        std::string ListenError;
-        if (!Listen)
-        {
-            VN_LOG(LogEngine, Warning, "No network layer: %s runs without accepting players", MapName.c_str());
-        }
-        else if (!Listen(*World, URL, ListenError))
-        {
-            VN_LOG(LogEngine, Warning, "Couldn't listen for players: %s", ListenError.c_str());
-        }
+        // A dedicated server that nobody can reach serves no one: it fails here, before play begins.
+        CloseWorld(Context, EEndPlayReason::Quit);
+        return false;
     }
     if (NetMode != ENetMode::DedicatedServer)
     {
@@ -180,6 +177,33 @@ bool UEngine::OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::strin
     }
     World->BeginPlay();
     VN_LOG(LogEngine, Log, "Opened %s as %s", MapName.c_str(), LexToString(NetMode));
+    return true;
+}
+
+bool UEngine::StartListening(UWorld& World, const VNUrl::FURL& URL, std::string& OutError)
+{
+    const ENetMode NetMode = World.GetNetMode();
+    if (NetMode != ENetMode::ListenServer && NetMode != ENetMode::DedicatedServer)
+    {
+        return true;
+    }
+    std::string ListenError;
+    if (!Listen)
+    {
+        VN_LOG(LogEngine, Warning, "No network layer: %s runs without accepting players", World.GetMapName().c_str());
+        return true;
+    }
+    if (Listen(World, URL, ListenError))
+    {
+        return true;
+    }
+    if (NetMode == ENetMode::DedicatedServer)
+    {
+        OutError = "Couldn't listen for players: " + ListenError;
+        return false;
+    }
+    // A listen server's own player still plays.
+    VN_LOG(LogEngine, Warning, "Couldn't listen for players: %s", ListenError.c_str());
     return true;
 }
 

@@ -83,6 +83,39 @@ void ReadActor(const FJson& Entry, size_t Index, FMapFile& Out, std::vector<std:
     }
     Out.Actors.push_back(std::move(Actor));
 }
+
+void SpawnMapActor(UWorld& World, UClass& Class, const FMapFile::FActorEntry& Entry, size_t Index,
+                   std::vector<std::string>& Warnings)
+{
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    // Every machine loads the same file: the names (given or made from the place in the file)
+    // are how a client finds the server's copy of a placed actor.
+    Params.Name = Entry.Name.empty() ? FName(VNPrintf("%s_Map%zu", Class.GetName().c_str(), Index)) : FName(Entry.Name);
+    const FTransform Transform(FRotator(Entry.Rotation[0], Entry.Rotation[1], Entry.Rotation[2]),
+                               FVector(Entry.Location[0], Entry.Location[1], Entry.Location[2]),
+                               FVector(Entry.Scale[0], Entry.Scale[1], Entry.Scale[2]));
+    AActor* Actor = World.SpawnActor(&Class, Transform, Params);
+    if (!Actor)
+    {
+        return;
+    }
+    Actor->bNetStartup = true;
+    for (const auto& [Field, Value] : Entry.Properties)
+    {
+        const FProperty* Property = Class.FindProperty(Field);
+        std::string Error;
+        if (!Property)
+        {
+            Warnings.push_back(VNPrintf("%s has no field \"%s\"", Entry.Class.c_str(), Field.c_str()));
+        }
+        else if (!Property->ImportText(std::string_view(Value), Property->ContainerPtrToValuePtr(Actor), Error))
+        {
+            Warnings.push_back(VNPrintf("%s.%s: %s", Entry.Class.c_str(), Field.c_str(), Error.c_str()));
+        }
+    }
+    World.FinishSpawning(Actor, Transform);
+}
 } // namespace
 
 std::string NormaliseMapName(const std::string& MapText)
@@ -148,20 +181,15 @@ bool ParseMapFile(const std::string& Text, FMapFile& Out, std::vector<std::strin
     return true;
 }
 
-bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& OutGameMode, std::string& OutError)
+bool ReadMapFile(const std::string& MapName, FMapFile& Out, std::vector<std::string>& OutWarnings, std::string& OutError)
 {
     std::string Text;
-    if (!FFileHelper::LoadFileToString(MapFilePath(MapName), Text, OutError, MaxMapBytes))
-    {
-        return false;
-    }
-    FMapFile Map;
-    std::vector<std::string> Warnings;
-    if (!ParseMapFile(Text, Map, Warnings, OutError))
-    {
-        return false;
-    }
-    OutGameMode = Map.GameMode;
+    return FFileHelper::LoadFileToString(MapFilePath(MapName), Text, OutError, MaxMapBytes) &&
+           ParseMapFile(Text, Out, OutWarnings, OutError);
+}
+
+void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& Map, std::vector<std::string> Warnings)
+{
     for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
     {
         const FMapFile::FActorEntry& Entry = Map.Actors[Index];
@@ -171,39 +199,24 @@ bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& Ou
             Warnings.push_back(VNPrintf("no actor class named \"%s\"", Entry.Class.c_str()));
             continue;
         }
-        FActorSpawnParameters Params;
-        Params.bDeferConstruction = true;
-        // Every machine loads the same file: the names (given or made from the place in the file)
-        // are how a client finds the server's copy of a placed actor.
-        Params.Name = Entry.Name.empty() ? FName(VNPrintf("%s_Map%zu", Class->GetName().c_str(), Index)) : FName(Entry.Name);
-        const FTransform Transform(FRotator(Entry.Rotation[0], Entry.Rotation[1], Entry.Rotation[2]),
-                                   FVector(Entry.Location[0], Entry.Location[1], Entry.Location[2]),
-                                   FVector(Entry.Scale[0], Entry.Scale[1], Entry.Scale[2]));
-        AActor* Actor = World.SpawnActor(Class, Transform, Params);
-        if (!Actor)
-        {
-            continue;
-        }
-        Actor->bNetStartup = true;
-        for (const auto& [Field, Value] : Entry.Properties)
-        {
-            const FProperty* Property = Class->FindProperty(Field);
-            std::string Error;
-            if (!Property)
-            {
-                Warnings.push_back(VNPrintf("%s has no field \"%s\"", Entry.Class.c_str(), Field.c_str()));
-            }
-            else if (!Property->ImportText(std::string_view(Value), Property->ContainerPtrToValuePtr(Actor), Error))
-            {
-                Warnings.push_back(VNPrintf("%s.%s: %s", Entry.Class.c_str(), Field.c_str(), Error.c_str()));
-            }
-        }
-        World.FinishSpawning(Actor, Transform);
+        SpawnMapActor(World, *Class, Entry, Index, Warnings);
     }
     for (const std::string& Warning : Warnings)
     {
         VN_LOG(LogMaps, Warning, "Map %s: %s", MapName.c_str(), Warning.c_str());
     }
+}
+
+bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& OutGameMode, std::string& OutError)
+{
+    FMapFile Map;
+    std::vector<std::string> Warnings;
+    if (!ReadMapFile(MapName, Map, Warnings, OutError))
+    {
+        return false;
+    }
+    OutGameMode = Map.GameMode;
+    SpawnMapActors(World, MapName, Map, std::move(Warnings));
     return true;
 }
 } // namespace VNMaps

@@ -6,6 +6,7 @@
 #include "Framework/GameSession.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
 
 #include "Net/NetDriver.h"
 #include "Net/NetTransport.h"
@@ -14,9 +15,12 @@
 
 #include "Object/WeakObjectPtr.h"
 
+#include "Core/CString.h"
 #include "Core/CommandLine.h"
+#include "Core/Format.h"
 #include "Core/Log.h"
 #include "Core/Parse.h"
+#include "Core/Utf16.h"
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
@@ -66,6 +70,27 @@ std::string Join(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection
     return std::string();
 }
 
+// A name is the player's own text: valid UTF-8, no control characters, and short, so it cannot forge log lines.
+std::string PlayerNameForLog(const UNetConnection& Connection)
+{
+    const auto* Player = Cast<APlayerController>(Connection.GetOwningActor());
+    if (!Player || !Player->PlayerState)
+    {
+        return std::string();
+    }
+    std::string Name = VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Player->PlayerState->GetPlayerName()),
+                                                     VNNetGame::MaxLoggedNameUnits);
+    for (char& C : Name)
+    {
+        const unsigned char Byte = static_cast<unsigned char>(C);
+        if (Byte < 0x20 || Byte == 0x7F)
+        {
+            C = '?';
+        }
+    }
+    return Name;
+}
+
 // Seats plus the margin; 0 (the transport's own number) for a game without a seat limit.
 int32 MaxConnections(UWorld& World)
 {
@@ -100,14 +125,29 @@ void InstallEngineHooks(UEngine& Engine)
     Engine.Listen = &Listen;
 }
 
+bool ReadListenPort(int32& OutPort, std::string& OutError)
+{
+    std::string Text;
+    if (!FParse::Value(FCommandLine::Get(), "port=", Text))
+    {
+        OutPort = DefaultPort;
+        return true;
+    }
+    int32 Port = 0;
+    if (!LexTryParseInt32(Text, Port) || Port < 1 || Port > 65535)
+    {
+        OutError = VNPrintf("-port=%s is no port: give a whole number from 1 to 65535", VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Text), 32).c_str());
+        return false;
+    }
+    OutPort = Port;
+    return true;
+}
+
 int32 GetListenPort()
 {
-    int32 Port = 0;
-    if (FParse::Value(FCommandLine::Get(), "port=", Port) && Port > 0 && Port <= 65535)
-    {
-        return Port;
-    }
-    return DefaultPort;
+    int32 Port = DefaultPort;
+    std::string Ignored;
+    return ReadListenPort(Port, Ignored) ? Port : DefaultPort;
 }
 
 bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
@@ -122,6 +162,7 @@ bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
     Hooks.PreLogin = [WeakWorld](UNetConnection& Connection) { return PreLogin(WeakWorld, Connection); };
     Hooks.Join = [WeakWorld](UNetConnection& Connection) { return Join(WeakWorld, Connection); };
     Hooks.ConnectionClosed = [WeakWorld](UNetConnection& Connection) { ConnectionClosed(WeakWorld, Connection); };
+    Hooks.PlayerName = &PlayerNameForLog;
     if (!Driver->InitListen(World, VNNetTransport::Make(), Settings, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();

@@ -20,7 +20,7 @@ FNetTestHarness::FNetTestHarness(const FNetTestHarnessOptions& InOptions)
     PreviousListen = Engine->Listen;
     VNNetGame::InstallEngineHooks(*Engine);
     ServerContext = &Engine->CreateContext(Options.bDedicatedServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
-    std::string URL = Options.Map;
+    std::string URL = Options.Map.empty() ? Engine->GetDefaultMap(ENetMode::DedicatedServer) : Options.Map;
     if (!Options.bDedicatedServer)
     {
         URL += "?listen";

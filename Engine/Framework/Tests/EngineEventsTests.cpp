@@ -4,6 +4,8 @@
 
 #include "Core/Log.h"
 
+#include "TestProject.h"
+
 #include <gtest/gtest.h>
 
 TEST(EngineEvents, FailedTravelIsAnnouncedWithTheWorldLeftAndNoTicketIsLogged)
@@ -11,7 +13,7 @@ TEST(EngineEvents, FailedTravelIsAnnouncedWithTheWorldLeftAndNoTicketIsLogged)
     UEngine* Engine = UEngine::Get();
     FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
     std::string Error;
-    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    ASSERT_TRUE(Engine->Browse(Context, VNTestProject::FieldMap, Error)) << Error;
 
     std::vector<std::string> Heard;
     const FDelegateHandle Travel = Engine->TravelFailureEvent.AddLambda(

@@ -16,7 +16,14 @@
 #include "Object/Reflection.h"
 #include "Object/WeakObjectPtr.h"
 
+#include "Core/ConfigCache.h"
+#include "Core/FileHelper.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
+#include "TestTempDir.h"
+
+#include "TestGameFramework.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -102,14 +109,16 @@ protected:
     void SetUp() override
     {
         GSteps.clear();
-        World = UWorld::CreateWorld("Test", ENetMode::Standalone, nullptr);
-        FActorSpawnParameters Params;
-        World->SpawnActor<APlayerStart>(FTransform(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0)), Params);
-        GameMode = World->SpawnActor<ATestGameMode>();
-        GameMode->InitGame("Test", "");
+        Game = FTestGame::Builder("Test")
+                   .With(VNTestGame::PlayerStart(FTransform(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0))))
+                   .With(VNTestGame::GameMode<ATestGameMode>())
+                   .Build();
+        World = Game->GetWorld();
+        GameMode = VNTestGame::GameModeOf<ATestGameMode>(*Game);
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     ATestGameMode* GameMode = nullptr;
 };
@@ -224,7 +233,7 @@ TEST(MapFiles, NamesAreNormalisedAndUnsafeNamesRefused)
     EXPECT_EQ(VNMaps::NormaliseMapName("../etc/passwd"), "passwd");
     EXPECT_EQ(VNMaps::NormaliseMapName("Over world"), "");
     EXPECT_EQ(VNMaps::NormaliseMapName(".."), "");
-    EXPECT_TRUE(VNMaps::MapExists("Overworld"));
+    EXPECT_TRUE(VNMaps::MapExists(VNTestProject::FieldMap));
     EXPECT_FALSE(VNMaps::MapExists("NoSuchMap"));
 }
 
@@ -261,19 +270,42 @@ TEST(MapFiles, MalformedEntriesAreWarningsAndTheRestLoads)
     }
 }
 
+TEST(Engine, DefaultMapsAndEachMapsGameModeComeFromTheProjectsEngineIni)
+{
+    const UEngine* Engine = UEngine::Get();
+    EXPECT_EQ(Engine->GetDefaultMap(ENetMode::Standalone), VNTestProject::TitleMap);
+    EXPECT_EQ(Engine->GetDefaultMap(ENetMode::DedicatedServer), VNTestProject::FieldMap);
+
+    FConfigCache::EngineIni().ParseText(R"ini(
+[/Script/EngineSettings.GameMapsSettings]
++MapGameModes=(Map="Arena",GameMode="TestGameMode")
++MapGameModes=(Map="Broken",GameMode="PlayerStart")
+)ini", "test.ini");
+    EXPECT_EQ(Engine->GetGameModeClassForMap("Arena"), ATestGameMode::StaticClass());
+    EXPECT_EQ(Engine->GetGameModeClassForMap("arena"), ATestGameMode::StaticClass());
+    EXPECT_EQ(Engine->GetGameModeClassForMap("Broken"), AGameModeBase::StaticClass()) << "not a game mode class";
+    EXPECT_EQ(Engine->GetGameModeClassForMap("Unlisted"), AGameModeBase::StaticClass());
+
+    // The engine has no maps of its own to fall back on.
+    FConfigCache::Reset();
+    EXPECT_EQ(Engine->GetDefaultMap(ENetMode::Standalone), "");
+    EXPECT_EQ(Engine->GetDefaultMap(ENetMode::DedicatedServer), "");
+    VNTestProject::LoadEngineIni();
+}
+
 TEST(Engine, OpenLevelTakesEffectOnALaterFrameAndListenMakesAListenServer)
 {
     UEngine* Engine = UEngine::Get();
     FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
     std::string Error;
-    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    ASSERT_TRUE(Engine->Browse(Context, VNTestProject::FieldMap, Error)) << Error;
     UWorld* First = Context.World;
     TWeakObjectPtr<UWorld> WeakFirst(First);
-    EXPECT_EQ(First->GetMapName(), "Overworld");
+    EXPECT_EQ(First->GetMapName(), VNTestProject::FieldMap);
     EXPECT_EQ(First->GetNetMode(), ENetMode::Standalone);
     ASSERT_NE(First->GetFirstPlayerController(), nullptr);
 
-    UGameplayStatics::OpenLevel(First->GetFirstPlayerController(), "Overworld", true, "listen");
+    UGameplayStatics::OpenLevel(First->GetFirstPlayerController(), VNTestProject::FieldMap, true, "listen");
     EXPECT_EQ(Context.World, First);
     Engine->Tick(0.016f);
     ASSERT_NE(Context.World, nullptr);
@@ -294,11 +326,38 @@ TEST(Engine, AFailedTravelNeverLogsTheJoinTicket)
     UEngine* Engine = UEngine::Get();
     FWorldContext& Context = Engine->CreateContext(ENetMode::Standalone);
     std::string Error;
-    ASSERT_TRUE(Engine->Browse(Context, "Overworld", Error)) << Error;
+    ASSERT_TRUE(Engine->Browse(Context, VNTestProject::FieldMap, Error)) << Error;
     FLogCapture Capture;
     Engine->SetClientTravel(Context.World, "NoSuchMap?Ticket=s3cr3t?Name=Ann");
     Engine->Tick(0.016f);
     EXPECT_TRUE(Capture.ContainsFragment("LogEngine", "NoSuchMap?Ticket=***?Name=Ann"));
     EXPECT_FALSE(Capture.ContainsFragment("LogEngine", "s3cr3t"));
     Engine->DestroyContext(Context);
+}
+
+TEST(Engine, AMapFileThatCantBeReadDoesNotOpenAndTheCurrentWorldStays)
+{
+    FTestTempDir Project;
+    const std::pair<const char*, const char*> Maps[] = {
+        {"Good", "{\"actors\": []}"}, {"Cut", "{\"actors\": [{\"class\": \"PlayerStart\""}, {"List", "[1, 2]"}};
+    for (const auto& [Name, Text] : Maps)
+    {
+        std::string Error;
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, Project / ("Content/Maps/" + std::string(Name) + ".json"), Error));
+    }
+    FPaths::Initialize(Project.Get());
+    UEngine* Engine = UEngine::Get();
+    FWorldContext& Context = Engine->CreateContext(ENetMode::DedicatedServer);
+    std::string Error;
+    ASSERT_TRUE(Engine->Browse(Context, "Good", Error)) << Error;
+    const TWeakObjectPtr<UWorld> Good(Context.World);
+    for (const char* Unreadable : {"Cut", "List"})
+    {
+        EXPECT_FALSE(Engine->Browse(Context, Unreadable, Error));
+        EXPECT_TRUE(Error.starts_with("The map " + std::string(Unreadable) + " can't be read: ")) << Error;
+        EXPECT_TRUE(Good.IsValid());
+        EXPECT_EQ(Context.World, Good.Get());
+    }
+    Engine->DestroyContext(Context);
+    FPaths::Initialize();
 }

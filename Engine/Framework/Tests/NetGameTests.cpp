@@ -3,9 +3,11 @@
 // and the way back to the default map, leaving, a lost server, names, long
 // texts, and the server's clock on clients.
 #include "NetTestActors.h"
+#include "TestProject.h"
 
 #include "Framework/Engine.h"
 #include "Framework/GameSession.h"
+#include "Framework/NetGame.h"
 #include "Framework/GameStateBase.h"
 #include "Framework/NetGame.h"
 #include "Framework/PlayerState.h"
@@ -15,6 +17,8 @@
 
 #include "World/World.h"
 
+#include "Core/CommandLine.h"
+#include "Core/Log.h"
 #include "Core/NetworkVersion.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +28,7 @@ namespace
 bool IsBackOnTheTitleMap(const FWorldContext& Context)
 {
     const UWorld* World = Context.World;
-    return World && World->GetMapName() == "MainMenu" && World->GetNetMode() != ENetMode::Client;
+    return World && World->GetMapName() == VNTestProject::TitleMap && World->GetNetMode() != ENetMode::Client;
 }
 
 // What the engine announces of network failures while it lives: the kind, the map the player was
@@ -139,7 +143,7 @@ TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
         EXPECT_TRUE(Harness.StepUntil([&] { return IsBackOnTheTitleMap(Harness.Client(Refused)); }));
         EXPECT_EQ(Harness.Client(Refused).LastTravelFailure, Case.Reason);
         Harness.Step();
-        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{std::string("join on MainMenu: ") + Case.Reason}));
+        EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"join on " + VNTestProject::TitleMap + ": " + Case.Reason}));
         EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), Case.MaxPlayers == 1 ? 1 : 0);
         EXPECT_TRUE(StepsWith("init ?Name=Late").empty());
     }
@@ -202,7 +206,7 @@ TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
               (std::vector<std::string>{"pawn leaving", "logout", "client kicked: The server turned you away."}));
     EXPECT_EQ(GameMode->GetNumPlayers(), 1);
     Harness.Step(3);
-    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on MainMenu: The server turned you away."}));
+    EXPECT_EQ(Failures.Heard, (std::vector<std::string>{"told on " + VNTestProject::TitleMap + ": The server turned you away."}));
     EXPECT_TRUE(Harness.ClientController(1) != nullptr);
     EXPECT_EQ(Harness.ClientWorld(1)->GetGameState()->PlayerArray.size(), 1u);
 }
@@ -304,4 +308,95 @@ TEST(NetGame, TheServersClockReachesClientsSmoothedAndNeverRunsBackwards)
     }
     EXPECT_LT(WorstError, 0.1);
     EXPECT_GT(Harness.ServerWorld()->GetTimeSeconds() - Harness.ClientWorld(0)->GetTimeSeconds(), 2.5);
+}
+
+TEST(NetGame, TheListenPortIsAWholeNumberFrom1To65535)
+{
+    const std::pair<std::string, int32> Good[] = {
+        {"", VNNetGame::DefaultPort}, {"-server -port=1", 1}, {"-port=65535", 65535}, {"-port=\" 7778 \"", 7778},
+    };
+    for (const auto& [Line, Expected] : Good)
+    {
+        FCommandLine::Set(Line);
+        int32 Port = 0;
+        std::string Error;
+        EXPECT_TRUE(VNNetGame::ReadListenPort(Port, Error)) << Line << ": " << Error;
+        EXPECT_EQ(Port, Expected) << Line;
+    }
+    for (const std::string Bad : {"abc", "0", "-1", "65536", "99999", "", "7777x", "0x1E61", "1e3"})
+    {
+        FCommandLine::Set("-server -port=" + Bad);
+        int32 Port = 0;
+        std::string Error;
+        EXPECT_FALSE(VNNetGame::ReadListenPort(Port, Error)) << Bad;
+        EXPECT_EQ(Error, "-port=" + Bad + " is no port: give a whole number from 1 to 65535");
+        EXPECT_EQ(VNNetGame::GetListenPort(), VNNetGame::DefaultPort);
+    }
+    FCommandLine::Reset();
+}
+
+TEST(NetGame, TheJoinAndLeaveLinesNameThePlayerCleanedAndCut)
+{
+    struct FCase
+    {
+        const char* Why;
+        std::string Options;
+        std::string Shown;
+    };
+    const std::vector<FCase> Cases = {
+        {"a plain name", "?Name=Ann", "Ann"},
+        {"a line break cannot start a forged line", "?Name=Eve\nLogNet: x joined", "Eve?LogNet: x joined"},
+        {"a long name is cut", "?Name=" + std::string(100, 'L'), std::string(VNNetGame::MaxLoggedNameUnits, 'L')},
+        {"the ticket never shows", "?Name=Cy?Ticket=s3cr3t", "Cy"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Why);
+        FLogCapture Capture;
+        {
+            FNetTestHarness Harness(NetTestOptions());
+            Harness.AddClient(Case.Options);
+            ASSERT_TRUE(Harness.StepUntilJoined());
+            Harness.RemoveClient(0);
+            Harness.Step(3);
+        }
+        std::vector<std::string> Lines;
+        for (const FLogLine& Line : Capture.Lines())
+        {
+            if (Line.Category == "LogNet" && Line.Message.find(" (127.0.0.1:") != std::string::npos)
+            {
+                Lines.push_back(Line.Message);
+            }
+        }
+        ASSERT_EQ(Lines.size(), 2u);
+        EXPECT_TRUE(Lines[0].starts_with(Case.Shown + " (127.0.0.1:") && Lines[0].ends_with(") joined")) << Lines[0];
+        EXPECT_TRUE(Lines[1].starts_with(Case.Shown + " (127.0.0.1:") && Lines[1].find(") left: ") != std::string::npos)
+            << Lines[1];
+        EXPECT_FALSE(Capture.ContainsFragment("LogNet", "s3cr3t"));
+    }
+}
+
+TEST(NetGame, ADedicatedServerThatCantListenOpensNothingWhileAListenServerPlaysOn)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    ASSERT_TRUE(Harness.IsServerRunning()) << Harness.GetError();
+    UEngine* Engine = UEngine::Get();
+
+    // The loopback's port is taken by the harness's server.
+    const std::string Map = Harness.ServerWorld()->GetMapName();
+    FWorldContext& Second = Engine->CreateContext(ENetMode::DedicatedServer);
+    std::string Error;
+    EXPECT_FALSE(Engine->Browse(Second, Map, Error));
+    EXPECT_EQ(Error, "Couldn't listen for players: Port 7777 is taken.");
+    EXPECT_EQ(Second.World, nullptr);
+    Engine->DestroyContext(Second);
+
+    FWorldContext& Host = Engine->CreateContext(ENetMode::Standalone);
+    FLogCapture Capture;
+    EXPECT_TRUE(Engine->Browse(Host, Map + "?listen", Error)) << Error;
+    ASSERT_NE(Host.World, nullptr);
+    EXPECT_EQ(Host.World->GetNetMode(), ENetMode::ListenServer);
+    EXPECT_NE(Host.World->GetFirstPlayerController(), nullptr);
+    EXPECT_TRUE(Capture.Contains("LogEngine", ELogVerbosity::Warning, "Couldn't listen for players: Port 7777 is taken."));
+    Engine->DestroyContext(Host);
 }

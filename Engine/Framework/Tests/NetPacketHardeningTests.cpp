@@ -5,6 +5,7 @@
 // limit never reaches its handler; a connection that never says hello gives
 // its slot back within seconds.
 #include "NetTestActors.h"
+#include "TestProject.h"
 
 #include "Framework/Engine.h"
 #include "Framework/NetGame.h"
@@ -240,7 +241,7 @@ TEST(NetPacketHardening, APeerThatKeepsSendingFaultyPacketsIsDropped)
     }
     EXPECT_TRUE(Harness.StepUntil([&] {
         const UWorld* World = Harness.Client(0).World;
-        return World && World->GetMapName() == "MainMenu";
+        return World && World->GetMapName() == VNTestProject::TitleMap;
     }));
     EXPECT_EQ(Harness.Client(0).LastTravelFailure, "Too many malformed packets.");
     EXPECT_EQ(Harness.ServerGameMode()->GetNumPlayers(), 0);

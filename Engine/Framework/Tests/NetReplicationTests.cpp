@@ -423,3 +423,48 @@ TEST_F(FNetReplicationTest, AStructTravelsFieldByField)
     EXPECT_EQ(Copy(0, Actor)->Status.Level, 2);
     EXPECT_EQ(Copy(0, Actor)->Status.Title.size(), 2000u);
 }
+
+// Relevancy looks only near each view: an actor is still opened wherever its own rules reach,
+// across cells, far beyond them, for its owner, or always.
+TEST_F(FNetReplicationTest, RelevancyReachesEveryActorItsRulesName)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector Offset;
+        double CullDistance;
+        bool bOwned;
+        bool bAlwaysRelevant;
+        bool bOnlyRelevantToOwner;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {"far, default cull", FVector(100000.0, 0.0, 0.0), 15000.0, false, false, false, false},
+        {"near, across a diagonal", FVector(10000.0, -10000.0, 0.0), 15000.0, false, false, false, true},
+        {"two cells off, seeing that far", FVector(-29000.0, 29000.0, 0.0), 45000.0, false, false, false, true},
+        {"two cells off, seeing less", FVector(-29000.0, 29000.0, 0.0), 30000.0, false, false, false, false},
+        {"far, seeing farther than the grid looks", FVector(0.0, 400000.0, 0.0), 500000.0, false, false, false, true},
+        {"far, owned by the player", FVector(300000.0, 0.0, 0.0), 15000.0, true, false, false, true},
+        {"far, always relevant", FVector(-300000.0, 0.0, 0.0), 15000.0, false, true, false, true},
+        {"far, only for its owner, the player", FVector(0.0, -300000.0, 0.0), 15000.0, true, false, true, true},
+        {"near, only for an owner it lacks", FVector(100.0, 0.0, 0.0), 15000.0, false, false, true, false},
+    };
+    Start(1);
+    APlayerController* Player = Harness->ServerControllerOf(0);
+    const APawn* Pawn = Player->GetPawn();
+    const FVector View = Pawn ? Pawn->GetActorLocation() : Player->GetActorLocation();
+    std::vector<ANetTestActor*> Actors;
+    for (const FCase& Case : Cases)
+    {
+        ANetTestActor* Actor = Spawn(Case.bOwned ? Player : nullptr, View + Case.Offset);
+        Actor->NetCullDistanceSquared = Case.CullDistance * Case.CullDistance;
+        Actor->bAlwaysRelevant = Case.bAlwaysRelevant;
+        Actor->bOnlyRelevantToOwner = Case.bOnlyRelevantToOwner;
+        Actors.push_back(Actor);
+    }
+    Harness->Step(10);
+    for (size_t Index = 0; Index < Actors.size(); ++Index)
+    {
+        EXPECT_EQ(Copy(0, Actors[Index]) != nullptr, Cases[Index].bExpected) << Cases[Index].Name;
+    }
+}

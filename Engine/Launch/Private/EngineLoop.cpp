@@ -1,5 +1,7 @@
 #include "Launch/EngineLoop.h"
 
+#include "StartupChecks.h"
+
 #include "UI/GameViewport.h"
 
 #include "Framework/ConsoleCommands.h"
@@ -23,6 +25,7 @@
 #include "Core/Parse.h"
 #include "Core/Paths.h"
 #include "Core/StringUtil.h"
+#include "Core/Url.h"
 
 #include <algorithm>
 #include <atomic>
@@ -88,24 +91,6 @@ void WaitForNextFrame(double Seconds)
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
 }
-
-FWindowSettings ReadWindowSettings()
-{
-    const std::string& CommandLine = FCommandLine::Get();
-    FWindowSettings Settings;
-    FParse::Value(CommandLine, "ResX=", Settings.Width);
-    FParse::Value(CommandLine, "ResY=", Settings.Height);
-    if (FParse::Param(CommandLine, "fullscreen"))
-    {
-        Settings.Mode = EWindowMode::WindowedFullscreen;
-    }
-    if (FParse::Param(CommandLine, "windowed"))
-    {
-        Settings.Mode = EWindowMode::Windowed;
-    }
-    Settings.bVSync = !FParse::Param(CommandLine, "NoVSync");
-    return Settings;
-}
 } // namespace
 
 FEngineLoop::FEngineLoop() = default;
@@ -125,7 +110,7 @@ bool FEngineLoop::PreInit(const std::string& CommandLine)
     VN_LOG(LogInit, Log, "Project folder: %s", FPaths::ProjectDir().c_str());
     FConfigCache::LoadAll();
     VNSettingsLoader::LoadAllDeveloperSettings(FConfigCache::GameIni());
-    return true;
+    return VNStartup::CheckCommandLine();
 }
 
 bool FEngineLoop::Init()
@@ -141,22 +126,33 @@ bool FEngineLoop::Init()
     UEngine* Engine = UEngine::Get();
     VNNetGame::InstallEngineHooks(*Engine);
     FWorldContext& Context = Engine->CreateContext(bServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
+    return OpenFirstMap(*Engine, Context);
+}
+
+bool FEngineLoop::OpenFirstMap(UEngine& Engine, FWorldContext& Context)
+{
+    const std::string Fallback = Engine.GetDefaultMap(Context.RunAs);
     std::string First = FCommandLine::GetMapOrAddress();
     if (First.empty())
     {
-        First = Engine->GetDefaultMap(Context.RunAs);
+        First = Fallback;
     }
     std::string Error;
-    if (!Engine->Browse(Context, First, Error))
+    if (Engine.Browse(Context, First, Error))
     {
-        VN_LOG(LogInit, Warning, "Couldn't open %s: %s", First.c_str(), Error.c_str());
-        Context.LastTravelFailure = Error;
-        const std::string Fallback = Engine->GetDefaultMap(Context.RunAs);
-        if (First == Fallback || !Engine->Browse(Context, Fallback, Error))
-        {
-            VN_LOG(LogInit, Error, "Couldn't open the default map %s: %s", Fallback.c_str(), Error.c_str());
-            return false;
-        }
+        return true;
+    }
+    if (First == Fallback)
+    {
+        VN_LOG(LogInit, Error, "Couldn't open %s: %s", VNUrl::ForLog(First).c_str(), Error.c_str());
+        return false;
+    }
+    VN_LOG(LogInit, Warning, "Couldn't open %s: %s", VNUrl::ForLog(First).c_str(), Error.c_str());
+    Context.LastTravelFailure = Error;
+    if (!Engine.Browse(Context, Fallback, Error))
+    {
+        VN_LOG(LogInit, Error, "Couldn't open the default map %s: %s", Fallback.c_str(), Error.c_str());
+        return false;
     }
     return true;
 }
@@ -165,11 +161,21 @@ void FEngineLoop::CreateViewport(bool bServer)
 {
     if (!bServer && !FParse::Param(FCommandLine::Get(), "nullrhi"))
     {
-        std::string Error;
-        Viewport = FGameViewport::CreateWindowed(ReadWindowSettings(), Error);
-        if (!Viewport)
+        if (VNStartup::LacksDisplay())
         {
-            VN_LOG(LogInit, Warning, "Couldn't open a window (%s): running without one", Error.c_str());
+            // Left alone, SDL would pick its offscreen driver and render unseen on the CPU at full rate.
+            VN_LOG(LogInit, Log,
+                   "No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless; "
+                   "SDL_VIDEODRIVER=offscreen renders without one");
+        }
+        else
+        {
+            std::string Error;
+            Viewport = FGameViewport::CreateWindowed(VNStartup::ReadWindowSettings(), Error);
+            if (!Viewport)
+            {
+                VN_LOG(LogInit, Warning, "Couldn't open a window (%s): running without one", Error.c_str());
+            }
         }
     }
     if (!Viewport)

@@ -4,10 +4,13 @@
 
 #include "UI/GameViewport.h"
 
+#include "Net/LoopbackTransport.h"
+
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "OffscreenVideo.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <SDL.h>
@@ -27,12 +30,13 @@ protected:
             Loop.Exit();
         }
         FEngineLoop::ClearExitRequest();
+        VNNetTransport::ResetFactory();
         FPaths::Initialize();
-        FConfigCache::Reset();
+        VNTestProject::LoadEngineIni();
     }
     bool Start(const std::string& Options)
     {
-        bStarted = Loop.PreInit("Overworld -SavedDir=\"" + Saved.Get() + "\" " + Options) && Loop.Init();
+        bStarted = Loop.PreInit(VNTestProject::FieldMap + " -SavedDir=\"" + Saved.Get() + "\" " + Options) && Loop.Init();
         return bStarted;
     }
     void PushWindowEvent(Uint8 WindowEvent)
@@ -45,6 +49,8 @@ protected:
     }
 
     FTestTempDir Saved;
+    // Outlives the loop's worlds: TearDown exits the loop first.
+    std::unique_ptr<FLoopbackNetwork> Network;
     FEngineLoop Loop;
     bool bStarted = false;
 };
@@ -69,6 +75,9 @@ TEST_F(FClientLoopTest, NullRhiRunsHeadlessAndRunsCommandLineConsoleLinesOnTheir
 
 TEST_F(FClientLoopTest, AServerDrawsNothing)
 {
+    // On the loopback: a server that can't have its UDP port doesn't start, and another test may hold it.
+    Network = std::make_unique<FLoopbackNetwork>();
+    VNNetTransport::SetFactory(Network->MakeFactory());
     ASSERT_TRUE(Start("-server"));
     Loop.Tick(1.0 / 30.0);
     EXPECT_TRUE(Loop.GetViewport()->IsHeadless());

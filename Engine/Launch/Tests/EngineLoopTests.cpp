@@ -6,6 +6,8 @@
 #include "Core/ConfigCache.h"
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"
+#include "SettingsScope.h"
+#include "TestProject.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +35,11 @@ protected:
     {
         FEngineLoop::ClearExitRequest();
         FPaths::Initialize();
-        FConfigCache::Reset();
+        VNTestProject::LoadEngineIni();
     }
+
+    // Pre-init fills every settings default object from the test's ini; they are put back.
+    FSettingsScope Restore;
 };
 } // namespace
 

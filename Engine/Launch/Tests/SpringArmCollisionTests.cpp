@@ -11,7 +11,11 @@
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
+#include "TestGamePhysics.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -22,9 +26,9 @@ class FSpringArmCollisionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("SpringArmCollision", ENetMode::Standalone, nullptr);
+        Game = FTestGame::Builder("SpringArmCollision").BeginPlay().Build();
+        World = Game->GetWorld();
         ASSERT_NE(UCollisionScene::Get(World), nullptr);
-        World->BeginPlay();
 
         Pawn = World->SpawnActor<APawn>();
         auto* Capsule = NewObject<UCapsuleComponent>(Pawn, nullptr, "Capsule");
@@ -38,15 +42,11 @@ protected:
         Camera->SetupAttachment(Arm, USpringArmComponent::SocketName);
         Camera->RegisterComponent();
 
-        AActor* WallActor = World->SpawnActor<AActor>();
-        Wall = NewObject<UBoxComponent>(WallActor, nullptr, "Wall");
-        Wall->SetCollisionProfileName(FCollisionProfiles::BlockAll());
-        Wall->SetBoxExtent(FVector(10.0, 500.0, 500.0));
-        Wall->SetWorldLocation(FVector(-150.0, 0.0, 0.0));
-        Wall->RegisterComponent();
+        Wall = VNTestGame::AddBlockingBox(World, FVector(-150.0, 0.0, 0.0), FVector(10.0, 500.0, 500.0));
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     APawn* Pawn = nullptr;
     USpringArmComponent* Arm = nullptr;

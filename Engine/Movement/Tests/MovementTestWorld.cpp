@@ -24,21 +24,24 @@ ARecordingCharacter::ARecordingCharacter() : ACharacter(URecordingMovement::Stat
 
 void FMovementTest::SetUp()
 {
-    World = UWorld::CreateWorld("MovementTest", ENetMode::Standalone, nullptr);
+    Game = FTestGame::Builder("MovementTest")
+               .FixedDelta(FrameTime)
+               .With(VNTestGame::Floor(20000.0))
+               .BeginPlay()
+               .Build();
+    World = Game->GetWorld();
     Scene = UCollisionScene::Get(World);
     ASSERT_NE(Scene, nullptr);
-    AddBox(FVector(0.0, 0.0, -50.0), FVector(20000.0, 20000.0, 50.0));
-    World->BeginPlay();
 }
 
 void FMovementTest::TearDown()
 {
-    World->DestroyWorld();
+    Game.reset();
 }
 
 UBoxComponent* FMovementTest::AddBox(const FVector& Centre, const FVector& HalfExtent, const FRotator& Rotation)
 {
-    return VNCharacterTest::AddBlockingBox(World, Centre, HalfExtent, Rotation);
+    return VNTestGame::AddBlockingBox(World, Centre, HalfExtent, Rotation);
 }
 
 void FMovementTest::Step(ACharacter* Character, int32 Frames, const FVector& Input, const std::function<void(int32)>& Each)

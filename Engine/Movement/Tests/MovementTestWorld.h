@@ -12,9 +12,12 @@
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +70,7 @@ protected:
     {
         const double HalfHeight = VNMovementDefaults::CapsuleHalfHeight;
         const FVector Centre = Feet + FVector(0.0, 0.0, HalfHeight + RestingGap);
-        return World->SpawnActor<T>(FTransform(Centre));
+        return Game->Spawn<T>(FTransform(Centre));
     }
     // Steps the world Frames times, adding Input before each frame and calling Each after it.
     void Step(ACharacter* Character, int32 Frames, const FVector& Input = FVector(0.0, 0.0, 0.0),
@@ -78,6 +81,7 @@ protected:
     // Where a walking capsule hovers: the middle of the floor band.
     static constexpr double RestingGap = (VNMovementDefaults::MinFloorDist + VNMovementDefaults::MaxFloorDist) * 0.5;
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     UCollisionScene* Scene = nullptr;
 };

@@ -11,7 +11,9 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -45,6 +47,21 @@ std::string AddressText(const ENetAddress& Address)
     return VNPrintf("%s:%u", Text, static_cast<unsigned>(Address.port));
 }
 
+// ENet keeps the reason to itself; errno still holds the failed bind's (port taken, address not ours).
+std::string HostFailure(const ENetAddress* Address, int Error)
+{
+    const std::string Reason = Error != 0 ? VNPrintf(": %s", std::strerror(Error)) : std::string();
+    if (!Address)
+    {
+        return "Couldn't open a UDP socket" + Reason + ".";
+    }
+    if (Address->host == ENET_HOST_ANY)
+    {
+        return VNPrintf("Couldn't open UDP port %u%s.", static_cast<unsigned>(Address->port), Reason.c_str());
+    }
+    return VNPrintf("Couldn't open UDP %s%s.", AddressText(*Address).c_str(), Reason.c_str());
+}
+
 size_t ListenPeerCount(int32 MaxConnections)
 {
     const int32 Wanted = MaxConnections > 0 ? MaxConnections : FEnetTransport::DefaultMaxPeers;
@@ -68,11 +85,11 @@ FNetPeer FEnetHostState::IdOf(const ENetPeer* Peer)
 
 bool FEnetHostState::MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
 {
+    errno = 0;
     Host = enet_host_create(Address, PeerCount, ChannelCount, 0, 0);
     if (!Host)
     {
-        OutError = Address ? VNPrintf("Couldn't open UDP port %u.", static_cast<unsigned>(Address->port))
-                           : std::string("Couldn't open a UDP socket.");
+        OutError = HostFailure(Address, errno);
         return false;
     }
     Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;

@@ -175,6 +175,11 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
             {
                 UActorComponent* Component = Actor->FindComponentByName(FName(Name));
                 Entry.Component = Component && Component->IsA(Class) ? Component : nullptr;
+                if (!Entry.Component && bApply)
+                {
+                    VN_LOG(LogNet, Warning, "%s replicates %s (%s), which this machine does not have; its values are dropped",
+                           Actor->GetName().c_str(), Name.c_str(), ClassName.c_str());
+                }
             }
             Components.push_back(Entry);
         }

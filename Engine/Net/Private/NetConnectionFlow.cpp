@@ -52,6 +52,14 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
     In(Connection).bWasOpen = In(Connection).bWasOpen || State == ENetConnectionState::Open;
 }
 
+std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection)
+{
+    const FNetServerHooks& Hooks = Driver.State().ServerHooks;
+    const std::string Name = Hooks.PlayerName ? Hooks.PlayerName(Connection) : std::string();
+    const std::string Address = Connection.GetRemoteAddress();
+    return Name.empty() ? Address : Name + " (" + Address + ")";
+}
+
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection)
 {
     FConnectionInternals& Internals = In(Connection);
@@ -63,7 +71,7 @@ void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection)
     FNetDriverState& State = Driver.State();
     if (State.bServer)
     {
-        VN_LOG(LogNet, Log, "%s left: %s", Internals.RemoteAddress.c_str(), Internals.CloseReason.c_str());
+        VN_LOG(LogNet, Log, "%s left: %s", DescribePlayer(Driver, Connection).c_str(), Internals.CloseReason.c_str());
         if (State.ServerHooks.ConnectionClosed)
         {
             State.ServerHooks.ConnectionClosed(Connection);

@@ -10,6 +10,7 @@
 
 #include "NetProtocol.h"
 #include "NetReferenceIndex.h"
+#include "NetRelevancyGrid.h"
 
 #include "World/EngineTypes.h"
 #include "World/Ticker.h"
@@ -163,6 +164,8 @@ struct FNetDriverState
     // saw: a destroy clears references in these and in actors spawned since, never in the rest.
     std::unordered_set<FNetId> ReferenceHolders;
     uint64 SeenSpawnSerial = 0;
+    // The replicated actors of the last pass by where they stand (kept to reuse its lists).
+    FNetRelevancyGrid RelevancyGrid;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
 
@@ -207,6 +210,8 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
 // The other side closed (bLinkGone: the link went without a word).
 void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+// "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
+std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection);
 
 // Handshake and dispatch (NetMessages.cpp).
 void SendHello(UNetConnection& Connection, const std::string& Options);

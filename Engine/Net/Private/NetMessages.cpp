@@ -86,7 +86,7 @@ bool HandleJoin(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Read
         return true;
     }
     In(Connection).bHadOwningActor = Connection.GetOwningActor() != nullptr;
-    VN_LOG(LogNet, Log, "%s joined", In(Connection).RemoteAddress.c_str());
+    VN_LOG(LogNet, Log, "%s joined", VNNetDriver::DescribePlayer(Driver, Connection).c_str());
     return true;
 }
 

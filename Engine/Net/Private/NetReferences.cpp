@@ -6,6 +6,10 @@
 #include "World/ActorComponent.h"
 #include "World/World.h"
 
+#include "Core/Log.h"
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
+
 namespace VNNetDriver
 {
 AActor* FindStartupActor(UWorld* World, const std::string& Name)
@@ -57,6 +61,11 @@ void FNetReferenceMap::WriteReference(FNetWriter& Writer, const UObject* Object)
         {
             Writer.WriteByte(VNNetProtocol::RefNone);
             return;
+        }
+        if (!Component->IsNameStableForNetworking())
+        {
+            VN_LOG(LogNet, Warning, "%s of %s is sent by name but was made at run time without a stable name; "
+                   "clients may not find it", Component->GetName().c_str(), Owner->GetName().c_str());
         }
         Writer.WriteByte(VNNetProtocol::RefComponent);
         WriteActor(Writer, Owner);
@@ -157,6 +166,11 @@ bool FNetReferenceMap::ReadReference(FNetReader& Reader, UObject** Out)
         if (Out && Owner)
         {
             *Out = Owner->FindComponentByName(FName(Name));
+            if (!*Out)
+            {
+                VN_LOG(LogNet, Warning, "The server refers to %s of %s, which this machine does not have",
+                       Name.c_str(), Owner->GetName().c_str());
+            }
         }
         return true;
     }

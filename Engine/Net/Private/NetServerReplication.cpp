@@ -2,6 +2,7 @@
 // opening state, then at each actor's update rate only what changed for that
 // connection, and their closing.
 #include "NetDriverState.h"
+#include "NetRelevancyGrid.h"
 
 #include "Net/NetClassInfo.h"
 
@@ -378,6 +379,23 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone
         }
     });
 }
+// The actors a connection must look at, in the world's order (opens keep the order they had): the
+// ones the grid finds near its view or tied to it, and every one it has open.
+void GatherCandidates(const FNetRelevancyGrid& Grid, const std::unordered_map<FNetId, size_t>& IndexOfId,
+                      const UNetConnection& Connection, std::vector<size_t>& Out)
+{
+    Out.clear();
+    Grid.Gather(Connection.GetViewLocation(), Connection.GetOwningActor(), Out);
+    for (const auto& [Id, Channel] : Connection.Internals().Channels)
+    {
+        if (const auto Found = IndexOfId.find(Id); Found != IndexOfId.end())
+        {
+            Out.push_back(Found->second);
+        }
+    }
+    std::sort(Out.begin(), Out.end());
+    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+}
 } // namespace
 
 bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
@@ -537,6 +555,14 @@ void ReplicateActors(UNetDriver& Driver)
     {
         Entries.push_back(&State.Actors[Id]);
     }
+    std::unordered_map<FNetId, size_t> IndexOfId;
+    IndexOfId.reserve(Replicated.size());
+    for (size_t Index = 0; Index < Replicated.size(); ++Index)
+    {
+        IndexOfId.emplace(Replicated[Index].second, Index);
+    }
+    State.RelevancyGrid.Build(Replicated);
+    std::vector<size_t> Candidates;
     for (UNetConnection* Connection : State.Connections)
     {
         if (!Connection->IsOpen())
@@ -544,7 +570,8 @@ void ReplicateActors(UNetDriver& Driver)
             continue;
         }
         auto& Channels = Connection->Internals().Channels;
-        for (size_t Index = 0; Index < Replicated.size(); ++Index)
+        GatherCandidates(State.RelevancyGrid, IndexOfId, *Connection, Candidates);
+        for (size_t Index : Candidates)
         {
             auto [Actor, Id] = Replicated[Index];
             const FServerActor& Entry = *Entries[Index];

@@ -15,14 +15,15 @@ ATestCapsuleActor::ATestCapsuleActor()
 
 void FPhysicsTest::SetUp()
 {
-    World = UWorld::CreateWorld("PhysicsTest", ENetMode::Standalone, nullptr);
+    Game = FTestGame::Builder("PhysicsTest").Build();
+    World = Game->GetWorld();
     Scene = UCollisionScene::Get(World);
     ASSERT_NE(Scene, nullptr);
 }
 
 void FPhysicsTest::TearDown()
 {
-    World->DestroyWorld();
+    Game.reset();
 }
 
 UBoxComponent* FPhysicsTest::AddBox(const FVector& Centre, const FVector& HalfExtent, FName Profile, const FRotator& Rotation)

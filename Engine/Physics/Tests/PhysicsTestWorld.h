@@ -1,4 +1,5 @@
-// A game world with a collision scene, and helpers that place simple shapes in it.
+// A game world with a collision scene (play not begun), and helpers that place
+// simple shapes in it.
 #pragma once
 #include "Physics/BoxComponent.h"
 #include "Physics/CapsuleComponent.h"
@@ -9,7 +10,11 @@
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // A primitive that reports its shape only through GetCollisionGeometry, as mesh components do.
 class UTestMeshComponent : public UPrimitiveComponent
@@ -53,6 +58,7 @@ protected:
                           const FRotator& Rotation = FRotator(0.0, 0.0, 0.0));
     UCapsuleComponent* AddCapsule(const FVector& Centre, double Radius, double HalfHeight, FName Profile = FCollisionProfiles::Pawn());
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     UCollisionScene* Scene = nullptr;
 };

@@ -9,7 +9,11 @@
 
 #include "Input/InputState.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -18,14 +22,15 @@ class FPlayerViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("ViewMap", ENetMode::Standalone, nullptr);
-        Player = World->SpawnActor<APlayerController>();
-        Pawn = World->SpawnActor<APawn>();
+        Game = FTestGame::Builder("ViewMap").Build();
+        World = Game->GetWorld();
+        Player = Game->Spawn<APlayerController>();
+        Pawn = Game->Spawn<APawn>();
         auto* Root = NewObject<USceneComponent>(Pawn, nullptr, "Root");
         Root->RegisterComponent();
         Pawn->SetActorLocation(FVector(100, 0, 90));
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
     UCameraComponent* AddCamera(const FVector& RelativeLocation)
     {
@@ -36,6 +41,7 @@ protected:
         return Camera;
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     APlayerController* Player = nullptr;
     APawn* Pawn = nullptr;

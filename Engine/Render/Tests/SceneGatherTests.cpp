@@ -15,21 +15,27 @@
 #include "Core/FileHelper.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "TestGame.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
 class FSceneGatherTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { World = UWorld::CreateWorld("GatherMap", ENetMode::Standalone, nullptr); }
+    void SetUp() override
+    {
+        Game = FTestGame::Builder("GatherMap").Build();
+        World = Game->GetWorld();
+    }
     void TearDown() override
     {
-        World->DestroyWorld();
+        Game.reset();
         FPaths::Initialize();
     }
 
@@ -56,6 +62,7 @@ protected:
         return Places;
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
 };
 } // namespace

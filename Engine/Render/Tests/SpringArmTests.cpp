@@ -7,7 +7,11 @@
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -19,10 +23,10 @@ class FSpringArmTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("SpringArmMap", ENetMode::Standalone, nullptr);
+        Game = FTestGame::Builder("SpringArmMap").FixedDelta(FrameTime).BeginPlay().Build();
+        World = Game->GetWorld();
         ASSERT_EQ(UCollisionScene::Get(World), nullptr) << "these cases need a world without collision";
-        World->BeginPlay();
-        Pawn = World->SpawnActor<APawn>();
+        Pawn = Game->Spawn<APawn>();
         auto* Root = NewObject<USceneComponent>(Pawn, nullptr, "Root");
         Root->RegisterComponent();
         Pawn->SetActorLocation(FVector(100, 0, 90));
@@ -34,7 +38,7 @@ protected:
         Camera->SetupAttachment(Arm, USpringArmComponent::SocketName);
         Camera->RegisterComponent();
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
     void ExpectCameraAt(const FVector& Expected, double Tolerance = 1e-6)
     {
@@ -42,6 +46,7 @@ protected:
             << Camera->GetComponentLocation().ToString() << " instead of " << Expected.ToString();
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     APawn* Pawn = nullptr;
     USpringArmComponent* Arm = nullptr;

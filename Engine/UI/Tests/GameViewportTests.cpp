@@ -18,6 +18,7 @@
 
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "TestGame.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,9 @@ protected:
     void SetUp() override
     {
         FPaths::Initialize(std::nullopt, Saved.Get());
-        World = UWorld::CreateWorld("ViewportMap", ENetMode::Standalone, nullptr);
-        Player = World->SpawnActor<APlayerController>();
+        Game = FTestGame::Builder("ViewportMap").Build();
+        World = Game->GetWorld();
+        Player = Game->Spawn<APlayerController>();
         World->BeginPlay();
         Viewport = FGameViewport::CreateHeadless(640, 360);
         Viewport->AddInputDevice(&Device);
@@ -59,7 +61,7 @@ protected:
     void TearDown() override
     {
         Viewport.reset();
-        World->DestroyWorld();
+        Game.reset();
         FPaths::Initialize();
     }
     void Frame(float DeltaSeconds = 0.1f)
@@ -69,6 +71,7 @@ protected:
     }
 
     FTestTempDir Saved;
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     APlayerController* Player = nullptr;
     std::unique_ptr<FGameViewport> Viewport;

@@ -15,6 +15,7 @@
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"
 #include "OffscreenVideo.h"
+#include "TestGame.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -71,21 +72,19 @@ protected:
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
         }
-        World = UWorld::CreateWorld("UIMap", ENetMode::Standalone, nullptr);
-        Player = World->SpawnActor<APlayerController>();
+        Game = FTestGame::Builder("UIMap").Build();
+        World = Game->GetWorld();
+        Player = Game->Spawn<APlayerController>();
         Player->bShowMouseCursor = true;
         FActorSpawnParameters Params;
         Params.Owner = Player;
-        Player->SetHUD(World->SpawnActor<AOnScreenTestHUD>(FTransform::Identity, Params));
+        Player->SetHUD(Game->Spawn<AOnScreenTestHUD>(FTransform::Identity, Params));
         World->BeginPlay();
     }
     void TearDown() override
     {
         Viewport.reset();
-        if (World)
-        {
-            World->DestroyWorld();
-        }
+        Game.reset();
         FPaths::Initialize();
     }
     FImage Shoot(const char* Name)
@@ -103,6 +102,7 @@ protected:
 
     FTestTempDir Saved;
     std::unique_ptr<FGameViewport> Viewport;
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     APlayerController* Player = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Core/Check.h"
 
 #include <algorithm>
+#include <iterator>
 
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
@@ -190,7 +191,12 @@ void AActor::RemoveOwnedComponent(UActorComponent* Component)
     {
         GetWorld()->GetTickSchedule().RemoveComponent(*Component);
     }
-    OwnedComponents.erase(std::remove(OwnedComponents.begin(), OwnedComponents.end(), Component), OwnedComponents.end());
+    // Each component is owned once (AddOwnedComponent); from the back, so removing the newest first stays linear.
+    const auto Found = std::find(OwnedComponents.rbegin(), OwnedComponents.rend(), Component);
+    if (Found != OwnedComponents.rend())
+    {
+        OwnedComponents.erase(std::next(Found).base());
+    }
     if (RootComponent == Component)
     {
         RootComponent = nullptr;

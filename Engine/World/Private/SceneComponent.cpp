@@ -7,6 +7,7 @@
 #include "Object/Reflection.h"
 
 #include <algorithm>
+#include <iterator>
 
 VN_IMPLEMENT_CLASS(USceneComponent)
 
@@ -276,7 +277,12 @@ void USceneComponent::UpdateChildTransforms()
 
 void USceneComponent::RemoveChild(USceneComponent* Child)
 {
-    AttachChildren.erase(std::remove(AttachChildren.begin(), AttachChildren.end(), Child), AttachChildren.end());
+    // A child is attached once; from the back, so detaching the newest children first stays linear.
+    const auto Found = std::find(AttachChildren.rbegin(), AttachChildren.rend(), Child);
+    if (Found != AttachChildren.rend())
+    {
+        AttachChildren.erase(std::next(Found).base());
+    }
 }
 
 void USceneComponent::BeginDestroy()

@@ -2,6 +2,8 @@
 
 #include "Object/WeakObjectPtr.h"
 
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,21 +14,17 @@ protected:
     void SetUp() override
     {
         WorldLog().clear();
-        World = UWorld::CreateWorld("TestMap", ENetMode::Standalone, nullptr);
+        Game = FTestGame::Builder("TestMap").Build();
+        World = Game->GetWorld();
     }
-    void TearDown() override
-    {
-        if (World)
-        {
-            World->DestroyWorld();
-        }
-    }
+    void TearDown() override { Game.reset(); }
     ARecordingActor* Spawn(const char* Name)
     {
         FActorSpawnParameters Params;
         Params.Name = FName(Name);
         return World->SpawnActor<ARecordingActor>(FTransform::Identity, Params);
     }
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
 };
 } // namespace

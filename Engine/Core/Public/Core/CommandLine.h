@@ -10,6 +10,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FCommandLine
 {
@@ -24,4 +25,7 @@ struct FCommandLine
     // the first token, unless it is a switch (starts with '-') or a setting
     // (holds a '=' before any '?'); "" when there is none.
     static std::string GetMapOrAddress();
+    // The bare words after the first token, by the same rule ("vorna -nullrhi Overworld" gives
+    // "Overworld"): nothing reads them, so start-up can tell the user they were passed over.
+    static std::vector<std::string> GetLaterBareWords();
 };

@@ -1,11 +1,13 @@
 // The engine's compression interface. The one format is "Zlib" (names match without
 // regard to case): a single RFC 1950 stream, deflate at the default level, 15-bit window,
-// Adler-32 trailer. The same input gives the same bytes within one build.
+// Adler-32 trailer. The same input gives the same bytes within one build. Streams are
+// written with libdeflate (faster on small buffers than zlib, and any inflater reads
+// them) and read with zlib.
 // Decompression is strict because the input comes from outside: it must give exactly
 // the expected raw size, end cleanly and carry nothing after the stream; output never
 // grows past that size, and raw sizes above MaxRawSize are refused.
-// FZlibDeflater / FZlibInflater own one zlib stream each, set up once and reset per
-// buffer, for hot paths that handle many small buffers (rows of a forged bar).
+// FZlibDeflater / FZlibInflater own one compressor and one zlib stream, set up once and
+// reused per buffer, for hot paths that handle many small buffers (rows of a forged bar).
 #pragma once
 #include "Core/CoreTypes.h"
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 struct z_stream_s;
+class FDeflateCompressor;
 
 struct FCompression
 {
@@ -50,8 +53,8 @@ public:
     FZlibDeflater(FZlibDeflater&&) noexcept;
     FZlibDeflater& operator=(FZlibDeflater&&) noexcept;
 
-    // False when zlib could not set up its state, or after a move away.
-    bool IsValid() const { return Stream != nullptr; }
+    // False when the compressor could not set up its state, or after a move away.
+    bool IsValid() const;
 
     bool Compress(const uint8* Data, size_t Size, std::vector<uint8>& Out, std::string& OutError);
     bool Compress(std::span<const uint8> Data, std::vector<uint8>& Out, std::string& OutError);
@@ -59,11 +62,7 @@ public:
     bool Compress(const uint8* Data, size_t Size, std::vector<uint8>& Out);
 
 private:
-    struct FStreamEnd
-    {
-        void operator()(z_stream_s* Stream) const;
-    };
-    std::unique_ptr<z_stream_s, FStreamEnd> Stream;
+    std::unique_ptr<FDeflateCompressor> Compressor;
 };
 
 // Same rules and errors as FCompression::UncompressMemory("Zlib", ...); stays usable after a refused input.

@@ -14,7 +14,8 @@ struct FConfigCache
     static FConfigFile& GameUserSettingsIni();
     static std::string GameUserSettingsPath();
 
-    // Reads the files from the project's Config and Saved folders; a missing file is logged.
+    // Reads the files from the project's Config and Saved folders. A missing or empty game or
+    // engine ini, or anything but a file in a file's place, is a warning.
     static void LoadAll();
     // Tests: forget everything loaded.
     static void Reset();

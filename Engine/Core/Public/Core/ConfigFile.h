@@ -12,7 +12,8 @@
 //   -Key=V   removes every value equal to V
 //   !Key=    clears Key (the value is ignored)
 // A key keeps the place where it first appeared; its values keep their order.
-// A malformed line is skipped with one LogConfig warning "<source>:<line>: <reason>";
+// A malformed line (too long, holding a NUL byte, not valid UTF-8, no Key=Value) is skipped
+// with one LogConfig warning "<source>:<line>: <reason>";
 // a key line under an unreadable section header is skipped too (it has no section).
 // Comments are not kept: ToText writes the values only.
 //

@@ -10,6 +10,17 @@
 #include <string_view>
 #include <vector>
 
+// What a path names, after symbolic links.
+enum class EPathKind : unsigned char
+{
+    Nothing,
+    File,
+    Folder,
+    Fifo,
+    Socket,
+    Device,
+};
+
 struct FFileHelper
 {
     static constexpr size_t DefaultMaxLoadBytes = 64u * 1024 * 1024;
@@ -24,6 +35,9 @@ struct FFileHelper
 
     static bool FileExists(const std::string& Path);      // a regular file (after symlinks)
     static bool DirectoryExists(const std::string& Path);
+    static EPathKind GetPathKind(const std::string& Path);
+    // "nothing", "a file", "a folder", "a FIFO", "a socket", "a device", for messages.
+    static const char* DescribePathKind(EPathKind Kind);
     // Creates Path and every missing folder above it; true when it exists as a folder afterwards.
     static bool MakeDirectoryTree(const std::string& Path);
     static bool MakeDirectoryTree(const std::string& Path, std::string& OutError);

@@ -76,6 +76,10 @@ struct FMath
     {
         return A <= B ? A : B;
     }
+    // One-dimensional gradient noise: 0 at every whole number, smooth between, within -0.5..0.5;
+    // the same everywhere for the same input (a fixed table, no state).
+    static float PerlinNoise1D(float Value);
+
     // X below Lo gives Lo; otherwise X when below Hi, else Hi (so a NaN X gives Hi).
     template <typename T>
     static constexpr T Clamp(const T X, const T Lo, const T Hi)

@@ -47,7 +47,8 @@ public:
 
     // A new game instance (its subsystems initialised) in its own context; no world yet.
     FWorldContext& CreateContext(ENetMode RunAs, UClass* GameInstanceClass = nullptr);
-    // Opens URL (a map with options, or for clients a server address) now. False with a reason.
+    // Opens URL (a map with options, or for clients a server address) now. False with a reason:
+    // no such map, a map file that can't be read, or a dedicated server that can't listen.
     bool Browse(FWorldContext& Context, const std::string& URL, std::string& OutError);
     // Opens URL after the current frame.
     void SetClientTravel(UWorld* World, const std::string& URL);
@@ -60,7 +61,7 @@ public:
     FWorldContext* GetWorldContextFromWorld(const UWorld* World);
     const std::vector<std::unique_ptr<FWorldContext>>& GetWorldContexts() const { return Contexts; }
 
-    // The map each kind of context opens first, from the engine ini.
+    // The map each kind of context opens first, from the engine ini; empty when it names none.
     std::string GetDefaultMap(ENetMode RunAs) const;
     // Game mode class of a map, from the engine ini's map table; AGameModeBase when not listed.
     UClass* GetGameModeClassForMap(const std::string& MapName) const;
@@ -77,6 +78,8 @@ public:
 
 private:
     bool OpenMap(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);
+    // A server world starts listening; false only for a dedicated server that can't.
+    bool StartListening(UWorld& World, const VNUrl::FURL& URL, std::string& OutError);
     void CloseWorld(FWorldContext& Context, EEndPlayReason Reason);
 
     std::vector<std::unique_ptr<FWorldContext>> Contexts;

@@ -36,6 +36,10 @@ struct FMapFile
 
 // Reads a map file's text; each problem adds a warning, and what can be read is kept.
 bool ParseMapFile(const std::string& Text, FMapFile& Out, std::vector<std::string>& OutWarnings, std::string& OutError);
-// Spawns the map's actors into World (before BeginPlay). Warnings are logged.
+// Reads and parses the file of MapName; false when it can't be read or is no map file at all.
+bool ReadMapFile(const std::string& MapName, FMapFile& Out, std::vector<std::string>& OutWarnings, std::string& OutError);
+// Spawns a parsed map's actors into World (before BeginPlay); logs the warnings, the reading's and its own.
+void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& Map, std::vector<std::string> Warnings);
+// ReadMapFile, then SpawnMapActors.
 bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& OutGameMode, std::string& OutError);
 } // namespace VNMaps

@@ -10,8 +10,9 @@
 // engine loop plugs these hooks in; tests use the loopback harness.
 //
 // A listening server has room for its game session's seats and ConnectionMargin more connections.
-// Command line: -port=N picks the listen port (7777 without it); -multihome=<address> binds to one
-// address only.
+// Command line: -port=N picks the listen port (7777 without it; anything but a whole number from
+// 1 to 65535 is an error the engine loop refuses to start with); -multihome=<address> binds to
+// one address only. The server's join and leave lines name the player.
 #pragma once
 #include "Core/Url.h"
 
@@ -25,12 +26,16 @@ struct FWorldContext;
 namespace VNNetGame
 {
 constexpr int32 DefaultPort = 7777;
+// Player names in the join and leave lines are cut to this many UTF-16 units.
+constexpr size_t MaxLoggedNameUnits = 64;
 // Connections beyond the seats: a player turned away as "Server full." needs one to hear why, and
 // every join still shaking hands holds one.
 constexpr int32 ConnectionMargin = 8;
 
 void InstallEngineHooks(UEngine& Engine);
-// The port a server listens on.
+// The command line's -port=, or DefaultPort without one; false with a sentence when it is no port.
+bool ReadListenPort(int32& OutPort, std::string& OutError);
+// The port a server listens on (DefaultPort when -port= is no port).
 int32 GetListenPort();
 bool Listen(UWorld& World, const VNUrl::FURL& URL, std::string& OutError);
 bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);

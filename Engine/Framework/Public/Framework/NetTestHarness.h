@@ -27,7 +27,8 @@ struct FNetTestHarnessOptions
 {
     FLoopbackConditions Conditions;
     float FixedDeltaSeconds = 1.0f / 30.0f;
-    std::string Map = "Overworld";
+    // The server's map; the project's server default map (engine ini) when empty.
+    std::string Map;
     // A dedicated server, or a listen server with its own local player.
     bool bDedicatedServer = true;
     // The server's game mode; the map's when null.

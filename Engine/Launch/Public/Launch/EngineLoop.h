@@ -4,7 +4,10 @@
 // so does closing the window. Game thread only.
 // A client or standalone process opens a window (-ResX=, -ResY=, -fullscreen,
 // -NoVSync, -MaxFPS=); -server and -nullrhi run headless with the null
-// renderer, and so does a client that finds no display (with a warning).
+// renderer, and so does a client without a display (DISPLAY, WAYLAND_DISPLAY)
+// unless SDL_VIDEODRIVER names a driver (offscreen renders without one).
+// A bad -port= stops start-up; so does a first map that can't open, and for a
+// dedicated server also one that can't listen (the process then exits 1).
 // -ExecCmds="Screenshot Shot1; Quit" runs console lines, in order, at the
 // start of frame -ExecCmdsFrame= (1 when not given).
 #pragma once
@@ -13,7 +16,9 @@
 #include <vector>
 
 class FGameViewport;
+class UEngine;
 class UWorld;
+struct FWorldContext;
 
 class FEngineLoop
 {
@@ -30,7 +35,7 @@ public:
     static constexpr double MaxDeltaSeconds = 0.1;
 
     // Reads the command line from argv, finds the project, loads the ini files and fills every
-    // settings default object, before any map loads.
+    // settings default object, before any map loads. False when the command line is refused.
     bool PreInit(int ArgC, const char* const* ArgV);
     bool PreInit(const std::string& CommandLine);
     // Starts the modules (the game module binds its hooks here), the viewport, the game instance
@@ -58,6 +63,8 @@ public:
 
 private:
     void CreateViewport(bool bServer);
+    // The command line's map or address, else the default map, which is also the fall-back.
+    bool OpenFirstMap(UEngine& Engine, FWorldContext& Context);
     void ReadExecCommands();
     void RunExecCommands();
     double GetFrameRate() const;

@@ -38,6 +38,8 @@ struct FNetServerHooks
     std::function<std::string(UNetConnection& Connection)> Join;
     // The connection ended, for whatever reason (left, lost, kicked, refused after joining).
     std::function<void(UNetConnection& Connection)> ConnectionClosed;
+    // The player's name for the join and leave lines, fit for a log; empty leaves the address alone.
+    std::function<std::string(const UNetConnection& Connection)> PlayerName;
 };
 
 // How a client driver asks the game to follow the server.

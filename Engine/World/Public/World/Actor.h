@@ -49,6 +49,7 @@ public:
     T* CreateDefaultSubobject(const std::string& Name)
     {
         T* Component = NewObject<T>(this, T::StaticClass(), Name);
+        Component->bDefaultSubobject = true;
         AddOwnedComponent(Component);
         return Component;
     }

@@ -72,6 +72,12 @@ public:
     bool bReplicates = false;
     std::vector<FName> ComponentTags;
 
+    // A component made at run time under a name every machine gives it the same way
+    // ("Piece7"): the server may refer to it by (actor, name) and each client finds its own.
+    void SetNetAddressable() { bNetAddressable = true; }
+    // Addressable by name on every machine: made in the constructor, or marked so.
+    bool IsNameStableForNetworking() const { return bNetAddressable || bDefaultSubobject; }
+
     void SetComponentTickEnabled(bool bEnabled) { bTickEnabled = bEnabled; }
     bool IsComponentTickEnabled() const { return bCanEverTick && bTickEnabled; }
     void SetIsReplicated(bool bShould) { bReplicates = bShould; }
@@ -85,6 +91,8 @@ protected:
 private:
     friend class AActor;
     friend class FTickSchedule;
+    bool bNetAddressable = false;
+    bool bDefaultSubobject = false;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
     ETickGroup TickGroup = ETickGroup::Default;

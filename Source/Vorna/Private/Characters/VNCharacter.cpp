@@ -173,6 +173,8 @@ void AVNCharacter::BeginPlay()
     }
     HealthComp->OnDied.AddUObject(this, &AVNCharacter::HandleDied);
     HealthComp->OnDamaged.AddUObject(this, &AVNCharacter::HandleDamaged);
+    // The forge's lines for this player go to its message line.
+    SmithComp->OnOwnerMessage.AddUObject(TravelComp, &UVNTravellerComponent::ShowMessage);
     if (UMaterial* Material = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"))
     {
         UMaterialInstanceDynamic* Glow = UMaterialInstanceDynamic::Create(Material, Focus);

@@ -1,15 +1,205 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 
-#include "Net/NetReplication.h"
+#include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Crafting/VNWorkpiece.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 
+#include "Core/Log.h"
+
+#include <cmath>
+#include <initializer_list>
+
+VN_IMPLEMENT_STRUCT(FVNForgedItem,
+    VN_FIELD(Pattern),
+    VN_FIELD(Material),
+    VN_FIELD(Name),
+    VN_FIELD(Maker),
+    VN_FIELD(Quality),
+    VN_FIELD(Grade),
+    VN_FIELD(Shape),
+    VN_FIELD(Hardness),
+    VN_FIELD(Sharpness),
+    VN_FIELD(EdgeAngle),
+    VN_FIELD(Cracks))
 VN_IMPLEMENT_CLASS(UVNSmithComponent,
-    VN_FIELD(WorkingAt))
-VN_REPLICATION(UVNSmithComponent, VN_REP(WorkingAt))
+    VN_FIELD(Workpiece),
+    VN_FIELD(WorkingAt),
+    VN_FIELD(Forged))
+VN_REPLICATION(UVNSmithComponent,
+    VN_REP(Workpiece),
+    VN_REP(WorkingAt).Condition(ERepCondition::OwnerOnly),
+    VN_REP(Forged).Condition(ERepCondition::OwnerOnly))
+
+namespace
+{
+// A client's numbers must all be finite: a NaN would pass clamps and reach the grid.
+bool AllFinite(std::initializer_list<double> Values)
+{
+    for (double Value : Values)
+    {
+        if (!std::isfinite(Value))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsFinitePose(const FVNBarPose& Pose)
+{
+    return AllFinite({Pose.X, Pose.Y, Pose.Yaw});
+}
+
+void RefuseCall(const char* Call)
+{
+    VN_LOG(LogVornaForge, Warning, "Refused %s: it carried a number that is not finite", Call);
+}
+} // namespace
 
 UVNSmithComponent::UVNSmithComponent()
 {
-    bCanEverTick = false;
+    // Ticks for the test smith's slices and the forge watch.
+    bCanEverTick = true;
     SetIsReplicated(true);
+}
+
+double UVNSmithComponent::Now() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+
+void UVNSmithComponent::ShowToOwner(const std::string& Text, float Seconds) const
+{
+    OnOwnerMessage.Broadcast(Text, Seconds);
+}
+
+void UVNSmithComponent::EndPlay(EEndPlayReason Reason)
+{
+    const AActor* Owner = GetOwner();
+    if (Owner && Owner->HasAuthority())
+    {
+        LeaveStation();
+        DestroyWorkpiece();
+    }
+    Super::EndPlay(Reason);
+}
+
+void UVNSmithComponent::DestroyWorkpiece()
+{
+    if (Workpiece)
+    {
+        Workpiece->Destroy();
+        Workpiece = nullptr;
+    }
+}
+
+bool UVNSmithComponent::InReachOf(EVNStation Station) const
+{
+    // Another station of the same forge may lie nearer; the one worked at must still be within reach.
+    const AVNSmithy* Smithy = WorkSmithy.Get();
+    const AActor* Owner = GetOwner();
+    if (!Smithy || !Owner)
+    {
+        return false;
+    }
+    const FVector Point = Smithy->StationWorldPoint(Station);
+    const FVector From = Owner->GetActorLocation();
+    return FVector::Dist2D(From, Point) <= GetDefault<UVNForgingSettings>()->StationRange * 100.0 &&
+           std::abs(Point.Z - From.Z) < 300.0;
+}
+
+bool UVNSmithComponent::Interact()
+{
+    if (WorkingAt != EVNStation::None)
+    {
+        ServerLeave();
+        return true;
+    }
+    const FVNStationInReach Found = FindNearestStation(GetOwner());
+    if (!Found.Smithy)
+    {
+        return false;
+    }
+    ServerUse(Found.Smithy, Found.Station);
+    return true;
+}
+
+void UVNSmithComponent::ServerUse_Implementation(AVNSmithy*, EVNStation Station)
+{
+    // The client's smithy is not trusted: the server finds the station in reach itself.
+    const FVNStationInReach Found = FindNearestStation(GetOwner());
+    if (Found.Smithy && Found.Station == Station)
+    {
+        UseStation(Found.Smithy, Found.Station);
+    }
+}
+
+void UVNSmithComponent::ServerPick_Implementation(AVNSmithy*, int32 Pattern, int32 Material)
+{
+    const FVNStationInReach Found = FindNearestStation(GetOwner());
+    if (Found.Smithy)
+    {
+        PickBar(Found.Smithy, Pattern, Material);
+    }
+}
+
+void UVNSmithComponent::ServerLeave_Implementation()
+{
+    LeaveStation();
+}
+
+void UVNSmithComponent::ServerBlow_Implementation(FVector AtCursor, FVNBarPose WithPose, EVNBlow Type, float Charge,
+                                                  float WithBrush)
+{
+    if (!AllFinite({AtCursor.X, AtCursor.Y, Charge, WithBrush}) || !IsFinitePose(WithPose))
+    {
+        return RefuseCall("ServerBlow");
+    }
+    if (static_cast<uint8>(Type) > static_cast<uint8>(EVNBlow::Cut))
+    {
+        return;
+    }
+    StrikeBlow(FVector2D(AtCursor.X, AtCursor.Y), WithPose, Type, Charge, WithBrush);
+}
+
+void UVNSmithComponent::ServerGrind_Implementation(float AtAim, float Across, float Angle, float Seconds, EVNGrindMode Mode)
+{
+    if (!AllFinite({AtAim, Across, Angle, Seconds}))
+    {
+        return RefuseCall("ServerGrind");
+    }
+    if (static_cast<uint8>(Mode) > static_cast<uint8>(EVNGrindMode::Bevel))
+    {
+        return;
+    }
+    GrindPiece(AtAim, Seconds, Mode, Across, Angle);
+}
+
+void UVNSmithComponent::ServerGrindAt_Implementation(FVector AtCursor, FVNBarPose WithPose, float Seconds,
+                                                     EVNGrindMode Mode, float WithBrush)
+{
+    if (!AllFinite({AtCursor.X, AtCursor.Y, Seconds, WithBrush}) || !IsFinitePose(WithPose))
+    {
+        return RefuseCall("ServerGrindAt");
+    }
+    if (static_cast<uint8>(Mode) > static_cast<uint8>(EVNGrindMode::Bevel))
+    {
+        return;
+    }
+    GrindAtPad(FVector2D(AtCursor.X, AtCursor.Y), WithPose, Seconds, Mode, WithBrush);
+}
+
+void UVNSmithComponent::ServerPose_Implementation(FVNBarPose NewPose)
+{
+    if (!IsFinitePose(NewPose))
+    {
+        return RefuseCall("ServerPose");
+    }
+    SetBarPose(NewPose);
 }

@@ -178,8 +178,14 @@ void AVNGameMode::StartStatusFile()
     {
         return;
     }
+    std::string Warning;
+    StatusPeriod = ReadServerStatusPeriod(FCommandLine::Get(), Warning);
+    if (!Warning.empty())
+    {
+        VN_LOG(LogVornaPlayers, Warning, "%s", Warning.c_str());
+    }
     WriteStatusFile();
-    GetWorld()->GetTimerManager().SetTimer(StatusTimer, this, [this] { WriteStatusFile(); }, StatusEverySeconds, true);
+    GetWorld()->GetTimerManager().SetTimer(StatusTimer, this, [this] { WriteStatusFile(); }, StatusPeriod, true);
 }
 
 void AVNGameMode::StartAutosave()
@@ -210,7 +216,7 @@ void AVNGameMode::WriteStatusFile()
     std::string Error;
     if (!WriteServerStatusFile(StatusFilePath, Text, Error) && !bStatusFailureLogged)
     {
-        // Once: a path that never works must not fill the log every 15 s.
+        // Once: a path that never works must not fill the log at every period.
         bStatusFailureLogged = true;
         VN_LOG(LogVornaPlayers, Warning, "The status file isn't being updated: %s", Error.c_str());
     }

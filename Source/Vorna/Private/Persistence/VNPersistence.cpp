@@ -1,7 +1,7 @@
 #include "Vorna/Persistence/VNPersistence.h"
 
 #include "Vorna/Persistence/VNAccountSubsystem.h"
-#include "Vorna/Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNJsonPlayerStore.h"
 #include "Vorna/Persistence/VNPlayerStore.h"
 
 #include "Vorna/Settings/VNOnlineSettings.h"
@@ -28,12 +28,14 @@ VN_IMPLEMENT_CLASS(UVNPersistence)
 
 namespace
 {
-// "/Script/Vorna.VNJsonPlayerStore" -> the registered store class, or null.
+// "/Script/Vorna.VNJsonPlayerStore" -> the registered store class, or null. The base class keeps
+// nothing: it stands for the abstract store and is no choice.
 UClass* FindStoreClass(const std::string& Path)
 {
     const size_t Dot = Path.find_last_of('.');
     UClass* Class = UClass::FindClass(Dot == std::string::npos ? Path : Path.substr(Dot + 1));
-    if (!Class || !Class->IsChildOf(UVNPlayerStore::StaticClass()) || Class->IsAbstract())
+    if (!Class || !Class->IsChildOf(UVNPlayerStore::StaticClass()) || Class->IsAbstract() ||
+        Class == UVNPlayerStore::StaticClass())
     {
         return nullptr;
     }
@@ -63,18 +65,29 @@ std::string CleanPlayerId(std::string_view Name)
 
 void UVNPersistence::Initialize()
 {
+    SetStore(NewObject<UVNPlayerStore>(this, ChooseStoreClass()));
+}
+
+UClass* UVNPersistence::ChooseStoreClass()
+{
     const std::string& Wanted = GetDefault<UVNOnlineSettings>()->PlayerStoreClass.ToString();
-    UClass* Class = Wanted.empty() ? nullptr : FindStoreClass(Wanted);
-    if (!Class)
+    if (UClass* Class = Wanted.empty() ? nullptr : FindStoreClass(Wanted))
     {
-        if (!Wanted.empty())
-        {
-            VN_LOG(LogVornaPlayers, Warning, "The player store %s isn't in this build: records are kept in memory only",
-                   Wanted.c_str());
-        }
-        Class = UVNMemoryPlayerStore::StaticClass();
+        return Class;
     }
-    SetStore(NewObject<UVNPlayerStore>(this, Class));
+    // Records kept only in memory would be lost at exit without a word: memory is for those who name it.
+    if (Wanted.empty())
+    {
+        VN_LOG(LogVornaPlayers, Warning,
+               "No player store is set (PlayerStoreClass in [/Script/Vorna.VNOnlineSettings] of the game ini): "
+               "using JSON files");
+    }
+    else
+    {
+        VN_LOG(LogVornaPlayers, Warning, "The player store %s isn't in this build: using JSON files",
+               VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Wanted), 256).c_str());
+    }
+    return UVNJsonPlayerStore::StaticClass();
 }
 
 void UVNPersistence::SetStore(UVNPlayerStore* NewStore)
@@ -373,12 +386,32 @@ void UVNPersistence::SaveAll(UWorld* World)
     }
 }
 
+bool UVNPersistence::MayTrackByName(const APlayerController* Player) const
+{
+    return Player && IsActiveIn(Player->GetWorld()) && (Player->IsLocalController() || !RequiresSignIn());
+}
+
+void UVNPersistence::KeepLeavingPlayer(APlayerController* Player)
+{
+    // Without sign-ins a remote player is tracked at the first autosave; a shorter visit is tracked now.
+    if (!Find(Player) && MayTrackByName(Player))
+    {
+        TrackPlayer(Player);
+    }
+    RefreshRecord(Player);
+}
+
 void UVNPersistence::SaveLeavingPlayer(APlayerController* Player)
 {
     FVNTrackedPlayer* Entry = Find(Player);
     if (!Entry)
     {
-        if (!Player || IsActiveIn(Player->GetWorld()))
+        if (Player && IsActiveIn(Player->GetWorld()) && !MayTrackByName(Player))
+        {
+            VN_LOG(LogVornaPlayers, Log, "%s left before the server admitted them: not saved",
+                   UObject::GetNameSafe(Player).c_str());
+        }
+        else if (!Player || IsActiveIn(Player->GetWorld()))
         {
             VN_LOG(LogVornaPlayers, Warning, "A player left who was never tracked: not saved");
         }

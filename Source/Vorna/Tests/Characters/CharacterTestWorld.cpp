@@ -23,16 +23,18 @@ std::string ShippedGameIni()
 
 void FCharacterTest::SetUp()
 {
-    SettingsScope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-    World = UWorld::CreateWorld("CharacterTest", ENetMode::Standalone, nullptr);
-    AddBox(FVector(0.0, 0.0, -50.0), FVector(50000.0, 50000.0, 50.0));
-    World->BeginPlay();
+    Game = FTestGame::Builder("CharacterTest")
+               .Scope<FSettingsDefaultsScope>(ShippedGameIni())
+               .FixedDelta(FrameTime)
+               .With(VNTestGame::Floor(50000.0))
+               .BeginPlay()
+               .Build();
+    World = Game->GetWorld();
 }
 
 void FCharacterTest::TearDown()
 {
-    World->DestroyWorld();
-    SettingsScope.reset();
+    Game.reset();
 }
 
 UVNPlayerSettings& FCharacterTest::Settings()
@@ -42,13 +44,13 @@ UVNPlayerSettings& FCharacterTest::Settings()
 
 UBoxComponent* FCharacterTest::AddBox(const FVector& Centre, const FVector& HalfExtent)
 {
-    return VNCharacterTest::AddBlockingBox(World, Centre, HalfExtent);
+    return VNTestGame::AddBlockingBox(World, Centre, HalfExtent);
 }
 
 AVNCharacter* FCharacterTest::SpawnCharacter(const FVector& Feet)
 {
     const double Gap = (VNMovementDefaults::MinFloorDist + VNMovementDefaults::MaxFloorDist) * 0.5;
-    return World->SpawnActor<AVNCharacter>(FTransform(Feet + FVector(0.0, 0.0, 90.0 + Gap)));
+    return Game->Spawn<AVNCharacter>(FTransform(Feet + FVector(0.0, 0.0, 90.0 + Gap)));
 }
 
 void FCharacterTest::Step(int32 Frames, AVNCharacter* Character, const FVector& Input, const std::function<void(int32)>& Each)

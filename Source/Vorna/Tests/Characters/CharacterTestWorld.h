@@ -1,8 +1,10 @@
-// A standalone game world stepped at 60 Hz, with the shipped game settings, a
+// A standalone test game stepped at 60 Hz, with the shipped game settings, a
 // wide floor whose top is at Z = 0 and player characters standing on it; and
 // helpers to place blocks, step frames and read where the feet are.
 #pragma once
 #include "Settings/SettingsTestSupport.h"
+
+#include "TestGame.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
@@ -41,6 +43,6 @@ protected:
     static double Speed2D(const AVNCharacter* Character) { return Character->GetVelocity().Size2D(); }
     static UVNMovementComponent* Movement(const AVNCharacter* Character) { return Character->GetVNMovement(); }
 
-    std::unique_ptr<FSettingsDefaultsScope> SettingsScope;
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
 };

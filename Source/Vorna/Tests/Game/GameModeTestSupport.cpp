@@ -2,64 +2,50 @@
 
 #include "Vorna/Settings/VNOnlineSettings.h"
 
-#include "Framework/PlayerStart.h"
 #include "Framework/PlayerState.h"
 
 #include "Core/CommandLine.h"
 
+#include "TestGameFramework.h"
+
 void FGameModeTest::SetUp()
 {
-    const UVNOnlineSettings* Online = GetDefault<UVNOnlineSettings>();
-    bSavedSavePlayers = Online->bSavePlayers;
-    SavedSaveEverySeconds = Online->SaveEverySeconds;
-    bSavedAccountsOnServer = Online->bAccountsOnServer;
-    UVNOnlineSettings* Mutable = GetMutableDefault<UVNOnlineSettings>();
-    Mutable->bSavePlayers = true;
-    Mutable->SaveEverySeconds = 0.0f;
-    Mutable->bAccountsOnServer = true;
+    UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+    Online->bSavePlayers = true;
+    Online->SaveEverySeconds = 0.0f;
+    Online->bAccountsOnServer = true;
     FCommandLine::Reset();
 }
 
 void FGameModeTest::TearDown()
 {
-    if (World)
-    {
-        World->DestroyWorld();
-    }
-    if (GameInstance)
-    {
-        GameInstance->Shutdown();
-        GameInstance->DestroyObject();
-    }
-    UVNOnlineSettings* Mutable = GetMutableDefault<UVNOnlineSettings>();
-    Mutable->bSavePlayers = bSavedSavePlayers;
-    Mutable->SaveEverySeconds = SavedSaveEverySeconds;
-    Mutable->bAccountsOnServer = bSavedAccountsOnServer;
+    Game.reset();
     FCommandLine::Reset();
 }
 
 void FGameModeTest::OpenWorld(ENetMode Mode, const FTransform& Start)
 {
-    GameInstance = NewObject<UGameInstance>();
-    GameInstance->Init();
-    Store = NewObject<UVNRecordingPlayerStore>(Persistence());
-    Persistence()->SetStore(Store);
-    World = UWorld::CreateWorld("Overworld", Mode, GameInstance);
-    GameInstance->SetWorld(World);
-    World->SpawnActor<APlayerStart>(Start);
-    GameMode = World->SpawnActor<AVNGameMode>();
-    GameMode->InitGame("Overworld", "");
+    const auto UseRecordingStore = [this](UGameInstance& Instance) {
+        UVNPersistence* Persistence = Instance.GetSubsystem<UVNPersistence>();
+        Store = NewObject<UVNRecordingPlayerStore>(Persistence);
+        Persistence->SetStore(Store);
+    };
+    Game = FTestGame::Builder("Overworld")
+               .NetMode(Mode)
+               .WithGameInstance(nullptr, UseRecordingStore)
+               .With(VNTestGame::PlayerStart(Start))
+               .With(VNTestGame::GameMode<AVNGameMode>())
+               .Build();
+    GameInstance = Game->GetGameInstance();
+    World = Game->GetWorld();
+    GameMode = VNTestGame::GameModeOf<AVNGameMode>(*Game);
 }
 
 AVNPlayerController* FGameModeTest::Join(const std::string& Options)
 {
     std::string Error;
-    APlayerController* Player = GameMode->Login(nullptr, Options, Error);
+    APlayerController* Player = VNTestGame::Join(*GameMode, Options, Error);
     EXPECT_NE(Player, nullptr) << Error;
-    if (Player)
-    {
-        GameMode->PostLogin(Player);
-    }
     return Cast<AVNPlayerController>(Player);
 }
 

@@ -24,6 +24,8 @@
 #include "Core/NetworkVersion.h"
 #include "Core/Utf16.h"
 
+#include "SettingsScope.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -33,10 +35,7 @@ class FGameModeNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        bSavedAccountsOnServer = Online->bAccountsOnServer;
-        bSavedSavePlayers = Online->bSavePlayers;
-        Online->bSavePlayers = false;
+        GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = false;
         FCommandLine::Reset();
         FNetworkVersion::ResetForTests();
         FVornaGameModule().StartupModule();
@@ -44,9 +43,6 @@ protected:
     void TearDown() override
     {
         Harness.reset();
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = bSavedAccountsOnServer;
-        Online->bSavePlayers = bSavedSavePlayers;
         FNetworkVersion::ResetForTests();
     }
 
@@ -73,12 +69,10 @@ protected:
         });
     }
 
+    // From before SetUp's settings to after the test.
+    FSettingsScope Settings;
     std::unique_ptr<FNetTestHarness> Harness;
     UVNMemoryPlayerStore* Store = nullptr;
-
-private:
-    bool bSavedAccountsOnServer = true;
-    bool bSavedSavePlayers = true;
 };
 } // namespace
 
@@ -146,4 +140,44 @@ TEST_F(FGameModeNetTest, TheHandshakeChecksTheGameModulesNetworkVersion)
     EXPECT_EQ(Harness->Client(Newer).LastTravelFailure,
               "The server runs network version 24, this game network version 25: they can't play together.");
     EXPECT_EQ(Harness->ServerGameMode()->GetNumPlayers(), 1);
+}
+
+TEST_F(FGameModeNetTest, WithoutSignInsAVisitShorterThanTheFirstAutosaveIsSavedAtLogout)
+{
+    StartServer(false);
+    GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = true;
+    FLogCapture Log;
+    Harness->AddClient("?Name=Ann");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    UVNPersistence* Persistence = Harness->Server().GameInstance->GetSubsystem<UVNPersistence>();
+    EXPECT_EQ(Persistence->FindTracked(Harness->ServerControllerOf(0)), nullptr) << "no autosave has run yet";
+    Harness->RemoveClient(0);
+    Harness->Step(3);
+    const FVNPlayerRecord* Saved = Store->FindRecord("Ann");
+    ASSERT_NE(Saved, nullptr);
+    EXPECT_TRUE(Saved->bHasLocation) << "taken from the pawn before it went";
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log, "Ann is leaving (saving)"));
+    EXPECT_FALSE(Log.ContainsFragment("LogVornaPlayers", "never tracked"));
+}
+
+TEST_F(FGameModeNetTest, APlayerTurnedAwayLeavesUnsavedWithTheReasonAndNoWarning)
+{
+    StartServer(true);
+    GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = true;
+    FLogCapture Log;
+    const int32 Zed = Harness->AddClient("?Name=Zed");
+    ASSERT_TRUE(BackOnTheTitleMap(Zed));
+    Harness->Step(3);
+    size_t Said = 0;
+    for (const FLogLine& Line : Log.Lines())
+    {
+        if (Line.Message.ends_with(" left before the server admitted them: not saved"))
+        {
+            ++Said;
+            EXPECT_EQ(Line.Verbosity, ELogVerbosity::Log);
+        }
+    }
+    EXPECT_EQ(Said, 1u);
+    EXPECT_FALSE(Log.ContainsFragment("LogVornaPlayers", "never tracked"));
+    EXPECT_EQ(Store->NumRecords(), 0u);
 }

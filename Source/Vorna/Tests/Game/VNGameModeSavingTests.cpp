@@ -1,5 +1,7 @@
 #include "GameModeTestSupport.h"
 
+#include "Vorna/Game/VNServerStatus.h"
+
 #include "Vorna/Settings/VNOnlineSettings.h"
 
 #include "Framework/GameSession.h"
@@ -55,6 +57,49 @@ TEST_F(FGameModeTest, TheStatusFileIsWrittenAtOnceAndEvery15Seconds)
     EXPECT_EQ(ReadFile(Path), "{\"players\": 2, \"max\": 16, \"updated\": 1700000015}");
     EXPECT_FALSE(FFileHelper::FileExists(Path + ".part"));
     EXPECT_TRUE(World->GetTimerManager().IsTimerActive(GameMode->GetStatusTimer()));
+}
+
+TEST_F(FGameModeTest, TheStatusFileKeepsThePeriodTheRunAsksFor)
+{
+    FTestTempDir Dir;
+    const std::string Path = Dir / "status.json";
+    FCommandLine::Set("-server -StatusFile=" + Path + " -StatusFileSeconds=2");
+    FClockOverride Clock(0.0, FDateTime::FromUnixTimestamp(StartUnixSeconds).Ticks);
+    OpenWorld(ENetMode::DedicatedServer);
+    World->BeginPlay();
+    EXPECT_EQ(GameMode->GetStatusPeriod(), 2.0f);
+
+    RunFor(World, Clock, 1.5);
+    EXPECT_EQ(ReadFile(Path), "{\"players\": 0, \"max\": 16, \"updated\": 1700000000}");
+    RunFor(World, Clock, 0.5);
+    EXPECT_EQ(ReadFile(Path), "{\"players\": 0, \"max\": 16, \"updated\": 1700000002}");
+}
+
+TEST(ServerStatusPeriod, ComesFromTheCommandLineWithinItsBoundsElseStaysAt15Seconds)
+{
+    const struct
+    {
+        const char* CommandLine;
+        float Seconds;
+        bool bWarns;
+    } Cases[] = {
+        {"-server", 15.0f, false},
+        {"-StatusFileSeconds=0.5", 0.5f, false},
+        {"-StatusFileSeconds=3600", 3600.0f, false},
+        {"-StatusFileSeconds=0.1", 0.1f, false},
+        {"-StatusFileSeconds=0", 15.0f, true},
+        {"-StatusFileSeconds=-2", 15.0f, true},
+        {"-StatusFileSeconds=3601", 15.0f, true},
+        {"-StatusFileSeconds=soon", 15.0f, true},
+        {"-StatusFileSeconds=nan", 15.0f, true},
+        {"-StatusFileSeconds=", 15.0f, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        std::string Warning;
+        EXPECT_EQ(ReadServerStatusPeriod(Case.CommandLine, Warning), Case.Seconds) << Case.CommandLine;
+        EXPECT_EQ(!Warning.empty(), Case.bWarns) << Case.CommandLine << ": " << Warning;
+    }
 }
 
 TEST_F(FGameModeTest, AStatusFileThatCantBeMovedLeavesItsPartFileAndWarnsOnce)

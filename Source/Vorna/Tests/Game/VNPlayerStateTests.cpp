@@ -13,7 +13,12 @@
 
 #include "Core/CommandLine.h"
 
+#include "SettingsScope.h"
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -22,22 +27,25 @@ class FPlayerStateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("Parties", ENetMode::Standalone, nullptr);
-        GameState = World->SpawnActor<AGameStateBase>();
-        World->BeginPlay();
+        Game = FTestGame::Builder("Parties")
+                   .With([this](FTestGame& Built) { GameState = Built.Spawn<AGameStateBase>(); })
+                   .BeginPlay()
+                   .Build();
+        World = Game->GetWorld();
         A = Join(10);
         B = Join(11);
         C = Join(12);
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
     AVNPlayerState* Join(int32 PlayerId)
     {
-        AVNPlayerState* State = World->SpawnActor<AVNPlayerState>();
+        AVNPlayerState* State = Game->Spawn<AVNPlayerState>();
         State->SetPlayerId(PlayerId);
         return State;
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     AGameStateBase* GameState = nullptr;
     AVNPlayerState* A = nullptr;
@@ -106,8 +114,8 @@ TEST_F(FPlayerStateTest, JoiningNobodyOrOneselfOnlyClearsThePendingInvitation)
 
 TEST_F(FPlayerStateTest, LevelsAreClampedToOneThroughTheHighestLevel)
 {
+    // The test game puts MaxLevel back.
     UVNPlayerSettings* Settings = GetMutableDefault<UVNPlayerSettings>();
-    const int32 SavedMaxLevel = Settings->MaxLevel;
     const struct
     {
         int32 MaxLevel;
@@ -120,7 +128,6 @@ TEST_F(FPlayerStateTest, LevelsAreClampedToOneThroughTheHighestLevel)
         A->SetPlayerLevel(Case.Given);
         EXPECT_EQ(A->Level, Case.Expected) << Case.MaxLevel << " " << Case.Given;
     }
-    Settings->MaxLevel = SavedMaxLevel;
 }
 
 TEST_F(FPlayerStateTest, CarriesItsAbilitySystemWithTheAttributeSet)
@@ -133,9 +140,8 @@ TEST_F(FPlayerStateTest, CarriesItsAbilitySystemWithTheAttributeSet)
 
 TEST(VNPlayerStateReplication, LevelPartyAndInvitationReachEveryClient)
 {
+    const FSettingsScope Settings;
     UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-    const bool bSavedAccounts = Online->bAccountsOnServer;
-    const bool bSavedSave = Online->bSavePlayers;
     Online->bAccountsOnServer = false;
     Online->bSavePlayers = false;
     {
@@ -160,6 +166,4 @@ TEST(VNPlayerStateReplication, LevelPartyAndInvitationReachEveryClient)
         EXPECT_EQ(BobSeen->GetInviteFrom()->GetPlayerId(), Ann->GetPlayerId());
         EXPECT_EQ(BobSeen->GetInviteFrom()->Level, 7);
     }
-    Online->bAccountsOnServer = bSavedAccounts;
-    Online->bSavePlayers = bSavedSave;
 }

@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # Runs a dedicated server with -StatusFile=, expects the status line at once
-# (players 0, the configured 16 seats, the current Unix seconds, no line end),
-# then sends SIGTERM and expects a clean exit with the game mode's end of play.
+# (players 0, the configured 16 seats, the current Unix seconds, no line end)
+# and again after each short period (-StatusFileSeconds=), then sends SIGTERM
+# and expects a clean exit with the game mode's end of play.
 set -u
 game="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/LaunchTestSupport.sh"
 status="$dir/status.json"
-log="$dir/log"
-VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-StatusFile=$status" >"$log" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do
-  [[ -f "$status" ]] && break
-  sleep 0.1
-done
-fail() { echo "$1"; cat "$log"; kill -9 "$pid" 2>/dev/null; exit 1; }
+log="$dir/server.log"
+# A port of its own: a server that can't listen stops, and other tests may run servers too.
+start_server server "-StatusFile=$status" -StatusFileSeconds=0.2
+pid=$server
+await 100 test -f "$status"
 [[ -f "$status" ]] || fail "no status file"
 now=$(date +%s)
 line=$(cat "$status")
@@ -23,11 +20,14 @@ updated="${BASH_REMATCH[1]}"
 (( updated <= now && updated >= now - 10 )) || fail "updated $updated is not now ($now)"
 [[ $(tail -c 1 "$status" | od -An -c | tr -d ' ') == "}" ]] || fail "the status line has a line end"
 [[ ! -e "$status.part" ]] || fail "a .part file was left"
-kill -s TERM "$pid"
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
+rm -f "$status"
+for _ in $(seq 1 20); do
+  [[ -f "$status" ]] && break
   sleep 0.1
 done
+[[ -f "$status" ]] || fail "the status file was not written again within 2 s"
+kill -s TERM "$pid"
+await 50 bash -c "! kill -0 $pid 2>/dev/null"
 kill -0 "$pid" 2>/dev/null && fail "still running after TERM"
 wait "$pid"
 code=$?

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Starts the game headless, waits for its start-up line, sends SIGINT or SIGTERM
-# and expects a clean exit (status 0) with the shut-down line logged.
+# Starts the game headless (-nullrhi, so no window opens on a desktop), waits
+# for its start-up line, sends SIGINT or SIGTERM and expects a clean exit
+# (status 0) with the shut-down line logged.
 set -u
 game="$1"
 signal="$2"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-"$game" >"$log" 2>&1 &
+"$game" -nullrhi >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do
   grep -q "Vorna started (network version 24)" "$log" && break

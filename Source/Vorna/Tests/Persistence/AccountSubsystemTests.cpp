@@ -16,9 +16,15 @@
 #include "Core/CommandLine.h"
 #include "Core/Log.h"
 
+#include "SettingsScope.h"
+
+#include <string>
+#include <vector>
+
 namespace
 {
-// A game instance with the account subsystem, on a world with a local player.
+// A game instance with the account subsystem, on a world with a local player; the account
+// service is the fake one unless a test starts without it.
 class AccountSubsystem : public FAccountServiceTest
 {
 protected:
@@ -26,11 +32,9 @@ protected:
     {
         FAccountServiceTest::SetUp();
         FCommandLine::Set("");
-        Settings = GetMutableDefault<UVNOnlineSettings>();
-        SavedUrl = Settings->AccountServiceUrl;
-        SavedTimeout = Settings->RequestTimeout;
-        Settings->AccountServiceUrl = Service.BaseUrl() + "/";
-        Settings->RequestTimeout = 0.5f;
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        Online->AccountServiceUrl = Service.BaseUrl() + "/";
+        Online->RequestTimeout = 0.5f;
     }
     void TearDown() override
     {
@@ -38,14 +42,21 @@ protected:
         {
             UEngine::Get()->DestroyContext(*Context);
         }
-        Settings->AccountServiceUrl = SavedUrl;
-        Settings->RequestTimeout = SavedTimeout;
         FCommandLine::Reset();
         FAccountServiceTest::TearDown();
     }
 
-    UVNAccountSubsystem* Start()
+    enum class EService
     {
+        Fake,
+        None,
+    };
+    UVNAccountSubsystem* Start(EService Use = EService::Fake)
+    {
+        if (Use == EService::None)
+        {
+            GetMutableDefault<UVNOnlineSettings>()->AccountServiceUrl.clear();
+        }
         Context = &UEngine::Get()->CreateContext(ENetMode::Standalone);
         std::string Error;
         EXPECT_TRUE(UEngine::Get()->Browse(*Context, "Overworld", Error)) << Error;
@@ -53,10 +64,9 @@ protected:
     }
     APlayerController* Player() const { return Context->World->GetFirstPlayerController(); }
 
+    // From before SetUp's settings to after the test.
+    FSettingsScope Settings;
     FWorldContext* Context = nullptr;
-    UVNOnlineSettings* Settings = nullptr;
-    std::string SavedUrl;
-    float SavedTimeout = 0.0f;
 };
 
 FVNCharacterSummary Character(const std::string& Id, const std::string& Name)
@@ -269,4 +279,50 @@ TEST_F(AccountSubsystem, TheAccountStoreKeepsALocalCopyAndGoesThroughTheClient)
     ASSERT_TRUE(Loaded.has_value());
     EXPECT_EQ(Loaded->Level, 4);
     EXPECT_EQ(Loaded->PlayerId, Ann.Id);
+}
+
+TEST_F(AccountSubsystem, ANoticeIsKeptWithTheTimeItWasSet)
+{
+    UVNAccountSubsystem* Accounts = Start(EService::None);
+    EXPECT_EQ(Accounts->GetNotice(), "");
+    EXPECT_EQ(Accounts->GetNoticeTime(), -100.0);
+    FClockOverride Clock(42.5, 0);
+    Accounts->SetNotice("The server turned you away: full");
+    EXPECT_EQ(Accounts->GetNotice(), "The server turned you away: full");
+    EXPECT_EQ(Accounts->GetNoticeTime(), 42.5);
+    EXPECT_EQ(GetAccountSubsystem(Context->World), Accounts);
+}
+
+TEST_F(AccountSubsystem, AChosenCharacterCountsOnlyWhileASessionIsHeld)
+{
+    UVNAccountSubsystem* Accounts = Start(EService::None);
+    Accounts->ChooseCharacter({"c-1", "Aria", 1, "", ""});
+    EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
+    Accounts->GetClient()->AdoptSession("token", "ann");
+    ASSERT_TRUE(Accounts->GetChosenCharacter().has_value());
+    EXPECT_EQ(Accounts->GetChosenCharacter()->Name, "Aria");
+    Accounts->GetClient()->ForgetSession();
+    EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
+    EXPECT_EQ(Accounts->GetClient()->GetUsername(), "ann");
+}
+
+TEST_F(AccountSubsystem, WithoutAnAccountServiceEveryRequestAnswersAtOnceAsUnreachable)
+{
+    UVNAccountSubsystem* Accounts = Start(EService::None);
+    APlayerController* Ann = Player();
+    std::vector<std::string> Answers;
+    const auto Keep = [&](bool bOk, const std::string& Text) { Answers.push_back((bOk ? "ok " : "no ") + Text); };
+    UVNAccountClient* Client = Accounts->GetClient();
+    ASSERT_EQ(Client->BaseUrl, "");
+    Client->SignIn("ann", "secret", Keep);
+    Client->CreateAccount("ann", "secret", Keep);
+    Client->CreateCharacter("Aria", Keep);
+    Accounts->JoinServer(Ann, {"c-1", "Aria", 1, "", ""}, "  ", Keep);
+    Accounts->JoinServer(Ann, {"c-1", "Aria", 1, "", ""}, "host?Ticket=x", Keep);
+    Accounts->JoinServer(Ann, {"c-1", "Aria", 1, "", ""}, " host:7777 ", Keep);
+    const std::string NoService = "no Can't reach the account server: check your connection and try again";
+    const std::string BadAddress = "no Type the server's address, e.g. play.vorna.game:7777";
+    EXPECT_EQ(Answers, (std::vector<std::string>{NoService, NoService, NoService, BadAddress, BadAddress, NoService}));
+    EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
+    EXPECT_EQ(Client->Pending, 0);
 }

@@ -1,5 +1,7 @@
 #include "Game/GameModeTestSupport.h"
 
+#include "Vorna/Persistence/VNJsonPlayerStore.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 
 #include "Framework/PlayerState.h"
@@ -150,4 +152,49 @@ TEST_F(FPersistenceTest, PlayerIdsAreSafeAndNeverSharedByTwoPlayers)
     AVNPlayerController* Second = Join("?Name=ann");
     EXPECT_EQ(UVNPersistence::PlayerIdFor(Player), "Ann");
     EXPECT_EQ(UVNPersistence::PlayerIdFor(Second), "ann-" + std::to_string(Second->PlayerState->GetPlayerId()));
+}
+
+// A store that keeps records only in memory loses them at exit: it is used only when named.
+TEST(VNPersistenceStore, WithoutAUsableStoreSettingPlayersGoToJsonFilesAndTheLogSaysSo)
+{
+    UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+    const FSoftClassPath Kept = Online->PlayerStoreClass;
+    const struct
+    {
+        const char* Setting;
+        UClass* Expected;
+        const char* Warning;
+    } Cases[] = {
+        {"", UVNJsonPlayerStore::StaticClass(),
+         "No player store is set (PlayerStoreClass in [/Script/Vorna.VNOnlineSettings] of the game ini): using JSON files"},
+        {"/Script/Vorna.VNNoSuchStore", UVNJsonPlayerStore::StaticClass(),
+         "The player store /Script/Vorna.VNNoSuchStore isn't in this build: using JSON files"},
+        {"/Script/Vorna.VNPlayerStore", UVNJsonPlayerStore::StaticClass(),
+         "The player store /Script/Vorna.VNPlayerStore isn't in this build: using JSON files"},
+        {"/Script/Vorna.VNMemoryPlayerStore", UVNMemoryPlayerStore::StaticClass(), nullptr},
+        {"/Script/Vorna.VNJsonPlayerStore", UVNJsonPlayerStore::StaticClass(), nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        Online->PlayerStoreClass = FSoftClassPath(Case.Setting);
+        FLogCapture Log;
+        auto* GameInstance = NewObject<UGameInstance>();
+        GameInstance->Init();
+        const UVNPlayerStore* Store = GameInstance->GetSubsystem<UVNPersistence>()->GetStore();
+        ASSERT_NE(Store, nullptr) << Case.Setting;
+        EXPECT_EQ(Store->GetClass(), Case.Expected) << Case.Setting;
+        size_t Warnings = 0;
+        for (const FLogLine& Line : Log.Lines())
+        {
+            Warnings += Line.Category == "LogVornaPlayers" && Line.Verbosity == ELogVerbosity::Warning;
+        }
+        EXPECT_EQ(Warnings, Case.Warning ? 1u : 0u) << Case.Setting;
+        if (Case.Warning)
+        {
+            EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Warning, Case.Warning)) << Case.Setting;
+        }
+        GameInstance->Shutdown();
+        GameInstance->DestroyObject();
+    }
+    Online->PlayerStoreClass = Kept;
 }

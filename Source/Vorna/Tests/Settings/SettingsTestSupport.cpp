@@ -11,14 +11,6 @@ namespace
 {
 const char* const SettingsClassNames[] = {"VNPlayerSettings",   "VNGatewaySettings", "VNPathwaySettings",
                                           "VNCreatureSettings", "VNDropSettings",    "VNForgingSettings"};
-
-void CopyFields(const UClass& Class, const UObject& From, UObject& To)
-{
-    for (const FProperty* Property : Class.GetAllProperties())
-    {
-        Property->CopyValue(Property->ContainerPtrToValuePtr(&To), Property->ContainerPtrToValuePtr(&From));
-    }
-}
 } // namespace
 
 std::string ShippedGameIniPath()
@@ -74,25 +66,13 @@ FSettingsDefaultsScope::FSettingsDefaultsScope(std::string_view ProjectIni)
             ADD_FAILURE() << "no settings class " << Name;
             continue;
         }
-        UObject* Default = Class->GetDefaultObject();
-        FSaved Entry{Class, std::unique_ptr<UObject>(Class->CreateInstance())};
-        CopyFields(*Class, *Default, *Entry.Copy);
-
         // Start from the class's own defaults, then the test's project values.
+        UObject* Default = Class->GetDefaultObject();
         const std::unique_ptr<UObject> Fresh(Class->CreateInstance());
-        CopyFields(*Class, *Fresh, *Default);
+        FSettingsScope::CopySettings(*Class, *Fresh, *Default);
         VNSettingsLoader::LoadConfigInto(*Default, Class->GetPathName(), Ini, LoadWarnings);
-        Saved.push_back(std::move(Entry));
     }
     EXPECT_TRUE(LoadWarnings.empty()) << LoadWarnings.front();
-}
-
-FSettingsDefaultsScope::~FSettingsDefaultsScope()
-{
-    for (const FSaved& Entry : Saved)
-    {
-        CopyFields(*Entry.Class, *Entry.Copy, *Entry.Class->GetDefaultObject());
-    }
 }
 
 FTestWorlds::~FTestWorlds()

@@ -1,38 +1,32 @@
 // Shared by the catalogue and override tests: the settings default objects of
-// the catalogue's classes, started from their class defaults and a small project
-// ini of the test's own, and put back as they were when the scope ends; worlds
-// made for one test; an actor that re-reads settings as characters and gateways
-// do; and, for every test that reads it, where the shipped game ini lies.
+// the catalogue's classes, started from their class defaults and a project ini
+// of the test's own (every settings default object is put back as it was when
+// the scope ends); worlds made for one test; an actor that re-reads settings as
+// characters and gateways do; and, for every test that reads it, where the
+// shipped game ini lies.
 #pragma once
 #include "Vorna/Settings/VNSettingsRefresh.h"
 #include "World/World.h"
 
+#include "SettingsScope.h"
+
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class UClass;
-class UObject;
 
 class FSettingsDefaultsScope
 {
 public:
     explicit FSettingsDefaultsScope(std::string_view ProjectIni);
-    ~FSettingsDefaultsScope();
     FSettingsDefaultsScope(const FSettingsDefaultsScope&) = delete;
     FSettingsDefaultsScope& operator=(const FSettingsDefaultsScope&) = delete;
 
     const std::vector<std::string>& Warnings() const { return LoadWarnings; }
 
 private:
-    struct FSaved
-    {
-        UClass* Class = nullptr;
-        std::unique_ptr<UObject> Copy;
-    };
-    std::vector<FSaved> Saved;
+    // Taken before the catalogue's classes are reset; puts every settings class back.
+    FSettingsScope Restore;
     std::vector<std::string> LoadWarnings;
 };
 

@@ -6,6 +6,8 @@
 
 #include "World/World.h"
 
+#include "SettingsScope.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,20 +21,12 @@ protected:
     void SetUp() override
     {
         Defaults = GetMutableDefault<UVNOnlineSettings>();
-        SavedUrl = Defaults->AccountServiceUrl;
-        SavedZone = Defaults->ZoneId;
         FCommandLine::Set("");
     }
-    void TearDown() override
-    {
-        Defaults->AccountServiceUrl = SavedUrl;
-        Defaults->ZoneId = SavedZone;
-        FCommandLine::Reset();
-    }
+    void TearDown() override { FCommandLine::Reset(); }
 
+    FSettingsScope Settings;
     UVNOnlineSettings* Defaults = nullptr;
-    std::string SavedUrl;
-    FName SavedZone;
 };
 } // namespace
 

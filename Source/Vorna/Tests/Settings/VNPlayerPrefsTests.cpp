@@ -4,6 +4,7 @@
 #include "Core/ConfigFile.h"
 #include "Core/FileHelper.h"
 
+#include "SettingsScope.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ namespace
 class FPlayerPrefsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        UVNPlayerSettings* Settings = GetMutableDefault<UVNPlayerSettings>();
-        SavedMin = Settings->MenuSensitivityMin;
-        SavedMax = Settings->MenuSensitivityMax;
-        SetRange(0.2f, 3.0f);
-    }
-    void TearDown() override { SetRange(SavedMin, SavedMax); }
+    void SetUp() override { SetRange(0.2f, 3.0f); }
 
     static void SetRange(float Min, float Max)
     {
@@ -46,10 +40,10 @@ protected:
         return File;
     }
 
+    // The sensitivity range is put back when the test ends.
+    FSettingsScope Settings;
     FTestTempDir Dir;
     FConfigFile Ini;
-    float SavedMin = 0.0f;
-    float SavedMax = 0.0f;
 };
 } // namespace
 

@@ -13,7 +13,12 @@
 #include "World/CollisionScene.h"
 #include "World/World.h"
 
+#include "SettingsScope.h"
+#include "TestGame.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -23,13 +28,7 @@ constexpr float Height = 400.0f;
 class FBarrierTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        UVNPathwaySettings* Pathway = GetMutableDefault<UVNPathwaySettings>();
-        SavedRise = Pathway->BarrierRiseSeconds;
-        Pathway->BarrierRiseSeconds = RiseSeconds;
-    }
-    void TearDown() override { GetMutableDefault<UVNPathwaySettings>()->BarrierRiseSeconds = SavedRise; }
+    void SetUp() override { GetMutableDefault<UVNPathwaySettings>()->BarrierRiseSeconds = RiseSeconds; }
 
     static double WallCentre(const AVNBarrier& Barrier) { return Barrier.Wall->GetRelativeLocation().Z; }
     static FLinearColor TintColour(const AVNBarrier& Barrier)
@@ -39,8 +38,8 @@ protected:
         return Colour;
     }
 
-private:
-    float SavedRise = 0.0f;
+    // From before SetUp's rise time to after the test.
+    FSettingsScope Settings;
 };
 
 class FLocalBarrierTest : public FBarrierTest
@@ -49,16 +48,12 @@ protected:
     void SetUp() override
     {
         FBarrierTest::SetUp();
-        World = UWorld::CreateWorld("BarrierTest", ENetMode::Standalone, nullptr);
-        World->BeginPlay();
-        Barrier = World->SpawnActor<AVNBarrier>(FTransform(FVector(0, 0, 0)));
+        Game = FTestGame::Builder("BarrierTest").BeginPlay().Build();
+        World = Game->GetWorld();
+        Barrier = Game->Spawn<AVNBarrier>(FTransform(FVector(0, 0, 0)));
         Barrier->Configure(1200.0f, Height, 50.0f);
     }
-    void TearDown() override
-    {
-        World->DestroyWorld();
-        FBarrierTest::TearDown();
-    }
+    void TearDown() override { Game.reset(); }
     void Advance(float Seconds)
     {
         for (float Left = Seconds; Left > 1e-4f; Left -= 0.05f)
@@ -73,6 +68,7 @@ protected:
                                                                  ECollisionChannel::Pawn, FCollisionShape::MakeSphere(30.0));
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     AVNBarrier* Barrier = nullptr;
 };
@@ -144,11 +140,7 @@ protected:
         Harness->AddClient();
         ASSERT_TRUE(Harness->StepUntilJoined());
     }
-    void TearDown() override
-    {
-        Harness.reset();
-        FBarrierTest::TearDown();
-    }
+    void TearDown() override { Harness.reset(); }
     AVNBarrier* ClientBarrier(int32 Client) const
     {
         const UWorld* World = Harness->ClientWorld(Client);

@@ -14,9 +14,12 @@
 
 #include "World/World.h"
 
+#include "TestGameNavigation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -49,12 +52,12 @@ class FDropPointTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("DropTest", ENetMode::Standalone, nullptr);
-        UNavigationSystemV1::Get(World)->CacheFolder.clear();
+        Game = FTestGame::Builder("DropTest").With(VNTestGame::NavigationWithoutCache()).Build();
+        World = Game->GetWorld();
         Floor = Worlds::BuildFlatFloor(*World);
         Settings = MakeSettings();
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
 
     bool Valid(const FVector& Point, FVector* OutGround = nullptr) const
     {
@@ -73,6 +76,7 @@ protected:
         Settings->bUseNavMesh = true;
     }
 
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
     Worlds::FFlatFloor Floor;
     UVNDropSettings* Settings = nullptr;
@@ -135,14 +139,12 @@ TEST_F(FDropPointTest, AProjectionOntoTheMeshIsCheckedWhereItLands)
 
 TEST_F(FDropPointTest, TheGroundTraceNeverReachesTheCorridorsBelow)
 {
-    UVNPathwaySettings* Pathway = GetMutableDefault<UVNPathwaySettings>();
-    const float Depth = Pathway->DepthBelowWorld;
-    Pathway->DepthBelowWorld = 500.0f;
+    // The test game puts the depth back.
+    GetMutableDefault<UVNPathwaySettings>()->DepthBelowWorld = 500.0f;
     const FVector Hole(0, 30000, 0);
     Worlds::AddFloor(*World, 20.0, Hole - FVector(0, 0, 50000)); // a corridor roof 500 m down
     Settings->TraceDown = 100000.0f;
     EXPECT_FALSE(Valid(Hole));
-    Pathway->DepthBelowWorld = Depth;
 }
 
 TEST_F(FDropPointTest, TheHalfCircleLiesBehindTheProgressAndFillsItsArea)

@@ -8,7 +8,11 @@
 
 #include "World/World.h"
 
+#include "TestGameNavigation.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -118,10 +122,11 @@ class FWalkingRouteWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld("RouteTest", ENetMode::Standalone, nullptr);
-        UNavigationSystemV1::Get(World)->CacheFolder.clear();
+        Game = FTestGame::Builder("RouteTest").With(VNTestGame::NavigationWithoutCache()).Build();
+        World = Game->GetWorld();
     }
-    void TearDown() override { World->DestroyWorld(); }
+    void TearDown() override { Game.reset(); }
+    std::unique_ptr<FTestGame> Game;
     UWorld* World = nullptr;
 };
 

@@ -18,11 +18,11 @@ VN_IMPLEMENT_STRUCT(FVNBarPose,
     VN_FIELD(bOnEdge),
     VN_FIELD(bOtherEdge))
 
+// Thickness is left out: the packed rows carry it over the network, at a fraction of its size.
 VN_IMPLEMENT_STRUCT(FVNBarGrid,
     VN_FIELD(Along),
     VN_FIELD(Across),
     VN_FIELD(Cell),
-    VN_FIELD(Thickness),
     VN_FIELD(Rows),
     VN_FIELD(Sharpness))
 

@@ -24,7 +24,6 @@ public:
     static constexpr size_t MaxTicketUnits = 256;
     // Sideways room per player already present, cm.
     static constexpr double SpawnSpacing = 160.0;
-    static constexpr float StatusEverySeconds = 15.0f;
     // A shorter autosave period in the ini is raised to this.
     static constexpr float MinSaveEverySeconds = 1.0f;
     static constexpr float EndPlayFlushSeconds = 5.0f;
@@ -48,6 +47,8 @@ public:
     void TurnPlayerAway(const TWeakObjectPtr<APlayerController>& Player, const std::string& Reason);
 
     const std::string& GetStatusFilePath() const { return StatusFilePath; }
+    // The status file's period (-StatusFileSeconds=, 15 s without it); 0 when there is no status file.
+    float GetStatusPeriod() const { return StatusPeriod; }
     const FTimerHandle& GetStatusTimer() const { return StatusTimer; }
     const FTimerHandle& GetSaveTimer() const { return SaveTimer; }
 
@@ -57,6 +58,7 @@ private:
     void StartAutosave();
 
     std::string StatusFilePath;
+    float StatusPeriod = 0.0f;
     FTimerHandle StatusTimer;
     FTimerHandle SaveTimer;
     bool bStatusFailureLogged = false;

@@ -6,6 +6,8 @@
 #pragma once
 #include "Framework/PlayerController.h"
 
+#include "Core/CoreTypes.h"
+
 #include <string>
 
 class AVNPlayerController : public APlayerController
@@ -18,4 +20,7 @@ public:
     void PawnLeavingGame() override;
     // The engine's handling, then the notice "The server turned you away: <reason>".
     void ClientWasKicked_Implementation(const std::string& KickReason) override;
+
+    // Console: the forge watch on this player's own smith (planned blows, one every Every seconds).
+    void VornaForgeWatch(int32 Blows, float Every);
 };

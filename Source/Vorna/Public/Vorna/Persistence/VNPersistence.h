@@ -6,8 +6,9 @@
 // absent. Answers from a store may come later; they are dropped when the
 // subsystem or the controller has gone, or the player was re-tracked since.
 // Stand-in: records go to the store named by the online settings when that
-// class exists, else to memory (lost at exit); there are no retries of failed
-// loads or saves yet. The persistence work replaces this with the real one.
+// class exists, else (with a warning) to JSON files, the shipped choice; the
+// memory store only when named. There are no retries of failed loads or saves
+// yet. The persistence work replaces this with the real one.
 #pragma once
 #include "Vorna/Persistence/VNPlayerRecord.h"
 
@@ -59,6 +60,11 @@ public:
     // Saves every player of World (tracking untracked ones first; remote players only
     // when no sign-in is required) and forgets controllers that are gone.
     void SaveAll(UWorld* World);
+    // Before a leaving player's pawn goes: the record takes the pawn's last place, and a player not
+    // tracked yet who may be tracked by name (a visit shorter than the first autosave) is tracked
+    // first, so that SaveLeavingPlayer saves it.
+    void KeepLeavingPlayer(APlayerController* Player);
+    // Saves a tracked player and forgets it; an untracked one is logged with the reason.
     void SaveLeavingPlayer(APlayerController* Player);
     // Brings the remembered record up to date from the controller and its pawn.
     void RefreshRecord(APlayerController* Player);
@@ -75,7 +81,10 @@ public:
     static std::string PlayerIdFor(const APlayerController* Player);
 
 private:
+    static UClass* ChooseStoreClass();
     bool IsActiveIn(const UWorld* World) const;
+    // Saving is on in the player's world, and the player is local or no sign-in is required.
+    bool MayTrackByName(const APlayerController* Player) const;
     FVNTrackedPlayer* Find(const APlayerController* Player);
     FVNTrackedPlayer& StartTracking(APlayerController* Player, const std::string& PlayerId, bool bAccountCharacter);
     void LoadPlayer(APlayerController* Player, const std::string& PlayerId);

@@ -1,0 +1,106 @@
+// AVNWorkpiece: the bar one player is forging. It holds the bar's thickness grid and
+// its forging state, replicates both to every client (the grid as packed rows), runs
+// the bar's heat on the server and stands where the bar lies: in its smith's hand, in
+// a furnace, on the anvil or at the wheel. The smith component spawns it on the server
+// (the character owns it), makes every change to it there and destroys it when the
+// piece is finished, melted down or the smith goes.
+#pragma once
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Crafting/VNBarMesh.h"
+#include "Vorna/Crafting/VNSmithTypes.h"
+
+#include "World/Actor.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include "Core/RandomStream.h"
+#include "Core/Vector2D.h"
+
+#include <vector>
+
+class AVNSmithy;
+class UMaterialInstanceDynamic;
+class UProceduralMeshComponent;
+struct FVNForgeMaterial;
+struct FVNForgePattern;
+
+class AVNWorkpiece : public AActor
+{
+    VN_CLASS(AVNWorkpiece, AActor)
+public:
+    AVNWorkpiece();
+
+    void Tick(float DeltaSeconds) override;
+
+    // A fresh stock bar of the pattern in the metal, started at Smithy.
+    void StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmithy* AtSmithy);
+    void SetSpot(EVNWorkSpot NewSpot);
+    // After every change of the grid: publishes the rows, tests for scrap, rebuilds the mesh.
+    void CheckScrap();
+    // The configured rows; none when an index lies outside the settings' lists.
+    const FVNForgePattern* GetPattern() const;
+    const FVNForgeMaterial* GetMaterial() const;
+    // The smithy it was last used at (replicated, so clients place it at the same one).
+    AVNSmithy* GetSmithy() const { return Smithy.Get(); }
+    void SetSmithy(AVNSmithy* AtSmithy) { Smithy = AtSmithy; }
+    // Rebuilds the drawn bar from the grid (nothing to draw on a dedicated server).
+    void RebuildBarMesh();
+    UProceduralMeshComponent* GetMesh() const { return Mesh; }
+    // The last build: the drawn solid and the overlay's top face and silhouette.
+    const FVNBarMesh& GetBuiltMesh() const { return Built; }
+
+    // Replicated
+    // Where the pattern lies on the grid for grinding to the blank, metres (X along, Y across; Z unused).
+    FVector GrindLayout = FVector(0.0, 0.0, 0.0);
+    bool bGrindLayout = false;
+    FVNBarGrid Grid;
+    FVNBarPose Pose;
+    float Heat = 0.0f;
+    int32 PatternIndex = -1;
+    int32 MaterialIndex = -1;
+    EVNWorkSpot Spot = EVNWorkSpot::Hand;
+    bool bQuenched = false;
+    float Hardness = 0.0f;
+    int32 Cracks = 0;
+    float Burn = 0.0f;
+    float QuenchedShape = 0.0f;
+    // Set once, never cleared.
+    bool bScrap = false;
+
+    // Server only
+    // One per grid cell: cold-working strain for the blows.
+    std::vector<float> Strain;
+    float BevelAngleSum = 0.0f;
+    float BevelSeconds = 0.0f;
+    int32 FurnaceVisits = 0;
+    FRandomStream Stream;
+    bool bBurnWarned = false;
+    // Half the greatest thickness, cm: how high the bar rests above its spot.
+    float BarHalfHeight = 0.0f;
+    // The look settings the last mesh build used.
+    float BuiltSmoothing = -1.0f;
+    float BuiltRounding = -1.0f;
+    // Clients: the last rows that arrived could not all be read; the grid lags the server's.
+    bool bRowsStale = false;
+
+private:
+    void OnRep_Bar();
+    void OnRep_GrindLayout();
+    void StepHeatAndBurn(float DeltaSeconds, const FVNForgeMaterial& Metal);
+    void PlaceAtSpot();
+    // Packs the rows; a row that failed keeps trying on later frames.
+    void PublishRows();
+    // The packed form holds 65.535 mm at most: thicker stock is held to it, and its smith told.
+    void ClampToPackedRange();
+    void TellOwner(const std::string& Text, float Seconds) const;
+    // The material's heat colour: the metal's own when cool, glowing from 500 C.
+    void ApplyHeatLook(const FVNForgeMaterial& Metal);
+
+    TWeakObjectPtr<AVNSmithy> Smithy;
+    bool bRowsPending = false;
+    UProceduralMeshComponent* Mesh = nullptr;
+    UMaterialInstanceDynamic* Tint = nullptr;
+    FVNBarMeshBuilder MeshBuilder;
+    FVNBarMesh Built;
+
+};

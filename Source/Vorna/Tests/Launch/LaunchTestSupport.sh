@@ -1,0 +1,47 @@
+# Sourced by the launch test scripts after they set $game: a scratch folder
+# that goes at exit with every process started into $pids, waiting for a
+# condition, failing with every log shown, and a dedicated server on a free
+# UDP port of 127.0.0.1.
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$1"
+  for log in "$dir"/*.log; do
+    [[ -f "$log" ]] && { echo "== $log"; cat "$log"; }
+  done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+await() {
+  local tenths="$1"; shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
+# start_server <name> [arguments...]: a dedicated server logging to $dir/<name>.log on a port
+# nobody uses; sets $port and $server. A server whose port is taken stops by itself, and
+# another port is tried.
+start_server() {
+  local log="$dir/$1.log"; shift
+  for _ in $(seq 1 10); do
+    port=$((20000 + RANDOM % 40000))
+    VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-port=$port" -multihome=127.0.0.1 "$@" >"$log" 2>&1 &
+    server=$!
+    pids+=("$server")
+    await 50 grep -q -e "Listening on UDP port $port" -e "Couldn't listen" "$log" ||
+      fail "the server never said whether it listens"
+    grep -q "Listening on UDP port $port" "$log" && return 0
+    wait "$server" 2>/dev/null
+  done
+  fail "no free port found"
+}

@@ -1,0 +1,92 @@
+#include "PathwayTestSupport.h"
+
+#include "CorridorTestSupport.h"
+
+#include "Vorna/Settings/VNGenerationSettings.h"
+#include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Travel/VNPathway.h"
+
+#include "World/PrimitiveComponent.h"
+
+#include "Object/Class.h"
+#include "Object/DeveloperSettings.h"
+#include "Object/Property.h"
+
+#include <cstdio>
+
+namespace
+{
+// Every parameter into the setting of the same name, recipes too.
+void ApplyParams(const FVNGenerationParams& Params)
+{
+    UVNGenerationSettings* Settings = GetMutableDefault<UVNGenerationSettings>();
+    for (const FProperty& Field : FVNGenerationParams::StaticStruct().GetProperties())
+    {
+        if (const FProperty* Key = UVNGenerationSettings::StaticClass()->FindProperty(Field.GetName()))
+        {
+            Key->CopyValue(Key->ContainerPtrToValuePtr(static_cast<UObject*>(Settings)), Field.ContainerPtrToValuePtr(&Params));
+        }
+    }
+}
+} // namespace
+
+namespace VNPathwayTest
+{
+FPinnedSettings::FPinnedSettings()
+{
+    UVNPlayerSettings* Player = GetMutableDefault<UVNPlayerSettings>();
+    UVNPathwaySettings* Pathway = GetMutableDefault<UVNPathwaySettings>();
+    UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
+    CameraDistance = Player->CameraDistance;
+    SegmentLength = Pathway->SegmentLength;
+    ExitReach = Pathway->ExitReach;
+    Width = Pathway->Width;
+    Height = Pathway->Height;
+    bGenerate = Generation->bGenerate;
+    this->Generation = Generation->MakeGenerationParams();
+    Player->CameraDistance = 4.0f;
+    Pathway->SegmentLength = 3.0f;
+    Pathway->ExitReach = 2.0f;
+    Pathway->Width = 6.0f;
+    Pathway->Height = 5.0f;
+    Generation->bGenerate = true;
+    ApplyParams(VNCorridorTest::MakeParams());
+}
+
+FPinnedSettings::~FPinnedSettings()
+{
+    GetMutableDefault<UVNPlayerSettings>()->CameraDistance = CameraDistance;
+    GetMutableDefault<UVNPathwaySettings>()->SegmentLength = SegmentLength;
+    GetMutableDefault<UVNPathwaySettings>()->ExitReach = ExitReach;
+    GetMutableDefault<UVNPathwaySettings>()->Width = Width;
+    GetMutableDefault<UVNPathwaySettings>()->Height = Height;
+    GetMutableDefault<UVNGenerationSettings>()->bGenerate = bGenerate;
+    ApplyParams(Generation);
+}
+
+std::string DescribeParts(const AVNPathway& Pathway)
+{
+    std::string Text;
+    char Line[512];
+    for (const UActorComponent* Part : Pathway.GetParts())
+    {
+        const USceneComponent* Scene = Cast<USceneComponent>(Part);
+        const FTransform Where = Scene ? Scene->GetRelativeTransform() : FTransform();
+        const FVector L = Where.GetLocation();
+        const FQuat Q = Where.GetRotation();
+        const FVector S = Where.GetScale3D();
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Part);
+        std::snprintf(Line, sizeof(Line), "%s %s L(%a %a %a) Q(%a %a %a %a) S(%a %a %a) C%d", Part->GetName().c_str(),
+            Part->GetClass()->GetName().c_str(), L.X, L.Y, L.Z, Q.X, Q.Y, Q.Z, Q.W, S.X, S.Y, S.Z,
+            Primitive ? static_cast<int>(Primitive->GetCollisionEnabled()) : -1);
+        Text += Line;
+        for (const FName& Tag : Part->ComponentTags)
+        {
+            Text += " #" + Tag.ToString();
+        }
+        Text += '\n';
+    }
+    return Text;
+}
+} // namespace VNPathwayTest

@@ -1,0 +1,34 @@
+// Settings pinned for the pathway tests (restored afterwards) and a text form of a
+// built corridor's parts, exact to the bit, for comparing two machines' builds.
+#pragma once
+#include "Vorna/Settings/VNGenerationParams.h"
+
+#include <string>
+
+class AVNPathway;
+
+namespace VNPathwayTest
+{
+// Pins camera distance, segment length, exit reach, the lone player's width and height, and every generation parameter
+// (those of the corridor tests, whatever the ini says).
+class FPinnedSettings
+{
+public:
+    FPinnedSettings();
+    ~FPinnedSettings();
+    FPinnedSettings(const FPinnedSettings&) = delete;
+    FPinnedSettings& operator=(const FPinnedSettings&) = delete;
+
+private:
+    float CameraDistance;
+    float SegmentLength;
+    float ExitReach;
+    float Width;
+    float Height;
+    bool bGenerate;
+    FVNGenerationParams Generation;
+};
+
+// One line per part: name, class, location, rotation and scale in hex floats, collision, tags.
+std::string DescribeParts(const AVNPathway& Pathway);
+} // namespace VNPathwayTest
