@@ -1,5 +1,7 @@
 #include "Render/GameWindow.h"
 
+#include "GraphicsDriverPin.h"
+
 #include "Core/MathUtil.h"
 
 #include <SDL.h>
@@ -54,6 +56,7 @@ std::unique_ptr<FGameWindow> FGameWindow::Create(const FWindowSettings& Settings
     }
     SDL_GL_MakeCurrent(Window, Context);
     SDL_GL_SetSwapInterval(Settings.bVSync ? 1 : 0);
+    VNGraphicsDriver::KeepLoadedUntilExit();
 
     std::unique_ptr<FGameWindow> Made(new FGameWindow());
     Made->Window = Window;
