@@ -9,8 +9,8 @@ set(VORNA_ENGINE_TEST_PROJECT ${CMAKE_SOURCE_DIR}/Engine/TestSupport/TestProject
 # vorna_test_program(<target> [PROJECT <dir>] [ENVIRONMENT <VAR=value>...])
 # Registers every case of a GoogleTest program with CTest. The cases are listed
 # when ctest runs (not at build time), and each gets the project folder (the
-# engine test project unless PROJECT names another), the extra environment and
-# the time-out.
+# engine test project unless PROJECT names another), the extra environment, the
+# time-out and the program's name as a label (ctest -L VornaNetTests).
 function(vorna_test_program TARGET)
   cmake_parse_arguments(ARG "" "PROJECT" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_PROJECT)
@@ -29,7 +29,7 @@ function(vorna_test_program TARGET)
   file(GENERATE OUTPUT ${script} CONTENT
 "if(DEFINED ${TARGET}_CASES)
   set_tests_properties(\${${TARGET}_CASES} PROPERTIES
-    ENVIRONMENT [==[${environment}]==] TIMEOUT ${VORNA_TEST_TIMEOUT})
+    ENVIRONMENT [==[${environment}]==] TIMEOUT ${VORNA_TEST_TIMEOUT} LABELS ${TARGET})
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

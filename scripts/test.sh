@@ -3,5 +3,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
-build="${VORNA_BUILD_DIR:-$root/build}"
+build="${VORNA_BUILD_DIR:-$root/build${VORNA_SANITIZE:+-sanitize}}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

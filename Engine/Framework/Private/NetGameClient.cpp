@@ -153,4 +153,19 @@ UNetDriver* GetClientDriver(const FWorldContext& Context)
 {
     return Context.ClientDriver.Get();
 }
+
+UNetDriver* GetPrimaryNetDriver(const UEngine& Engine)
+{
+    const auto& Contexts = Engine.GetWorldContexts();
+    if (Contexts.empty())
+    {
+        return nullptr;
+    }
+    const FWorldContext& First = *Contexts.front();
+    if (UNetDriver* Client = GetClientDriver(First))
+    {
+        return Client;
+    }
+    return First.World ? First.World->GetNetDriver() : nullptr;
+}
 } // namespace VNNetGame

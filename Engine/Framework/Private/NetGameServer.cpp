@@ -3,6 +3,7 @@
 
 #include "Framework/Engine.h"
 #include "Framework/GameModeBase.h"
+#include "Framework/GameSession.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
@@ -90,6 +91,14 @@ std::string PlayerNameForLog(const UNetConnection& Connection)
     return Name;
 }
 
+// Seats plus the margin; 0 (the transport's own number) for a game without a seat limit.
+int32 MaxConnections(UWorld& World)
+{
+    const AGameModeBase* GameMode = World.GetAuthGameMode();
+    const AGameSession* Session = GameMode ? GameMode->GameSession : nullptr;
+    return Session && Session->MaxPlayers > 0 ? Session->MaxPlayers + VNNetGame::ConnectionMargin : 0;
+}
+
 void ConnectionClosed(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection)
 {
     auto* Player = Cast<APlayerController>(Connection.GetOwningActor());
@@ -143,8 +152,10 @@ int32 GetListenPort()
 
 bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
 {
-    std::string BindAddress;
-    FParse::Value(FCommandLine::Get(), "multihome=", BindAddress);
+    FNetListenSettings Settings;
+    FParse::Value(FCommandLine::Get(), "multihome=", Settings.BindAddress);
+    Settings.Port = GetListenPort();
+    Settings.MaxConnections = MaxConnections(World);
     auto* Driver = NewObject<UNetDriver>(&World);
     const TWeakObjectPtr<UWorld> WeakWorld(&World);
     FNetServerHooks Hooks;
@@ -152,7 +163,7 @@ bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
     Hooks.Join = [WeakWorld](UNetConnection& Connection) { return Join(WeakWorld, Connection); };
     Hooks.ConnectionClosed = [WeakWorld](UNetConnection& Connection) { ConnectionClosed(WeakWorld, Connection); };
     Hooks.PlayerName = &PlayerNameForLog;
-    if (!Driver->InitListen(World, VNNetTransport::Make(), BindAddress, GetListenPort(), std::move(Hooks), OutError))
+    if (!Driver->InitListen(World, VNNetTransport::Make(), Settings, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();
         return false;

@@ -150,6 +150,46 @@ TEST(NetGame, RefusedPlayersGoBackToTheirDefaultMapWithTheReason)
     FNetworkVersion::ResetForTests();
 }
 
+TEST(NetGame, AServerListensForItsSeatsAndAMarginOfConnections)
+{
+    // Records what the server asked for, then refuses: no second driver stays behind.
+    struct FRecordingTransport : INetTransport
+    {
+        int32* Asked;
+        explicit FRecordingTransport(int32* InAsked) : Asked(InAsked) {}
+        bool Listen(const FNetListenSettings& Settings, std::string& OutError) override
+        {
+            *Asked = Settings.MaxConnections;
+            OutError = "recorded";
+            return false;
+        }
+        bool Connect(const std::string&, int32, FNetPeer&, std::string&) override { return false; }
+        void Send(FNetPeer, ENetLane, std::span<const uint8>) override {}
+        void Disconnect(FNetPeer, bool) override {}
+        void Poll(std::vector<FNetTransportEvent>&) override {}
+        void Flush() override {}
+        std::string GetPeerAddress(FNetPeer) const override { return {}; }
+        int32 GetListenPort() const override { return 0; }
+    };
+    struct FCase
+    {
+        int32 MaxPlayers;
+        int32 MaxConnections;
+    };
+    const FCase Cases[] = {{16, 16 + VNNetGame::ConnectionMargin}, {2, 2 + VNNetGame::ConnectionMargin}, {0, 0}};
+    FNetTestHarness Harness(NetTestOptions());
+    for (const FCase& Case : Cases)
+    {
+        Harness.ServerGameMode()->GameSession->MaxPlayers = Case.MaxPlayers;
+        int32 Asked = -1;
+        VNNetTransport::SetFactory([&Asked] { return std::make_unique<FRecordingTransport>(&Asked); });
+        std::string Error;
+        EXPECT_FALSE(VNNetGame::Listen(*Harness.ServerWorld(), VNUrl::Parse("Overworld", VNNetGame::DefaultPort), Error));
+        EXPECT_EQ(Asked, Case.MaxConnections) << Case.MaxPlayers << " seats";
+    }
+    VNNetTransport::SetFactory(Harness.Network().MakeFactory());
+}
+
 TEST(NetGame, AKickedPlayerHearsWhyLeavesAndGoesBackToItsDefaultMap)
 {
     FNetTestHarness Harness(NetTestOptions());

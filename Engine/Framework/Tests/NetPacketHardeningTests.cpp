@@ -2,11 +2,13 @@
 // spliced from a seeded stream, go to a live server and client: neither side
 // breaks, faults are counted, and the server still takes new players. A peer
 // that keeps sending faulty packets is dropped; an argument over its wire
-// limit never reaches its handler.
+// limit never reaches its handler; a connection that never says hello gives
+// its slot back within seconds.
 #include "NetTestActors.h"
 #include "TestProject.h"
 
 #include "Framework/Engine.h"
+#include "Framework/NetGame.h"
 #include "Framework/PlayerState.h"
 
 #include "Net/NetConnection.h"
@@ -277,4 +279,24 @@ TEST(NetPacketHardening, AnArgumentOverItsWireLimitIsRefusedUnread)
     Harness.ServerDriver()->ReceivePacket(*FromClient, ENetLane::Reliable, Sent);
     EXPECT_EQ(Actor->TextLengths.size(), 1u);
     EXPECT_EQ(FromClient->GetStats().MalformedPackets, Before + 1);
+}
+
+TEST(NetPacketHardening, AConnectionThatNeverSaysHelloIsClosedWithinSeconds)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    std::unique_ptr<INetTransport> Silent = Harness.Network().MakeTransport();
+    FNetPeer ToServer = 0;
+    std::string Error;
+    ASSERT_TRUE(Silent->Connect("127.0.0.1", VNNetGame::DefaultPort, ToServer, Error)) << Error;
+    UNetDriver* Server = Harness.ServerDriver();
+    ASSERT_TRUE(Harness.StepUntil([&] { return Server->GetClientConnections().size() == 1; }));
+    const TWeakObjectPtr<UNetConnection> Quiet(Server->GetClientConnections().front());
+
+    const auto FramesFor = [&](double Seconds) { return static_cast<int32>(Seconds / Harness.GetFixedDelta()); };
+    Harness.Step(FramesFor(UNetDriver::HelloTimeoutSeconds) - 2);
+    ASSERT_TRUE(Quiet.Get());
+    EXPECT_EQ(Quiet->GetState(), ENetConnectionState::Pending);
+    Harness.Step(4);
+    EXPECT_TRUE(!Quiet.Get() || Quiet->IsClosed()) << "a welcomed player has longer, for loading the map";
+    EXPECT_TRUE(Harness.StepUntil([&] { return Server->GetClientConnections().empty(); }));
 }

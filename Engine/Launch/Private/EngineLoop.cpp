@@ -9,6 +9,8 @@
 #include "Framework/NetGame.h"
 #include "Framework/PlayerController.h"
 
+#include "Net/NetDriver.h"
+
 #include "World/World.h"
 
 #include "Object/DeveloperSettings.h"
@@ -73,6 +75,21 @@ void ApplyLogCommands()
                    Words.size() != 2 ? "expected a category and a verbosity" : Error.c_str());
         }
     }
+}
+
+void WaitForNextFrame(double Seconds)
+{
+    if (Seconds <= 0.0)
+    {
+        return;
+    }
+    // The network keeps reading meanwhile: a flood must not overflow the socket while the game sleeps.
+    if (UNetDriver* Driver = VNNetGame::GetPrimaryNetDriver(*UEngine::Get()))
+    {
+        Driver->WaitForTraffic(Seconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
 }
 } // namespace
 
@@ -281,7 +298,7 @@ int FEngineLoop::Run()
         NextFrame += FrameTime;
         // A slow frame is not made up for with a burst of fast ones.
         NextFrame = std::max(NextFrame, FClock::now() - FrameTime);
-        std::this_thread::sleep_until(NextFrame);
+        WaitForNextFrame(std::chrono::duration<double>(NextFrame - FClock::now()).count());
     }
     return 0;
 }

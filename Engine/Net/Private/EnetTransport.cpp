@@ -1,25 +1,23 @@
+// The ENet transport's host: making it, connecting, sending, letting peers go
+// and closing. The receive loop is in EnetTransportReceive.cpp.
 #include "Net/EnetTransport.h"
+
+#include "EnetHostState.h"
 
 #include "Net/NetTypes.h"
 
 #include "Core/Format.h"
 
-#include <enet/enet.h>
-
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <unordered_map>
 
 namespace
 {
 constexpr enet_uint8 ChannelCount = 2;
-// ENet gives up on a silent peer after this long.
-constexpr enet_uint32 PeerTimeoutMinimumMs = 5000;
-constexpr enet_uint32 PeerTimeoutMaximumMs = 15000;
 // How long a closing transport waits for the peers it let go.
 constexpr enet_uint32 LingerMs = 200;
 
@@ -63,46 +61,43 @@ std::string HostFailure(const ENetAddress* Address, int Error)
     }
     return VNPrintf("Couldn't open UDP %s%s.", AddressText(*Address).c_str(), Reason.c_str());
 }
+
+size_t ListenPeerCount(int32 MaxConnections)
+{
+    const int32 Wanted = MaxConnections > 0 ? MaxConnections : FEnetTransport::DefaultMaxPeers;
+    return static_cast<size_t>(std::clamp<int32>(Wanted, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID));
+}
 } // namespace
 
-struct FEnetTransport::FState
+FNetPeer FEnetHostState::Adopt(ENetPeer* Peer)
 {
-    ENetHost* Host = nullptr;
-    bool bListening = false;
-    FNetPeer NextPeer = 1;
-    std::unordered_map<FNetPeer, ENetPeer*> Peers;
-    // Peers this side disconnected: their later disconnect events are not news.
-    std::set<FNetPeer> Leaving;
+    const FNetPeer Id = NextPeer++;
+    Peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(Id));
+    Peers[Id] = Peer;
+    enet_peer_timeout(Peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
+    return Id;
+}
 
-    FNetPeer Adopt(ENetPeer* Peer)
-    {
-        const FNetPeer Id = NextPeer++;
-        Peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(Id));
-        Peers[Id] = Peer;
-        enet_peer_timeout(Peer, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
-        return Id;
-    }
-    static FNetPeer IdOf(const ENetPeer* Peer)
-    {
-        return static_cast<FNetPeer>(reinterpret_cast<uintptr_t>(Peer->data));
-    }
+FNetPeer FEnetHostState::IdOf(const ENetPeer* Peer)
+{
+    return static_cast<FNetPeer>(reinterpret_cast<uintptr_t>(Peer->data));
+}
 
-    bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
+bool FEnetHostState::MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError)
+{
+    errno = 0;
+    Host = enet_host_create(Address, PeerCount, ChannelCount, 0, 0);
+    if (!Host)
     {
-        errno = 0;
-        Host = enet_host_create(Address, PeerCount, ChannelCount, 0, 0);
-        if (!Host)
-        {
-            OutError = HostFailure(Address, errno);
-            return false;
-        }
-        Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;
-        Host->maximumWaitingData = 4 * VNNetLimits::MaxPacketBytes;
-        return true;
+        OutError = HostFailure(Address, errno);
+        return false;
     }
-};
+    Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;
+    Host->maximumWaitingData = 4 * VNNetLimits::MaxPacketBytes;
+    return true;
+}
 
-FEnetTransport::FEnetTransport() : State(std::make_unique<FState>())
+FEnetTransport::FEnetTransport() : State(std::make_unique<FEnetHostState>())
 {
 }
 
@@ -122,7 +117,7 @@ FEnetTransport::~FEnetTransport()
         {
             if (Event.type == ENET_EVENT_TYPE_DISCONNECT)
             {
-                const FNetPeer Id = FState::IdOf(Event.peer);
+                const FNetPeer Id = FEnetHostState::IdOf(Event.peer);
                 State->Leaving.erase(Id);
                 State->Peers.erase(Id);
                 Event.peer->data = nullptr;
@@ -142,7 +137,7 @@ FEnetTransport::~FEnetTransport()
     enet_host_destroy(State->Host);
 }
 
-bool FEnetTransport::Listen(const std::string& BindAddress, int32 Port, std::string& OutError)
+bool FEnetTransport::Listen(const FNetListenSettings& Settings, std::string& OutError)
 {
     if (!InitializeEnet(OutError))
     {
@@ -153,23 +148,25 @@ bool FEnetTransport::Listen(const std::string& BindAddress, int32 Port, std::str
         OutError = "This transport is in use already.";
         return false;
     }
-    if (Port < 0 || Port > 65535)
+    if (Settings.Port < 0 || Settings.Port > 65535)
     {
-        OutError = VNPrintf("Port %d is no port.", Port);
+        OutError = VNPrintf("Port %d is no port.", Settings.Port);
         return false;
     }
     ENetAddress Address{};
     Address.host = ENET_HOST_ANY;
-    Address.port = static_cast<enet_uint16>(Port);
-    if (!BindAddress.empty() && enet_address_set_host_ip(&Address, BindAddress.c_str()) != 0)
+    Address.port = static_cast<enet_uint16>(Settings.Port);
+    if (!Settings.BindAddress.empty() && enet_address_set_host_ip(&Address, Settings.BindAddress.c_str()) != 0)
     {
-        OutError = VNPrintf("\"%s\" is no address to listen on.", BindAddress.c_str());
+        OutError = VNPrintf("\"%s\" is no address to listen on.", Settings.BindAddress.c_str());
         return false;
     }
-    if (!State->MakeHost(&Address, MaxPeers, OutError))
+    if (!State->MakeHost(&Address, ListenPeerCount(Settings.MaxConnections), OutError))
     {
         return false;
     }
+    State->Host->duplicatePeers = MaxPeersPerAddress;
+    State->InstallConnectFilter();
     State->bListening = true;
     return true;
 }
@@ -238,65 +235,8 @@ void FEnetTransport::Disconnect(FNetPeer Peer, bool bAfterPendingSends)
     {
         enet_peer_disconnect(Found->second, 0);
     }
-}
-
-void FEnetTransport::Poll(std::vector<FNetTransportEvent>& OutEvents)
-{
-    if (!State->Host)
-    {
-        return;
-    }
-    ENetEvent Event;
-    while (enet_host_service(State->Host, &Event, 0) > 0)
-    {
-        switch (Event.type)
-        {
-        case ENET_EVENT_TYPE_CONNECT:
-        {
-            FNetPeer Id = FState::IdOf(Event.peer);
-            if (Id == 0)
-            {
-                Id = State->Adopt(Event.peer);
-            }
-            FNetTransportEvent Out;
-            Out.Type = FNetTransportEvent::EType::Connected;
-            Out.Peer = Id;
-            OutEvents.push_back(std::move(Out));
-            break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT:
-        {
-            const FNetPeer Id = FState::IdOf(Event.peer);
-            State->Peers.erase(Id);
-            Event.peer->data = nullptr;
-            if (!State->Leaving.erase(Id) && Id != 0)
-            {
-                FNetTransportEvent Out;
-                Out.Type = FNetTransportEvent::EType::Disconnected;
-                Out.Peer = Id;
-                OutEvents.push_back(std::move(Out));
-            }
-            break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE:
-        {
-            const FNetPeer Id = FState::IdOf(Event.peer);
-            if (Id != 0 && !State->Leaving.contains(Id))
-            {
-                FNetTransportEvent Out;
-                Out.Type = FNetTransportEvent::EType::Received;
-                Out.Peer = Id;
-                Out.Channel = Event.channelID == 0 ? ENetLane::Reliable : ENetLane::Unreliable;
-                Out.Data.assign(Event.packet->data, Event.packet->data + Event.packet->dataLength);
-                OutEvents.push_back(std::move(Out));
-            }
-            enet_packet_destroy(Event.packet);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    // A peer that does not answer its goodbye (one refused mid-handshake, say) frees its slot soon.
+    enet_peer_timeout(Found->second, 0, FEnetHostState::HandshakeTimeoutMs, FEnetHostState::HandshakeTimeoutMs);
 }
 
 void FEnetTransport::Flush()

@@ -37,8 +37,10 @@ public:
         }
     }
 
-    bool Listen(const std::string&, int32 WantedPort, std::string& OutError) override
+    // The loopback has room for any number of peers: tests size their own crowds.
+    bool Listen(const FNetListenSettings& Settings, std::string& OutError) override
     {
+        const int32 WantedPort = Settings.Port;
         if (Port != 0)
         {
             OutError = "This transport is in use already.";

@@ -15,7 +15,9 @@
 #include "Core/NetworkVersion.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 VN_IMPLEMENT_CLASS(UNetDriver)
 
@@ -49,11 +51,11 @@ UNetDriver::UNetDriver() : DriverState(std::make_unique<FNetDriverState>())
 
 UNetDriver::~UNetDriver() = default;
 
-bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const std::string& BindAddress,
-                            int32 Port, FNetServerHooks Hooks, std::string& OutError)
+bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const FNetListenSettings& Settings,
+                            FNetServerHooks Hooks, std::string& OutError)
 {
     FNetDriverState& S = State();
-    if (!Transport || !Transport->Listen(BindAddress, Port, OutError))
+    if (!Transport || !Transport->Listen(Settings, OutError))
     {
         if (!Transport)
         {
@@ -311,7 +313,9 @@ void UNetDriver::Tick(float DeltaSeconds)
         Internals.MalformedScore = std::max(0.0f, Internals.MalformedScore - DeltaSeconds);
         const ENetConnectionState Current = Internals.State;
         const bool bHandshaking = Current == ENetConnectionState::Pending || Current == ENetConnectionState::Welcomed;
-        if (bHandshaking && S.Time - Internals.StateSince > HandshakeTimeoutSeconds)
+        const bool bAwaitingHello = S.bServer && Current == ENetConnectionState::Pending;
+        const double Allowed = bAwaitingHello ? HelloTimeoutSeconds : HandshakeTimeoutSeconds;
+        if (bHandshaking && S.Time - Internals.StateSince > Allowed)
         {
             Connection->Close(S.bServer ? "The join took too long."
                                         : VNPrintf("The server at %s didn't answer.", S.ServerAddress.c_str()));
@@ -383,6 +387,19 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
         }
         S.Connections.swap(Kept);
+    }
+}
+
+void UNetDriver::WaitForTraffic(double Seconds)
+{
+    FNetDriverState& S = State();
+    if (S.Transport && !S.bShutDown)
+    {
+        S.Transport->WaitForTraffic(Seconds);
+    }
+    else if (Seconds > 0.0)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
     }
 }
 

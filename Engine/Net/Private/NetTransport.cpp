@@ -2,6 +2,9 @@
 
 #include "Net/EnetTransport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 FNetTransportFactory& Factory()
@@ -10,6 +13,14 @@ FNetTransportFactory& Factory()
     return Installed;
 }
 } // namespace
+
+void INetTransport::WaitForTraffic(double Seconds)
+{
+    if (Seconds > 0.0)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+    }
+}
 
 namespace VNNetTransport
 {

@@ -37,7 +37,8 @@ bool ConnectLoopback(FLoopbackNetwork& Network, FPair& Pair)
     Pair.Server = Network.MakeTransport();
     Pair.Client = Network.MakeTransport();
     std::string Error;
-    if (!Pair.Server->Listen("", 7000, Error) || !Pair.Client->Connect("127.0.0.1", 7000, Pair.ToServer, Error))
+    if (!Pair.Server->Listen({.BindAddress = "", .Port = 7000, .MaxConnections = 0}, Error) ||
+        !Pair.Client->Connect("127.0.0.1", 7000, Pair.ToServer, Error))
     {
         return false;
     }
@@ -149,7 +150,7 @@ TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
 {
     FEnetTransport Server;
     std::string Error;
-    ASSERT_TRUE(Server.Listen("127.0.0.1", 0, Error)) << Error;
+    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
     const int32 Port = Server.GetListenPort();
     ASSERT_GT(Port, 0);
     auto Client = std::make_unique<FEnetTransport>();

@@ -9,6 +9,7 @@
 // the default map is open (a failed join as PendingConnectionFailure). The
 // engine loop plugs these hooks in; tests use the loopback harness.
 //
+// A listening server has room for its game session's seats and ConnectionMargin more connections.
 // Command line: -port=N picks the listen port (7777 without it; anything but a whole number from
 // 1 to 65535 is an error the engine loop refuses to start with); -multihome=<address> binds to
 // one address only. The server's join and leave lines name the player.
@@ -27,6 +28,9 @@ namespace VNNetGame
 constexpr int32 DefaultPort = 7777;
 // Player names in the join and leave lines are cut to this many UTF-16 units.
 constexpr size_t MaxLoggedNameUnits = 64;
+// Connections beyond the seats: a player turned away as "Server full." needs one to hear why, and
+// every join still shaking hands holds one.
+constexpr int32 ConnectionMargin = 8;
 
 void InstallEngineHooks(UEngine& Engine);
 // The command line's -port=, or DefaultPort without one; false with a sentence when it is no port.
@@ -37,4 +41,7 @@ bool Listen(UWorld& World, const VNUrl::FURL& URL, std::string& OutError);
 bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string& OutError);
 // The client driver of a context while it connects or plays; null otherwise.
 UNetDriver* GetClientDriver(const FWorldContext& Context);
+// The driver whose traffic the process waits on between frames: the first context's client driver,
+// else its world's; null offline.
+UNetDriver* GetPrimaryNetDriver(const UEngine& Engine);
 } // namespace VNNetGame

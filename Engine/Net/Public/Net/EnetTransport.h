@@ -1,30 +1,43 @@
 // ENet over UDP: channel 0 reliable and ordered, channel 1 unreliable and
-// unsequenced. Servers take up to MaxPeers connections. Polled on the game
-// thread; ENet itself runs no threads.
+// unsequenced. Polled on the game thread; ENet itself runs no threads.
+// A listening host expects hostile traffic: it has room for the connections
+// it was given (DefaultMaxPeers without a number), at most MaxPeersPerAddress
+// of them from one IP address; connect requests are rate-limited per address;
+// a peer that does not finish ENet's handshake is dropped within seconds; and
+// every poll reads the socket until it is empty or the receive budget is
+// spent, so neither empty datagrams nor a flood of garbage starve it. Between
+// frames it keeps reading (WaitForTraffic), so a flood does not overflow the
+// socket's buffer while the game sleeps.
 #pragma once
 #include "Net/NetTransport.h"
 
 #include <memory>
 
+struct FEnetHostState;
+
 class FEnetTransport : public INetTransport
 {
 public:
-    static constexpr int32 MaxPeers = 128;
+    static constexpr int32 DefaultMaxPeers = 128;
+    // Players behind one router share an address; an attacker's one address fills no more than this.
+    static constexpr int32 MaxPeersPerAddress = 4;
+    // Real time one poll may spend reading datagrams; what is left waits for the next poll.
+    static constexpr double ReceiveBudgetSeconds = 0.004;
 
     FEnetTransport();
     // Disconnects every peer at once and flushes that notice.
     ~FEnetTransport() override;
 
-    bool Listen(const std::string& BindAddress, int32 Port, std::string& OutError) override;
+    bool Listen(const FNetListenSettings& Settings, std::string& OutError) override;
     bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) override;
     void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) override;
     void Disconnect(FNetPeer Peer, bool bAfterPendingSends) override;
     void Poll(std::vector<FNetTransportEvent>& OutEvents) override;
     void Flush() override;
+    void WaitForTraffic(double Seconds) override;
     std::string GetPeerAddress(FNetPeer Peer) const override;
     int32 GetListenPort() const override;
 
 private:
-    struct FState;
-    std::unique_ptr<FState> State;
+    std::unique_ptr<FEnetHostState> State;
 };

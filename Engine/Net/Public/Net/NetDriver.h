@@ -59,6 +59,8 @@ public:
     static constexpr double ConnectionTimeoutSeconds = 15.0;
     // Hello, welcome and join must be done within this time.
     static constexpr double HandshakeTimeoutSeconds = 10.0;
+    // Server: a new connection says hello at once; one that does not gives its slot back soon.
+    static constexpr double HelloTimeoutSeconds = 3.0;
 
     UNetDriver();
     ~UNetDriver() override;
@@ -68,8 +70,8 @@ public:
     float MalformedPacketLimit = 8.0f;
 
     // Server: listens for World (which should own this driver) and sets itself as its driver.
-    bool InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const std::string& BindAddress,
-                    int32 Port, FNetServerHooks Hooks, std::string& OutError);
+    bool InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const FNetListenSettings& Settings,
+                    FNetServerHooks Hooks, std::string& OutError);
     // Client: starts connecting; Options are the join options sent with the hello.
     bool InitConnect(std::unique_ptr<INetTransport> Transport, const std::string& Host, int32 Port,
                      const std::string& Options, FNetClientHooks Hooks, std::string& OutError);
@@ -87,6 +89,8 @@ public:
 
     // Handles what arrived, then sends what is due.
     void Tick(float DeltaSeconds);
+    // Between frames: returns after Seconds while the transport takes in what arrives.
+    void WaitForTraffic(double Seconds);
     // Closes every connection with Reason; the driver then does nothing more.
     void Shutdown(const std::string& Reason);
     bool IsShutDown() const;

@@ -38,13 +38,24 @@ struct FNetTransportEvent
     std::vector<uint8> Data;
 };
 
+// Where a server listens, and for how many.
+struct FNetListenSettings
+{
+    // Empty: every address.
+    std::string BindAddress;
+    // 0 picks a free port.
+    int32 Port = 0;
+    // Connections at once, those still shaking hands included; 0 leaves it to the transport.
+    int32 MaxConnections = 0;
+};
+
 class INetTransport
 {
 public:
     virtual ~INetTransport() = default;
 
-    // Server: accepts peers on Port (0 picks a free one). BindAddress empty means every address.
-    virtual bool Listen(const std::string& BindAddress, int32 Port, std::string& OutError) = 0;
+    // Server: accepts peers as Settings say.
+    virtual bool Listen(const FNetListenSettings& Settings, std::string& OutError) = 0;
     // Client: starts connecting; Connected or Disconnected follows later.
     virtual bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) = 0;
     virtual void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) = 0;
@@ -54,6 +65,9 @@ public:
     virtual void Poll(std::vector<FNetTransportEvent>& OutEvents) = 0;
     // Pushes queued packets out now.
     virtual void Flush() = 0;
+    // Between frames: returns after Seconds (sooner only for a signal), taking in what arrives
+    // meanwhile for the next Poll to report. This one just sleeps.
+    virtual void WaitForTraffic(double Seconds);
     // "host:port" of the peer.
     virtual std::string GetPeerAddress(FNetPeer Peer) const = 0;
     // The port a listening transport is bound to.

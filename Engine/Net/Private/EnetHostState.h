@@ -1,0 +1,61 @@
+// What an FEnetTransport keeps about its ENet host: the host, its peers under
+// the transport's own ids, the peers it is letting go, the events taken in
+// while waiting between frames, and for a listening host the connect-request
+// limiter. Owned by the transport; the receive loop
+// (EnetTransportReceive.cpp) and the rest of the transport share it.
+#pragma once
+#include "EnetConnectLimiter.h"
+
+#include "Net/NetTransport.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using FReceiveClock = std::chrono::steady_clock;
+
+struct FEnetHostState
+{
+    // ENet gives up on a silent peer after this long.
+    static constexpr enet_uint32 PeerTimeoutMinimumMs = 5000;
+    static constexpr enet_uint32 PeerTimeoutMaximumMs = 15000;
+    // A peer that has not answered ENet's handshake, or is being let go and does not answer,
+    // is dropped after about this long: ENet checks at its resends, so it may take up to twice.
+    static constexpr enet_uint32 HandshakeTimeoutMs = 2000;
+    // Events taken in between frames wait for the next poll; beyond these the socket waits too.
+    static constexpr size_t MaxHeldEvents = 4096;
+    static constexpr size_t MaxHeldBytes = 4 * 1024 * 1024;
+
+    ENetHost* Host = nullptr;
+    bool bListening = false;
+    FNetPeer NextPeer = 1;
+    std::unordered_map<FNetPeer, ENetPeer*> Peers;
+    // Peers this side disconnected: their later disconnect events are not news.
+    std::set<FNetPeer> Leaving;
+    FEnetConnectLimiter ConnectLimiter;
+    // Taken in while waiting between frames: the next poll reports them first.
+    std::vector<FNetTransportEvent> Held;
+    size_t HeldBytes = 0;
+
+    FNetPeer Adopt(ENetPeer* Peer);
+    static FNetPeer IdOf(const ENetPeer* Peer);
+    bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError);
+
+    // Connect requests beyond the limiter's allowance are dropped before ENet sees them.
+    void InstallConnectFilter();
+    // Turns one ENet event into the transport's (or drops it).
+    void Report(ENetEvent& Event, std::vector<FNetTransportEvent>& OutEvents);
+    // Services the host until the socket is empty or Deadline passes.
+    void Receive(FReceiveClock::time_point Deadline, std::vector<FNetTransportEvent>& OutEvents);
+    // Whether a datagram waits on the socket (ENet stops reading at an empty one).
+    bool SocketHasData() const;
+    // Blocks until a datagram waits or Timeout passes; a signal ends the wait early.
+    bool WaitForDatagram(FReceiveClock::duration Timeout, bool& bOutInterrupted) const;
+    bool HasRoomForHeldEvents() const;
+    // Peers ENet took on but the transport has not yet adopted get the short handshake time-out.
+    void ShortenHandshakeTimeouts();
+};
