@@ -55,14 +55,14 @@ size_t LayOutParts(const FVNCorridorPlan& Plan)
     {
         switch (Piece.Module)
         {
-        case EVNModule::SwingingBlades: Parts += VNCorridor::PlanBlades(Piece, Plan.Params).size(); break;
-        case EVNModule::SpinningBar: Parts += VNCorridor::PlanSpinBars(Piece, Plan.Params).size(); break;
-        case EVNModule::LowRift: Parts += VNCorridor::PlanRiftBars(Piece, Plan.Params).size(); break;
-        case EVNModule::FloatingStones: Parts += VNCorridor::PlanStones(Piece, Plan.Params).size(); break;
-        case EVNModule::CrumblingPath: Parts += VNCorridor::PlanCrumbleTiles(Piece, Plan.Params).size(); break;
-        case EVNModule::PressurePlates: Parts += 3; benchmark::DoNotOptimize(VNCorridor::PlanPlates(Piece)); break;
+        case EVNModule::SwingingBlades: Parts += Vorna::Corridor::PlanBlades(Piece, Plan.Params).size(); break;
+        case EVNModule::SpinningBar: Parts += Vorna::Corridor::PlanSpinBars(Piece, Plan.Params).size(); break;
+        case EVNModule::LowRift: Parts += Vorna::Corridor::PlanRiftBars(Piece, Plan.Params).size(); break;
+        case EVNModule::FloatingStones: Parts += Vorna::Corridor::PlanStones(Piece, Plan.Params).size(); break;
+        case EVNModule::CrumblingPath: Parts += Vorna::Corridor::PlanCrumbleTiles(Piece, Plan.Params).size(); break;
+        case EVNModule::PressurePlates: Parts += 3; benchmark::DoNotOptimize(Vorna::Corridor::PlanPlates(Piece)); break;
         case EVNModule::ShaftDown:
-        case EVNModule::ShaftUp: Parts += VNCorridor::PlanShaftLedges(Piece, Plan.Params).size(); break;
+        case EVNModule::ShaftUp: Parts += Vorna::Corridor::PlanShaftLedges(Piece, Plan.Params).size(); break;
         default: break;
         }
     }
@@ -84,9 +84,9 @@ void BM_PlanLayoutsBoxes(benchmark::State& State)
     };
     for (auto _ : State)
     {
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(BenchRequest(LengthM, Seed), Params);
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(BenchRequest(LengthM, Seed), Params);
         benchmark::DoNotOptimize(LayOutParts(Plan));
-        VNCorridor::LayOutCorridor(Plan, 600.0f, 400.0f, Params, FName("VNWall"), true, Emit);
+        Vorna::Corridor::LayOutCorridor(Plan, 600.0f, 400.0f, Params, FName("VNWall"), true, Emit);
         Pieces += Plan.Pieces.size();
         Seed = Seed % 1000 + 1;
     }
@@ -98,7 +98,7 @@ BENCHMARK(BM_PlanLayoutsBoxes)->Arg(80)->Arg(450)->Arg(3000)->Unit(benchmark::kM
 // 50 creatures at 60 Hz on a 3 km corridor: one floor and one pit query each.
 void BM_FloorQueries3km(benchmark::State& State)
 {
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(BenchRequest(3000.0f, 7), BenchParams());
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(BenchRequest(3000.0f, 7), BenchParams());
     const bool bCached = State.range(0) != 0;
     const FVNPlanQueries Queries(Plan);
     FRandomStream Stream(5);
@@ -120,8 +120,8 @@ void BM_FloorQueries3km(benchmark::State& State)
             }
             else
             {
-                benchmark::DoNotOptimize(VNCorridor::FloorAt(Plan, X, Floor));
-                benchmark::DoNotOptimize(VNCorridor::PitFloorAt(Plan, X, Pit));
+                benchmark::DoNotOptimize(Vorna::Corridor::FloorAt(Plan, X, Floor));
+                benchmark::DoNotOptimize(Vorna::Corridor::PitFloorAt(Plan, X, Pit));
             }
         }
     }

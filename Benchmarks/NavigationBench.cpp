@@ -166,8 +166,8 @@ void BM_PickDropPoint(benchmark::State& State)
     Settings->InconvenientRough = 0.5f;
     Settings->InconvenientFarFromGateways = 0.7f;
     Settings->InconvenienceGrowth = 0.5f;
-    Settings->Candidates = State.range(0) ? VNDrop::MaxCandidates : 12;
-    Settings->Tries = State.range(0) ? VNDrop::MaxTries : 60;
+    Settings->Candidates = State.range(0) ? Vorna::Drop::MaxCandidates : 12;
+    Settings->Tries = State.range(0) ? Vorna::Drop::MaxTries : 60;
     Settings->RoughProbe = 6.0f;
     Settings->RoughSpan = 4.0f;
     Settings->FarFromGatewayDistance = 300.0f;
@@ -185,7 +185,7 @@ void BM_PickDropPoint(benchmark::State& State)
     {
         const auto& [From, To] = Pairs[Next++ % Pairs.size()];
         const auto Started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(VNDrop::PickDropPoint(World, From, To, Stream.GetFraction(), *Settings, From, Stream, nullptr));
+        benchmark::DoNotOptimize(Vorna::Drop::PickDropPoint(World, From, To, Stream.GetFraction(), *Settings, From, Stream, nullptr));
         Micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Started).count());
     }
     std::sort(Micros.begin(), Micros.end());

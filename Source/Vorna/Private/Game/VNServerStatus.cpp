@@ -18,7 +18,7 @@ bool WriteServerStatusFile(const std::string& Path, const std::string& Text, std
 
 float ReadServerStatusPeriod(std::string_view CommandLine, std::string& OutWarning)
 {
-    using namespace VNServerStatus;
+    using namespace Vorna::ServerStatus;
     OutWarning.clear();
     std::string Text;
     if (!FParse::Value(CommandLine, "StatusFileSeconds=", Text))

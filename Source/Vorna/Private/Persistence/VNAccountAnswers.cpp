@@ -1,6 +1,6 @@
 #include "VNAccountAnswers.h"
 
-namespace VNAccountAnswers
+namespace Vorna::AccountAnswers
 {
 std::string MakeBody(std::initializer_list<std::pair<const char*, std::string_view>> Members)
 {
@@ -45,4 +45,4 @@ bool IsUsableJoinTicket(std::string_view Ticket)
     }
     return true;
 }
-} // namespace VNAccountAnswers
+} // namespace Vorna::AccountAnswers

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace VNAccountAnswers
+namespace Vorna::AccountAnswers
 {
 inline constexpr size_t MaxTicketBytes = 256;
 
@@ -26,4 +26,4 @@ void ReadCharacterList(const FJson& Answer, std::vector<FVNCharacterSummary>& Ch
 
 // 1 to 256 printable ASCII characters, none of them a blank, '?', '#', '"' or '\'.
 bool IsUsableJoinTicket(std::string_view Ticket);
-} // namespace VNAccountAnswers
+} // namespace Vorna::AccountAnswers

@@ -93,7 +93,7 @@ std::string UVNAccountClient::ErrorText(int32 Status, const FJson* Answer)
     std::string Error;
     if (Answer && VNJson::TryGetStringField(*Answer, "error", Error))
     {
-        Error = VNServiceText::ForPlayer(Error);
+        Error = Vorna::ServiceText::ForPlayer(Error);
         if (!Error.empty())
         {
             return Error;

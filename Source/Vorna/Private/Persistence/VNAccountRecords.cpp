@@ -41,7 +41,7 @@ void UVNAccountClient::FetchRecord(const std::string& CharacterId, FVNOnLoaded O
              }
              FVNPlayerRecord Record;
              std::string Error;
-             if (Status == 200 && Answer && VNRecordJson::FromJson(*Answer, Record, Error))
+             if (Status == 200 && Answer && Vorna::RecordJson::FromJson(*Answer, Record, Error))
              {
                  Record.PlayerId = CharacterId;
                  OnLoaded(EVNLoadResult::Found, Record);
@@ -53,7 +53,7 @@ void UVNAccountClient::FetchRecord(const std::string& CharacterId, FVNOnLoaded O
                  return;
              }
              VN_LOG(LogVornaAccounts, Warning, "Loading the character %s from the account failed (%s)",
-                    VNPlayerIds::ForLog(CharacterId).c_str(), VNServiceText::StatusForLog(Status).c_str());
+                    Vorna::PlayerIds::ForLog(CharacterId).c_str(), Vorna::ServiceText::StatusForLog(Status).c_str());
              OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
          });
 }
@@ -64,7 +64,7 @@ void UVNAccountClient::PutRecord(const FVNPlayerRecord& Record, FVNOnSaved OnSav
     std::string Body;
     std::string Error;
     const std::string Path = RecordPath(Record.PlayerId);
-    if (!IsSignedIn() || Path.empty() || !VNRecordJson::ToText(Record, Body, Error))
+    if (!IsSignedIn() || Path.empty() || !Vorna::RecordJson::ToText(Record, Body, Error))
     {
         OnSaved(false);
         return;
@@ -84,7 +84,7 @@ void UVNAccountClient::PutRecord(const FVNPlayerRecord& Record, FVNOnSaved OnSav
                  return;
              }
              VN_LOG(LogVornaAccounts, Warning, "Saving the character %s to the account failed (%s): kept, will retry",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Status).c_str());
+                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Status).c_str());
              OnSaved(false);
          });
 }

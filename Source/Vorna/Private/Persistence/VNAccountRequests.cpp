@@ -18,7 +18,7 @@ void UVNAccountClient::SendSessionRequest(const char* Path, int32 SuccessStatus,
                                           const std::string& Password, FVNOnDone OnDone)
 {
     OnDone = OrNothing(std::move(OnDone));
-    const std::string Body = VNAccountAnswers::MakeBody({{"username", InUsername}, {"password", Password}});
+    const std::string Body = Vorna::AccountAnswers::MakeBody({{"username", InUsername}, {"password", Password}});
     TWeakObjectPtr<UVNAccountClient> Self(this);
     Send(EHttpVerb::Post, Path, Body, false,
          [Self, SuccessStatus, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)
@@ -74,7 +74,7 @@ void UVNAccountClient::ReadAccount(const FJson& Answer)
     {
         VNJson::TryGetStringField(*Account, "username", Username);
     }
-    VNAccountAnswers::ReadCharacterList(Answer, Characters);
+    Vorna::AccountAnswers::ReadCharacterList(Answer, Characters);
 }
 
 void UVNAccountClient::RefreshAccount(FVNOnDone OnDone)
@@ -108,7 +108,7 @@ void UVNAccountClient::CreateCharacter(const std::string& Name, FVNOnDone OnDone
 {
     OnDone = OrNothing(std::move(OnDone));
     TWeakObjectPtr<UVNAccountClient> Self(this);
-    Send(EHttpVerb::Post, "/me/characters", VNAccountAnswers::MakeBody({{"name", Name}}), true,
+    Send(EHttpVerb::Post, "/me/characters", Vorna::AccountAnswers::MakeBody({{"name", Name}}), true,
          [Self, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)
          {
              UVNAccountClient* Client = Self.Get();
@@ -165,7 +165,7 @@ void UVNAccountClient::RequestJoinTicket(const std::string& CharacterId, FVNOnDo
 {
     OnDone = OrNothing(std::move(OnDone));
     TWeakObjectPtr<UVNAccountClient> Self(this);
-    Send(EHttpVerb::Post, "/me/join-tickets", VNAccountAnswers::MakeBody({{"characterId", CharacterId}}), true,
+    Send(EHttpVerb::Post, "/me/join-tickets", Vorna::AccountAnswers::MakeBody({{"characterId", CharacterId}}), true,
          [Self, OnDone = std::move(OnDone)](int32 Status, const FJson* Answer)
          {
              UVNAccountClient* Client = Self.Get();
@@ -180,7 +180,7 @@ void UVNAccountClient::RequestJoinTicket(const std::string& CharacterId, FVNOnDo
                  return;
              }
              // It travels as a URL option: anything that could end it or add options of its own is refused.
-             if (!VNAccountAnswers::IsUsableJoinTicket(Ticket))
+             if (!Vorna::AccountAnswers::IsUsableJoinTicket(Ticket))
              {
                  OnDone(false, "The account server sent a join ticket this game can't use");
                  return;

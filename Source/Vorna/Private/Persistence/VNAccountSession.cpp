@@ -24,7 +24,7 @@ std::string UVNAccountClient::SessionFilePath()
 
 bool UVNAccountClient::WriteSession(bool& bOutFileWritten)
 {
-    IVNCredentialStore& Credentials = VNCredentials::Get();
+    IVNCredentialStore& Credentials = Vorna::Credentials::Get();
     if (!StoredUsername.empty() && StoredUsername != Username)
     {
         Credentials.Delete(FVNCredentialKey{BaseUrl, StoredUsername});
@@ -32,9 +32,9 @@ bool UVNAccountClient::WriteSession(bool& bOutFileWritten)
     const bool bTokenKept = Credentials.Put(FVNCredentialKey{BaseUrl, Username}, Token);
     StoredUsername = Username;
 
-    const std::string Text = VNAccountAnswers::MakeBody({{"url", BaseUrl}, {"username", Username}});
+    const std::string Text = Vorna::AccountAnswers::MakeBody({{"url", BaseUrl}, {"username", Username}});
     std::string Error;
-    bOutFileWritten = FFileHelper::SaveStringToFile(VNTextFileForm::Encode(Text), SessionFilePath(), Error);
+    bOutFileWritten = FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), SessionFilePath(), Error);
     if (!bTokenKept || !bOutFileWritten)
     {
         VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time",
@@ -96,7 +96,7 @@ void UVNAccountClient::LoadSession()
         }
         return;
     }
-    if (std::optional<std::string> Kept = VNCredentials::Get().Get(FVNCredentialKey{BaseUrl, Username}))
+    if (std::optional<std::string> Kept = Vorna::Credentials::Get().Get(FVNCredentialKey{BaseUrl, Username}))
     {
         Token = std::move(*Kept);
         StoredUsername = Username;
@@ -112,7 +112,7 @@ void UVNAccountClient::ForgetSession()
         return;
     }
     FFileHelper::DeleteFile(SessionFilePath());
-    IVNCredentialStore& Credentials = VNCredentials::Get();
+    IVNCredentialStore& Credentials = Vorna::Credentials::Get();
     Credentials.Delete(FVNCredentialKey{BaseUrl, Username});
     if (!StoredUsername.empty() && StoredUsername != Username)
     {

@@ -31,7 +31,7 @@ void FVNMemoryCredentialStore::Delete(const FVNCredentialKey& Key)
     Entries.erase(MapKey(Key));
 }
 
-namespace VNCredentials
+namespace Vorna::Credentials
 {
 IVNCredentialStore& Get()
 {
@@ -44,7 +44,7 @@ IVNCredentialStore& Get()
     static const bool bSecretService = IsSecretServiceRunning();
     return bSecretService ? static_cast<IVNCredentialStore&>(SecretService) : ThisRunOnly;
 }
-} // namespace VNCredentials
+} // namespace Vorna::Credentials
 
 FVNCredentialStoreOverride::FVNCredentialStoreOverride(IVNCredentialStore& Store) : Previous(GOverride)
 {

@@ -33,7 +33,7 @@ std::string PlayerPath(const std::string& Id)
 bool ReadSeat(const FJson& Answer, FVNSeat& Seat)
 {
     std::string CharacterId;
-    if (!VNJson::TryGetStringField(Answer, "characterId", CharacterId) || !VNPlayerIds::IsUsableAsFileName(CharacterId))
+    if (!VNJson::TryGetStringField(Answer, "characterId", CharacterId) || !Vorna::PlayerIds::IsUsableAsFileName(CharacterId))
     {
         return false;
     }
@@ -43,7 +43,7 @@ bool ReadSeat(const FJson& Answer, FVNSeat& Seat)
     const FJson* RecordObject = nullptr;
     std::string Error;
     if (VNJson::TryGetObjectField(Answer, "record", RecordObject) &&
-        VNRecordJson::FromJson(*RecordObject, Seat.Record, Error))
+        Vorna::RecordJson::FromJson(*RecordObject, Seat.Record, Error))
     {
         Seat.bHasRecord = true;
         Seat.Record.PlayerId = CharacterId;
@@ -116,7 +116,7 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
     if (Path.empty())
     {
         VN_LOG(LogVornaPlayers, Warning, "Loading %s from the player service failed (the id can't be sent)",
-               VNPlayerIds::ForLog(PlayerId).c_str());
+               Vorna::PlayerIds::ForLog(PlayerId).c_str());
         OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
         return;
     }
@@ -125,7 +125,7 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
          {
              FVNPlayerRecord Record;
              std::string Error;
-             if (Response.Status == 200 && VNRecordJson::FromText(Response.Body, Record, Error))
+             if (Response.Status == 200 && Vorna::RecordJson::FromText(Response.Body, Record, Error))
              {
                  Record.PlayerId = PlayerId;
                  OnLoaded(EVNLoadResult::Found, Record);
@@ -137,7 +137,7 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
                  return;
              }
              VN_LOG(LogVornaPlayers, Warning, "Loading %s from the player service failed (%s)",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Response.Status).c_str());
+                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str());
              OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
          });
 }
@@ -152,7 +152,7 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
     std::string Text;
     std::string Error;
     const std::string Path = PlayerPath(Record.PlayerId);
-    if (Path.empty() || !VNRecordJson::ToText(Record, Text, Error))
+    if (Path.empty() || !Vorna::RecordJson::ToText(Record, Text, Error))
     {
         OnSaved(false);
         return;
@@ -167,7 +167,7 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
                  return;
              }
              VN_LOG(LogVornaPlayers, Warning, "Saving %s to the player service failed (%s): kept, will retry",
-                    VNPlayerIds::ForLog(PlayerId).c_str(), VNServiceText::StatusForLog(Response.Status).c_str());
+                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str());
              OnSaved(false);
          });
 }
@@ -183,7 +183,7 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
              FJson Answer;
              std::string Error;
              const bool bObject = Response.HasAnswer() &&
-                                  VNJson::Parse(Response.Body, Answer, Error, VNRecordJson::MaxTextBytes) &&
+                                  VNJson::Parse(Response.Body, Answer, Error, Vorna::RecordJson::MaxTextBytes) &&
                                   Answer.is_object();
              FVNSeat Seat;
              if (Response.Status == 200 && bObject && ReadSeat(Answer, Seat))
@@ -194,7 +194,7 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
              std::string Reason;
              if (bObject && VNJson::TryGetStringField(Answer, "error", Reason))
              {
-                 Reason = VNServiceText::ForPlayer(Reason);
+                 Reason = Vorna::ServiceText::ForPlayer(Reason);
              }
              if (Reason.empty())
              {
@@ -203,7 +203,7 @@ void UVNHttpPlayerStore::Admit(const std::string& Ticket, FVNOnAdmitted OnAdmitt
                               : std::string("The server couldn't check your sign-in: try again in a moment");
              }
              VN_LOG(LogVornaPlayers, Warning, "A join ticket wasn't redeemed (%s): %s",
-                    VNServiceText::StatusForLog(Response.Status).c_str(), Reason.c_str());
+                    Vorna::ServiceText::StatusForLog(Response.Status).c_str(), Reason.c_str());
              OnAdmitted(false, FVNSeat(), Reason);
          });
 }

@@ -39,7 +39,7 @@ EFileState StatFile(const std::string& Path)
 void WarnRefusedId(const std::string& Id)
 {
     VN_LOG(LogVornaPlayers, Warning, "Refused the player id \"%s\": it can't name a record file",
-           VNPlayerIds::ForLog(Id).c_str());
+           Vorna::PlayerIds::ForLog(Id).c_str());
 }
 } // namespace
 
@@ -55,7 +55,7 @@ std::string UVNJsonPlayerStore::GetFolder() const
 
 std::string UVNJsonPlayerStore::RecordFilePath(const std::string& Id) const
 {
-    if (!VNPlayerIds::IsUsableAsFileName(Id))
+    if (!Vorna::PlayerIds::IsUsableAsFileName(Id))
     {
         return std::string();
     }
@@ -78,8 +78,8 @@ EVNLoadResult UVNJsonPlayerStore::ReadRecordFile(const std::string& Id, FVNPlaye
     std::string Text;
     std::string Error;
     FVNPlayerRecord Record;
-    if (State == EFileState::Unknown || !FFileHelper::LoadFileToString(Path, Text, Error, VNRecordJson::MaxTextBytes) ||
-        !VNRecordJson::FromText(Text, Record, Error))
+    if (State == EFileState::Unknown || !FFileHelper::LoadFileToString(Path, Text, Error, Vorna::RecordJson::MaxTextBytes) ||
+        !Vorna::RecordJson::FromText(Text, Record, Error))
     {
         VN_LOG(LogVornaPlayers, Warning, "Couldn't read %s", Path.c_str());
         return EVNLoadResult::Failed;
@@ -103,11 +103,11 @@ bool UVNJsonPlayerStore::WriteRecordFile(const FVNPlayerRecord& Record) const
     }
     std::string Text;
     std::string Error;
-    if (!VNRecordJson::ToText(Record, Text, Error))
+    if (!Vorna::RecordJson::ToText(Record, Text, Error))
     {
         return false;
     }
-    return FFileHelper::SaveStringToFile(VNTextFileForm::Encode(Text), Path, Error);
+    return FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), Path, Error);
 }
 
 void UVNJsonPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)

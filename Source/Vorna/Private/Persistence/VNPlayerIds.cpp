@@ -2,7 +2,7 @@
 
 #include "Core/Utf16.h"
 
-namespace VNPlayerIds
+namespace Vorna::PlayerIds
 {
 bool IsUsableAsFileName(std::string_view Id)
 {
@@ -34,4 +34,4 @@ std::string ForLog(std::string_view Id)
     }
     return Out;
 }
-} // namespace VNPlayerIds
+} // namespace Vorna::PlayerIds

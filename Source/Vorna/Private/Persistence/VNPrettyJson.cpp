@@ -125,7 +125,7 @@ private:
 };
 } // namespace
 
-namespace VNPrettyJson
+namespace Vorna::PrettyJson
 {
 bool Write(const FJson& Value, std::string& Out, std::string& OutError)
 {
@@ -138,4 +138,4 @@ bool Write(const FJson& Value, std::string& Out, std::string& OutError)
     Out = std::move(Writer.Out);
     return true;
 }
-} // namespace VNPrettyJson
+} // namespace Vorna::PrettyJson

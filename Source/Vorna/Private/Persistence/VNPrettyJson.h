@@ -8,8 +8,8 @@
 
 #include <string>
 
-namespace VNPrettyJson
+namespace Vorna::PrettyJson
 {
 // False with a reason when Value holds a non-finite number.
 bool Write(const FJson& Value, std::string& Out, std::string& OutError);
-} // namespace VNPrettyJson
+} // namespace Vorna::PrettyJson

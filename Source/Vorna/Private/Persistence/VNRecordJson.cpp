@@ -136,7 +136,7 @@ bool ReadLocation(const FJson& Object, FVNPlayerRecord& Record, std::string& Out
 }
 } // namespace
 
-namespace VNRecordJson
+namespace Vorna::RecordJson
 {
 FJson ToJson(const FVNPlayerRecord& Record)
 {
@@ -166,7 +166,7 @@ FJson ToJson(const FVNPlayerRecord& Record)
 
 bool ToText(const FVNPlayerRecord& Record, std::string& Out, std::string& OutError)
 {
-    return VNPrettyJson::Write(ToJson(Record), Out, OutError);
+    return Vorna::PrettyJson::Write(ToJson(Record), Out, OutError);
 }
 
 bool FromJson(const FJson& Object, FVNPlayerRecord& Out, std::string& OutError)
@@ -199,4 +199,4 @@ bool FromText(std::string_view Text, FVNPlayerRecord& Out, std::string& OutError
     }
     return FromJson(Document, Out, OutError);
 }
-} // namespace VNRecordJson
+} // namespace Vorna::RecordJson

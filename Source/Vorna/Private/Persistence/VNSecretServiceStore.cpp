@@ -122,7 +122,7 @@ void FVNSecretServiceStore::Delete(const FVNCredentialKey& Key)
     g_clear_error(&Error);
 }
 
-namespace VNCredentials
+namespace Vorna::Credentials
 {
 bool IsSecretServiceRunning()
 {
@@ -151,4 +151,4 @@ bool IsSecretServiceRunning()
     g_object_unref(Bus);
     return bOwned || bActivatable;
 }
-} // namespace VNCredentials
+} // namespace Vorna::Credentials

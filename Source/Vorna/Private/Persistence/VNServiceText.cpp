@@ -4,7 +4,7 @@
 #include "Core/StringUtil.h"
 #include "Core/Utf16.h"
 
-namespace VNServiceText
+namespace Vorna::ServiceText
 {
 std::string ForPlayer(std::string_view Text)
 {
@@ -24,4 +24,4 @@ std::string StatusForLog(int32 Status)
 {
     return Status == 0 ? std::string("no answer") : VNPrintf("HTTP %d", Status);
 }
-} // namespace VNServiceText
+} // namespace Vorna::ServiceText

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace VNServiceText
+namespace Vorna::ServiceText
 {
 inline constexpr size_t MaxUnits = 300;
 
@@ -16,4 +16,4 @@ std::string ForPlayer(std::string_view Text);
 
 // "HTTP 503", or "no answer" for status 0.
 std::string StatusForLog(int32 Status);
-} // namespace VNServiceText
+} // namespace Vorna::ServiceText

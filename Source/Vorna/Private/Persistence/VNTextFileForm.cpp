@@ -2,7 +2,7 @@
 
 #include "Core/Utf16.h"
 
-namespace VNTextFileForm
+namespace Vorna::TextFileForm
 {
 std::string Encode(std::string_view Utf8)
 {
@@ -25,4 +25,4 @@ std::string Encode(std::string_view Utf8)
     }
     return Bytes;
 }
-} // namespace VNTextFileForm
+} // namespace Vorna::TextFileForm

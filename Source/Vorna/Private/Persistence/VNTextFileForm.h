@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace VNTextFileForm
+namespace Vorna::TextFileForm
 {
 std::string Encode(std::string_view Utf8);
-} // namespace VNTextFileForm
+} // namespace Vorna::TextFileForm

@@ -14,10 +14,10 @@ VN_IMPLEMENT_STRUCT(FVNCorridorRecipe,
     VN_FIELD(Tint),
     VN_FIELD(bChaseWave))
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 std::string ModuleName(EVNModule Module)
 {
     return VNEnum::ToString(Module);
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -42,23 +42,23 @@ constexpr FVNSettingRow MakeRow(const char* Section, int32 Kind, const char* Nam
 constexpr FVNSettingRow Number(const char* Section, const char* Name, const char* Group, FLimits Clamp, FLimits UI,
                                const char* Description)
 {
-    return MakeRow(Section, VNSettingKind::Number, Name, Group, Clamp, UI, Description);
+    return MakeRow(Section, Vorna::SettingKind::Number, Name, Group, Clamp, UI, Description);
 }
 
 constexpr FVNSettingRow Integer(const char* Section, const char* Name, const char* Group, FLimits Clamp, FLimits UI,
                                 const char* Description)
 {
-    return MakeRow(Section, VNSettingKind::Integer, Name, Group, Clamp, UI, Description);
+    return MakeRow(Section, Vorna::SettingKind::Integer, Name, Group, Clamp, UI, Description);
 }
 
 constexpr FVNSettingRow Bool(const char* Section, const char* Name, const char* Group, const char* Description)
 {
-    return MakeRow(Section, VNSettingKind::Bool, Name, Group, NoLimits, NoSlider, Description);
+    return MakeRow(Section, Vorna::SettingKind::Bool, Name, Group, NoLimits, NoSlider, Description);
 }
 
 constexpr FVNSettingRow Enum(const char* Section, const char* Name, const char* Group, const char* Description)
 {
-    return MakeRow(Section, VNSettingKind::Enum, Name, Group, NoLimits, NoSlider, Description);
+    return MakeRow(Section, Vorna::SettingKind::Enum, Name, Group, NoLimits, NoSlider, Description);
 }
 
 constexpr std::array GRows{

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VNDrop
+namespace Vorna::Drop
 {
 namespace
 {
@@ -168,4 +168,4 @@ bool FindValidGround(const UWorld* World, const FVector& Point, const UVNDropSet
     OutGround = Ground;
     return true;
 }
-} // namespace VNDrop
+} // namespace Vorna::Drop

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VNDrop
+namespace Vorna::Drop
 {
 namespace
 {
@@ -223,4 +223,4 @@ FVNDropResult PickDropPointFrom(const UWorld* World, const FSpotSource& Source, 
                                 : GroundOrPoint(World, Fallback, Settings, Ignore);
     return Result;
 }
-} // namespace VNDrop
+} // namespace Vorna::Drop

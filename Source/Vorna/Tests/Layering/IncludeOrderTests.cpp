@@ -2,6 +2,7 @@
 // module includes only the modules its CMake dependencies reach, the engine
 // never includes the game, and a game area includes only itself and the areas
 // below it. A new module or area has to be placed in the order before it builds.
+// The game's own namespaces live inside Vorna::, apart from the engine's VN… ones.
 #include "Core/Paths.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,25 @@ TEST(IncludeOrder, GameHeadersLiveUnderTheModulePrefix)
         if (FirstFolder(Slashed(fs::relative(File, Public))) != "Vorna")
         {
             Faults.push_back(Slashed(File));
+        }
+    }
+    EXPECT_TRUE(Faults.empty()) << ::testing::PrintToString(Faults);
+}
+
+TEST(IncludeOrder, GameNamespacesLiveInsideVorna)
+{
+    static const std::regex EngineStyle(R"re(^\s*namespace\s+VN\w*)re");
+    std::vector<std::string> Faults;
+    for (const fs::path& File : SourceFilesUnder(SourceRoot() / "Source" / "Vorna"))
+    {
+        std::ifstream In(File);
+        std::string Text;
+        for (int Line = 1; std::getline(In, Text); ++Line)
+        {
+            if (std::regex_search(Text, EngineStyle))
+            {
+                Faults.push_back(Slashed(File) + ":" + std::to_string(Line) + " " + Text);
+            }
         }
     }
     EXPECT_TRUE(Faults.empty()) << ::testing::PrintToString(Faults);

@@ -36,7 +36,7 @@ TEST_F(AccountClient, RequestsCarryCondensedBodiesInOrderAndOnlyTheirOwnHeaders)
 
     std::string Pretty;
     std::string Error;
-    ASSERT_TRUE(VNRecordJson::ToText(Record, Pretty, Error));
+    ASSERT_TRUE(Vorna::RecordJson::ToText(Record, Pretty, Error));
     struct FExpected
     {
         const char* Method;

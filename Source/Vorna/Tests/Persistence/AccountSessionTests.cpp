@@ -158,10 +158,10 @@ TEST(CredentialStore, NoSecretServiceIsFoundWithoutASessionBus)
     const char* SavedRuntime = std::getenv("XDG_RUNTIME_DIR");
     const std::string PreviousRuntime = SavedRuntime ? SavedRuntime : "";
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vorna-bus", 1);
-    EXPECT_FALSE(VNCredentials::IsSecretServiceRunning());
+    EXPECT_FALSE(Vorna::Credentials::IsSecretServiceRunning());
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-    EXPECT_FALSE(VNCredentials::IsSecretServiceRunning());
+    EXPECT_FALSE(Vorna::Credentials::IsSecretServiceRunning());
     Saved ? setenv("DBUS_SESSION_BUS_ADDRESS", Previous.c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
     SavedRuntime ? setenv("XDG_RUNTIME_DIR", PreviousRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
 }

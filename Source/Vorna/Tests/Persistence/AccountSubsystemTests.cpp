@@ -258,7 +258,7 @@ TEST_F(AccountSubsystem, TheAccountStoreKeepsALocalCopyAndGoesThroughTheClient)
     EXPECT_EQ(Loads, std::vector<EVNLoadResult>{EVNLoadResult::Failed});
     std::string Pretty;
     std::string Error;
-    ASSERT_TRUE(VNRecordJson::ToText(Record, Pretty, Error));
+    ASSERT_TRUE(Vorna::RecordJson::ToText(Record, Pretty, Error));
     EXPECT_EQ(ReadFile(Temp / ("Backup/" + Ann.Id + ".json")), Pretty);
 
     Store->Client = Accounts->Client;

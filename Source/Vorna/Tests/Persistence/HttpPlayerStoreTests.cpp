@@ -65,7 +65,7 @@ std::string PrettyText(const FVNPlayerRecord& Record)
 {
     std::string Text;
     std::string Error;
-    VNRecordJson::ToText(Record, Text, Error);
+    Vorna::RecordJson::ToText(Record, Text, Error);
     return Text;
 }
 } // namespace

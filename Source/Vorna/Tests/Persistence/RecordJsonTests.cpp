@@ -25,7 +25,7 @@ std::string Written(const FVNPlayerRecord& Record)
 {
     std::string Text;
     std::string Error;
-    EXPECT_TRUE(VNRecordJson::ToText(Record, Text, Error)) << Error;
+    EXPECT_TRUE(Vorna::RecordJson::ToText(Record, Text, Error)) << Error;
     return Text;
 }
 } // namespace
@@ -79,7 +79,7 @@ TEST(RecordJson, CoordinatesUseUpToSeventeenDigitsAndMustBeFinite)
         Record.Location.Z = Bad;
         std::string Text = "untouched";
         std::string Error;
-        EXPECT_FALSE(VNRecordJson::ToText(Record, Text, Error));
+        EXPECT_FALSE(Vorna::RecordJson::ToText(Record, Text, Error));
         EXPECT_EQ(Text, "untouched");
     }
 }
@@ -94,7 +94,7 @@ TEST(RecordJson, ReadsBackExactlyWhatItWrote)
     {
         FVNPlayerRecord Back;
         std::string Error;
-        ASSERT_TRUE(VNRecordJson::FromText(Written(Record), Back, Error)) << Error;
+        ASSERT_TRUE(Vorna::RecordJson::FromText(Written(Record), Back, Error)) << Error;
         EXPECT_EQ(Back, Record) << Written(Record);
     }
 }
@@ -145,7 +145,7 @@ TEST(RecordJson, ReadingKeepsDefaultsForWhatIsMissingAndRefusesWhatIsMalformed)
         FVNPlayerRecord Record;
         Record.Level = 99; // stays unless the read succeeds
         std::string Error;
-        const bool bRead = VNRecordJson::FromText(Case.Text, Record, Error);
+        const bool bRead = Vorna::RecordJson::FromText(Case.Text, Record, Error);
         EXPECT_EQ(bRead, Case.bReads) << Case.Text;
         if (bRead)
         {

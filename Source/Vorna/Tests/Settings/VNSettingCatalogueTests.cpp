@@ -66,7 +66,7 @@ TEST(SettingCatalogue, RowsAreWellFormed)
     {
         SCOPED_TRACE(Row.Name);
         EXPECT_TRUE(Keys.insert(std::string(Row.Section) + "." + Row.Name).second) << "duplicate row";
-        const bool bNumeric = Row.Kind == VNSettingKind::Number || Row.Kind == VNSettingKind::Integer;
+        const bool bNumeric = Row.Kind == Vorna::SettingKind::Number || Row.Kind == Vorna::SettingKind::Integer;
         if (!bNumeric)
         {
             EXPECT_FALSE(IsSettingLimitSet(Row.ClampMin) || IsSettingLimitSet(Row.ClampMax));
@@ -91,7 +91,7 @@ TEST(SettingCatalogue, RowsCarryTheirKindsLimitsAndText)
 {
     const FVNSettingRow* Challenge = FindSettingRow("Pathway.Challenge");
     ASSERT_NE(Challenge, nullptr);
-    EXPECT_EQ(Challenge->Kind, VNSettingKind::Number);
+    EXPECT_EQ(Challenge->Kind, Vorna::SettingKind::Number);
     EXPECT_STREQ(Challenge->Group, "Challenge");
     EXPECT_EQ(Challenge->ClampMin, 0.1f);
     EXPECT_EQ(Challenge->ClampMax, 5.0f);
@@ -106,13 +106,13 @@ TEST(SettingCatalogue, RowsCarryTheirKindsLimitsAndText)
 
     const FVNSettingRow* MaxLevel = FindSettingRow("Player.MaxLevel");
     ASSERT_NE(MaxLevel, nullptr);
-    EXPECT_EQ(MaxLevel->Kind, VNSettingKind::Integer);
+    EXPECT_EQ(MaxLevel->Kind, Vorna::SettingKind::Integer);
     EXPECT_EQ(MaxLevel->ClampMin, 1.0f);
     EXPECT_FALSE(IsSettingLimitSet(MaxLevel->ClampMax));
 
-    EXPECT_EQ(FindSettingRow("Gateways.PartyDropRule")->Kind, VNSettingKind::Enum);
-    EXPECT_EQ(FindSettingRow("Kinds.0.Attack")->Kind, VNSettingKind::Enum);
-    EXPECT_EQ(FindSettingRow("Pathway.bWaves")->Kind, VNSettingKind::Bool);
+    EXPECT_EQ(FindSettingRow("Gateways.PartyDropRule")->Kind, Vorna::SettingKind::Enum);
+    EXPECT_EQ(FindSettingRow("Kinds.0.Attack")->Kind, Vorna::SettingKind::Enum);
+    EXPECT_EQ(FindSettingRow("Pathway.bWaves")->Kind, Vorna::SettingKind::Bool);
     EXPECT_STREQ(FindSettingRow("Player.MaxHealth")->Description, "Full health.");
     EXPECT_STREQ(FindSettingRow("Forging.ChargeSeconds")->Description, "");
 }

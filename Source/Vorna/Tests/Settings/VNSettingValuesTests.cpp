@@ -228,13 +228,13 @@ TEST_F(SettingValues, EveryRowResolvesToAValueOfItsKind)
         const EPropertyKind Kind = Setting.Property->GetKind();
         switch (Row.Kind)
         {
-        case VNSettingKind::Number:
+        case Vorna::SettingKind::Number:
             EXPECT_TRUE(Kind == EPropertyKind::Float || Kind == EPropertyKind::Double);
             break;
-        case VNSettingKind::Integer:
+        case Vorna::SettingKind::Integer:
             EXPECT_EQ(Kind, EPropertyKind::Int32);
             break;
-        case VNSettingKind::Bool:
+        case Vorna::SettingKind::Bool:
             EXPECT_EQ(Kind, EPropertyKind::Bool);
             break;
         default:
@@ -250,7 +250,7 @@ TEST(SettingValuesTypes, AFieldOfAnotherTypeIsRefused)
     FTestLabel Entry{"kept"};
     const FProperty* Label = FTestLabel::StaticStruct().FindProperty("Label");
     ASSERT_NE(Label, nullptr);
-    const FVNSettingRow Row{"Kind", VNSettingKind::Number, "Label"};
+    const FVNSettingRow Row{"Kind", Vorna::SettingKind::Number, "Label"};
     const FVNResolvedSetting Setting{&Row, Label, Label->ContainerPtrToValuePtr(static_cast<void*>(&Entry))};
     std::string Error;
     EXPECT_FALSE(SetSettingFromText(Setting, " text ", true, &Error));

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace VNCorridorTest;
+using namespace Vorna::CorridorTest;
 
 namespace
 {
@@ -59,9 +59,9 @@ std::string DescribeCorridor(const FGoldenCase& Case)
     const FVNGenerationParams Params = GoldenParams();
     FVNCorridorRequest Request = MakeRequest(Case.LengthM, Case.Seed);
     Request.TargetSeconds = Case.TargetSeconds;
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
     FBoxRecorder Recorder;
-    VNCorridor::LayOutCorridor(Plan, 600.0f, 400.0f, Params, FName("VNWall"), true, Recorder.Emitter());
+    Vorna::Corridor::LayOutCorridor(Plan, 600.0f, 400.0f, Params, FName("VNWall"), true, Recorder.Emitter());
 
     std::string Text = VNPrintf("# seed %d, %zu pieces, %zu sections, length %.9g, %.9g s\n", Plan.Seed,
         Plan.Pieces.size(), Plan.Sections.size(), Plan.Length, Plan.StandardSeconds);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace VNCorridorTest;
+using namespace Vorna::CorridorTest;
 
 namespace
 {
@@ -81,7 +81,7 @@ std::vector<EVNPieceBox> KindsOf(const FBoxRecorder& Recorder)
 FBoxRecorder LayOut(const FVNCorridorPlan& Plan, bool bEdgeHighlights = true)
 {
     FBoxRecorder Recorder;
-    VNCorridor::LayOutCorridor(Plan, Width, Height, Plan.Params, FName("VNWall"), bEdgeHighlights, Recorder.Emitter());
+    Vorna::Corridor::LayOutCorridor(Plan, Width, Height, Plan.Params, FName("VNWall"), bEdgeHighlights, Recorder.Emitter());
     return Recorder;
 }
 } // namespace
@@ -103,7 +103,7 @@ TEST(CorridorLayout, EmptyPlanGetsOnlyTheLowerWalls)
         EXPECT_EQ(Wall.Size.X, 5000.0);
         EXPECT_EQ(Wall.Size.Y, 50.0);
         EXPECT_EQ(Wall.Size.Z, 1050.0) << "down to the base level, 1050 cm with default parameters";
-        EXPECT_TRUE(SameColour(Wall.Colour, VNCorridor::DefaultTint));
+        EXPECT_TRUE(SameColour(Wall.Colour, Vorna::Corridor::DefaultTint));
     }
 }
 
@@ -122,23 +122,23 @@ TEST(CorridorLayout, BoxesComeInTheOrderOfThePieceTable)
         K::Solid, K::Pillar, K::Pillar, K::Pillar, // Pillars
         K::Solid, K::RestMarker,                  // Rest
         K::PitFloor};                             // FloatingStones
-    for (size_t I = 0; I < VNCorridor::PlanStones(Plan.Pieces[8], P).size(); ++I)
+    for (size_t I = 0; I < Vorna::Corridor::PlanStones(Plan.Pieces[8], P).size(); ++I)
     {
         Expected.insert(Expected.end(), {K::Solid, K::EdgeStrip});
     }
     Expected.insert(Expected.end(), {K::EdgeStrip, K::Solid, K::EdgeStrip});
     Expected.insert(Expected.end(), {K::PitFloor, K::Solid, K::EdgeStrip}); // CrumblingPath
     Expected.push_back(K::Solid);                                           // LowRift
-    Expected.insert(Expected.end(), VNCorridor::PlanRiftBars(Plan.Pieces[10], P).size(), K::RiftBar);
+    Expected.insert(Expected.end(), Vorna::Corridor::PlanRiftBars(Plan.Pieces[10], P).size(), K::RiftBar);
     Expected.insert(Expected.end(), {K::Solid, K::Solid, K::Solid});        // blades, plates, spinning bar
     Expected.push_back(K::PitFloor);                                        // ShaftDown
-    for (size_t I = 0; I < VNCorridor::PlanShaftLedges(Plan.Pieces[14], P).size(); ++I)
+    for (size_t I = 0; I < Vorna::Corridor::PlanShaftLedges(Plan.Pieces[14], P).size(); ++I)
     {
         Expected.insert(Expected.end(), {K::Solid, K::EdgeStrip});
     }
     Expected.insert(Expected.end(), {K::Solid, K::EdgeStrip, K::EdgeStrip});
     Expected.push_back(K::PitFloor); // ShaftUp
-    for (size_t I = 0; I < VNCorridor::PlanShaftLedges(Plan.Pieces[15], P).size(); ++I)
+    for (size_t I = 0; I < Vorna::Corridor::PlanShaftLedges(Plan.Pieces[15], P).size(); ++I)
     {
         Expected.insert(Expected.end(), {K::Solid, K::EdgeStrip});
     }
@@ -149,28 +149,28 @@ TEST(CorridorLayout, BoxesComeInTheOrderOfThePieceTable)
     ASSERT_EQ(KindsOf(Recorder), Expected);
 
     const FLinearColor Recipe0 = P.Recipes[0].Tint;
-    EXPECT_TRUE(SameColour(Recorder.Boxes[0].Colour, VNCorridor::DefaultTint)) << "the first flat has no section";
+    EXPECT_TRUE(SameColour(Recorder.Boxes[0].Colour, Vorna::Corridor::DefaultTint)) << "the first flat has no section";
     EXPECT_TRUE(SameColour(Recorder.Boxes[2].Colour, Recipe0)) << "gap floor in its recipe's tint";
     size_t StonesPit = 19;
-    EXPECT_TRUE(SameColour(Recorder.Boxes[StonesPit].Colour, VNCorridorColours::PitFloor));
-    EXPECT_TRUE(SameColour(Recorder.Boxes[StonesPit + 1].Colour, VNCorridorColours::Stone));
+    EXPECT_TRUE(SameColour(Recorder.Boxes[StonesPit].Colour, Vorna::CorridorColours::PitFloor));
+    EXPECT_TRUE(SameColour(Recorder.Boxes[StonesPit + 1].Colour, Vorna::CorridorColours::Stone));
     for (const FRecordedBox& Box : Recorder.Boxes)
     {
         switch (Box.Kind)
         {
-        case K::PitFloor: EXPECT_TRUE(SameColour(Box.Colour, VNCorridorColours::PitFloor)); break;
-        case K::EdgeStrip: EXPECT_TRUE(SameColour(Box.Colour, VNCorridorColours::EdgeStrip)); break;
-        case K::RestMarker: EXPECT_TRUE(SameColour(Box.Colour, VNCorridorColours::RestMarker)); break;
-        case K::Pillar: EXPECT_TRUE(SameColour(Box.Colour, VNCorridorColours::Pillar)); break;
-        case K::RiftBar: EXPECT_TRUE(SameColour(Box.Colour, VNCorridorColours::RiftBar)); break;
-        case K::LowerWall: EXPECT_TRUE(SameColour(Box.Colour, VNCorridor::DefaultTint)); break;
+        case K::PitFloor: EXPECT_TRUE(SameColour(Box.Colour, Vorna::CorridorColours::PitFloor)); break;
+        case K::EdgeStrip: EXPECT_TRUE(SameColour(Box.Colour, Vorna::CorridorColours::EdgeStrip)); break;
+        case K::RestMarker: EXPECT_TRUE(SameColour(Box.Colour, Vorna::CorridorColours::RestMarker)); break;
+        case K::Pillar: EXPECT_TRUE(SameColour(Box.Colour, Vorna::CorridorColours::Pillar)); break;
+        case K::RiftBar: EXPECT_TRUE(SameColour(Box.Colour, Vorna::CorridorColours::RiftBar)); break;
+        case K::LowerWall: EXPECT_TRUE(SameColour(Box.Colour, Vorna::Corridor::DefaultTint)); break;
         case K::ClimbWall:
-            EXPECT_TRUE(SameColour(Box.Colour, VNCorridor::DefaultTint)) << "section 1 names no recipe";
+            EXPECT_TRUE(SameColour(Box.Colour, Vorna::Corridor::DefaultTint)) << "section 1 names no recipe";
             break;
         case K::Solid:
         {
-            const bool bKnown = SameColour(Box.Colour, Recipe0) || SameColour(Box.Colour, VNCorridor::DefaultTint)
-                || SameColour(Box.Colour, VNCorridorColours::Stone) || SameColour(Box.Colour, VNCorridorColours::Ledge);
+            const bool bKnown = SameColour(Box.Colour, Recipe0) || SameColour(Box.Colour, Vorna::Corridor::DefaultTint)
+                || SameColour(Box.Colour, Vorna::CorridorColours::Stone) || SameColour(Box.Colour, Vorna::CorridorColours::Ledge);
             EXPECT_TRUE(bKnown);
             break;
         }
@@ -212,7 +212,7 @@ TEST(CorridorLayout, OnlyPitFloorsAndLowerWallsCarryTheWallTag)
         }
     }
     // An emitter that makes nothing is fine: no tag to add.
-    VNCorridor::LayOutCorridor(MakeEveryModulePlan(), Width, Height, MakeParams(), FName("VNWall"), true,
+    Vorna::Corridor::LayOutCorridor(MakeEveryModulePlan(), Width, Height, MakeParams(), FName("VNWall"), true,
         [](const FVector&, const FVector&, const FRotator&, const FLinearColor&, EVNPieceBox) { return nullptr; });
 }
 
@@ -254,7 +254,7 @@ TEST(CorridorLayout, StonesAndPitsSitAtTheirHeights)
     EXPECT_FLOAT_EQ(static_cast<float>(Pit.Centre.Z + Pit.Size.Z / 2.0), 120.0f - 200.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(Pit.Size.X), 1500.0f);
     size_t Next = 3;
-    for (const FVNStoneLayout& Stone : VNCorridor::PlanStones(Stones, B.Plan.Params))
+    for (const FVNStoneLayout& Stone : Vorna::Corridor::PlanStones(Stones, B.Plan.Params))
     {
         const FRecordedBox& Box = Recorder.Boxes[Next];
         ASSERT_EQ(Box.Kind, EVNPieceBox::Solid);
@@ -277,7 +277,7 @@ TEST(CorridorLayout, RiftBarsLeaveTheirClearance)
         B.Plan.Pieces.clear();
         B.Add(EVNModule::LowRift, 1400.0f, 0.0f).Seed = Seed;
         const FBoxRecorder Recorder = LayOut(B.Plan);
-        const std::vector<FVNRiftBarLayout> Bars = VNCorridor::PlanRiftBars(B.Plan.Pieces[0], B.Plan.Params);
+        const std::vector<FVNRiftBarLayout> Bars = Vorna::Corridor::PlanRiftBars(B.Plan.Pieces[0], B.Plan.Params);
         for (size_t I = 0; I < Bars.size(); ++I)
         {
             const FRecordedBox& Box = Recorder.Boxes[1 + I];
@@ -302,7 +302,7 @@ TEST(CorridorLayout, RiftBarsLeaveTheirClearance)
 
 TEST(CorridorLayout, SamePlanGivesTheSameBoxes)
 {
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(450.0f, 31), MakeParams());
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(450.0f, 31), MakeParams());
     const FBoxRecorder A = LayOut(Plan);
     const FBoxRecorder B = LayOut(Plan);
     ASSERT_EQ(A.Boxes.size(), B.Boxes.size());

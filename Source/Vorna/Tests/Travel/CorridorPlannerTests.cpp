@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-using namespace VNCorridorTest;
+using namespace Vorna::CorridorTest;
 
 namespace
 {
@@ -69,16 +69,16 @@ void ExpectContiguous(const FVNCorridorPlan& Plan)
 TEST(CorridorPlanner, PickWeightedSkipsEmptyAndNonPositiveWeightsWithoutDrawing)
 {
     FRandomStream Stream(7);
-    EXPECT_EQ(VNCorridor::PickWeighted({}, Stream), -1);
-    EXPECT_EQ(VNCorridor::PickWeighted({0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}, Stream), -1);
+    EXPECT_EQ(Vorna::Corridor::PickWeighted({}, Stream), -1);
+    EXPECT_EQ(Vorna::Corridor::PickWeighted({0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}, Stream), -1);
     EXPECT_EQ(Stream.GetCurrentSeed(), 7) << "no weight above 0 must not draw";
 
     for (int32 Seed = 1; Seed <= 50; ++Seed)
     {
         FRandomStream Each(Seed);
-        EXPECT_EQ(VNCorridor::PickWeighted({0.0f, 1.0f, 0.0f}, Each), 1);
+        EXPECT_EQ(Vorna::Corridor::PickWeighted({0.0f, 1.0f, 0.0f}, Each), 1);
         EXPECT_NE(Each.GetCurrentSeed(), Seed) << "a pick draws once";
-        EXPECT_EQ(VNCorridor::PickWeighted({-5.0f, 0.0f, 2.0f, 0.0f}, Each), 2) << "negative weights count as 0";
+        EXPECT_EQ(Vorna::Corridor::PickWeighted({-5.0f, 0.0f, 2.0f, 0.0f}, Each), 2) << "negative weights count as 0";
     }
 }
 
@@ -88,7 +88,7 @@ TEST(CorridorPlanner, PickWeightedFollowsTheWeights)
     int32 Counts[3] = {0, 0, 0};
     for (int32 I = 0; I < 4000; ++I)
     {
-        const int32 Pick = VNCorridor::PickWeighted({1.0f, 3.0f, 0.0f}, Stream);
+        const int32 Pick = Vorna::Corridor::PickWeighted({1.0f, 3.0f, 0.0f}, Stream);
         ASSERT_GE(Pick, 0);
         ASSERT_LE(Pick, 1);
         ++Counts[Pick];
@@ -98,15 +98,15 @@ TEST(CorridorPlanner, PickWeightedFollowsTheWeights)
 
 TEST(CorridorPlanner, PieceSeedsFollowTheXorRule)
 {
-    EXPECT_EQ(VNCorridor::PieceSeed(5, 1), 7914);
-    EXPECT_EQ(VNCorridor::PieceSeed(5, 2), 15835);
-    EXPECT_EQ(VNCorridor::PieceSeed(-1, 1), -7920);
+    EXPECT_EQ(Vorna::Corridor::PieceSeed(5, 1), 7914);
+    EXPECT_EQ(Vorna::Corridor::PieceSeed(5, 2), 15835);
+    EXPECT_EQ(Vorna::Corridor::PieceSeed(-1, 1), -7920);
     // Wraps instead of overflowing.
-    EXPECT_EQ(VNCorridor::PieceSeed(0, 1000000), static_cast<int32>(1000000u * 7919u));
+    EXPECT_EQ(Vorna::Corridor::PieceSeed(0, 1000000), static_cast<int32>(1000000u * 7919u));
 
     for (const int32 Seed : {5, -1, 123456789, std::numeric_limits<int32>::min()})
     {
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(450.0f, Seed), MakeParams());
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(450.0f, Seed), MakeParams());
         ASSERT_GT(Plan.Pieces.size(), 10u);
         for (size_t I = 0; I < Plan.Pieces.size(); ++I)
         {
@@ -128,7 +128,7 @@ TEST(CorridorPlanner, UnusableRequestsPlanTheFlatCorridor)
     {
         FVNCorridorRequest Request = MakeRequest(450.0f, Case.Seed);
         Request.Length = Case.Length;
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, MakeParams());
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, MakeParams());
         EXPECT_TRUE(Plan.Pieces.empty()) << Case.Seed << " " << Case.Length;
         EXPECT_TRUE(Plan.Sections.empty());
         EXPECT_EQ(Plan.StandardSeconds, 0.0f);
@@ -140,7 +140,7 @@ TEST(CorridorPlanner, NoRoomForSectionsGivesTwoFlats)
 {
     FVNCorridorRequest Request = MakeRequest(10.0f, 4);
     Request.StartFlat = 1200.0f; // beyond Length - EndFlat
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, MakeParams());
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, MakeParams());
     ASSERT_EQ(Plan.Pieces.size(), 2u);
     EXPECT_TRUE(Plan.Sections.empty());
     EXPECT_EQ(Plan.Pieces[0].End, 1200.0f);
@@ -157,21 +157,21 @@ TEST(CorridorPlanner, SamePlanTwiceIsIdenticalToTheBit)
         {
             FVNCorridorRequest Request = MakeRequest(LengthM, Seed);
             Request.TargetSeconds = LengthM > 1000.0f ? 200.0f : 0.0f;
-            const FVNCorridorPlan A = VNCorridor::PlanCorridor(Request, MakeParams());
-            const FVNCorridorPlan B = VNCorridor::PlanCorridor(Request, MakeParams());
+            const FVNCorridorPlan A = Vorna::Corridor::PlanCorridor(Request, MakeParams());
+            const FVNCorridorPlan B = Vorna::Corridor::PlanCorridor(Request, MakeParams());
             ExpectIdentical(A, B);
-            EXPECT_TRUE(VNCorridor::PlansEqual(A, B));
+            EXPECT_TRUE(Vorna::Corridor::PlansEqual(A, B));
         }
     }
 }
 
 TEST(CorridorPlanner, TwentySeedsGiveTwentyDifferentCorridors)
 {
-    const FVNCorridorPlan First = VNCorridor::PlanCorridor(MakeRequest(300.0f, 1), MakeParams());
+    const FVNCorridorPlan First = Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, 1), MakeParams());
     for (int32 Seed = 2; Seed <= 21; ++Seed)
     {
-        const FVNCorridorPlan Other = VNCorridor::PlanCorridor(MakeRequest(300.0f, Seed), MakeParams());
-        EXPECT_FALSE(VNCorridor::PlansEqual(First, Other)) << "seed " << Seed;
+        const FVNCorridorPlan Other = Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, Seed), MakeParams());
+        EXPECT_FALSE(Vorna::Corridor::PlansEqual(First, Other)) << "seed " << Seed;
     }
 }
 
@@ -180,7 +180,7 @@ TEST(CorridorPlanner, SectionArithmeticWithFlatOnlyRecipe)
     // With only Flat pieces every section ends exactly where its size says.
     FVNGenerationParams Params;
     Params.Recipes = {MakeRecipe("flat", {{EVNModule::Flat, 1.0f}})};
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(450.0f, 3), Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(450.0f, 3), Params);
     ASSERT_EQ(Plan.Sections.size(), 5u) << "round(434.5 / 70) = 6, limited to MaxSections";
     EXPECT_EQ(CountRests(Plan), 4);
     // A section stops once less than 1 cm is left, so ends may fall short by up to 1 cm.
@@ -198,20 +198,20 @@ TEST(CorridorPlanner, SectionArithmeticWithFlatOnlyRecipe)
         }
     }
     EXPECT_NEAR(Plan.Sections.back().End, 45000.0f - 600.0f, 1.0f) << "the last section runs to the usable end";
-    EXPECT_EQ(VNCorridor::PlanCorridor(MakeRequest(80.0f, 3), Params).Sections.size(), 1u);
+    EXPECT_EQ(Vorna::Corridor::PlanCorridor(MakeRequest(80.0f, 3), Params).Sections.size(), 1u);
 }
 
 // The plan's shape over many lengths and seeds (the Part's own sweep).
 TEST(CorridorPlanner, PlansKeepTheirShapeOverManySeeds)
 {
     const FVNGenerationParams Params = MakeParams();
-    int32 Seen[VNCorridor::ModuleCount] = {};
+    int32 Seen[Vorna::Corridor::ModuleCount] = {};
     for (const float LengthM : {80.0f, 200.0f, 450.0f, 900.0f})
     {
         for (int32 Seed = 1; Seed <= 40; ++Seed)
         {
             const FVNCorridorRequest Request = MakeRequest(LengthM, Seed);
-            const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+            const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
             SCOPED_TRACE(testing::Message() << LengthM << " m, seed " << Seed);
             ExpectContiguous(Plan);
             EXPECT_EQ(Plan.Pieces.front().Module, EVNModule::Flat);
@@ -245,7 +245,7 @@ TEST(CorridorPlanner, PlansKeepTheirShapeOverManySeeds)
             for (const FVNCorridorSection& Section : Plan.Sections)
             {
                 float Floor = 0.0f;
-                ASSERT_TRUE(VNCorridor::FloorAt(Plan, Section.End - 1.0f, Floor));
+                ASSERT_TRUE(Vorna::Corridor::FloorAt(Plan, Section.End - 1.0f, Floor));
                 EXPECT_GE(Floor, -1.0f) << "shafts are climbed back before a section ends";
             }
             EXPECT_GE(Plan.Pieces.back().FloorEnd, -1.0f);
@@ -255,16 +255,16 @@ TEST(CorridorPlanner, PlansKeepTheirShapeOverManySeeds)
              EVNModule::StepUp, EVNModule::StepDown, EVNModule::Rest, EVNModule::ShaftDown, EVNModule::ShaftUp,
              EVNModule::FloatingStones})
     {
-        EXPECT_GT(Seen[static_cast<int32>(Module)], 0) << VNCorridor::ModuleName(Module);
+        EXPECT_GT(Seen[static_cast<int32>(Module)], 0) << Vorna::Corridor::ModuleName(Module);
     }
 }
 
 TEST(CorridorPlanner, DifficultyGrowsWithSectionsAndTripDistance)
 {
     const FVNGenerationParams Params = MakeParams();
-    EXPECT_EQ(VNCorridor::PlanCorridor(MakeRequest(80.0f, 3), Params).Sections.size(), 1u);
-    EXPECT_GE(VNCorridor::PlanCorridor(MakeRequest(400.0f, 3), Params).Sections.size(), 3u);
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(400.0f, 9), Params);
+    EXPECT_EQ(Vorna::Corridor::PlanCorridor(MakeRequest(80.0f, 3), Params).Sections.size(), 1u);
+    EXPECT_GE(Vorna::Corridor::PlanCorridor(MakeRequest(400.0f, 3), Params).Sections.size(), 3u);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(400.0f, 9), Params);
     EXPECT_GT(Plan.Sections.back().Difficulty, Plan.Sections.front().Difficulty);
     // 0.25 + 1.6 km x 0.3 for the first section.
     EXPECT_FLOAT_EQ(Plan.Sections.front().Difficulty, 0.25f + 1.6f * 0.3f);
@@ -282,19 +282,19 @@ TEST(CorridorPlanner, RequestWeightsAndForcedRecipeChooseTheRecipe)
     const FVNGenerationParams Params = MakeParams();
     FVNCorridorRequest Request = MakeRequest(300.0f, 17);
     Request.RecipeWeights = {0.0f, 1.0f, 0.0f};
-    for (const FVNCorridorSection& Section : VNCorridor::PlanCorridor(Request, Params).Sections)
+    for (const FVNCorridorSection& Section : Vorna::Corridor::PlanCorridor(Request, Params).Sections)
     {
         EXPECT_EQ(Section.Recipe, 1);
     }
     Request.RecipeWeights.clear();
     Request.OnlyRecipe = 2;
-    for (const FVNCorridorSection& Section : VNCorridor::PlanCorridor(Request, Params).Sections)
+    for (const FVNCorridorSection& Section : Vorna::Corridor::PlanCorridor(Request, Params).Sections)
     {
         EXPECT_EQ(Section.Recipe, 2);
     }
     Request.OnlyRecipe = 3; // not a recipe: drawn as usual
-    EXPECT_TRUE(VNCorridor::PlansEqual(VNCorridor::PlanCorridor(Request, Params),
-        VNCorridor::PlanCorridor(MakeRequest(300.0f, 17), Params)));
+    EXPECT_TRUE(Vorna::Corridor::PlansEqual(Vorna::Corridor::PlanCorridor(Request, Params),
+        Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, 17), Params)));
 }
 
 TEST(CorridorPlanner, RecipesWithoutPiecesGiveFlatSections)
@@ -303,7 +303,7 @@ TEST(CorridorPlanner, RecipesWithoutPiecesGiveFlatSections)
     Params.Recipes = {MakeRecipe("empty", {}), MakeRecipe("zero", {{EVNModule::Gap, 0.0f}})};
     for (const int32 Seed : {1, 2, 3, 4})
     {
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
         ExpectContiguous(Plan);
         for (const FVNCorridorPiece& Piece : Plan.Pieces)
         {
@@ -324,7 +324,7 @@ TEST(CorridorPlanner, TestModeMakesSectionsOfOneModule)
         {
             FVNCorridorRequest Request = MakeRequest(120.0f, Seed);
             Request.OnlyModule = static_cast<uint8>(Module);
-            const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+            const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
             for (const FVNCorridorPiece& Piece : Plan.Pieces)
             {
                 EXPECT_TRUE(Piece.Module == Module || Piece.Module == EVNModule::Flat
@@ -341,9 +341,9 @@ TEST(CorridorPlanner, TestModeMakesSectionsOfOneModule)
             {
                 Plain += K == 0 ? "plain" : ", plain";
             }
-            EXPECT_EQ(VNCorridor::SectionNames(Plan, Params.Recipes), Plain);
+            EXPECT_EQ(Vorna::Corridor::SectionNames(Plan, Params.Recipes), Plain);
         }
-        EXPECT_GE(Count, 30) << VNCorridor::ModuleName(Module);
+        EXPECT_GE(Count, 30) << Vorna::Corridor::ModuleName(Module);
     }
 }
 
@@ -359,9 +359,9 @@ TEST(CorridorPlanner, TestModeIgnoresMinimumDifficultyAndPairsShafts)
     {
         FVNCorridorRequest Request = MakeRequest(120.0f, Seed);
         Request.OnlyModule = static_cast<uint8>(EVNModule::SwingingBlades); // needs 0.2 outside test mode
-        Blades += CountModule(VNCorridor::PlanCorridor(Request, Params), EVNModule::SwingingBlades);
+        Blades += CountModule(Vorna::Corridor::PlanCorridor(Request, Params), EVNModule::SwingingBlades);
         Request.OnlyModule = static_cast<uint8>(EVNModule::ShaftDown);
-        Ups += CountModule(VNCorridor::PlanCorridor(Request, Params), EVNModule::ShaftUp);
+        Ups += CountModule(Vorna::Corridor::PlanCorridor(Request, Params), EVNModule::ShaftUp);
     }
     EXPECT_GT(Blades, 0);
     EXPECT_GT(Ups, 0);
@@ -371,14 +371,14 @@ TEST(CorridorPlanner, OnlyModuleOutsideTheModulesIsOff)
 {
     const FVNGenerationParams Params = MakeParams();
     FVNCorridorRequest Request = MakeRequest(200.0f, 8);
-    const FVNCorridorPlan Normal = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Normal = Vorna::Corridor::PlanCorridor(Request, Params);
     for (const uint8 Value : {16, 100, 254})
     {
         Request.OnlyModule = Value;
-        EXPECT_TRUE(VNCorridor::PlansEqual(VNCorridor::PlanCorridor(Request, Params), Normal)) << int(Value);
+        EXPECT_TRUE(Vorna::Corridor::PlansEqual(Vorna::Corridor::PlanCorridor(Request, Params), Normal)) << int(Value);
     }
     Request.OnlyModule = static_cast<uint8>(EVNModule::Rest); // never a candidate: all flat
-    for (const FVNCorridorPiece& Piece : VNCorridor::PlanCorridor(Request, Params).Pieces)
+    for (const FVNCorridorPiece& Piece : Vorna::Corridor::PlanCorridor(Request, Params).Pieces)
     {
         EXPECT_TRUE(Piece.Module == EVNModule::Flat || Piece.Module == EVNModule::Rest);
     }
@@ -388,9 +388,9 @@ TEST(CorridorPlanner, TimeTargetCutsTheCorridor)
 {
     const FVNGenerationParams Params = MakeParams();
     FVNCorridorRequest Request = MakeRequest(900.0f, 42);
-    const FVNCorridorPlan Untimed = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Untimed = Vorna::Corridor::PlanCorridor(Request, Params);
     Request.TargetSeconds = 60.0f;
-    const FVNCorridorPlan Timed = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Timed = Vorna::Corridor::PlanCorridor(Request, Params);
     EXPECT_LT(Timed.Length, Untimed.Length);
     EXPECT_GE(Timed.StandardSeconds, 45.0f);
     EXPECT_LE(Timed.StandardSeconds, 110.0f);
@@ -401,7 +401,7 @@ TEST(CorridorPlanner, TimeTargetCutsTheCorridor)
 
     FVNCorridorRequest Short = MakeRequest(80.0f, 42);
     Short.TargetSeconds = 600.0f;
-    EXPECT_EQ(VNCorridor::PlanCorridor(Short, Params).Length, 8000.0f);
+    EXPECT_EQ(Vorna::Corridor::PlanCorridor(Short, Params).Length, 8000.0f);
 }
 
 TEST(CorridorPlanner, TimeTargetEndsEachSectionOnceItsShareIsReached)
@@ -412,7 +412,7 @@ TEST(CorridorPlanner, TimeTargetEndsEachSectionOnceItsShareIsReached)
     {
         FVNCorridorRequest Request = MakeRequest(900.0f, Seed);
         Request.TargetSeconds = 60.0f;
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
         const float Share = 60.0f / static_cast<float>(Plan.Sections.size());
         for (size_t K = 0; K < Plan.Sections.size(); ++K)
         {
@@ -436,7 +436,7 @@ TEST(CorridorPlanner, TimeTargetEndsEachSectionOnceItsShareIsReached)
 TEST(CorridorPlanner, StandardSecondsAddUp)
 {
     const FVNGenerationParams Params = MakeParams();
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(900.0f, 5), Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(900.0f, 5), Params);
     float Sum = 0.0f;
     for (const FVNCorridorPiece& Piece : Plan.Pieces)
     {
@@ -468,7 +468,7 @@ TEST(CorridorPlanner, SmallRemainderEndsWithAnExactFlat)
     FVNCorridorRequest Request;
     Request.Seed = 3;
     Request.Length = 1050.0f;
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
     ASSERT_EQ(Plan.Pieces.size(), 4u);
     EXPECT_EQ(Plan.Pieces[1].End, 1000.0f);
     EXPECT_EQ(Plan.Pieces[2].Module, EVNModule::Flat);
@@ -483,13 +483,13 @@ TEST(CorridorPlanner, StoneOnlyRecipePlansStones)
     Params.Recipes = {MakeRecipe("stones", {{EVNModule::FloatingStones, 1.0f}})};
     FVNCorridorRequest Request = MakeRequest(200.0f, 6);
     Request.TripDistance = 800.0f;
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
     EXPECT_GT(CountModule(Plan, EVNModule::FloatingStones), 0);
     for (const FVNCorridorPiece& Piece : Plan.Pieces)
     {
         if (Piece.Module == EVNModule::FloatingStones)
         {
-            const std::vector<FVNStoneLayout> Stones = VNCorridor::PlanStones(Piece, Params);
+            const std::vector<FVNStoneLayout> Stones = Vorna::Corridor::PlanStones(Piece, Params);
             ASSERT_FALSE(Stones.empty());
             const float MeanGap = (1.5f + (4.0f - 1.5f) * 0.5f) * 100.0f;
             EXPECT_FLOAT_EQ(Piece.End, Stones.back().End + MeanGap + 300.0f) << "stones, one mean gap, 300 cm floor";
@@ -519,7 +519,7 @@ TEST(CorridorPlanner, ZeroOrNegativeLengthsNeverStallThePlanner)
              P.StoneGapMin = P.StoneGapMax = -10.0f; P.StoneSizeMin = P.StoneSizeMax = 0.0f; }},
     };
     FVNCorridorRecipe Everything = MakeRecipe("everything", {});
-    for (uint8 M = 0; M < VNCorridor::ModuleCount; ++M)
+    for (uint8 M = 0; M < Vorna::Corridor::ModuleCount; ++M)
     {
         Everything.Modules.push_back({static_cast<EVNModule>(M), 1.0f});
     }
@@ -530,7 +530,7 @@ TEST(CorridorPlanner, ZeroOrNegativeLengthsNeverStallThePlanner)
         Case.Break(Params);
         for (int32 Seed = 1; Seed <= 10; ++Seed)
         {
-            const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
+            const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
             SCOPED_TRACE(testing::Message() << Case.Name << ", seed " << Seed);
             ExpectContiguous(Plan);
             EXPECT_LT(Plan.Pieces.size(), 400u);
@@ -539,8 +539,8 @@ TEST(CorridorPlanner, ZeroOrNegativeLengthsNeverStallThePlanner)
                 const FVNCorridorPiece& Piece = Plan.Pieces[I];
                 if (Piece.Module != EVNModule::Flat)
                 {
-                    EXPECT_GE(Piece.End - Piece.Start, VNCorridor::MinModuleLength)
-                        << VNCorridor::ModuleName(Piece.Module);
+                    EXPECT_GE(Piece.End - Piece.Start, Vorna::Corridor::MinModuleLength)
+                        << Vorna::Corridor::ModuleName(Piece.Module);
                 }
             }
         }
@@ -552,15 +552,15 @@ TEST(CorridorPlanner, OutlandishRequestsAreBounded)
     const FVNGenerationParams Params = MakeParams();
     FVNCorridorRequest Huge = MakeRequest(1.0f, 9);
     Huge.Length = 1.0e30f;
-    const FVNCorridorPlan Capped = VNCorridor::PlanCorridor(Huge, Params);
-    EXPECT_EQ(Capped.Length, VNCorridor::MaxPlanLength);
+    const FVNCorridorPlan Capped = Vorna::Corridor::PlanCorridor(Huge, Params);
+    EXPECT_EQ(Capped.Length, Vorna::Corridor::MaxPlanLength);
     ExpectContiguous(Capped);
 
     FVNCorridorRequest Odd = MakeRequest(100.0f, 9);
     Odd.StartFlat = -500.0f;
     Odd.EndFlat = std::numeric_limits<float>::infinity();
     Odd.TripDistance = std::numeric_limits<float>::quiet_NaN();
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Odd, Params);
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Odd, Params);
     ExpectContiguous(Plan);
     EXPECT_EQ(Plan.Pieces.front().End, 0.0f) << "a negative start flat counts as none";
 }

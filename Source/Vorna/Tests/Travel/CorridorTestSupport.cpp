@@ -2,7 +2,7 @@
 
 #include "Core/Format.h"
 
-namespace VNCorridorTest
+namespace Vorna::CorridorTest
 {
 FVNCorridorRecipe MakeRecipe(const std::string& Name, const std::vector<FVNModuleChoice>& Entries)
 {
@@ -77,4 +77,4 @@ std::string DescribeBox(const FRecordedBox& Box)
         Box.Size.Z, Box.Rotation.Pitch, Box.Rotation.Yaw, Box.Rotation.Roll, Box.Colour.R, Box.Colour.G, Box.Colour.B,
         Box.Colour.A);
 }
-} // namespace VNCorridorTest
+} // namespace Vorna::CorridorTest

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace VNCorridorTest
+namespace Vorna::CorridorTest
 {
 // The parameters' own defaults plus three recipes that between them use every module but Rest.
 FVNGenerationParams MakeParams();
@@ -45,4 +45,4 @@ public:
 
 // One line per box with every number printed so that it reads back to the same bits.
 std::string DescribeBox(const FRecordedBox& Box);
-} // namespace VNCorridorTest
+} // namespace Vorna::CorridorTest

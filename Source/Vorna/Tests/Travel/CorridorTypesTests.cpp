@@ -50,10 +50,10 @@ TEST(CorridorTypes, ModulesKeepTheirValuesAndNames)
     const char* Names[] = {"Flat", "Gap", "RampUp", "RampDown", "StepUp", "StepDown", "Pillars", "Rest",
         "FloatingStones", "SwingingBlades", "PressurePlates", "CrumblingPath", "LowRift", "SpinningBar", "ShaftDown",
         "ShaftUp"};
-    ASSERT_EQ(std::size(Names), static_cast<size_t>(VNCorridor::ModuleCount));
-    for (uint8 Value = 0; Value < VNCorridor::ModuleCount; ++Value)
+    ASSERT_EQ(std::size(Names), static_cast<size_t>(Vorna::Corridor::ModuleCount));
+    for (uint8 Value = 0; Value < Vorna::Corridor::ModuleCount; ++Value)
     {
-        EXPECT_EQ(VNCorridor::ModuleName(static_cast<EVNModule>(Value)), Names[Value]);
+        EXPECT_EQ(Vorna::Corridor::ModuleName(static_cast<EVNModule>(Value)), Names[Value]);
         EVNModule Parsed = EVNModule::Flat;
         ASSERT_TRUE(VNEnum::FromString(Names[Value], Parsed));
         EXPECT_EQ(static_cast<uint8>(Parsed), Value);
@@ -108,7 +108,7 @@ TEST(CorridorTypes, RequestAndRecipeRoundTripThroughText)
     EXPECT_EQ(Back.OnlyModule, Request.OnlyModule);
     EXPECT_EQ(Back.OnlyRecipe, Request.OnlyRecipe);
 
-    FVNCorridorRecipe Recipe = VNCorridorTest::MakeRecipe("Leaps", {{EVNModule::Gap, 3.0f}, {EVNModule::ShaftUp, 0.5f}});
+    FVNCorridorRecipe Recipe = Vorna::CorridorTest::MakeRecipe("Leaps", {{EVNModule::Gap, 3.0f}, {EVNModule::ShaftUp, 0.5f}});
     Recipe.Weight = 0.25f;
     Recipe.CreatureScale = 1.5f;
     Recipe.Tint = FLinearColor(0.5f, 0.25f, 0.125f, 0.75f);
@@ -127,8 +127,8 @@ TEST(CorridorTypes, RequestAndRecipeRoundTripThroughText)
 
 TEST(CorridorTypes, PlansEqualComparesTheCorridorNotItsTimes)
 {
-    const FVNGenerationParams Params = VNCorridorTest::MakeParams();
-    const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(VNCorridorTest::MakeRequest(300.0f, 5), Params);
+    const FVNGenerationParams Params = Vorna::CorridorTest::MakeParams();
+    const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Vorna::CorridorTest::MakeRequest(300.0f, 5), Params);
     ASSERT_GT(Plan.Pieces.size(), 4u);
 
     struct FCase
@@ -161,8 +161,8 @@ TEST(CorridorTypes, PlansEqualComparesTheCorridorNotItsTimes)
     {
         FVNCorridorPlan Changed = Plan;
         Case.Apply(Changed);
-        EXPECT_EQ(VNCorridor::PlansEqual(Plan, Changed), Case.bStillEqual) << Case.Change;
+        EXPECT_EQ(Vorna::Corridor::PlansEqual(Plan, Changed), Case.bStillEqual) << Case.Change;
     }
-    EXPECT_TRUE(VNCorridor::PlansEqual(FVNCorridorPlan(), FVNCorridorPlan()));
-    EXPECT_FALSE(VNCorridor::PlansEqual(FVNCorridorPlan(), Plan));
+    EXPECT_TRUE(Vorna::Corridor::PlansEqual(FVNCorridorPlan(), FVNCorridorPlan()));
+    EXPECT_FALSE(Vorna::Corridor::PlansEqual(FVNCorridorPlan(), Plan));
 }

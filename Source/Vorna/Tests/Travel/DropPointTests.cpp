@@ -23,8 +23,8 @@
 
 namespace
 {
-using namespace VNDrop;
-namespace Worlds = VNTravelTestWorlds;
+using namespace Vorna::Drop;
+namespace Worlds = Vorna::TravelTestWorlds;
 
 UVNDropSettings* MakeSettings()
 {

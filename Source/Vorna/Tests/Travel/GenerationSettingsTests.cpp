@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-using namespace VNCorridorTest;
+using namespace Vorna::CorridorTest;
 
 namespace
 {
@@ -37,7 +37,7 @@ UVNGenerationSettings* LoadShipped()
 FVNCorridorRecipe EveryModuleRecipe()
 {
     FVNCorridorRecipe Recipe = MakeRecipe("all", {});
-    for (uint8 M = 0; M < VNCorridor::ModuleCount; ++M)
+    for (uint8 M = 0; M < Vorna::Corridor::ModuleCount; ++M)
     {
         Recipe.Modules.push_back({static_cast<EVNModule>(M), 1.0f + M});
     }
@@ -135,7 +135,7 @@ TEST(GenerationSettings, SwitchedOffModulesWeighNothing)
                 const FVNModuleChoice& Choice = Params.Recipes[R].Modules[I];
                 const bool bOff = std::find(Case.Off.begin(), Case.Off.end(), Choice.Module) != Case.Off.end();
                 EXPECT_EQ(Choice.Weight, bOff ? 0.0f : Settings->Recipes[R].Modules[I].Weight)
-                    << VNCorridor::ModuleName(Choice.Module);
+                    << Vorna::Corridor::ModuleName(Choice.Module);
                 EXPECT_GT(Settings->Recipes[R].Modules[I].Weight, 0.0f) << "the settings' own recipes stay";
             }
         }
@@ -161,7 +161,7 @@ TEST(GenerationSettings, NoSpinningBarsWhenSwitchedOff)
     {
         FVNCorridorRequest Request = MakeRequest(400.0f, Seed);
         Request.TripDistance = 1600.0f;
-        EXPECT_EQ(CountModule(VNCorridor::PlanCorridor(Request, Params), EVNModule::SpinningBar), 0) << Seed;
+        EXPECT_EQ(CountModule(Vorna::Corridor::PlanCorridor(Request, Params), EVNModule::SpinningBar), 0) << Seed;
     }
 }
 
@@ -172,11 +172,11 @@ TEST(GenerationSettings, ClassDefaultsStillPlanACorridor)
     Settings->Recipes = {EveryModuleRecipe()};
     const FVNGenerationParams Params = Settings->MakeGenerationParams();
     std::vector<std::string> Problems;
-    EXPECT_FALSE(VNCorridor::CheckParams(Params, Problems));
+    EXPECT_FALSE(Vorna::Corridor::CheckParams(Params, Problems));
     EXPECT_FALSE(Problems.empty());
     for (int32 Seed = 1; Seed <= 10; ++Seed)
     {
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(MakeRequest(300.0f, Seed), Params);
         ASSERT_GE(Plan.Pieces.size(), 2u);
         EXPECT_EQ(Plan.Pieces.back().End, 30000.0f);
         for (size_t I = 1; I < Plan.Pieces.size(); ++I)
@@ -210,13 +210,13 @@ TEST(GenerationSettings, ParamChecksNameEachBrokenRelation)
         {"RunPace", [](FVNGenerationParams& P) { P.RunPace = 0.0f; }},
     };
     std::vector<std::string> Problems;
-    ASSERT_TRUE(VNCorridor::CheckParams(MakeParams(), Problems));
+    ASSERT_TRUE(Vorna::Corridor::CheckParams(MakeParams(), Problems));
     for (const FCase& Case : Cases)
     {
         FVNGenerationParams Params = MakeParams();
         Case.Break(Params);
         Problems.clear();
-        EXPECT_FALSE(VNCorridor::CheckParams(Params, Problems)) << Case.Expected;
+        EXPECT_FALSE(Vorna::Corridor::CheckParams(Params, Problems)) << Case.Expected;
         ASSERT_EQ(Problems.size(), 1u) << Case.Expected;
         EXPECT_NE(Problems[0].find(Case.Expected), std::string::npos) << Problems[0];
     }
@@ -227,7 +227,7 @@ TEST(GenerationSettings, ShippedIniKeepsEveryRelation)
     const UVNGenerationSettings* Settings = LoadShipped();
     const FVNGenerationParams Params = Settings->MakeGenerationParams();
     std::vector<std::string> Problems;
-    EXPECT_TRUE(VNCorridor::CheckParams(Params, Problems));
+    EXPECT_TRUE(Vorna::Corridor::CheckParams(Params, Problems));
     for (const std::string& Problem : Problems)
     {
         ADD_FAILURE() << Problem;
@@ -256,11 +256,11 @@ TEST(GenerationSettings, ShippedIniKeepsEveryRelation)
 TEST(GenerationSettings, ShippedRecipesMakeVariedCorridors)
 {
     const FVNGenerationParams Params = LoadShipped()->MakeGenerationParams();
-    int32 Seen[VNCorridor::ModuleCount] = {};
+    int32 Seen[Vorna::Corridor::ModuleCount] = {};
     for (int32 Seed = 1; Seed <= 60; ++Seed)
     {
         const FVNCorridorRequest Request = MakeRequest(450.0f, Seed);
-        const FVNCorridorPlan Plan = VNCorridor::PlanCorridor(Request, Params);
+        const FVNCorridorPlan Plan = Vorna::Corridor::PlanCorridor(Request, Params);
         EXPECT_NEAR(Plan.Length, Request.Length, 0.5f);
         for (const FVNCorridorPiece& Piece : Plan.Pieces)
         {
@@ -271,7 +271,7 @@ TEST(GenerationSettings, ShippedRecipesMakeVariedCorridors)
     {
         for (const FVNModuleChoice& Choice : Recipe.Modules)
         {
-            EXPECT_GT(Seen[static_cast<int32>(Choice.Module)], 0) << VNCorridor::ModuleName(Choice.Module);
+            EXPECT_GT(Seen[static_cast<int32>(Choice.Module)], 0) << Vorna::Corridor::ModuleName(Choice.Module);
         }
     }
 }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using namespace VNCorridorTest;
+using namespace Vorna::CorridorTest;
 
 namespace
 {
@@ -29,7 +29,7 @@ std::vector<FVNCorridorPiece> PiecesOf(EVNModule Module, const FVNGenerationPara
     {
         FVNCorridorRequest Request = MakeRequest(120.0f, Seed);
         Request.OnlyModule = static_cast<uint8>(Module);
-        for (const FVNCorridorPiece& Piece : VNCorridor::PlanCorridor(Request, Params).Pieces)
+        for (const FVNCorridorPiece& Piece : Vorna::Corridor::PlanCorridor(Request, Params).Pieces)
         {
             if (Piece.Module == Module)
             {
@@ -51,14 +51,14 @@ TEST(ObstacleLayouts, CountsNeverFallBelowTheirLow)
     for (const float D : {0.0f, 0.5f, 1.0f, -2.0f, 7.0f})
     {
         const FVNCorridorPiece Piece = MakePiece(EVNModule::Flat, 1000.0f, 2600.0f, D);
-        EXPECT_EQ(VNCorridor::PlanBlades(Piece, Params).size(), 1u);
-        EXPECT_EQ(VNCorridor::PlanSpinBars(Piece, Params).size(), 1u);
-        EXPECT_EQ(VNCorridor::PlanRiftBars(Piece, Params).size(), 1u);
-        EXPECT_EQ(VNCorridor::PlanStones(Piece, Params).size(), 2u);
+        EXPECT_EQ(Vorna::Corridor::PlanBlades(Piece, Params).size(), 1u);
+        EXPECT_EQ(Vorna::Corridor::PlanSpinBars(Piece, Params).size(), 1u);
+        EXPECT_EQ(Vorna::Corridor::PlanRiftBars(Piece, Params).size(), 1u);
+        EXPECT_EQ(Vorna::Corridor::PlanStones(Piece, Params).size(), 2u);
     }
     Params.BladesMax = 2000000000; // an absurd ini value is bounded, not allocated
-    EXPECT_LE(VNCorridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 1.0f), Params).size(),
-        static_cast<size_t>(VNCorridor::MaxLayoutParts));
+    EXPECT_LE(Vorna::Corridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 1.0f), Params).size(),
+        static_cast<size_t>(Vorna::Corridor::MaxLayoutParts));
 }
 
 TEST(ObstacleLayouts, CountRuleScalesWithDifficulty)
@@ -67,10 +67,10 @@ TEST(ObstacleLayouts, CountRuleScalesWithDifficulty)
     Params.BladesMax = 6;
     for (int32 Seed = 1; Seed <= 30; ++Seed)
     {
-        EXPECT_EQ(VNCorridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 0.0f, Seed), Params).size(),
+        EXPECT_EQ(Vorna::Corridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 0.0f, Seed), Params).size(),
             2u) << "difficulty 0 gives the base count";
         const size_t Hard =
-            VNCorridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 1.0f, Seed), Params).size();
+            Vorna::Corridor::PlanBlades(MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 1.0f, Seed), Params).size();
         EXPECT_GE(Hard, 4u); // round(4 x (0.6 .. 1.0)) + 2
         EXPECT_LE(Hard, 6u);
     }
@@ -82,7 +82,7 @@ TEST(ObstacleLayouts, BladesAndBarsLieInsideTheirPieceWithPeriodsInRange)
     bool bLowRift = false, bHighRift = false, bLowSpin = false, bHighSpin = false;
     for (const FVNCorridorPiece& Piece : PiecesOf(EVNModule::SwingingBlades, Params))
     {
-        for (const FVNBladeLayout& Blade : VNCorridor::PlanBlades(Piece, Params))
+        for (const FVNBladeLayout& Blade : Vorna::Corridor::PlanBlades(Piece, Params))
         {
             EXPECT_GT(Blade.Position, Piece.Start);
             EXPECT_LT(Blade.Position, Piece.End);
@@ -95,7 +95,7 @@ TEST(ObstacleLayouts, BladesAndBarsLieInsideTheirPieceWithPeriodsInRange)
     }
     for (const FVNCorridorPiece& Piece : PiecesOf(EVNModule::SpinningBar, Params))
     {
-        for (const FVNSpinBarLayout& Bar : VNCorridor::PlanSpinBars(Piece, Params))
+        for (const FVNSpinBarLayout& Bar : Vorna::Corridor::PlanSpinBars(Piece, Params))
         {
             EXPECT_GT(Bar.Position, Piece.Start);
             EXPECT_LT(Bar.Position, Piece.End);
@@ -108,7 +108,7 @@ TEST(ObstacleLayouts, BladesAndBarsLieInsideTheirPieceWithPeriodsInRange)
     }
     for (const FVNCorridorPiece& Piece : PiecesOf(EVNModule::LowRift, Params))
     {
-        for (const FVNRiftBarLayout& Bar : VNCorridor::PlanRiftBars(Piece, Params))
+        for (const FVNRiftBarLayout& Bar : Vorna::Corridor::PlanRiftBars(Piece, Params))
         {
             EXPECT_GT(Bar.Position, Piece.Start);
             EXPECT_LT(Bar.Position, Piece.End);
@@ -124,11 +124,11 @@ TEST(ObstacleLayouts, PeriodsAreTheSlowOnesAtDifficultyZero)
     for (int32 Seed = 1; Seed <= 20; ++Seed)
     {
         const FVNCorridorPiece Piece = MakePiece(EVNModule::SwingingBlades, 0.0f, 1600.0f, 0.0f, Seed);
-        for (const FVNBladeLayout& Blade : VNCorridor::PlanBlades(Piece, Params))
+        for (const FVNBladeLayout& Blade : Vorna::Corridor::PlanBlades(Piece, Params))
         {
             EXPECT_EQ(Blade.Period, Params.BladePeriodMax);
         }
-        for (const FVNSpinBarLayout& Bar : VNCorridor::PlanSpinBars(Piece, Params))
+        for (const FVNSpinBarLayout& Bar : Vorna::Corridor::PlanSpinBars(Piece, Params))
         {
             EXPECT_EQ(Bar.Period, Params.SpinPeriodMax);
         }
@@ -144,7 +144,7 @@ TEST(ObstacleLayouts, StonesStepAcrossTheirField)
     {
         float PreviousEnd = Piece.Start;
         float PreviousHeight = Piece.FloorStart;
-        const std::vector<FVNStoneLayout> Stones = VNCorridor::PlanStones(Piece, Params);
+        const std::vector<FVNStoneLayout> Stones = Vorna::Corridor::PlanStones(Piece, Params);
         ASSERT_GE(Stones.size(), 2u);
         ASSERT_LE(Stones.size(), static_cast<size_t>(Params.StonesMax));
         for (const FVNStoneLayout& Stone : Stones)
@@ -164,7 +164,7 @@ TEST(ObstacleLayouts, StonesStepAcrossTheirField)
 
 TEST(ObstacleLayouts, PlatesAndGateSplitThePiece)
 {
-    const FVNPlateLayout Plates = VNCorridor::PlanPlates(MakePiece(EVNModule::PressurePlates, 1000.0f, 2800.0f, 0.5f));
+    const FVNPlateLayout Plates = Vorna::Corridor::PlanPlates(MakePiece(EVNModule::PressurePlates, 1000.0f, 2800.0f, 0.5f));
     EXPECT_EQ(Plates.FirstPlate, 1324.0f);
     EXPECT_EQ(Plates.Gate, 1900.0f);
     EXPECT_EQ(Plates.SecondPlate, 2296.0f);
@@ -174,7 +174,7 @@ TEST(ObstacleLayouts, TilesCoverThePitEdgeToEdge)
 {
     const FVNGenerationParams Params = MakeParams();
     const std::vector<FVNTileLayout> Fixed =
-        VNCorridor::PlanCrumbleTiles(MakePiece(EVNModule::CrumblingPath, 0.0f, 1500.0f, 0.0f), Params);
+        Vorna::Corridor::PlanCrumbleTiles(MakePiece(EVNModule::CrumblingPath, 0.0f, 1500.0f, 0.0f), Params);
     ASSERT_EQ(Fixed.size(), 6u);
     for (const FVNTileLayout& Tile : Fixed)
     {
@@ -184,7 +184,7 @@ TEST(ObstacleLayouts, TilesCoverThePitEdgeToEdge)
     }
     for (const FVNCorridorPiece& Piece : PiecesOf(EVNModule::CrumblingPath, Params))
     {
-        const std::vector<FVNTileLayout> Tiles = VNCorridor::PlanCrumbleTiles(Piece, Params);
+        const std::vector<FVNTileLayout> Tiles = Vorna::Corridor::PlanCrumbleTiles(Piece, Params);
         ASSERT_FALSE(Tiles.empty());
         EXPECT_EQ(Tiles.front().Start, Piece.Start);
         for (size_t I = 0; I < Tiles.size(); ++I)
@@ -199,7 +199,7 @@ TEST(ObstacleLayouts, TilesCoverThePitEdgeToEdge)
         }
     }
     // A piece too short for a tiled stretch still gets one tile, of no length.
-    EXPECT_EQ(VNCorridor::PlanCrumbleTiles(MakePiece(EVNModule::CrumblingPath, 0.0f, 200.0f, 0.0f), Params).size(), 1u);
+    EXPECT_EQ(Vorna::Corridor::PlanCrumbleTiles(MakePiece(EVNModule::CrumblingPath, 0.0f, 200.0f, 0.0f), Params).size(), 1u);
 }
 
 TEST(ObstacleLayouts, LedgesClimbInEqualSteps)
@@ -214,7 +214,7 @@ TEST(ObstacleLayouts, LedgesClimbInEqualSteps)
     {
         FVNCorridorPiece Down = MakePiece(EVNModule::ShaftDown, 0.0f, 900.0f, 0.5f);
         Down.FloorEnd = -Case.Rise;
-        const std::vector<FVNLedgeLayout> Ledges = VNCorridor::PlanShaftLedges(Down, Params);
+        const std::vector<FVNLedgeLayout> Ledges = Vorna::Corridor::PlanShaftLedges(Down, Params);
         ASSERT_EQ(Ledges.size(), Case.Ledges) << "rise " << Case.Rise;
         if (Case.Rise == 420.0f)
         {
@@ -222,7 +222,7 @@ TEST(ObstacleLayouts, LedgesClimbInEqualSteps)
             EXPECT_FLOAT_EQ(Ledges[1].Height, -280.0f);
         }
     }
-    EXPECT_TRUE(VNCorridor::PlanShaftLedges(MakePiece(EVNModule::Flat, 0.0f, 900.0f, 0.5f), Params).empty());
+    EXPECT_TRUE(Vorna::Corridor::PlanShaftLedges(MakePiece(EVNModule::Flat, 0.0f, 900.0f, 0.5f), Params).empty());
 
     for (const FVNCorridorPiece& Down : PiecesOf(EVNModule::ShaftDown, Params))
     {
@@ -231,7 +231,7 @@ TEST(ObstacleLayouts, LedgesClimbInEqualSteps)
         Up.FloorStart = Down.FloorEnd;
         for (const FVNCorridorPiece& Shaft : {Down, Up})
         {
-            const std::vector<FVNLedgeLayout> Ledges = VNCorridor::PlanShaftLedges(Shaft, Params);
+            const std::vector<FVNLedgeLayout> Ledges = Vorna::Corridor::PlanShaftLedges(Shaft, Params);
             ASSERT_FALSE(Ledges.empty());
             float Previous = Shaft.FloorStart;
             for (size_t I = 0; I < Ledges.size(); ++I)
@@ -261,27 +261,27 @@ TEST(ObstacleLayouts, LedgesClimbInEqualSteps)
 TEST(ObstacleLayouts, AnglesFollowTheClock)
 {
     FVNBladeLayout Blade; // period 2, phase 0, swing 60
-    EXPECT_GT(VNCorridor::BladeAngle(Blade, 0.5), 50.0f);
-    EXPECT_LT(VNCorridor::BladeAngle(Blade, 1.5), -50.0f);
-    EXPECT_EQ(VNCorridor::BladeAngle(Blade, 12.25), VNCorridor::BladeAngle(Blade, 12.25));
+    EXPECT_GT(Vorna::Corridor::BladeAngle(Blade, 0.5), 50.0f);
+    EXPECT_LT(Vorna::Corridor::BladeAngle(Blade, 1.5), -50.0f);
+    EXPECT_EQ(Vorna::Corridor::BladeAngle(Blade, 12.25), Vorna::Corridor::BladeAngle(Blade, 12.25));
 
     FVNSpinBarLayout Bar;
     Bar.Period = 2.0f;
-    const float Quarter = VNCorridor::SpinBarAngle(Bar, 0.5);
+    const float Quarter = Vorna::Corridor::SpinBarAngle(Bar, 0.5);
     EXPECT_NEAR(std::fmod(Quarter + 360.0f, 360.0f), 90.0f, 0.5f);
-    EXPECT_NEAR(VNCorridor::SpinBarAngle(Bar, 2.5), Quarter, 0.01f);
+    EXPECT_NEAR(Vorna::Corridor::SpinBarAngle(Bar, 2.5), Quarter, 0.01f);
     Bar.Direction = -1.0f;
-    EXPECT_NEAR(VNCorridor::SpinBarAngle(Bar, 0.5), -90.0f, 0.5f);
+    EXPECT_NEAR(Vorna::Corridor::SpinBarAngle(Bar, 0.5), -90.0f, 0.5f);
 
     // A period of 0 counts as the shortest allowed one.
     Blade.Period = 0.0f;
     FVNBladeLayout Shortest = Blade;
     Shortest.Period = 0.1f;
-    EXPECT_EQ(VNCorridor::BladeAngle(Blade, 3.37), VNCorridor::BladeAngle(Shortest, 3.37));
+    EXPECT_EQ(Vorna::Corridor::BladeAngle(Blade, 3.37), Vorna::Corridor::BladeAngle(Shortest, 3.37));
     Bar.Period = 0.0f;
     FVNSpinBarLayout Quickest = Bar;
     Quickest.Period = 0.2f;
-    EXPECT_EQ(VNCorridor::SpinBarAngle(Bar, 3.37), VNCorridor::SpinBarAngle(Quickest, 3.37));
+    EXPECT_EQ(Vorna::Corridor::SpinBarAngle(Bar, 3.37), Vorna::Corridor::SpinBarAngle(Quickest, 3.37));
 }
 
 TEST(ObstacleLayouts, SamePieceLaysOutTheSameParts)
@@ -290,13 +290,13 @@ TEST(ObstacleLayouts, SamePieceLaysOutTheSameParts)
     FVNCorridorPiece Piece = MakePiece(EVNModule::ShaftDown, 500.0f, 1400.0f, 0.6f, 991);
     Piece.FloorEnd = -620.0f;
     auto Same = [](const auto& A, const auto& B) { return A == B; };
-    EXPECT_TRUE(Same(VNCorridor::PlanBlades(Piece, Params), VNCorridor::PlanBlades(Piece, Params)));
-    EXPECT_TRUE(Same(VNCorridor::PlanSpinBars(Piece, Params), VNCorridor::PlanSpinBars(Piece, Params)));
-    EXPECT_TRUE(Same(VNCorridor::PlanRiftBars(Piece, Params), VNCorridor::PlanRiftBars(Piece, Params)));
-    EXPECT_TRUE(Same(VNCorridor::PlanStones(Piece, Params), VNCorridor::PlanStones(Piece, Params)));
-    EXPECT_TRUE(Same(VNCorridor::PlanCrumbleTiles(Piece, Params), VNCorridor::PlanCrumbleTiles(Piece, Params)));
-    EXPECT_TRUE(Same(VNCorridor::PlanShaftLedges(Piece, Params), VNCorridor::PlanShaftLedges(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanBlades(Piece, Params), Vorna::Corridor::PlanBlades(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanSpinBars(Piece, Params), Vorna::Corridor::PlanSpinBars(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanRiftBars(Piece, Params), Vorna::Corridor::PlanRiftBars(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanStones(Piece, Params), Vorna::Corridor::PlanStones(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanCrumbleTiles(Piece, Params), Vorna::Corridor::PlanCrumbleTiles(Piece, Params)));
+    EXPECT_TRUE(Same(Vorna::Corridor::PlanShaftLedges(Piece, Params), Vorna::Corridor::PlanShaftLedges(Piece, Params)));
     FVNCorridorPiece Other = Piece;
     Other.Seed = 992;
-    EXPECT_FALSE(Same(VNCorridor::PlanStones(Piece, Params), VNCorridor::PlanStones(Other, Params)));
+    EXPECT_FALSE(Same(Vorna::Corridor::PlanStones(Piece, Params), Vorna::Corridor::PlanStones(Other, Params)));
 }

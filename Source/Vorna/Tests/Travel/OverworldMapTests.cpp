@@ -147,7 +147,7 @@ TEST_F(FOverworldMapTest, LandingsAreRefusedOnTheLakeTheRoofsAndTheTower)
     FVector Ground;
     for (const auto& [Id, Gateway] : Gateways)
     {
-        EXPECT_TRUE(VNDrop::FindValidGround(World, Gateway->ExitPoint(), *Settings, Ground)) << Id << ": arrivals stand in front";
+        EXPECT_TRUE(Vorna::Drop::FindValidGround(World, Gateway->ExitPoint(), *Settings, Ground)) << Id << ": arrivals stand in front";
     }
     for (const char* Name : {"LakeSurface", "Roof00", "Roof02", "WatchTower", "ScreeSlope", "RidgeCliff"})
     {
@@ -157,7 +157,7 @@ TEST_F(FOverworldMapTest, LandingsAreRefusedOnTheLakeTheRoofsAndTheTower)
             Found = Actor->GetName() == Name ? Actor : Found;
         }
         ASSERT_NE(Found, nullptr) << Name;
-        EXPECT_FALSE(VNDrop::FindValidGround(World, Found->GetActorLocation(), *Settings, Ground)) << Name;
+        EXPECT_FALSE(Vorna::Drop::FindValidGround(World, Found->GetActorLocation(), *Settings, Ground)) << Name;
     }
 }
 

@@ -28,7 +28,7 @@ uint64 Fnv1a(const std::string& Text, uint64 Hash)
 
 TEST(PathwayDigest, DISABLED_PrintsTheDigestOfAHundredCorridors)
 {
-    VNPathwayTest::FPinnedSettings Pinned;
+    Vorna::PathwayTest::FPinnedSettings Pinned;
     UWorld* World = UWorld::CreateWorld("PathwayDigest", ENetMode::DedicatedServer, nullptr);
     World->BeginPlay();
     AVNPathway* Pathway = World->SpawnActor<AVNPathway>(FTransform(FVector(0, 0, 0)));
@@ -39,7 +39,7 @@ TEST(PathwayDigest, DISABLED_PrintsTheDigestOfAHundredCorridors)
         Request.Seed = Seed * 104729;
         Request.TripDistance = static_cast<float>(Seed * 30);
         Pathway->BuildCorridor(static_cast<float>(Seed % 10 + 1) * 10000.0f, 1 + Seed % 4, Request);
-        Hash = Fnv1a(VNPathwayTest::DescribeParts(*Pathway), Hash);
+        Hash = Fnv1a(Vorna::PathwayTest::DescribeParts(*Pathway), Hash);
         World->Tick(0.0f);
     }
     World->DestroyWorld();

@@ -27,7 +27,7 @@ class FPathwayNetSeeds : public ::testing::TestWithParam<int32>
 
 TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
 {
-    VNPathwayTest::FPinnedSettings Pinned;
+    Vorna::PathwayTest::FPinnedSettings Pinned;
     FNetTestHarnessOptions Options;
     Options.Map = "MainMenu";
     FNetTestHarness Harness(Options);
@@ -56,9 +56,9 @@ TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
             return PathwayOf(Harness.ClientWorld(0))->BuildStamp.BuildCount == Count &&
                    PathwayOf(Harness.ClientWorld(1))->BuildStamp.BuildCount == Count;
         }, 30)) << "seed " << Seed;
-        const std::string Expected = VNPathwayTest::DescribeParts(*Server);
-        ASSERT_EQ(VNPathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(0))), Expected) << "seed " << Seed;
-        ASSERT_EQ(VNPathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(1))), Expected) << "seed " << Seed;
+        const std::string Expected = Vorna::PathwayTest::DescribeParts(*Server);
+        ASSERT_EQ(Vorna::PathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(0))), Expected) << "seed " << Seed;
+        ASSERT_EQ(Vorna::PathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(1))), Expected) << "seed " << Seed;
     }
 }
 

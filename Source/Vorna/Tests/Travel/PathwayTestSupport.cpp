@@ -31,7 +31,7 @@ void ApplyParams(const FVNGenerationParams& Params)
 }
 } // namespace
 
-namespace VNPathwayTest
+namespace Vorna::PathwayTest
 {
 FPinnedSettings::FPinnedSettings()
 {
@@ -51,7 +51,7 @@ FPinnedSettings::FPinnedSettings()
     Pathway->Width = 6.0f;
     Pathway->Height = 5.0f;
     Generation->bGenerate = true;
-    ApplyParams(VNCorridorTest::MakeParams());
+    ApplyParams(Vorna::CorridorTest::MakeParams());
 }
 
 FPinnedSettings::~FPinnedSettings()
@@ -89,4 +89,4 @@ std::string DescribeParts(const AVNPathway& Pathway)
     }
     return Text;
 }
-} // namespace VNPathwayTest
+} // namespace Vorna::PathwayTest

@@ -7,7 +7,7 @@
 
 class AVNPathway;
 
-namespace VNPathwayTest
+namespace Vorna::PathwayTest
 {
 // Pins camera distance, segment length, exit reach, the lone player's width and height, and every generation parameter
 // (those of the corridor tests, whatever the ini says).
@@ -31,4 +31,4 @@ private:
 
 // One line per part: name, class, location, rotation and scale in hex floats, collision, tags.
 std::string DescribeParts(const AVNPathway& Pathway);
-} // namespace VNPathwayTest
+} // namespace Vorna::PathwayTest

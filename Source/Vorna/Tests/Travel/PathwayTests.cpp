@@ -57,7 +57,7 @@ protected:
         return Count;
     }
 
-    VNPathwayTest::FPinnedSettings Pinned;
+    Vorna::PathwayTest::FPinnedSettings Pinned;
     UWorld* World = nullptr;
     AVNPathway* Pathway = nullptr;
 };
@@ -177,13 +177,13 @@ TEST_F(FPathwayTest, AClientWithOtherGenerationSettingsSaysSo)
 TEST_F(FPathwayTest, AClientTakesTheServersLengthAndSegmentLength)
 {
     Pathway->BuildCorridor(2500.0f, 1, FVNCorridorRequest());
-    const std::string Server = VNPathwayTest::DescribeParts(*Pathway);
+    const std::string Server = Vorna::PathwayTest::DescribeParts(*Pathway);
     Pathway->SetRole(ENetRole::SimulatedProxy);
     GetMutableDefault<UVNPlayerSettings>()->CameraDistance = 30.0f;
     GetMutableDefault<UVNPathwaySettings>()->SegmentLength = 1.0f;
     Pathway->BuildStamp.BuildCount += 1;
     Pathway->OnRep_BuiltSize();
-    EXPECT_EQ(VNPathwayTest::DescribeParts(*Pathway), Server);
+    EXPECT_EQ(Vorna::PathwayTest::DescribeParts(*Pathway), Server);
 }
 
 TEST_F(FPathwayTest, ProgressRunsFromTheStartOffsetToTheEnd)
@@ -259,35 +259,35 @@ TEST(PathwayBuildInputs, NonFiniteInputsAreRefusedAndLengthsCapped)
     const float NaN = std::numeric_limits<float>::quiet_NaN();
     const float Inf = std::numeric_limits<float>::infinity();
     struct FCase { float Length; float Weight; bool bAccepted; float Kept; };
-    for (const FCase Case : {FCase{3.0e5f, 1.0f, true, 3.0e5f}, FCase{1.0e30f, 1.0f, true, VNBuildInputs::MaxLengthCm},
+    for (const FCase Case : {FCase{3.0e5f, 1.0f, true, 3.0e5f}, FCase{1.0e30f, 1.0f, true, Vorna::BuildInputs::MaxLengthCm},
              FCase{NaN, 1.0f, false, 0.0f}, FCase{Inf, 1.0f, false, 0.0f}, FCase{100.0f, NaN, false, 0.0f}})
     {
         FVNCorridorRequest Request;
         Request.Length = Case.Length;
         Request.RecipeWeights = {Case.Weight};
-        EXPECT_EQ(VNBuildInputs::CheckRequest(Request), Case.bAccepted) << Case.Length << " " << Case.Weight;
+        EXPECT_EQ(Vorna::BuildInputs::CheckRequest(Request), Case.bAccepted) << Case.Length << " " << Case.Weight;
         if (Case.bAccepted)
         {
             EXPECT_EQ(Request.Length, Case.Kept);
         }
     }
     FVNCorridorRequest Many;
-    Many.RecipeWeights.assign(VNBuildInputs::MaxRecipeWeights + 1, 1.0f);
-    EXPECT_FALSE(VNBuildInputs::CheckRequest(Many));
+    Many.RecipeWeights.assign(Vorna::BuildInputs::MaxRecipeWeights + 1, 1.0f);
+    EXPECT_FALSE(Vorna::BuildInputs::CheckRequest(Many));
     FVector Huge(1.0e300, 1.0e300, -5.0);
-    EXPECT_TRUE(VNBuildInputs::CheckSize(Huge));
-    EXPECT_EQ(Huge, FVector(VNBuildInputs::MaxLengthCm, VNBuildInputs::MaxSideCm, 0.0));
+    EXPECT_TRUE(Vorna::BuildInputs::CheckSize(Huge));
+    EXPECT_EQ(Huge, FVector(Vorna::BuildInputs::MaxLengthCm, Vorna::BuildInputs::MaxSideCm, 0.0));
     FVector Bad(std::nan(""), 300.0, 300.0);
-    EXPECT_FALSE(VNBuildInputs::CheckSize(Bad));
+    EXPECT_FALSE(Vorna::BuildInputs::CheckSize(Bad));
 }
 
 TEST(PathwayBuildInputs, TheParamsHashFollowsEveryParameter)
 {
     FVNGenerationParams Params;
-    const std::string Base = VNBuildInputs::ParamsHash(Params);
+    const std::string Base = Vorna::BuildInputs::ParamsHash(Params);
     EXPECT_EQ(Base.size(), 16u);
-    EXPECT_EQ(VNBuildInputs::ParamsHash(Params), Base);
+    EXPECT_EQ(Vorna::BuildInputs::ParamsHash(Params), Base);
     Params.MaxRise += 0.5f;
-    EXPECT_NE(VNBuildInputs::ParamsHash(Params), Base);
+    EXPECT_NE(Vorna::BuildInputs::ParamsHash(Params), Base);
 }
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace VNTravelTestWorlds
+namespace Vorna::TravelTestWorlds
 {
 AActor* AddBox(UWorld& World, const FVector& Centre, const FVector& HalfExtent, const FRotator& Rotation)
 {
@@ -63,4 +63,4 @@ void BuildDetour(UWorld& World, FVector& OutFrom, FVector& OutTo)
     OutFrom = FVector(-3000.0, -3000.0, 0.0);
     OutTo = FVector(3000.0, -3000.0, 0.0);
 }
-} // namespace VNTravelTestWorlds
+} // namespace Vorna::TravelTestWorlds

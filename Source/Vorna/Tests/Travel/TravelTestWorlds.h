@@ -12,7 +12,7 @@ class AActor;
 class AVNDropBlocker;
 class UBoxComponent;
 
-namespace VNTravelTestWorlds
+namespace Vorna::TravelTestWorlds
 {
 // A static box (BlockAll) as its own actor.
 AActor* AddBox(UWorld& World, const FVector& Centre, const FVector& HalfExtent, const FRotator& Rotation = FRotator(0.0, 0.0, 0.0));
@@ -35,4 +35,4 @@ FFlatFloor BuildFlatFloor(UWorld& World);
 // A 120 m x 60 m floor with a 10 m wall across the middle, open only near +Y, and bounds.
 // Returns the two points either side of the wall the route runs between.
 void BuildDetour(UWorld& World, FVector& OutFrom, FVector& OutTo);
-} // namespace VNTravelTestWorlds
+} // namespace Vorna::TravelTestWorlds

@@ -132,7 +132,7 @@ protected:
 
 TEST_F(FWalkingRouteWorld, WithoutBoundsThereIsNoRoute)
 {
-    VNTravelTestWorlds::AddFloor(*World, 800.0);
+    Vorna::TravelTestWorlds::AddFloor(*World, 800.0);
     EXPECT_FALSE(UNavigationSystemV1::Get(World)->Build());
     const FVNWalkingRoute Route = FVNWalkingRoute::Find(World, FVector(0, 0, 0), FVector(30000, 40000, 0));
     EXPECT_TRUE(Route.Points.empty());
@@ -144,7 +144,7 @@ TEST_F(FWalkingRouteWorld, ARouteAroundAWallIsLongerThanTheStraightLine)
 {
     FVector From;
     FVector To;
-    VNTravelTestWorlds::BuildDetour(*World, From, To);
+    Vorna::TravelTestWorlds::BuildDetour(*World, From, To);
     ASSERT_TRUE(UNavigationSystemV1::Get(World)->Build());
     const FVNWalkingRoute Route = FVNWalkingRoute::Find(World, From, To);
     ASSERT_GE(Route.Points.size(), 3u);
@@ -155,9 +155,9 @@ TEST_F(FWalkingRouteWorld, ARouteAroundAWallIsLongerThanTheStraightLine)
 
 TEST_F(FWalkingRouteWorld, AnUnreachableEndGivesNoRoute)
 {
-    VNTravelTestWorlds::AddFloor(*World, 40.0, FVector(-4000, 0, 0));
-    VNTravelTestWorlds::AddFloor(*World, 40.0, FVector(4000, 0, 0));
-    VNTravelTestWorlds::AddNavBounds(*World, FVector(0, 0, 0), FVector(7000, 3000, 500));
+    Vorna::TravelTestWorlds::AddFloor(*World, 40.0, FVector(-4000, 0, 0));
+    Vorna::TravelTestWorlds::AddFloor(*World, 40.0, FVector(4000, 0, 0));
+    Vorna::TravelTestWorlds::AddNavBounds(*World, FVector(0, 0, 0), FVector(7000, 3000, 500));
     ASSERT_TRUE(UNavigationSystemV1::Get(World)->Build());
     EXPECT_TRUE(FVNWalkingRoute::Find(World, FVector(-4000, 0, 0), FVector(4000, 0, 0)).Points.empty());
     EXPECT_GE(FVNWalkingRoute::Find(World, FVector(-5000, 0, 0), FVector(-3000, 0, 0)).Points.size(), 2u);

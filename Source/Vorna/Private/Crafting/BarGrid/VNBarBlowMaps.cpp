@@ -205,7 +205,7 @@ void FindEdges(const FVNBarGrid& Grid, float MinThickness, FVNBlowGeometry& G)
 }
 } // namespace
 
-namespace VNBlowMaps
+namespace Vorna::BlowMaps
 {
 bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, float Share, const FVector2D& Direction,
                   float Brush, const UVNForgingSettings& Settings, FVNBlowGeometry& Out)
@@ -266,4 +266,4 @@ FVNBlowSample Map(const FVNBlowGeometry& G, const FVNBarGrid& Grid, double X, do
         return Untouched(X, Y);
     }
 }
-} // namespace VNBlowMaps
+} // namespace Vorna::BlowMaps

@@ -53,11 +53,11 @@ struct FVNBlowSample
     bool bMoved = false;
 };
 
-namespace VNBlowMaps
+namespace Vorna::BlowMaps
 {
 // False when the blow cannot be struck at all (a cut, or inputs that are not numbers).
 bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, float Share, const FVector2D& Direction,
                   float Brush, const UVNForgingSettings& Settings, FVNBlowGeometry& Out);
 
 FVNBlowSample Map(const FVNBlowGeometry& G, const FVNBarGrid& Grid, double X, double Y);
-} // namespace VNBlowMaps
+} // namespace Vorna::BlowMaps

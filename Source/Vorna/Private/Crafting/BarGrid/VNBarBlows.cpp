@@ -92,7 +92,7 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
         for (int32 I = S.Lo[static_cast<size_t>(J)]; I <= S.Hi[static_cast<size_t>(J)]; ++I)
         {
             const size_t K = static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along;
-            const FVNBlowSample Sample = VNBlowMaps::Map(S.Geometry, Grid, Grid.CellX(I), Y);
+            const FVNBlowSample Sample = Vorna::BlowMaps::Map(S.Geometry, Grid, Grid.CellX(I), Y);
             if (Sample.Weight > 0.0f && Sample.J != 1.0 && Old[K] > MetalLevel)
             {
                 S.StruckCells.push_back(static_cast<int32>(K));
@@ -104,7 +104,7 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
             }
             S.Unmoved[K] = 0;
             const float Arrived =
-                VNBarSampling::Sample(Old, Grid.Along, Grid.Across, Grid.Cell, Sample.SourceX, Sample.SourceY);
+                Vorna::BarSampling::Sample(Old, Grid.Along, Grid.Across, Grid.Cell, Sample.SourceX, Sample.SourceY);
             float Result = static_cast<float>(Arrived / FMath::Max(Sample.J, 0.0001));
             // A hammer never takes metal below the least thickness.
             if (Arrived >= MinThickness)
@@ -254,7 +254,7 @@ int32 ApplyBlow(FVNBlowWorkspace& Workspace, FVNBarGrid& Grid, const FVector2D& 
         Grid.Thickness = S.Memo.After();
         return static_cast<int32>(S.Memo.StruckCells().size());
     }
-    if (!VNBlowMaps::MakeGeometry(Grid, At, Type, Share, Direction, Brush, Settings, S.Geometry))
+    if (!Vorna::BlowMaps::MakeGeometry(Grid, At, Type, Share, Direction, Brush, Settings, S.Geometry))
     {
         return 0;
     }

@@ -53,7 +53,7 @@ float FVNBarGrid::SampleThickness(double X, double Y) const
     {
         return 0.0f;
     }
-    return VNBarSampling::Sample(Thickness.data(), Along, Across, Cell, X, Y);
+    return Vorna::BarSampling::Sample(Thickness.data(), Along, Across, Cell, X, Y);
 }
 
 FVNMetalSpan FVNBarGrid::FindMetalSpan(float MinThickness) const

@@ -7,7 +7,7 @@
 
 class UVNForgingSettings;
 
-namespace VNGrindContact
+namespace Vorna::GrindContact
 {
 struct FContact
 {
@@ -20,4 +20,4 @@ bool Find(const FVNBarGrid& Grid, float Contact, const UVNForgingSettings& Setti
 double WheelWeight(const FVNBarGrid& Grid, double ContactX, int32 Column, float GrindRadius);
 // The columns whose centres can lie within Reach of X.
 void ColumnsNear(const FVNBarGrid& Grid, double X, double Reach, int32& OutFrom, int32& OutTo);
-} // namespace VNGrindContact
+} // namespace Vorna::GrindContact

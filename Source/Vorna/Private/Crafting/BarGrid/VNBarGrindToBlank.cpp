@@ -35,8 +35,8 @@ void GrindFacesToBlank(FVNBarGrid& Grid, const FVNForgePattern& Pattern, const F
         const float Contact = static_cast<float>(K * Step);
         for (int32 N = 0; N < FaceStepsPerContact; ++N)
         {
-            VNGrindContact::FContact At;
-            if (!VNGrindContact::Find(Grid, Contact, Settings, At))
+            Vorna::GrindContact::FContact At;
+            if (!Vorna::GrindContact::Find(Grid, Contact, Settings, At))
             {
                 return;
             }

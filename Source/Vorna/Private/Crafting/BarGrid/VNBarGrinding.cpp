@@ -37,7 +37,7 @@ struct FCellBox
 FCellBox CellsNear(const FVNBarGrid& Grid, double X, double Y, double Reach)
 {
     FCellBox Box;
-    VNGrindContact::ColumnsNear(Grid, X, Reach, Box.FirstColumn, Box.LastColumn);
+    Vorna::GrindContact::ColumnsNear(Grid, X, Reach, Box.FirstColumn, Box.LastColumn);
     Box.FirstRow = FMath::Clamp(FMath::FloorToInt((Y - Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
     Box.LastRow = FMath::Clamp(FMath::FloorToInt((Y + Reach) / Grid.Cell + Grid.Across / 2.0), 0, Grid.Across - 1);
     return Box;
@@ -50,7 +50,7 @@ float FinishedAt(const FVNForgePattern& Pattern, double OriginX, double X)
 }
 } // namespace
 
-namespace VNGrindContact
+namespace Vorna::GrindContact
 {
 bool Find(const FVNBarGrid& Grid, float Contact, const UVNForgingSettings& Settings, FContact& Out)
 {
@@ -79,23 +79,23 @@ void ColumnsNear(const FVNBarGrid& Grid, double X, double Reach, int32& OutFrom,
     OutFrom = Grid.ColumnOf(X - Reach);
     OutTo = Grid.ColumnOf(X + Reach);
 }
-} // namespace VNGrindContact
+} // namespace Vorna::GrindContact
 
 void GrindFaces(FVNBarGrid& Grid, const FVNForgePattern& Pattern, float Contact, float Seconds, const FVNWheelTier* Wheel,
                 const UVNForgingSettings& Settings)
 {
-    VNGrindContact::FContact At;
-    if (!Wheel || !std::isfinite(Seconds) || !VNGrindContact::Find(Grid, Contact, Settings, At))
+    Vorna::GrindContact::FContact At;
+    if (!Wheel || !std::isfinite(Seconds) || !Vorna::GrindContact::Find(Grid, Contact, Settings, At))
     {
         return;
     }
     int32 From;
     int32 To;
-    VNGrindContact::ColumnsNear(Grid, At.X, Settings.GrindRadius, From, To);
+    Vorna::GrindContact::ColumnsNear(Grid, At.X, Settings.GrindRadius, From, To);
     float Top = 0.0f;
     for (int32 I = FMath::Max(From, At.Span.First); I <= FMath::Min(To, At.Span.Last); ++I)
     {
-        if (VNGrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius) >= 0.5)
+        if (Vorna::GrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius) >= 0.5)
         {
             for (int32 J = 0; J < Grid.Across; ++J)
             {
@@ -111,7 +111,7 @@ void GrindFaces(FVNBarGrid& Grid, const FVNForgePattern& Pattern, float Contact,
     const float Bite = Top - Settings.FaceGrindBite;
     for (int32 I = From; I <= To; ++I)
     {
-        const double Weight = VNGrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius);
+        const double Weight = Vorna::GrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius);
         if (!(Weight > 0.0))
         {
             continue;
@@ -132,10 +132,10 @@ void GrindFaces(FVNBarGrid& Grid, const FVNForgePattern& Pattern, float Contact,
 void GrindProfile(FVNBarGrid& Grid, float Contact, float Offset, float Seconds, const FVNWheelTier* Wheel,
                   const UVNForgingSettings& Settings)
 {
-    VNGrindContact::FContact At;
+    Vorna::GrindContact::FContact At;
     const float Rim = Settings.ProfileRadius;
     if (!Wheel || !std::isfinite(Offset) || !std::isfinite(Seconds) || !(Rim > 0.0f) ||
-        !VNGrindContact::Find(Grid, Contact, Settings, At))
+        !Vorna::GrindContact::Find(Grid, Contact, Settings, At))
     {
         return;
     }
@@ -166,9 +166,9 @@ void GrindProfile(FVNBarGrid& Grid, float Contact, float Offset, float Seconds, 
 void GrindBevel(FVNBarGrid& Grid, const FVNForgePattern& Pattern, float Contact, float Side, float Angle, float Seconds,
                 const FVNWheelTier* Wheel, const UVNForgingSettings& Settings)
 {
-    VNGrindContact::FContact At;
+    Vorna::GrindContact::FContact At;
     if (!Wheel || !(Pattern.EdgeFrom < 1.0f) || !std::isfinite(Side) || !std::isfinite(Angle) ||
-        !std::isfinite(Seconds) || !VNGrindContact::Find(Grid, Contact, Settings, At))
+        !std::isfinite(Seconds) || !Vorna::GrindContact::Find(Grid, Contact, Settings, At))
     {
         return;
     }
@@ -179,7 +179,7 @@ void GrindBevel(FVNBarGrid& Grid, const FVNForgePattern& Pattern, float Contact,
     const float GiveUpAbove = 0.5f * Pattern.ThicknessAt(0.5f);
     for (int32 I = At.Span.First; I <= At.Span.Last; ++I)
     {
-        const double Weight = VNGrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius);
+        const double Weight = Vorna::GrindContact::WheelWeight(Grid, At.X, I, Settings.GrindRadius);
         if (!(Weight > 0.0) || PatternShareFrom(Pattern, OriginX, Grid.CellX(I)) < Pattern.EdgeFrom)
         {
             continue;
@@ -329,9 +329,9 @@ float DeepestShortfall(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, d
 bool ProfileTouchesOutline(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const UVNForgingSettings& Settings,
                            float Contact, float Offset)
 {
-    VNGrindContact::FContact At;
+    Vorna::GrindContact::FContact At;
     const float Rim = Settings.ProfileRadius;
-    if (!(Pattern.Length > 0.0f) || !std::isfinite(Offset) || !VNGrindContact::Find(Grid, Contact, Settings, At))
+    if (!(Pattern.Length > 0.0f) || !std::isfinite(Offset) || !Vorna::GrindContact::Find(Grid, Contact, Settings, At))
     {
         return false;
     }

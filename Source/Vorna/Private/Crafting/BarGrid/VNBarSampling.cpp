@@ -45,7 +45,7 @@ inline int32 FloorSmall(double V)
 }
 } // namespace
 
-namespace VNBarSampling
+namespace Vorna::BarSampling
 {
 float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, double X, double Y)
 {
@@ -95,4 +95,4 @@ float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, doub
     }
     return static_cast<float>(HeldCubic(FCubicWeights(TY), RowValues[0], RowValues[1], RowValues[2], RowValues[3]));
 }
-} // namespace VNBarSampling
+} // namespace Vorna::BarSampling

@@ -3,9 +3,9 @@
 #pragma once
 #include "Core/CoreTypes.h"
 
-namespace VNBarSampling
+namespace Vorna::BarSampling
 {
 // Catmull-Rom along rows then across them, each result held between its two nearest
 // samples; cells outside the field count 0.
 float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, double X, double Y);
-} // namespace VNBarSampling
+} // namespace Vorna::BarSampling

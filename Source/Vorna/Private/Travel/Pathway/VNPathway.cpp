@@ -75,12 +75,12 @@ void AVNPathway::BuildCorridor(float Length, int32 PartySize, const FVNCorridorR
     {
         BuiltRequest.Seed = 0;
     }
-    VNBuildInputs::CheckRequest(BuiltRequest);
+    Vorna::BuildInputs::CheckRequest(BuiltRequest);
     BuildStamp.BuildCount += 1;
     BuildStamp.SegmentLength = Pathway->SegmentLength;
-    BuildStamp.ParamsHash = VNBuildInputs::ParamsHash(Generation->MakeGenerationParams());
+    BuildStamp.ParamsHash = Vorna::BuildInputs::ParamsHash(Generation->MakeGenerationParams());
     FVector Size(Length, Pathway->CorridorWidthFor(PartySize) * 100.0f, Pathway->CorridorHeightFor(PartySize) * 100.0f + Rise);
-    if (!VNBuildInputs::CheckSize(Size))
+    if (!Vorna::BuildInputs::CheckSize(Size))
     {
         Size = FVector(0.0, 0.0, 0.0);
     }
@@ -97,7 +97,7 @@ void AVNPathway::BuildFromSize(const FVector& Size)
     Plan = FVNCorridorPlan();
     if (BuiltRequest.Seed != 0)
     {
-        Plan = VNCorridor::PlanCorridor(BuiltRequest, GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
+        Plan = Vorna::Corridor::PlanCorridor(BuiltRequest, GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
         BuiltLength = std::max(2.0f * S0, Plan.Length);
     }
     if (HasAuthority())
@@ -142,7 +142,7 @@ void AVNPathway::ClientBuild()
         return;
     }
     FVector Size = BuiltSize;
-    if (!VNBuildInputs::CheckRequest(BuiltRequest) || !VNBuildInputs::CheckSize(Size))
+    if (!Vorna::BuildInputs::CheckRequest(BuiltRequest) || !Vorna::BuildInputs::CheckSize(Size))
     {
         VN_LOG(LogVornaNet, Error, "Client: the server's corridor %s has a length or size out of bounds; not built",
                GetName().c_str());
@@ -165,7 +165,7 @@ void AVNPathway::CheckServerParams() const
     {
         return;
     }
-    const std::string Own = VNBuildInputs::ParamsHash(GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
+    const std::string Own = Vorna::BuildInputs::ParamsHash(GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
     if (Own != BuildStamp.ParamsHash)
     {
         VN_LOG(LogVornaNet, Error,

@@ -139,11 +139,11 @@ void AVNPathway::LayOutPlan()
         const FLinearColor& Colour, EVNPieceBox Kind) -> std::vector<FName>* {
         return &AddLaidPiece(Centre, Size, Rotation, Colour, static_cast<uint8>(Kind), false)->ComponentTags;
     };
-    VNCorridor::LayOutCorridor(Plan, BuiltWidth, BuiltHeight, Generation->MakeGenerationParams(), WallTag,
+    Vorna::Corridor::LayOutCorridor(Plan, BuiltWidth, BuiltHeight, Generation->MakeGenerationParams(), WallTag,
         Generation->bEdgeHighlights, Emit);
     BuildHazards();
     VN_LOG(LogVornaNet, Log, "%s: corridor generated from seed %d: %d pieces, sections %s", GetName().c_str(), Plan.Seed,
-           static_cast<int32>(Plan.Pieces.size()), VNCorridor::SectionNames(Plan, Generation->Recipes).c_str());
+           static_cast<int32>(Plan.Pieces.size()), Vorna::Corridor::SectionNames(Plan, Generation->Recipes).c_str());
 }
 
 void AVNPathway::AddExitWallAndLight()

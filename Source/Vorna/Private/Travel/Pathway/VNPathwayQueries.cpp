@@ -81,7 +81,7 @@ int32 AVNPathway::SectionAt(float X, int32& OutSectionCount, std::string& OutRec
 {
     OutSectionCount = static_cast<int32>(Plan.Sections.size());
     OutRecipeName.clear();
-    const int32 Index = VNCorridor::SectionIndexAt(Plan, X);
+    const int32 Index = Vorna::Corridor::SectionIndexAt(Plan, X);
     if (Index < 0)
     {
         return 0;
@@ -97,7 +97,7 @@ int32 AVNPathway::SectionAt(float X, int32& OutSectionCount, std::string& OutRec
 
 float AVNPathway::CreatureScaleAt(float X) const
 {
-    const int32 Index = VNCorridor::SectionIndexAt(Plan, X);
+    const int32 Index = Vorna::Corridor::SectionIndexAt(Plan, X);
     const std::vector<FVNCorridorRecipe>& Recipes = GetDefault<UVNGenerationSettings>()->Recipes;
     const int32 Recipe = Index >= 0 ? Plan.Sections[Index].Recipe : -1;
     return Recipe >= 0 && Recipe < static_cast<int32>(Recipes.size()) ? Recipes[Recipe].CreatureScale : 1.0f;
@@ -106,7 +106,7 @@ float AVNPathway::CreatureScaleAt(float X) const
 bool AVNPathway::FloorAt(float X, float& OutHeight) const
 {
     OutHeight = 0.0f;
-    return Plan.Pieces.empty() || VNCorridor::FloorAt(Plan, X, OutHeight);
+    return Plan.Pieces.empty() || Vorna::Corridor::FloorAt(Plan, X, OutHeight);
 }
 
 float AVNPathway::LowestFloor() const

@@ -29,7 +29,7 @@ bool ClampFinite(double& Value, double Low, double High)
 }
 } // namespace
 
-namespace VNBuildInputs
+namespace Vorna::BuildInputs
 {
 bool CheckRequest(FVNCorridorRequest& Request)
 {
@@ -70,4 +70,4 @@ std::string ParamsHash(const FVNGenerationParams& Params)
     std::snprintf(Digits, sizeof(Digits), "%016llx", static_cast<unsigned long long>(Hash));
     return Digits;
 }
-} // namespace VNBuildInputs
+} // namespace Vorna::BuildInputs

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -48,7 +48,7 @@ struct FLayoutPass
     void Pit(float A, float B, float Ref) const
     {
         Box(FVector((A + B) / 2.0f, 0.0, (Base + Ref - PitCm) / 2.0f),
-            FVector(B - A, Width, FMath::Max(Ref - PitCm - Base, 10.0f)), VNCorridorColours::PitFloor,
+            FVector(B - A, Width, FMath::Max(Ref - PitCm - Base, 10.0f)), Vorna::CorridorColours::PitFloor,
             EVNPieceBox::PitFloor);
     }
 
@@ -98,7 +98,7 @@ void LayPillars(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
         const double Slot = static_cast<double>(I) + static_cast<double>(0.3f) + static_cast<double>(0.4f) * Fa;
         const double X = static_cast<double>(Piece.Start) + static_cast<double>(Step) * Slot;
         const float Y = -Half + Fb * 2.0f * Half;
-        Pass.Box(FVector(X, Y, Piece.FloorEnd + Tall / 2.0f), FVector(80.0, 80.0, Tall), VNCorridorColours::Pillar,
+        Pass.Box(FVector(X, Y, Piece.FloorEnd + Tall / 2.0f), FVector(80.0, 80.0, Tall), Vorna::CorridorColours::Pillar,
             EVNPieceBox::Pillar);
     }
 }
@@ -109,7 +109,7 @@ void LayStones(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
     {
         const float Y = FMath::Max(Pass.Width * 0.5f - Stone.Size * 0.5f, 0.0f) * Stone.Offset;
         Pass.Box(FVector((Stone.Start + Stone.End) / 2.0f, Y, Stone.Height - 30.0f),
-            FVector(Stone.Size, Stone.Size, 60.0), VNCorridorColours::Stone, EVNPieceBox::Solid);
+            FVector(Stone.Size, Stone.Size, 60.0), Vorna::CorridorColours::Stone, EVNPieceBox::Solid);
         Pass.Strip(Stone.Start + 8.0f, Stone.Height);
     }
 }
@@ -121,7 +121,7 @@ void LayRiftBars(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
         const float Bottom = Bar.bHigh ? Piece.FloorEnd + Pass.Params.RiftClearance * 100.0f : Piece.FloorEnd;
         const float Top = Bar.bHigh ? Pass.Height : Piece.FloorEnd + Pass.Params.RiftBarHeight * 100.0f;
         Pass.Box(FVector(Bar.Position, 0.0, (Top + Bottom) / 2.0f),
-            FVector(30.0, Pass.Width, FMath::Max(Top - Bottom, 10.0f)), VNCorridorColours::RiftBar,
+            FVector(30.0, Pass.Width, FMath::Max(Top - Bottom, 10.0f)), Vorna::CorridorColours::RiftBar,
             EVNPieceBox::RiftBar);
     }
 }
@@ -132,7 +132,7 @@ void LayShaft(const FLayoutPass& Pass, const FVNCorridorPiece& Piece, const FLin
     const float ShaftEnd = bDown ? Piece.Start + Pass.Params.ShaftLength * 100.0f : ShaftUpClimbEnd(Piece);
     const float Lower = FMath::Min(Piece.FloorEnd, Piece.FloorStart) - Pass.PitCm;
     Pass.Box(FVector((Piece.Start + ShaftEnd) / 2.0f, 0.0, (Lower + Pass.Base) / 2.0f),
-        FVector(ShaftEnd - Piece.Start, Pass.Width, FMath::Max(Lower - Pass.Base, 10.0f)), VNCorridorColours::PitFloor,
+        FVector(ShaftEnd - Piece.Start, Pass.Width, FMath::Max(Lower - Pass.Base, 10.0f)), Vorna::CorridorColours::PitFloor,
         EVNPieceBox::PitFloor);
 
     for (const FVNLedgeLayout& Ledge : PlanShaftLedges(Piece, Pass.Params))
@@ -140,11 +140,11 @@ void LayShaft(const FLayoutPass& Pass, const FVNCorridorPiece& Piece, const FLin
         const float Depth = Pass.Width * Ledge.DepthShare;
         const float Y = FMath::Max(Pass.Width * 0.5f - Depth * 0.5f, 0.0f) * Ledge.Side;
         Pass.Box(FVector((Ledge.Start + Ledge.End) / 2.0f, Y, Ledge.Height - 20.0f),
-            FVector(Ledge.End - Ledge.Start, Depth, 40.0), VNCorridorColours::Ledge, EVNPieceBox::Solid);
+            FVector(Ledge.End - Ledge.Start, Depth, 40.0), Vorna::CorridorColours::Ledge, EVNPieceBox::Solid);
         if (Pass.bEdgeHighlights)
         {
             Pass.Box(FVector(Ledge.Start + 8.0f, Y, Ledge.Height + 1.0f), FVector(16.0, Depth - 10.0f, 3.0),
-                VNCorridorColours::EdgeStrip, EVNPieceBox::EdgeStrip);
+                Vorna::CorridorColours::EdgeStrip, EVNPieceBox::EdgeStrip);
         }
     }
 
@@ -196,7 +196,7 @@ void LayPiece(const FLayoutPass& Pass, const FVNCorridorPiece& Piece)
     case EVNModule::Rest:
         Pass.Floor(S, E, Fe, Tint);
         Pass.Box(FVector(E - 50.0f, 0.0, Fe + 1.0f), FVector(30.0, Pass.Width - 20.0f, 2.0),
-            VNCorridorColours::RestMarker, EVNPieceBox::RestMarker);
+            Vorna::CorridorColours::RestMarker, EVNPieceBox::RestMarker);
         break;
     case EVNModule::FloatingStones:
         Pass.Pit(S, E - 300.0f, Fs);
@@ -230,7 +230,7 @@ void EmitEdgeStrip(float X, float Z, float Width, bool bEdgeHighlights, const FV
     if (bEdgeHighlights)
     {
         Emit(FVector(X, 0.0, Z + 1.0f), FVector(16.0, Width - 10.0f, 3.0), FRotator(0.0, 0.0, 0.0),
-            VNCorridorColours::EdgeStrip, EVNPieceBox::EdgeStrip);
+            Vorna::CorridorColours::EdgeStrip, EVNPieceBox::EdgeStrip);
     }
 }
 
@@ -250,4 +250,4 @@ void LayOutCorridor(const FVNCorridorPlan& Plan, float Width, float Height, cons
             DefaultTint, EVNPieceBox::LowerWall);
     }
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

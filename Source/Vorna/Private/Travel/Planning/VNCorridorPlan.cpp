@@ -1,6 +1,6 @@
 #include "Vorna/Travel/Planning/VNCorridorPlan.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -40,4 +40,4 @@ bool PlansEqual(const FVNCorridorPlan& A, const FVNCorridorPlan& B)
     }
     return true;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

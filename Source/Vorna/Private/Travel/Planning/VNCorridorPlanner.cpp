@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -218,4 +218,4 @@ FVNCorridorPlan PlanCorridor(const FVNCorridorRequest& InRequest, const FVNGener
     Plan.Length = FinalEnd;
     return Plan;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

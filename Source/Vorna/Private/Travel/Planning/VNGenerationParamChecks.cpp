@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -129,4 +129,4 @@ bool CheckParams(const FVNGenerationParams& Params, std::vector<std::string>& Ou
     CheckRamp(Params, OutProblems);
     return OutProblems.size() == Before;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 float BladeAngle(const FVNBladeLayout& Blade, double Time)
 {
@@ -19,4 +19,4 @@ float SpinBarAngle(const FVNSpinBarLayout& Bar, double Time)
     const double Turn = std::fmod(Time, Period) / Period * 360.0 + static_cast<double>(Bar.Phase * 57.295776f);
     return static_cast<float>(Turn) * Bar.Direction;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -4,7 +4,7 @@
 #include "Core/RandomStream.h"
 #include "Vorna/Travel/Planning/VNObstacleLayouts.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 float LayoutDifficulty(const FVNCorridorPiece& Piece)
 {
@@ -37,4 +37,4 @@ float PartPeriod(float PMin, float PMax, float F, float Difficulty)
     return static_cast<float>(static_cast<double>(SlowP)
         + Limited * (static_cast<double>(PMin) - static_cast<double>(SlowP)));
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

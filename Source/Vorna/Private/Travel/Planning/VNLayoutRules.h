@@ -7,7 +7,7 @@
 
 class FRandomStream;
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // The piece's difficulty limited to 0..1.
 float LayoutDifficulty(const FVNCorridorPiece& Piece);
@@ -21,4 +21,4 @@ float SpreadPosition(const FVNCorridorPiece& Piece, int32 Index, int32 Count);
 
 // Period from the slow one at difficulty 0 towards PMin on harder pieces; F is a draw.
 float PartPeriod(float PMin, float PMax, float F, float Difficulty);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

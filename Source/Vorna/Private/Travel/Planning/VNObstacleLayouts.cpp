@@ -5,7 +5,7 @@
 #include "Core/MathUtil.h"
 #include "Core/RandomStream.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -177,4 +177,4 @@ FVNPlateLayout PlanPlates(const FVNCorridorPiece& Piece)
     Plates.SecondPlate = Length * 0.72f + Piece.Start;
     return Plates;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -3,7 +3,7 @@
 #include "Core/MathUtil.h"
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -147,4 +147,4 @@ int32 ScanSectionAt(const std::vector<FVNCorridorSection>& Sections, float X)
     }
     return X >= Sections.back().End ? static_cast<int32>(Sections.size()) - 1 : -1;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // Which layouts a piece's floor depends on.
 bool FloorNeedsStones(const FVNCorridorPiece& Piece);
@@ -22,4 +22,4 @@ bool PitFloorOnPiece(const FVNCorridorPiece& Piece, const FVNGenerationParams& P
 int32 ScanPieceAt(const std::vector<FVNCorridorPiece>& Pieces, float X);
 // The section-index rule over a section list, scanning in order.
 int32 ScanSectionAt(const std::vector<FVNCorridorSection>& Sections, float X);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -78,7 +78,7 @@ float ShaftUpClimbEnd(const FVNCorridorPiece& Piece)
 {
     return Piece.Start + 200.0f;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor
 
 FVNPlanQueries::FVNPlanQueries(const FVNCorridorPlan& InPlan)
     : Plan(&InPlan)
@@ -103,13 +103,13 @@ FVNPlanQueries::FVNPlanQueries(const FVNCorridorPlan& InPlan)
     Ledges.resize(Pieces.size());
     for (size_t I = 0; I < Pieces.size(); ++I)
     {
-        if (VNCorridor::FloorNeedsStones(Pieces[I]))
+        if (Vorna::Corridor::FloorNeedsStones(Pieces[I]))
         {
-            Stones[I] = VNCorridor::PlanStones(Pieces[I], Plan->Params);
+            Stones[I] = Vorna::Corridor::PlanStones(Pieces[I], Plan->Params);
         }
-        else if (VNCorridor::FloorNeedsLedges(Pieces[I]))
+        else if (Vorna::Corridor::FloorNeedsLedges(Pieces[I]))
         {
-            Ledges[I] = VNCorridor::PlanShaftLedges(Pieces[I], Plan->Params);
+            Ledges[I] = Vorna::Corridor::PlanShaftLedges(Pieces[I], Plan->Params);
         }
     }
 }
@@ -119,7 +119,7 @@ int32 FVNPlanQueries::PieceIndexAt(float X) const
     const std::vector<FVNCorridorPiece>& Pieces = Plan->Pieces;
     if (!bPiecesOrdered)
     {
-        return VNCorridor::ScanPieceAt(Pieces, X);
+        return Vorna::Corridor::ScanPieceAt(Pieces, X);
     }
     // The first piece ending at or after X is the only one that can be the first holding X.
     const auto It = std::lower_bound(Pieces.begin(), Pieces.end(), X,
@@ -140,14 +140,14 @@ bool FVNPlanQueries::FloorAt(float X, float& OutHeight) const
         return true;
     }
     const size_t I = static_cast<size_t>(Index);
-    return VNCorridor::FloorOnPiece(Plan->Pieces[I], Plan->Params, X, Stones[I], Ledges[I], OutHeight);
+    return Vorna::Corridor::FloorOnPiece(Plan->Pieces[I], Plan->Params, X, Stones[I], Ledges[I], OutHeight);
 }
 
 bool FVNPlanQueries::PitFloorAt(float X, float& OutHeight) const
 {
     const int32 Index = PieceIndexAt(X);
     return Index >= 0
-        && VNCorridor::PitFloorOnPiece(Plan->Pieces[static_cast<size_t>(Index)], Plan->Params, X, OutHeight);
+        && Vorna::Corridor::PitFloorOnPiece(Plan->Pieces[static_cast<size_t>(Index)], Plan->Params, X, OutHeight);
 }
 
 int32 FVNPlanQueries::SectionIndexAt(float X) const
@@ -155,7 +155,7 @@ int32 FVNPlanQueries::SectionIndexAt(float X) const
     const std::vector<FVNCorridorSection>& Sections = Plan->Sections;
     if (!bSectionsOrdered || Sections.empty())
     {
-        return VNCorridor::ScanSectionAt(Sections, X);
+        return Vorna::Corridor::ScanSectionAt(Sections, X);
     }
     const auto It = std::upper_bound(Sections.begin(), Sections.end(), X,
         [](float Value, const FVNCorridorSection& Section) { return Value < Section.End; });
@@ -171,7 +171,7 @@ float FVNPlanQueries::SectionStartAt(float X) const
     const std::vector<FVNCorridorSection>& Sections = Plan->Sections;
     if (!bSectionsOrdered || std::isnan(X))
     {
-        return VNCorridor::SectionStartAt(*Plan, X);
+        return Vorna::Corridor::SectionStartAt(*Plan, X);
     }
     const auto It = std::upper_bound(Sections.begin(), Sections.end(), X,
         [](float Value, const FVNCorridorSection& Section) { return Value < Section.Start; });

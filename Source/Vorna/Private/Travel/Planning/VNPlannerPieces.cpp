@@ -5,7 +5,7 @@
 #include "Vorna/Travel/Planning/VNCorridorPlanner.h"
 #include "Vorna/Travel/Planning/VNObstacleLayouts.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -271,4 +271,4 @@ void LayPiece(FPlanWork& Work, EVNModule Module, float Room, float T, FStoneFiel
     }
     Work.Position = Work.Plan.Pieces.back().End;
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

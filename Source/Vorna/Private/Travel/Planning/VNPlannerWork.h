@@ -1,6 +1,6 @@
 // Working state of one planning call and the per-module rules that grow the plan:
 // which modules fit at the current position, how long each piece is and how its
-// floor moves. Lives only during VNCorridor::PlanCorridor.
+// floor moves. Lives only during Vorna::Corridor::PlanCorridor.
 #pragma once
 #include "Core/CoreTypes.h"
 #include "Vorna/Travel/Planning/VNCorridorPlan.h"
@@ -8,7 +8,7 @@
 
 class FRandomStream;
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 struct FPlanWork
 {
@@ -45,4 +45,4 @@ bool IsCandidate(const FPlanWork& Work, EVNModule Module, float Room, float Diff
 // Flat and Pillars take one more draw from the stream.
 void LayPiece(FPlanWork& Work, EVNModule Module, float Room, float T, FStoneField& Stones, FRandomStream& Stream,
     int32 Section);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -4,7 +4,7 @@
 #include "Core/MathUtil.h"
 #include "Core/Utf16.h"
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 namespace
 {
@@ -35,4 +35,4 @@ int64 RotationPeriod(const FDateTime& Time, float RotationDays)
     const double Days = static_cast<double>(Ticks - FDateTime::UnixEpochTicks) * DaysPerTick;
     return FMath::FloorToInt64(Days / static_cast<double>(RotationDays));
 }
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

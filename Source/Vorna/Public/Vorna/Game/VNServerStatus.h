@@ -13,12 +13,12 @@ std::string MakeServerStatusText(int32 Players, int32 MaxPlayers, int64 UpdatedU
 // False with the reason when the .part file can't be written or moved (it is left then).
 bool WriteServerStatusFile(const std::string& Path, const std::string& Text, std::string& OutError);
 
-namespace VNServerStatus
+namespace Vorna::ServerStatus
 {
 constexpr float DefaultPeriodSeconds = 15.0f;
 constexpr float MinPeriodSeconds = 0.1f;
 constexpr float MaxPeriodSeconds = 3600.0f;
-} // namespace VNServerStatus
+} // namespace Vorna::ServerStatus
 
 // The rewrite period from -StatusFileSeconds= in CommandLine, else the default. A value outside
 // the bounds (or not a number) keeps the default and says why in OutWarning.

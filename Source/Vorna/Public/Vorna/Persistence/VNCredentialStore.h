@@ -45,16 +45,16 @@ private:
     std::map<std::pair<std::string, std::string>, std::string> Entries;
 };
 
-namespace VNCredentials
+namespace Vorna::Credentials
 {
 // The installed override, else the Secret Service when one runs (asked once per process),
 // else the in-memory fall-back.
 IVNCredentialStore& Get();
 // Whether a Secret Service answers on the session bus now. Never starts a bus of its own.
 bool IsSecretServiceRunning();
-} // namespace VNCredentials
+} // namespace Vorna::Credentials
 
-// Makes VNCredentials::Get() answer Store while it lives; the previous choice comes back after.
+// Makes Vorna::Credentials::Get() answer Store while it lives; the previous choice comes back after.
 class FVNCredentialStoreOverride
 {
 public:

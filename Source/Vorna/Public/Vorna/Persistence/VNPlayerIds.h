@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace VNPlayerIds
+namespace Vorna::PlayerIds
 {
 // Room for "<id>.json.part" within a file name's 255 bytes, with a wide margin.
 inline constexpr size_t MaxBytes = 128;
@@ -17,4 +17,4 @@ bool IsUsableAsFileName(std::string_view Id);
 
 // The id as logs may show it: control characters as '?', cut to 64 bytes.
 std::string ForLog(std::string_view Id);
-} // namespace VNPlayerIds
+} // namespace Vorna::PlayerIds

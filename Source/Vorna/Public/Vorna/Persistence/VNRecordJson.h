@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace VNRecordJson
+namespace Vorna::RecordJson
 {
 // Record answers and files are small; anything larger is refused unread.
 inline constexpr size_t MaxTextBytes = 1024u * 1024u;
@@ -25,4 +25,4 @@ bool ToText(const FVNPlayerRecord& Record, std::string& Out, std::string& OutErr
 // Out is written only on success.
 bool FromJson(const FJson& Object, FVNPlayerRecord& Out, std::string& OutError);
 bool FromText(std::string_view Text, FVNPlayerRecord& Out, std::string& OutError);
-} // namespace VNRecordJson
+} // namespace Vorna::RecordJson

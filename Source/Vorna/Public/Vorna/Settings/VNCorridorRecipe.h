@@ -13,7 +13,7 @@
 VN_ENUM(EVNModule, uint8, Flat, Gap, RampUp, RampDown, StepUp, StepDown, Pillars, Rest, FloatingStones,
     SwingingBlades, PressurePlates, CrumblingPath, LowRift, SpinningBar, ShaftDown, ShaftUp)
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 inline constexpr uint8 ModuleCount = 16;
 
@@ -22,7 +22,7 @@ inline const FLinearColor DefaultTint(0.06f, 0.05f, 0.09f, 1.0f);
 
 // "Gap", "SwingingBlades" ...; also the obstacle names of obstacle-run telemetry.
 std::string ModuleName(EVNModule Module);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor
 
 // One entry of a recipe: a module and its relative chance among the entries that fit.
 struct FVNModuleChoice
@@ -40,6 +40,6 @@ struct FVNCorridorRecipe
     float Weight = 1.0f; // chance of a section following it, unless the request gives its own weights
     std::vector<FVNModuleChoice> Modules;
     float CreatureScale = 1.0f;
-    FLinearColor Tint = VNCorridor::DefaultTint;
+    FLinearColor Tint = Vorna::Corridor::DefaultTint;
     bool bChaseWave = false;
 };

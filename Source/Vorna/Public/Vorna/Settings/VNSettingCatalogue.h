@@ -15,13 +15,13 @@
 #include <vector>
 
 // The editor a row gets in the admin panel.
-namespace VNSettingKind
+namespace Vorna::SettingKind
 {
 inline constexpr int32 Number = 0;
 inline constexpr int32 Integer = 1;
 inline constexpr int32 Bool = 2;
 inline constexpr int32 Enum = 3;
-} // namespace VNSettingKind
+} // namespace Vorna::SettingKind
 
 // A limit a row does not have holds the lowest finite float.
 inline constexpr float VNSettingUnset = std::numeric_limits<float>::lowest();
@@ -37,7 +37,7 @@ inline constexpr bool IsSettingLimitSet(float Limit)
 struct FVNSettingRow
 {
     const char* Section = "";
-    int32 Kind = VNSettingKind::Number;
+    int32 Kind = Vorna::SettingKind::Number;
     const char* Name = "";
     const char* Group = "";
     float ClampMin = VNSettingUnset; // hard limits when a value is set by key

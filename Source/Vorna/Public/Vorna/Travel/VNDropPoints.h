@@ -29,7 +29,7 @@ struct FVNDropKeepClear
     double Radius = 0.0;
 };
 
-namespace VNDrop
+namespace Vorna::Drop
 {
 // The budgets whatever an admin sets: each try costs traces, scans, a projection and an overlap.
 inline constexpr int32 MaxTries = 500;
@@ -67,4 +67,4 @@ FVNDropResult PickDropPoint(const UWorld* World, const FVector& A, const FVector
 // fallback moves out of it.
 FVNDropResult PickDropPointFrom(const UWorld* World, const FSpotSource& Source, const FVector& Fallback,
                                 const UVNDropSettings& Settings, const AActor* Ignore, const FVNDropKeepClear* KeepClear = nullptr);
-} // namespace VNDrop
+} // namespace Vorna::Drop

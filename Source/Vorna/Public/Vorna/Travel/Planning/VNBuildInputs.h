@@ -22,7 +22,7 @@ struct FVNPathwayBuildStamp
     std::string ParamsHash;      // 16 hex digits
 };
 
-namespace VNBuildInputs
+namespace Vorna::BuildInputs
 {
 // 10 km of corridor, 1 km across: far beyond any trip, small enough to plan at once.
 constexpr float MaxLengthCm = 1.0e6f;
@@ -36,4 +36,4 @@ bool CheckRequest(FVNCorridorRequest& Request);
 bool CheckSize(FVector& Size);
 // FNV-1a (64 bit) over the parameters' text form, as 16 hex digits.
 std::string ParamsHash(const FVNGenerationParams& Params);
-} // namespace VNBuildInputs
+} // namespace Vorna::BuildInputs

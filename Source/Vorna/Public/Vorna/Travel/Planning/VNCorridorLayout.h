@@ -23,7 +23,7 @@ VN_ENUM(EVNPieceBox, uint8, Solid, PitFloor, Pillar, EdgeStrip, RestMarker, Lowe
 using FVNBoxEmitter = std::function<std::vector<FName>*(const FVector& Centre, const FVector& Size,
     const FRotator& Rotation, const FLinearColor& Colour, EVNPieceBox Kind)>;
 
-namespace VNCorridorColours
+namespace Vorna::CorridorColours
 {
 inline const FLinearColor PitFloor(0.25f, 0.03f, 0.03f, 1.0f);
 inline const FLinearColor EdgeStrip(1.0f, 0.55f, 0.1f, 1.0f);
@@ -32,9 +32,9 @@ inline const FLinearColor Pillar(0.12f, 0.09f, 0.16f, 1.0f);
 inline const FLinearColor Stone(0.35f, 0.32f, 0.4f, 1.0f);
 inline const FLinearColor Ledge(0.3f, 0.28f, 0.36f, 1.0f);
 inline const FLinearColor RiftBar(0.6f, 0.15f, 1.0f, 1.0f);
-} // namespace VNCorridorColours
+} // namespace Vorna::CorridorColours
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // Width: inner width (cm); Height: inner height above floor level 0 (cm).
 void LayOutCorridor(const FVNCorridorPlan& Plan, float Width, float Height, const FVNGenerationParams& Params,
@@ -42,4 +42,4 @@ void LayOutCorridor(const FVNCorridorPlan& Plan, float Width, float Height, cons
 
 // The thin strip that marks a lip at X (top of floor at Z); nothing without highlights.
 void EmitEdgeStrip(float X, float Z, float Width, bool bEdgeHighlights, const FVNBoxEmitter& Emit);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -1,5 +1,5 @@
 // A planned corridor: pieces laid end to end from 0 to Length (cm, along X),
-// grouped into sections that each follow one recipe. Made by VNCorridor::PlanCorridor;
+// grouped into sections that each follow one recipe. Made by Vorna::Corridor::PlanCorridor;
 // the pathway keeps one and the queries, layouts and boxes are derived from it alone.
 #pragma once
 #include "Core/CoreTypes.h"
@@ -42,10 +42,10 @@ struct FVNCorridorPlan
     std::vector<FVNCorridorSection> Sections; // in order along the corridor
 };
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // True when both describe the same corridor: the same pieces (module, seed, section,
 // extents, floors, extra) and the same sections (recipe, start). Times, difficulties,
 // section ends and the parameters are not compared.
 bool PlansEqual(const FVNCorridorPlan& A, const FVNCorridorPlan& B);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

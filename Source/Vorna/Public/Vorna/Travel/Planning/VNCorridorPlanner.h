@@ -2,7 +2,7 @@
 // A pure function of its two inputs; one random stream seeded with the request's seed,
 // drawn in a fixed order, makes every choice, so the server and every client plan the
 // same corridor to the bit. It reports nothing; callers may check the parameters
-// (VNCorridor::CheckParams) and log.
+// (Vorna::Corridor::CheckParams) and log.
 #pragma once
 #include "Core/CoreTypes.h"
 #include "Vorna/Travel/Planning/VNCorridorPlan.h"
@@ -13,7 +13,7 @@
 
 class FRandomStream;
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // Longest corridor the planner lays out (cm, 10 km). Longer requests, from a faulty
 // or hostile peer, are planned at this length so that planning stays bounded.
@@ -32,4 +32,4 @@ int32 PickWeighted(const std::vector<float>& Weights, FRandomStream& Stream);
 
 // The seed of the n-th piece (counted from 1): Seed XOR (n * 7919), wrapping 32-bit.
 int32 PieceSeed(int32 RequestSeed, int32 PieceNumber);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // True when every relation holds; else one sentence per broken relation in OutProblems.
 bool CheckParams(const FVNGenerationParams& Params, std::vector<std::string>& OutProblems);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

@@ -80,7 +80,7 @@ struct FVNPlateLayout
     bool operator==(const FVNPlateLayout&) const = default;
 };
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // Most parts one layout makes. Counts come from the parameters (an ini), so they are
 // bounded here rather than trusted.
@@ -100,4 +100,4 @@ FVNPlateLayout PlanPlates(const FVNCorridorPiece& Piece);
 float BladeAngle(const FVNBladeLayout& Blade, double Time);
 // Turn angle in degrees at Time: one full turn per period in the bar's direction.
 float SpinBarAngle(const FVNSpinBarLayout& Bar, double Time);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor

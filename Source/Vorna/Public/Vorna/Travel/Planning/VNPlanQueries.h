@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // False when X lies over a hole; OutHeight is then left as it was.
 bool FloorAt(const FVNCorridorPlan& Plan, float X, float& OutHeight);
@@ -31,7 +31,7 @@ std::string SectionNames(const FVNCorridorPlan& Plan, const std::vector<FVNCorri
 float BaseLevel(const FVNGenerationParams& Params);
 // Distance of a ShaftUp piece's climbable wall: the end of its 200 cm shaft.
 float ShaftUpClimbEnd(const FVNCorridorPiece& Piece);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor
 
 // Fast queries on one plan. Holds a pointer to the plan, which must outlive it and
 // stay unchanged; build a new one after re-planning.

@@ -7,11 +7,11 @@
 
 #include <string_view>
 
-namespace VNCorridor
+namespace Vorna::Corridor
 {
 // 32-bit FNV-1a over the UTF-16 code units of "From>To#Period", low 31 bits, never 0.
 int32 RouteSeed(std::string_view From, std::string_view To, int64 Period);
 
 // Index of the rotation period holding Time; 0 when RotationDays is not above 0.
 int64 RotationPeriod(const FDateTime& Time, float RotationDays);
-} // namespace VNCorridor
+} // namespace Vorna::Corridor
