@@ -17,6 +17,10 @@
 #include <vector>
 
 class AVNBarrier;
+class AVNGateway;
+class APawn;
+class FRandomStream;
+struct FVNDangerScale;
 class ACharacter;
 class AVNCreature;
 class UMaterial;
@@ -58,6 +62,17 @@ public:
     const std::vector<TWeakObjectPtr<AVNCreature>>& GetCreatures() const { return Creatures; }
     void AddCreature(AVNCreature* Creature);
     void SetBarrier(AVNBarrier* InBarrier);
+
+    // Trips' spawns (VNPathwaySpawns.cpp), server only. A creature of the kind near Near, aimed at
+    // Target, made for the danger; none when the kind, the corridor or the spawn fails. Draws from Stream.
+    AVNCreature* SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, APawn* Target,
+                               FRandomStream& Stream, bool bElite);
+    // A barrier BarrierAhead metres beyond the front point; none too near the exit or unbuilt.
+    AVNBarrier* SpawnBarrier(const FVNDangerScale& Danger, const FVector& FrontPoint);
+    AVNBarrier* GetStandingBarrier() const;
+    // The gateway the corridor leads to (its far portal shows it once portals exist).
+    void SetLeadsTo(AVNGateway* Gateway);
+    AVNGateway* GetLeadsTo() const;
 
     // Geometry (corridor frame, relative to Origin).
     UStaticMeshComponent* AddPiece(const FVector& Centre, const FVector& Size, const FLinearColor& Colour,
@@ -110,6 +125,7 @@ private:
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;
+    TWeakObjectPtr<AVNGateway> LeadsTo;
     FVNCorridorPlan Plan;
     float BuiltLength = 0.0f;
     float BuiltWidth = 0.0f;
