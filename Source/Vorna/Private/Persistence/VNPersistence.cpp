@@ -6,8 +6,10 @@
 
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "Framework/Pawn.h"
+#include "Movement/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
@@ -336,7 +338,11 @@ void UVNPersistence::RefreshRecord(APlayerController* Player)
     Entry->Record.Zone = UVNOnlineSettings::GetZone(Player);
     if (const APawn* Pawn = Player->GetPawn())
     {
-        Entry->Record.Location = Pawn->GetActorLocation();
+        // A traveller's record never points into the corridors below the world.
+        const UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(Player->GetWorld());
+        FVector Safe;
+        const bool bTravelling = Travel && Travel->SafeLocationFor(Cast<ACharacter>(Pawn), Safe);
+        Entry->Record.Location = bTravelling ? Safe : Pawn->GetActorLocation();
         Entry->Record.bHasLocation = true;
     }
 }

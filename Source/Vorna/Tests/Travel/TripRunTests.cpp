@@ -30,6 +30,10 @@ TEST_F(FTripRunTest, ArrivingPutsTheMemberBeforeTheDestinationWithItsHealthAndAS
     const float Entry = Ann->HealthComp->Current;
     Ann->HealthComp->SetCurrent(Entry * 0.5f);
     StepSeconds(0.5);
+    // A record saved now keeps the From gateway's exit, not the corridor below the world.
+    FVector Safe;
+    ASSERT_TRUE(Travel->SafeLocationFor(Ann, Safe));
+    EXPECT_EQ(Safe, Near->ExitPoint());
     MoveToExit(Ann);
     Step();
     EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
