@@ -35,7 +35,7 @@ PY
 
 # The savedAt of the last save of $2 the server log $1 acknowledged, or nothing.
 acknowledged() {
-  grep -oE "LogVornaPlayers: Saved $2 \([0-9T:.Z-]+\)" "$1" | tail -n 1 | sed -E 's/.*\((.*)\)/\1/'
+  grep -oE "LogVornaPlayers: (Verbose: )?Saved $2 \([0-9T:.Z-]+\)" "$1" | tail -n 1 | sed -E 's/.*\((.*)\)/\1/'
 }
 
 join_clients() {
@@ -93,11 +93,11 @@ for round in $(seq 1 20); do
   join_clients "$round"
   # Sometimes a client leaves first, so its logout save races the kill too.
   (( RANDOM % 3 == 0 )) && kill -INT "${clients[0]}"
-  sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
+  sleep "$((RANDOM % 13 + 3))e-1"
   kill -9 "$server" "${clients[@]}" 2>/dev/null
   wait "$server" "${clients[@]}" 2>/dev/null
   check_records "$round"
 done
-acks=$(cat "$dir"/server*.log | grep -c "LogVornaPlayers: Saved ")
+acks=$(cat "$dir"/server*.log | grep -cE "LogVornaPlayers: (Verbose: )?Saved ")
 (( acks > 0 )) || fail "no save was ever acknowledged"
 echo "20 kills: every record whole and at least as new as its last acknowledged save ($acks saves)"
