@@ -99,9 +99,12 @@ TEST(PathwayHazardNet, ClientsMoveHazardsFromTheirServerClockAndOnlyTheServerHit
         {
             EXPECT_LT(Offset, 0.2) << "the client's clock estimate";
         }
-        for (size_t Index = 0; Index < Server->BladePivots.size(); ++Index)
+        // The server's pose is the swing at its own time (a dedicated server turns only the blades near a body).
+        const double ServerRoll = Vorna::Corridor::BladeAngle(Blade, Server->HazardTime());
+        EXPECT_NEAR(Server->BladePivots[0]->GetRelativeRotation().Roll, ServerRoll, 1e-3);
+        for (size_t Index = 0; Index < Client->BladePivots.size(); ++Index)
         {
-            const double Apart = AngleApart(Server->BladePivots[Index]->GetRelativeRotation().Roll,
+            const double Apart = AngleApart(Vorna::Corridor::BladeAngle(Server->BladeLayouts[Index], Server->HazardTime()),
                 Client->BladePivots[Index]->GetRelativeRotation().Roll);
             EXPECT_LE(Apart, Rate * (Offset + Harness.GetFixedDelta()) + 1e-3) << "blade " << Index << " frame " << Frame;
         }

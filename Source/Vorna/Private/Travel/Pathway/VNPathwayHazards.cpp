@@ -3,11 +3,15 @@
 // The rules only the server applies are in VNPathwayHits.cpp and VNPathwayTraps.cpp.
 #include "Vorna/Travel/VNPathway.h"
 
+#include "VNCorridorPawns.h"
+
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Travel/Hazards/VNHazardRules.h"
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 
 #include "Framework/GameStateBase.h"
+#include "Movement/Character.h"
+#include "Physics/CapsuleComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
@@ -184,32 +188,42 @@ void AVNPathway::Tick(float DeltaSeconds)
 void AVNPathway::TickHazards(float DeltaSeconds)
 {
     const double Now = HazardTime();
-    MoveBladesAndBars(Now);
-    ShowTilesAndWaves(Now);
     if (!HasAuthority())
     {
+        MoveBladesAndBars(Now, nullptr);
+        ShowTilesAndWaves(Now);
         return;
     }
-    ArmTilesAndWaves(Now);
+    const std::vector<FVNCorridorPawn> Pawns = GatherPawns();
+    // Nobody looks at a dedicated server's blades: only those a body is near, which its sweeps need, are turned.
+    const bool bDrawn = GetNetMode() != ENetMode::DedicatedServer;
+    MoveBladesAndBars(Now, bDrawn ? nullptr : &Pawns);
+    ShowTilesAndWaves(Now);
+    ArmTilesAndWaves(Now, Pawns);
     RemoveFallenCreatures();
-    SweepBlades(Now);
-    SweepSpinBars(Now);
-    SweepRiftBars(Now);
-    PressPlates(DeltaSeconds);
+    SweepBlades(Now, Pawns);
+    SweepSpinBars(Now, Pawns);
+    SweepRiftBars(Now, Pawns);
+    PressPlates(DeltaSeconds, Pawns);
 }
 
-void AVNPathway::MoveBladesAndBars(double Now)
+void AVNPathway::MoveBladesAndBars(double Now, const std::vector<FVNCorridorPawn>* OnlyNear)
 {
+    // A blade or bar reaches at most this far along the corridor from its pivot.
+    const double Reach = static_cast<double>(BuiltWidth);
+    const auto Wanted = [&](const USceneComponent* Pivot, float X) {
+        return Pivot && (!OnlyNear || Vorna::Hazard::AnyPawnAlong(*OnlyNear, X, Reach));
+    };
     for (size_t Index = 0; Index < BladePivots.size() && Index < BladeLayouts.size(); ++Index)
     {
-        if (BladePivots[Index])
+        if (Wanted(BladePivots[Index], BladeLayouts[Index].Position))
         {
             BladePivots[Index]->SetRelativeRotation(FRotator(0.0, 0.0, Vorna::Corridor::BladeAngle(BladeLayouts[Index], Now)));
         }
     }
     for (size_t Index = 0; Index < SpinPivots.size() && Index < SpinLayouts.size(); ++Index)
     {
-        if (SpinPivots[Index])
+        if (Wanted(SpinPivots[Index], SpinLayouts[Index].Position))
         {
             SpinPivots[Index]->SetRelativeRotation(FRotator(0.0, Vorna::Corridor::SpinBarAngle(SpinLayouts[Index], Now), 0.0));
         }
@@ -236,6 +250,32 @@ FVector AVNPathway::ToLocal(const FVector& WorldPoint) const
 {
     const USceneComponent* Root = GetRootComponent();
     return Root ? Root->GetComponentTransform().InverseTransformPosition(WorldPoint) : WorldPoint;
+}
+
+std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
+{
+    std::vector<FVNCorridorPawn> Pawns;
+    if (!GetWorld())
+    {
+        return Pawns;
+    }
+    // Wider than the inside test of the tiles and waves, so that a body leaning in still counts.
+    const double Margin = 500.0;
+    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
+    {
+        const FVector Local = ToLocal(Character->GetActorLocation());
+        const bool bNear = std::fabs(Local.Y) < BuiltWidth + Margin && Local.Z > PitBottom() - 200.0 - Margin &&
+                           Local.Z < BuiltHeight + 200.0 + Margin && Local.X > -Margin && Local.X < BuiltLength + Margin;
+        if (!bNear)
+        {
+            continue;
+        }
+        const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+        const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
+        const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
+        Pawns.push_back({Character, Local, Local.Z - Half, Half + Radius + 100.0, Vorna::Hazard::IsPlayerCharacter(Character)});
+    }
+    return Pawns;
 }
 
 float AVNPathway::PitBottom() const

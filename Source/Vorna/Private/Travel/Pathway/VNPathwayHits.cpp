@@ -4,14 +4,16 @@
 // and launches.
 #include "Vorna/Travel/VNPathway.h"
 
+#include "VNCorridorPawns.h"
+
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
-#include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Travel/Hazards/VNHazardRules.h"
 
+#include "Movement/Character.h"
 #include "Render/StaticMeshComponent.h"
 
 #include "World/CollisionScene.h"
@@ -20,23 +22,26 @@
 #include "Object/DeveloperSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 const FName BladeTag("VNBlade");
 const FName SpinTag("VNSpin");
 const FName RiftTag("VNRift");
+// A blade is 120 cm along the corridor: half of it, and a little for its tilt.
+constexpr double BladeHalfLength = 80.0;
 
 // The distinct actors the box of Part (its world transform, half extents scale x 50 + Grow) overlaps.
 std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const UStaticMeshComponent& Part, FName Tag, const FVector& Grow)
 {
     std::vector<AActor*> Found;
+    const FVector Half = Part.GetComponentScale() * 50.0 + Grow;
     const UCollisionScene* Scene = Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
     if (!Scene)
     {
         return Found;
     }
-    const FVector Half = Part.GetComponentScale() * 50.0 + Grow;
     const FCollisionQueryParams Params(Tag, false, &Pathway);
     std::vector<FOverlapResult> Overlaps;
     Scene->OverlapMultiByChannel(Overlaps, Part.GetComponentLocation(), Part.GetComponentQuat(), ECollisionChannel::Pawn,
@@ -53,12 +58,28 @@ std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const UStaticMeshCom
 }
 } // namespace
 
-void AVNPathway::SweepBlades(double Now)
+namespace Vorna::Hazard
+{
+bool IsPlayerCharacter(const AActor* Actor)
+{
+    return Actor && !Cast<AVNCreature>(Actor) && Cast<ACharacter>(Actor) && Actor->FindComponentByClass<UVNCombatComponent>();
+}
+
+bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength)
+{
+    return std::any_of(Pawns.begin(), Pawns.end(),
+        [&](const FVNCorridorPawn& Pawn) { return std::fabs(Pawn.Local.X - X) <= HalfLength + Pawn.Reach; });
+}
+} // namespace Vorna::Hazard
+
+void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
-    for (const UStaticMeshComponent* Blade : BladeMeshes)
+    for (size_t Index = 0; Index < BladeMeshes.size() && Index < BladeLayouts.size(); ++Index)
     {
-        if (!Blade)
+        // Only characters take hits: with none along the blade there is nothing to look for.
+        const UStaticMeshComponent* Blade = BladeMeshes[Index];
+        if (!Blade || !Vorna::Hazard::AnyPawnAlong(Pawns, BladeLayouts[Index].Position, BladeHalfLength))
         {
             continue;
         }
@@ -74,13 +95,13 @@ void AVNPathway::SweepBlades(double Now)
     }
 }
 
-void AVNPathway::SweepSpinBars(double Now)
+void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     for (size_t Index = 0; Index < SpinMeshes.size() && Index < SpinLayouts.size(); ++Index)
     {
         const UStaticMeshComponent* Bar = SpinMeshes[Index];
-        if (!Bar)
+        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, SpinLayouts[Index].Position, BuiltWidth / 2.0))
         {
             continue;
         }
@@ -93,7 +114,7 @@ void AVNPathway::SweepSpinBars(double Now)
     }
 }
 
-void AVNPathway::SweepRiftBars(double Now)
+void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     if (!(Settings->RiftDamage > 0.0f))
@@ -103,13 +124,14 @@ void AVNPathway::SweepRiftBars(double Now)
     const FVector Forward = GetActorForwardVector();
     for (const UStaticMeshComponent* Bar : RiftBars)
     {
-        if (!Bar)
+        const FVector Half = Bar ? Bar->GetRelativeScale3D() * 50.0 + FVector(8.0, 0.0, 8.0) : FVector(0.0, 0.0, 0.0);
+        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, Bar->GetRelativeLocation().X, Half.Size()))
         {
             continue;
         }
         for (AActor* Actor : ActorsInBox(*this, *Bar, RiftTag, FVector(8.0, 0.0, 8.0)))
         {
-            if (Cast<AVNCharacter>(Actor))
+            if (Vorna::Hazard::IsPlayerCharacter(Actor))
             {
                 const FVector Knock = Vorna::Hazard::RiftKnockDirection(Forward, Bar->GetComponentLocation(), Actor->GetActorLocation());
                 HitByHazard(Actor, Settings->RiftDamage, Vorna::Hazard::RiftKnock, Knock, Now);
@@ -150,13 +172,14 @@ void AVNPathway::HitByHazard(AActor* Actor, float Damage, float Knock, const FVe
         Creature->LaunchCharacter(Launch, true, true);
         return;
     }
-    AVNCharacter* Character = Cast<AVNCharacter>(Actor);
-    if (!Character || (Character->CombatComp && Character->CombatComp->bDowned))
+    ACharacter* Character = Vorna::Hazard::IsPlayerCharacter(Actor) ? Cast<ACharacter>(Actor) : nullptr;
+    const UVNCombatComponent* Combat = Character ? Character->FindComponentByClass<UVNCombatComponent>() : nullptr;
+    if (!Character || (Combat && Combat->bDowned))
     {
         return;
     }
     Last->At = Now;
-    UVNHealthComponent* Health = Character->HealthComp;
+    UVNHealthComponent* Health = Character->FindComponentByClass<UVNHealthComponent>();
     const float Taken = Health ? Health->ApplyDamage(Damage, this) : 0.0f;
     if (Taken <= 0.0f && Health && Health->bDodging)
     {
@@ -173,7 +196,7 @@ void AVNPathway::HitByHazard(AActor* Actor, float Damage, float Knock, const FVe
     Character->LaunchCharacter(Launch, true, true);
 }
 
-int32 AVNPathway::TakeHitCount(const AVNCharacter* Character)
+int32 AVNPathway::TakeHitCount(const ACharacter* Character)
 {
     auto Count = std::find_if(HazardHits.begin(), HazardHits.end(), [Character](const FHitCount& Entry) { return Entry.Character == Character; });
     if (!Character || Count == HazardHits.end())

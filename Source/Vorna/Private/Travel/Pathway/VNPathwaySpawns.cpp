@@ -3,7 +3,6 @@
 // that fell into a pit or were caught by a collapse wave. Server only.
 #include "Vorna/Travel/VNPathway.h"
 
-#include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
@@ -12,6 +11,7 @@
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 #include "Vorna/Travel/VNBarrier.h"
 
+#include "Movement/Character.h"
 #include "Movement/CharacterMovementComponent.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/StaticMeshComponent.h"
@@ -26,7 +26,7 @@ namespace
 constexpr double PitFloorReach = 50.0;
 } // namespace
 
-AVNCreature* AVNPathway::SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, AVNCharacter* Target,
+AVNCreature* AVNPathway::SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, ACharacter* Target,
     FRandomStream& Stream, bool bElite)
 {
     const UVNCreatureSettings* CreatureSettings = GetDefault<UVNCreatureSettings>();

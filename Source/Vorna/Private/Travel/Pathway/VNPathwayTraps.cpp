@@ -4,12 +4,14 @@
 // writes TileFallAt, OpenGates and WaveStarts; every machine shows them from the clock.
 #include "Vorna/Travel/VNPathway.h"
 
-#include "Vorna/Characters/VNCharacter.h"
+#include "VNCorridorPawns.h"
+
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/Hazards/VNHazardRules.h"
 #include "Vorna/Travel/Planning/VNObstacleLayouts.h"
 
+#include "Movement/Character.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/StaticMeshComponent.h"
@@ -41,13 +43,6 @@ void SetGlow(UStaticMeshComponent* Box, float Glow)
     {
         Look->SetScalarParameterValue("Glow", Glow);
     }
-}
-
-// Where a character's feet are: its capsule's bottom.
-double FeetOffset(const ACharacter& Character)
-{
-    const UCapsuleComponent* Capsule = Character.GetCapsuleComponent();
-    return Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
 }
 } // namespace
 
@@ -134,6 +129,7 @@ float AVNPathway::WaveFrontAt(int32 Run) const
 
 void AVNPathway::ShowTilesAndWaves(double Now)
 {
+    const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     for (size_t Index = 0; Index < TileMeshes.size() && Index < TileLayouts.size() && Index < TileDown.size(); ++Index)
     {
         UStaticMeshComponent* Tile = TileMeshes[Index];
@@ -141,14 +137,14 @@ void AVNPathway::ShowTilesAndWaves(double Now)
         {
             continue;
         }
-        const bool bDown = IsTileDown(static_cast<int32>(Index));
+        const double FallAt = Index < TileFallAt.size() ? TileFallAt[Index] : -1.0;
+        const bool bDown = Vorna::Hazard::IsTileDown(FallAt, Now, Settings->CrumbleBackSeconds);
         if (static_cast<uint8>(bDown) != TileDown[Index])
         {
             TileDown[Index] = bDown ? 1 : 0;
             ShowSolid(Tile, !bDown);
         }
         const FTileRecord& Record = TileLayouts[Index];
-        const double FallAt = Index < TileFallAt.size() ? TileFallAt[Index] : -1.0;
         const double Shake = bDown ? 0.0 : Vorna::Hazard::TileShake(FallAt, Record.FallDelay, Now);
         MovePart(Tile, FVector((Record.Start + Record.End) / 2.0f, 0.0, Record.Floor - 30.0f + Shake), Tile->GetRelativeScale3D());
     }
@@ -156,7 +152,8 @@ void AVNPathway::ShowTilesAndWaves(double Now)
     for (size_t Run = 0; Run < WaveRuns.size() && Run < WaveMeshes.size() && Run < WaveFronts.size(); ++Run)
     {
         const FWaveRun& Wave = WaveRuns[Run];
-        const float Front = WaveFrontAt(static_cast<int32>(Run));
+        const double StartsAt = Run < WaveStarts.size() ? WaveStarts[Run] : -1.0;
+        const float Front = Vorna::Hazard::WaveFront(Wave.Start, Wave.End, StartsAt, Now, Settings->WaveSpeed);
         const bool bShown = Front > Wave.Start + 1.0f;
         for (UStaticMeshComponent* Box : {WaveMeshes[Run], WaveFronts[Run]})
         {
@@ -177,7 +174,7 @@ void AVNPathway::ShowTilesAndWaves(double Now)
     }
 }
 
-void AVNPathway::ArmTilesAndWaves(double Now)
+void AVNPathway::ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     for (double& FallAt : TileFallAt)
@@ -187,29 +184,28 @@ void AVNPathway::ArmTilesAndWaves(double Now)
             FallAt = -1.0;
         }
     }
-    if ((TileLayouts.empty() && WaveRuns.empty()) || !GetWorld())
+    if (TileLayouts.empty() && WaveRuns.empty())
     {
         return;
     }
-    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
+    for (const FVNCorridorPawn& Pawn : Pawns)
     {
-        const FVector Local = ToLocal(Character->GetActorLocation());
+        const FVector& Local = Pawn.Local;
         if (!IsInside(Local))
         {
             continue;
         }
-        const double Feet = Local.Z - FeetOffset(*Character);
         for (size_t Index = 0; Index < TileLayouts.size() && Index < TileFallAt.size(); ++Index)
         {
             const FTileRecord& Tile = TileLayouts[Index];
-            const bool bOnTile = Local.X >= Tile.Start - 20.0f && Local.X <= Tile.End + 20.0f && Feet > Tile.Floor - 30.0f &&
-                                 Feet < Tile.Floor + 40.0f;
+            const bool bOnTile = Local.X >= Tile.Start - 20.0f && Local.X <= Tile.End + 20.0f && Pawn.Feet > Tile.Floor - 30.0f &&
+                                 Pawn.Feet < Tile.Floor + 40.0f;
             if (TileFallAt[Index] < 0.0 && bOnTile)
             {
                 TileFallAt[Index] = Now + Tile.FallDelay;
             }
         }
-        if (!Cast<AVNCharacter>(Character))
+        if (!Pawn.bPlayer)
         {
             continue;
         }
@@ -224,21 +220,23 @@ void AVNPathway::ArmTilesAndWaves(double Now)
     }
 }
 
-void AVNPathway::PressPlates(float DeltaSeconds)
+void AVNPathway::PressPlates(float DeltaSeconds, const std::vector<FVNCorridorPawn>& Pawns)
 {
-    if (GateWalls.empty() || !GetWorld())
+    if (GateWalls.empty())
     {
         return;
     }
     std::vector<uint8> Pressed(GateWalls.size(), 0);
-    for (AVNCharacter* Character : GetWorld()->GetActorsOfClass<AVNCharacter>())
+    for (const FVNCorridorPawn& Pawn : Pawns)
     {
-        const FVector Local = ToLocal(Character->GetActorLocation());
-        const double Feet = Local.Z - FeetOffset(*Character);
+        if (!Pawn.bPlayer)
+        {
+            continue;
+        }
         for (const FPlateRecord& Plate : PlateLayouts)
         {
-            const bool bOn = std::fabs(Local.X - Plate.X) < 110.0 && std::fabs(Local.Y) < 110.0 && Feet > Plate.Floor - 30.0f &&
-                             Feet < Plate.Floor + 60.0f;
+            const bool bOn = std::fabs(Pawn.Local.X - Plate.X) < 110.0 && std::fabs(Pawn.Local.Y) < 110.0 &&
+                             Pawn.Feet > Plate.Floor - 30.0f && Pawn.Feet < Plate.Floor + 60.0f;
             if (bOn && Plate.Gate >= 0 && Plate.Gate < static_cast<int32>(Pressed.size()))
             {
                 Pressed[Plate.Gate] = 1;

@@ -25,9 +25,9 @@
 
 class AVNBarrier;
 class ACharacter;
-class AVNCharacter;
 class AVNCreature;
 class FRandomStream;
+struct FVNCorridorPawn;
 class UMaterial;
 class UPointLightComponent;
 class UStaticMesh;
@@ -83,7 +83,7 @@ public:
     // Server: one hit on an actor (a creature or a player character), Knock in m/s.
     void HitByHazard(AActor* Actor, float Damage, float Knock, const FVector& Direction, double Now);
     // The character's hazard hits since last asked (0 when none), forgotten once read.
-    int32 TakeHitCount(const AVNCharacter* Character);
+    int32 TakeHitCount(const ACharacter* Character);
     // Writes the relative location and scale only where they changed beyond 0.01 cm and 0.0001.
     void MovePart(USceneComponent* Part, const FVector& Location, const FVector& Scale);
     bool IsTileDown(int32 Index) const;
@@ -98,7 +98,7 @@ public:
     FVector SpinPivotPoint(int32 Index) const;
 
     // Spawns (VNPathwaySpawns.cpp), server only. Draws 3 or 4 times from Stream unless refused first.
-    AVNCreature* SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, AVNCharacter* Target,
+    AVNCreature* SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, ACharacter* Target,
         FRandomStream& Stream, bool bElite);
     AVNBarrier* SpawnBarrier(const FVNDangerScale& Danger, const FVector& Near);
     AVNBarrier* GetStandingBarrier() const;
@@ -178,14 +178,17 @@ private:
     void BuildWaveRuns();
     void ClearHazardLists();
     UStaticMeshComponent* AddHazardMesh(USceneComponent* Parent, const std::string& Name, const FLinearColor& Colour);
-    void MoveBladesAndBars(double Now);
+    // Every blade and bar, or with OnlyNear only those a pawn of it is near.
+    void MoveBladesAndBars(double Now, const std::vector<FVNCorridorPawn>* OnlyNear);
     void ShowTilesAndWaves(double Now);
-    void ArmTilesAndWaves(double Now);
+    // The characters near this corridor this frame (the hazards' rules look at no others).
+    std::vector<FVNCorridorPawn> GatherPawns() const;
+    void ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>& Pawns);
     void RemoveFallenCreatures();
-    void SweepBlades(double Now);
-    void SweepSpinBars(double Now);
-    void SweepRiftBars(double Now);
-    void PressPlates(float DeltaSeconds);
+    void SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void PressPlates(float DeltaSeconds, const std::vector<FVNCorridorPawn>& Pawns);
     // A world point in the corridor's frame (x along, y across, z up).
     FVector ToLocal(const FVector& WorldPoint) const;
     // Inside the corridor's box (with the tolerances the tiles and waves use).
@@ -214,7 +217,7 @@ private:
     };
     struct FHitCount
     {
-        TWeakObjectPtr<const AVNCharacter> Character;
+        TWeakObjectPtr<const ACharacter> Character;
         int32 Count = 0;
     };
     std::vector<FLastHit> LastHazardHit;
