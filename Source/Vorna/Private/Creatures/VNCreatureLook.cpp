@@ -230,6 +230,12 @@ void AVNCreature::TickLook(float DeltaSeconds)
         return;
     }
     FlashLeft = FMath::Max(FlashLeft - DeltaSeconds, 0.0f);
+    // Nobody sees a dedicated server's lights and tints.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        UpdateClip();
+        return;
+    }
     if (State == EVNCreatureState::WindUp)
     {
         SetTell(Vorna::CreatureLook::WindUpPulse(StateTime), Vorna::CreatureLook::WindUpColour);

@@ -10,6 +10,8 @@
 #include "World/HitResult.h"
 #include "World/World.h"
 
+#include "Core/MathUtil.h"
+
 namespace
 {
 constexpr float MissileDamage = 17.0f;
@@ -127,4 +129,28 @@ TEST_F(FMissileTest, TheLaunchSetsKindSizeAndVelocity)
     EXPECT_EQ(Boulder->Flight->ProjectileGravityScale, 1.0f);
     AVNMissile* Straight = Fire(true, FVector(0.0, 4000.0, 300.0), FVector(0.0, 4000.0, 900.0));
     EXPECT_TRUE(Straight->LaunchVelocity.Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
+}
+
+TEST_F(FMissileTest, AThrownBoulderFollowsItsArcThroughTheAimPoint)
+{
+    const FVector From(0.0, 3000.0, 150.0);
+    const FVector Aim(1500.0, 3000.0, 100.0);
+    const TWeakObjectPtr<AVNMissile> Boulder(Fire(true, From, Aim));
+    double Highest = From.Z;
+    double AtAim = -1.0;
+    ASSERT_TRUE(StepUntil(5.0, [&] {
+        if (!Boulder.Get())
+        {
+            return true;
+        }
+        const FVector At = Boulder->GetActorLocation();
+        Highest = FMath::Max(Highest, At.Z);
+        if (AtAim < 0.0 && At.X >= Aim.X)
+        {
+            AtAim = At.Z;
+        }
+        return false;
+    }));
+    EXPECT_GT(Highest, From.Z + 200.0) << "a lob, not a straight throw";
+    EXPECT_NEAR(AtAim, Aim.Z, 15.0) << "through the aim point";
 }
