@@ -205,3 +205,25 @@ TEST_F(FCreatureTest, ACreatureHopsGapsAndHighLedgesButNotAStepItCanClimb)
     }
     LogVornaCreature.SetVerbosity(Before);
 }
+
+TEST_F(FCreatureTest, ABoltPassesThroughARisingCreatureAndHitsItOnceItHasRisen)
+{
+    UVNCreatureSettings& S = Creatures();
+    S.EmergeSeconds = 2.0f;
+    S.RiftShare = 0.2f;
+    const int32 Brute = KindNamed("Brute");
+    AVNCreature* Creature = SpawnCreature(Brute, FVector(-1500.0, 0.0, 0.0), Player);
+    Creature->EmergeAt(FVector(-1500.0, 0.0, 0.0), FVector(0.0, 0.0, 1.0), 1.0f, 1.0f, 1.0f);
+    const float Full = Creature->HealthComp->Current;
+    // Most of the way up: its body stands in the bolt's way.
+    Step(FramesFor(1.6));
+    ASSERT_EQ(Creature->State, EVNCreatureState::Emerging);
+    ASSERT_GT(Creature->GetActorLocation().Z, Player->GetChestLocation().Z);
+    Player->SpawnBolt(FVector(Creature->GetActorLocation().X, 0.0, Player->GetChestLocation().Z));
+    Step(FramesFor(0.3));
+    EXPECT_FLOAT_EQ(Creature->HealthComp->Current, Full);
+    ASSERT_TRUE(StepUntil(1.0, [&] { return Creature->State != EVNCreatureState::Emerging; }));
+    Player->SpawnBolt(FVector(Creature->GetActorLocation().X, Creature->GetActorLocation().Y, Player->GetChestLocation().Z));
+    Step(FramesFor(0.3));
+    EXPECT_LT(Creature->HealthComp->Current, Full);
+}
