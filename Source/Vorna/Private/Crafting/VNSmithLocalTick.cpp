@@ -142,7 +142,6 @@ void UVNSmithComponent::ResetInputState()
 
 void UVNSmithComponent::SteerFloatingPiece(float DeltaTime)
 {
-    const UVNForgingSettings& Settings = Forging();
     const float Turn = TurnInput;
     const float Roll = RollInput;
     TurnInput = 0.0f;
@@ -152,6 +151,17 @@ void UVNSmithComponent::SteerFloatingPiece(float DeltaTime)
         return;
     }
     FVNBarPose Pose = LocalPose;
+    TurnFloatingPiece(Pose, Turn, DeltaTime);
+    RollFloatingPiece(Pose, Roll, DeltaTime);
+    if (PoseDiffers(Pose, LocalPose))
+    {
+        SetLocalPose(Pose);
+    }
+}
+
+void UVNSmithComponent::TurnFloatingPiece(FVNBarPose& Pose, float Turn, float DeltaTime)
+{
+    const UVNForgingSettings& Settings = Forging();
     const float Target = Settings.bFloatingPiece ? Turn * Settings.BarTurnSpeed : 0.0f;
     if ((Target - PieceTurnRate) * (Target - PieceTurnRate) >= 1e-8f)
     {
@@ -159,31 +169,34 @@ void UVNSmithComponent::SteerFloatingPiece(float DeltaTime)
         const float Ease = Settings.BarTurnSpeed / std::max(Settings.BarTurnEase, 0.01f) * DeltaTime;
         PieceTurnRate = MoveToward(PieceTurnRate, Target, Ease);
     }
-    if (PieceTurnRate != 0.0f)
+    if (PieceTurnRate == 0.0f)
     {
-        const double Angle = PieceTurnRate * DeltaTime;
-        const double Radians = FMath::DegreesToRadians(Angle);
-        Pose.Yaw = static_cast<float>(FRotator::NormalizeAxis(Pose.Yaw + Angle));
-        const double X = Pose.X;
-        const double Y = Pose.Y;
-        Pose.X = static_cast<float>(std::cos(Radians) * X - std::sin(Radians) * Y);
-        Pose.Y = static_cast<float>(std::sin(Radians) * X + std::cos(Radians) * Y);
+        return;
     }
+    // The piece turns about the middle of the view, its place with it.
+    const double Angle = PieceTurnRate * DeltaTime;
+    const double Radians = FMath::DegreesToRadians(Angle);
+    const double X = Pose.X;
+    const double Y = Pose.Y;
+    Pose.Yaw = static_cast<float>(FRotator::NormalizeAxis(Pose.Yaw + Angle));
+    Pose.X = static_cast<float>(std::cos(Radians) * X - std::sin(Radians) * Y);
+    Pose.Y = static_cast<float>(std::sin(Radians) * X + std::cos(Radians) * Y);
+}
+
+void UVNSmithComponent::RollFloatingPiece(FVNBarPose& Pose, float Roll, float DeltaTime)
+{
+    const UVNForgingSettings& Settings = Forging();
     if (Settings.bFloatingPiece && Roll != 0.0f)
     {
+        // W rolls toward the first edge, S toward the second; past 45 degrees it lies on it.
         RollAngle = FMath::Clamp(RollAngle + Settings.BarRollSpeed * Roll * DeltaTime, -90.0f, 90.0f);
         Pose.bOnEdge = std::abs(RollAngle) > 45.0f;
         Pose.bOtherEdge = Pose.bOnEdge && RollAngle < 0.0f;
+        return;
     }
-    else
-    {
-        const float Gap = std::abs(EdgeRoll(Pose) - RollAngle);
-        RollAngle = MoveToward(RollAngle, EdgeRoll(Pose), std::min(Gap, std::max(8.0f * Gap, Settings.BarRollSpeed * 0.25f) * DeltaTime));
-    }
-    if (PoseDiffers(Pose, LocalPose))
-    {
-        SetLocalPose(Pose);
-    }
+    // Let go, it settles onto the face or the edge it lies on.
+    const float Gap = std::abs(EdgeRoll(Pose) - RollAngle);
+    RollAngle = MoveToward(RollAngle, EdgeRoll(Pose), std::max(8.0f * Gap, Settings.BarRollSpeed * 0.25f) * DeltaTime);
 }
 
 void UVNSmithComponent::UploadPose(double Time)

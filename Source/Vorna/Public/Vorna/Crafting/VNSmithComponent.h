@@ -209,6 +209,8 @@ private:
     void ShowStationView();
     void ResetInputState();
     void SteerFloatingPiece(float DeltaTime);
+    void TurnFloatingPiece(FVNBarPose& Pose, float Turn, float DeltaTime);
+    void RollFloatingPiece(FVNBarPose& Pose, float Roll, float DeltaTime);
     void UploadPose(double Time);
     void PreviewThinBlow(double Time);
     void PreviewProfile();
