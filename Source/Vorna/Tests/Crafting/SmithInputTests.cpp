@@ -294,3 +294,70 @@ TEST_F(FSmithInputTest, TheTopDownCursorCrossesTheScreenEquallyFastForAKnifeAndA
     EXPECT_GE(Smithy->FloatScale(EVNStation::Anvil, 1e-6), 0.02 - 1e-9);
     EXPECT_LE(Smithy->FloatScale(EVNStation::Anvil, 1e-6), 20.0);
 }
+
+TEST_F(FSmithInputTest, TheMouseMovesTheHammerAtTheFloatingViewsScreenSpeed)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    const double Rate = Forging().CursorScreenSpeed * Smithy->FloatCmPerPixel(EVNStation::Anvil, Bar()->GetPattern()->Length);
+    Smith->AddLookInput(FVector2D(10.0, -20.0));
+    EXPECT_NEAR(Smith->Cursor.Y, 10.0 * Rate, 1e-9) << "the horizontal mouse runs along the bar";
+    EXPECT_NEAR(Smith->Cursor.X, -20.0 * Rate, 1e-9) << "the vertical mouse runs across it";
+}
+
+TEST_F(FSmithInputTest, TheThinBlowWarningShowsOnlyForAHammerBlowThatWouldGoTooThin)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    // Finished thickness everywhere: any full blow on the bar takes metal under it.
+    for (float& Cell : Bar()->Grid.Thickness)
+    {
+        Cell = Cell > 0.0f ? Bar()->GetPattern()->Thickness : 0.0f;
+    }
+    struct FCase
+    {
+        const char* Name;
+        FVector2D Cursor;
+        bool bWarning;
+        EVNSmithTool Tool;
+        bool bShown;
+    };
+    const FCase Cases[] = {
+        {"over the bar", FVector2D(0.0, 0.0), true, EVNSmithTool::Hammer, true},
+        {"beside the bar", FVector2D(75.0, 0.0), true, EVNSmithTool::Hammer, false},
+        {"with the warning switched off", FVector2D(0.0, 0.0), false, EVNSmithTool::Hammer, false},
+        {"with the hot-cut in hand", FVector2D(0.0, 0.0), true, EVNSmithTool::Cut, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Forging().bThinWarning = Case.bWarning;
+        Smith->SetTool(Case.Tool);
+        Smith->SetCursor(Case.Cursor);
+        Smith->BeginCharge(0);
+        Step(FramesFor(Forging().ChargeSeconds + 0.15));
+        EXPECT_EQ(Smith->bThinBlowWarning, Case.bShown) << Case.Name;
+        Smith->SelectTool(1);
+    }
+}
+
+TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    QuenchTheBar();
+    WorkAt(EVNStation::Grinder);
+    const std::vector<float> Before = Bar()->Grid.Thickness;
+    Smith->SetGrinding(true);
+    Step(FramesFor(1.0));
+    const float Ground = Bar()->BevelSeconds;
+    EXPECT_GT(Ground, 0.85f);
+    EXPECT_LT(Ground, 1.0f + UVNSmithComponent::GrindBankSeconds);
+    EXPECT_NE(Bar()->Grid.Thickness, Before);
+    Smith->SetGrinding(false);
+    Step(FramesFor(0.5));
+    EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground) << "letting go stops the wheel";
+    Smith->SetGrinding(true);
+    ASSERT_TRUE(Smith->Interact());
+    Step(FramesFor(0.5));
+    EXPECT_FALSE(Smith->bGrinding) << "leaving the wheel lets go";
+    EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground);
+}
