@@ -21,6 +21,8 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
+#include "TestTempDir.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -48,6 +50,9 @@ void LoadShippedSettings()
 
 void BM_TripBytesPerPlayer(benchmark::State& State)
 {
+    // The Overworld's navigation cache goes to a folder of this run, removed at exit.
+    static const FTestTempDir Saved;
+    FPaths::Initialize(std::nullopt, Saved.Get());
     FLog::SetConsoleOutput(false);
     LoadShippedSettings();
     FNetTestHarnessOptions Options;

@@ -4,6 +4,7 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Persistence/VNPersistence.h"
+#include "Vorna/Persistence/VNTelemetry.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "Framework/PlayerController.h"
@@ -28,6 +29,7 @@ void VNBindTravelHooks(UWorld* World)
     Hooks.PlayerIdOf = [](const AController& Controller) {
         return UVNPersistence::PlayerIdFor(Cast<APlayerController>(&Controller));
     };
+    Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
     Hooks.ReleaseWork = [](ACharacter& Character) {
         if (AVNCharacter* Player = Cast<AVNCharacter>(&Character))
         {

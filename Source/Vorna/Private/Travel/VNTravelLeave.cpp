@@ -246,7 +246,7 @@ void UVNTravelSubsystem::ReleaseCreaturesOf(FVNTrip& Trip, const ACharacter* Lea
             Creature->SetTarget(nullptr);
             if (Creature->State == EVNCreatureState::Holding)
             {
-                Creature->State = EVNCreatureState::Chasing;
+                Creature->SetState(EVNCreatureState::Chasing);
             }
         }
     }

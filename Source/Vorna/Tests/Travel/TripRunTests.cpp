@@ -286,6 +286,8 @@ TEST_F(FTripRunTest, CreaturesComeAfterTheFirstDelayUpToThePerTripCap)
     AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
     ASSERT_NE(StartTrip(Ann), nullptr);
     AVNPathway* Pathway = Travel->FindTrip(Ann);
+    // A third of the way in, so creatures rising behind her are inside the corridor too.
+    Ann->SetActorLocation(Pathway->GetActorTransform().TransformPosition(FVector(Pathway->GetBuiltLength() / 3.0, 0.0, 100.0)));
     Step();
     EXPECT_EQ(Pathway->CountAliveCreatures(), 0);
     StepSeconds(Paths.FirstSpawnDelay + 0.2);
