@@ -51,6 +51,14 @@ public:
     void SelectTool(int32) {}
     void ToggleEdge() {}
     void ToggleInspect() {}
+    // Scripted input (VNSmithScriptedInput.cpp): the picker's choice at the nearest workbench, the
+    // anvil cursor (each axis within 75 cm), the steered pose (X within 30 cm, Y within 55 cm), the
+    // grinder's across offset (within 0.12 m) and the brush (BrushMin..BrushMax).
+    void Pick(int32 PatternIndex, int32 MetalIndex);
+    void SetCursor(const FVector2D& Point);
+    void SetLocalPose(const FVNBarPose& Pose);
+    void SetAcross(float Metres);
+    void SetBrush(float Size);
     // A blow at the cursor with the local pose, after the client's full cooldown; false when dropped.
     bool Blow(EVNBlow Type, float Charge);
 
@@ -117,6 +125,8 @@ public:
     // Where the hammer falls over the anvil, cm, and the hammer's size share.
     FVector2D Cursor = FVector2D(0.0, 0.0);
     float Brush = 1.0f;
+    // The grinder's offset across the bar, metres.
+    float Across = 0.0f;
     // No blow is sent before this world time.
     double NextBlowAt = 0.0;
     // What this smith's blows keep between one and the next (its own, never another smith's).
