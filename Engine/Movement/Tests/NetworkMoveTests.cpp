@@ -161,7 +161,8 @@ TEST_F(FClientAnswerTest, TheClientsMoveDeltaIsTheOneTheServerTakesFromTheTimeSt
         EXPECT_EQ(Move->DeltaTime, Move->TimeStamp - Previous);
         Previous = Move->TimeStamp;
     }
-    Server->GetCharacterMovement()->GetPredictionData_Server()->TimeBudget = VNNetworkMoves::MaxTimeBudget;
+    // More than the half second of moves, so that none is clamped.
+    Server->GetCharacterMovement()->GetPredictionData_Server()->TimeBudget = 1.0f;
     for (const FSavedMovePtr& Move : ClientData().SavedMoves)
     {
         FCharacterNetworkMove Sent{Move->TimeStamp, Move->Acceleration, Move->SavedLocation, Move->GetCompressedFlags(),
