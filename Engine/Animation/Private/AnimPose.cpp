@@ -20,15 +20,16 @@ void ApplyClip(const USkeletalMesh& Mesh, const UAnimSequence& Clip, float Time,
     {
         return;
     }
-    for (const FBoneTrack& Track : Clip.GetTracks())
+    const std::vector<int32>& Bones = Clip.GetTrackBones(Mesh);
+    for (size_t Index = 0; Index < Bones.size(); ++Index)
     {
-        const int32 Bone = Mesh.FindBoneIndex(Track.BoneName);
+        const int32 Bone = Bones[Index];
         if (Bone < 0 || static_cast<size_t>(Bone) >= InOutLocal.size())
         {
             continue;
         }
         FTransform Sampled = InOutLocal[Bone];
-        UAnimSequence::SampleTrack(Track, Time, Sampled);
+        UAnimSequence::SampleTrack(Clip.GetTracks()[Index], Time, Sampled);
         InOutLocal[Bone] = Weight >= 1.0f ? Sampled : Blend(InOutLocal[Bone], Sampled, Weight);
     }
 }

@@ -1,5 +1,7 @@
 #include "Animation/AnimSequence.h"
 
+#include "Animation/SkeletalMesh.h"
+
 #include "Object/Reflection.h"
 
 #include <algorithm>
@@ -46,4 +48,19 @@ void UAnimSequence::SampleTrack(const FBoneTrack& Track, float Time, FTransform&
     {
         InOutLocal.SetScale3D(SampleVectors(Track.ScaleTimes, Track.Scales, Time));
     }
+}
+
+const std::vector<int32>& UAnimSequence::GetTrackBones(const USkeletalMesh& Mesh) const
+{
+    const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Mesh.GetUniqueID())) << 32 | Mesh.GetSerialNumber()) + 1;
+    if (Key != BoundMeshKey || BoundBones.size() != Tracks.size())
+    {
+        BoundMeshKey = Key;
+        BoundBones.clear();
+        for (const FBoneTrack& Track : Tracks)
+        {
+            BoundBones.push_back(Mesh.FindBoneIndex(Track.BoneName));
+        }
+    }
+    return BoundBones;
 }

@@ -142,3 +142,27 @@ TEST(AnimAssets, AMissingFileOrABadPathLoadsNothingAndSaysWhy)
     EXPECT_NE(Error.find("no asset path"), std::string::npos) << Error;
     VNAnimAssets::ForgetLoadedFiles();
 }
+
+TEST(SkinMatrix, PlacesPointsAsTheTransformDoesAndComposesInOrder)
+{
+    const FTransform Cases[] = {
+        FTransform(FQuat(FVector(0, 0, 1), 0.7), FVector(10, -20, 30)),
+        FTransform(FQuat(FVector(0.6, 0.0, 0.8), -2.1), FVector(0, 5, 0), FVector(2, 2, 2)),
+        FTransform(FQuat(FVector(1, 0, 0), 1.2), FVector(-3, 0, 7), FVector(1, 0.5, 3)),
+    };
+    const FVector Point(12.0, -7.0, 3.5);
+    for (const FTransform& Case : Cases)
+    {
+        const FVector Expected = Case.TransformPosition(Point);
+        const FVector Actual = FSkinMatrix::FromTransform(Case).TransformPosition(Point);
+        EXPECT_NEAR(Actual.X, Expected.X, 1e-3);
+        EXPECT_NEAR(Actual.Y, Expected.Y, 1e-3);
+        EXPECT_NEAR(Actual.Z, Expected.Z, 1e-3);
+    }
+    // A * B applies B first.
+    const FVector Twice = (FSkinMatrix::FromTransform(Cases[0]) * FSkinMatrix::FromTransform(Cases[1])).TransformPosition(Point);
+    const FVector Expected = Cases[0].TransformPosition(Cases[1].TransformPosition(Point));
+    EXPECT_NEAR(Twice.X, Expected.X, 1e-3);
+    EXPECT_NEAR(Twice.Y, Expected.Y, 1e-3);
+    EXPECT_NEAR(Twice.Z, Expected.Z, 1e-3);
+}

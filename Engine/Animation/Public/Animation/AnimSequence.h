@@ -22,6 +22,8 @@ struct FBoneTrack
     std::vector<FVector> Scales;
 };
 
+class USkeletalMesh;
+
 class UAnimSequence : public UObject
 {
     VN_CLASS(UAnimSequence, UObject)
@@ -30,13 +32,23 @@ public:
     // Seconds at rate 1; never negative.
     void SetPlayLength(float Seconds) { SequenceLength = Seconds > 0.0f ? Seconds : 0.0f; }
 
-    void AddTrack(FBoneTrack Track) { Tracks.push_back(std::move(Track)); }
+    void AddTrack(FBoneTrack Track)
+    {
+        Tracks.push_back(std::move(Track));
+        BoundMeshKey = 0;
+    }
     const std::vector<FBoneTrack>& GetTracks() const { return Tracks; }
 
     // The track's bone at Time (clamped to its keys); parts without keys keep InOutLocal's.
     static void SampleTrack(const FBoneTrack& Track, float Time, FTransform& InOutLocal);
+    // Each track's bone index in Mesh (-1 where it has no such bone). Kept for the last mesh asked
+    // about, so posing the same mesh every frame matches names once.
+    const std::vector<int32>& GetTrackBones(const USkeletalMesh& Mesh) const;
 
 private:
     float SequenceLength = 0.0f;
     std::vector<FBoneTrack> Tracks;
+    // The mesh the bone indices were matched for, by object id and serial (never dereferenced).
+    mutable uint64 BoundMeshKey = 0;
+    mutable std::vector<int32> BoundBones;
 };
