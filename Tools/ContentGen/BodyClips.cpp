@@ -235,7 +235,8 @@ FClip SampleClip(const FClipRecipe& Recipe)
             if (Bone == static_cast<size_t>(FindBone("pelvis")))
             {
                 const FVec3& Base = All[Bone].Offset;
-                Track.Translations.push_back({Base[0] + Pose.PelvisShift[0], Base[1] + Pose.PelvisShift[1], Base[2] + Pose.PelvisShift[2]});
+                const FVec3& Shift = Pose.PelvisShift;
+                Track.Translations.push_back({Base[0] + Shift[0], Base[1] + Shift[1], Base[2] + Shift[2]});
                 bMoves = true;
             }
         }

@@ -147,8 +147,9 @@ FGeometry BuildGeometry()
         auto Bone = [&](const char* Name) { return FindBone((std::string(Name) + Side).c_str()); };
         const float ArmX = At[Bone("upperarm")][0];
         const float LegX = At[Bone("thigh")][0];
-        AddCapsule(Build, ArmX, 0.0f, At[Bone("lowerarm")][1] - 0.02f, At[Bone("upperarm")][1] + 0.04f, 0.065f, Tunic, Bone("upperarm"));
-        AddCapsule(Build, ArmX, 0.0f, At[Bone("hand")][1] - 0.02f, At[Bone("lowerarm")][1] + 0.02f, 0.055f, Skin, Bone("lowerarm"));
+        auto Y = [&](const char* Name) { return At[Bone(Name)][1]; };
+        AddCapsule(Build, ArmX, 0.0f, Y("lowerarm") - 0.02f, Y("upperarm") + 0.04f, 0.065f, Tunic, Bone("upperarm"));
+        AddCapsule(Build, ArmX, 0.0f, Y("hand") - 0.02f, Y("lowerarm") + 0.02f, 0.055f, Skin, Bone("lowerarm"));
         AddCapsule(Build, ArmX, 0.0f, At[Bone("hand")][1] - 0.10f, At[Bone("hand")][1], 0.05f, Skin, Bone("hand"));
         AddCapsule(Build, LegX, 0.0f, At[Bone("calf")][1] - 0.02f, At[Bone("thigh")][1] + 0.05f, 0.085f, Trousers, Bone("thigh"));
         AddCapsule(Build, LegX, 0.0f, At[Bone("foot")][1] - 0.02f, At[Bone("calf")][1] + 0.02f, 0.07f, Trousers, Bone("calf"));

@@ -116,7 +116,7 @@ void AddSkeleton(tinygltf::Model& Model)
     Model.defaultScene = 0;
 }
 
-void AddChannel(tinygltf::Model& Model, tinygltf::Animation& Animation, int Input, int Output, int Node, const char* Path)
+void AddChannel(tinygltf::Animation& Animation, int Input, int Output, int Node, const char* Path)
 {
     tinygltf::AnimationSampler Sampler;
     Sampler.input = Input;
@@ -128,7 +128,6 @@ void AddChannel(tinygltf::Model& Model, tinygltf::Animation& Animation, int Inpu
     Channel.target_node = Node;
     Channel.target_path = Path;
     Animation.channels.push_back(Channel);
-    (void)Model;
 }
 
 void AddClips(tinygltf::Model& Model)
@@ -139,7 +138,8 @@ void AddClips(tinygltf::Model& Model)
         Animation.name = Clip.Name;
         for (const FTrack& Track : Clip.Tracks)
         {
-            const int Times = AddAccessor(Model, Track.Times, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_FLOAT, Track.Times.size());
+            const size_t Keys = Track.Times.size();
+            const int Times = AddAccessor(Model, Track.Times, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_FLOAT, Keys);
             Model.accessors.back().minValues = {Track.Times.front()};
             Model.accessors.back().maxValues = {Track.Times.back()};
             std::vector<float> Rotations;
@@ -147,7 +147,7 @@ void AddClips(tinygltf::Model& Model)
             {
                 Rotations.insert(Rotations.end(), Q.begin(), Q.end());
             }
-            AddChannel(Model, Animation, Times,
+            AddChannel(Animation, Times,
                        AddAccessor(Model, Rotations, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, Track.Rotations.size()),
                        Track.Bone, "rotation");
             if (!Track.Translations.empty())
@@ -157,8 +157,8 @@ void AddClips(tinygltf::Model& Model)
                 {
                     Translations.insert(Translations.end(), T.begin(), T.end());
                 }
-                AddChannel(Model, Animation, Times,
-                           AddAccessor(Model, Translations, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, Track.Translations.size()),
+                AddChannel(Animation, Times,
+                           AddAccessor(Model, Translations, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, Keys),
                            Track.Bone, "translation");
             }
         }

@@ -83,7 +83,8 @@ bool ReadColors(const tinygltf::Model& Model, int AccessorIndex, size_t Count, s
     {
         return true;
     }
-    const bool bRgb = static_cast<size_t>(AccessorIndex) < Model.accessors.size() && Model.accessors[AccessorIndex].type == TINYGLTF_TYPE_VEC3;
+    const bool bRgb = static_cast<size_t>(AccessorIndex) < Model.accessors.size() &&
+                      Model.accessors[AccessorIndex].type == TINYGLTF_TYPE_VEC3;
     std::vector<float> Read;
     if (!Floats(Model, AccessorIndex, bRgb ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4, Count, Read, OutError))
     {
@@ -123,7 +124,8 @@ bool Floats(const tinygltf::Model& Model, int AccessorIndex, int Type, size_t Ex
         return false;
     }
     const size_t Components = static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(Type)));
-    const size_t ComponentBytes = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(Accessor.componentType)));
+    const size_t ComponentBytes =
+        static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(Accessor.componentType)));
     Out.resize(Accessor.count * Components);
     for (size_t Element = 0; Element < Accessor.count; ++Element)
     {

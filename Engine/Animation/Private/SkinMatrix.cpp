@@ -13,7 +13,8 @@ FSkinMatrix FSkinMatrix::FromTransform(const FTransform& Transform)
     const double XY = Q.X * Y2, XZ = Q.X * Z2, YZ = Q.Y * Z2;
     const double WX = Q.W * X2, WY = Q.W * Y2, WZ = Q.W * Z2;
     FSkinMatrix Out;
-    const double Columns[3][3] = {{1.0 - (YY + ZZ), XY + WZ, XZ - WY}, {XY - WZ, 1.0 - (XX + ZZ), YZ + WX}, {XZ + WY, YZ - WX, 1.0 - (XX + YY)}};
+    const double Columns[3][3] = {
+        {1.0 - (YY + ZZ), XY + WZ, XZ - WY}, {XY - WZ, 1.0 - (XX + ZZ), YZ + WX}, {XZ + WY, YZ - WX, 1.0 - (XX + YY)}};
     const double Scale[3] = {S.X, S.Y, S.Z};
     for (int Column = 0; Column < 3; ++Column)
     {

@@ -3,6 +3,7 @@
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Animation/SkeletalMesh.h"
 #include "Render/SkeletalMeshComponent.h"
@@ -25,8 +26,9 @@ const char* UVNCharacterAnimInstance::ChooseClipName(const AVNCharacter& Charact
     {
         return Velocity.Z > 0.0 ? "Jump" : "Fall";
     }
+    const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
     const double Speed = Velocity.Size2D();
-    if (Speed > Movement->MaxWalkSpeed * 1.2)
+    if (Speed > (Settings->WalkSpeed + Settings->SprintSpeed) * 50.0)
     {
         return "Sprint";
     }
@@ -49,8 +51,13 @@ void UVNCharacterAnimInstance::NativeUpdateAnimation(float)
         // A jump plays once and holds its tucked pose; the rest loop.
         PlayClip(Mesh->FindClip(ClipName), ClipName != "Jump");
     }
-    if (ClipName == "Run")
+    // At its own speed (the walk or the sprint speed) a stride clip plays at rate 1.
+    const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
+    const float ClipSpeed = ClipName == "Run"      ? Settings->WalkSpeed * 100.0f
+                            : ClipName == "Sprint" ? Settings->SprintSpeed * 100.0f
+                                                   : 0.0f;
+    if (ClipSpeed > 0.0f)
     {
-        SetClipRate(FMath::Clamp(static_cast<float>(Character->GetVelocity().Size2D()) / RunClipSpeed, 0.5f, 1.5f));
+        SetClipRate(FMath::Clamp(static_cast<float>(Character->GetVelocity().Size2D()) / ClipSpeed, 0.5f, 1.5f));
     }
 }

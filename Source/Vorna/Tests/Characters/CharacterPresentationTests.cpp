@@ -165,7 +165,7 @@ TEST_F(FCharacterPresentationTest, TheShippedBodyCarriesEveryClipTheCharacterPla
     }
 }
 
-TEST_F(FCharacterPresentationTest, TheBodyIdlesRunsJumpsAndFallsAsTheCharacterMoves)
+TEST_F(FCharacterPresentationTest, TheBodyIdlesRunsSprintsJumpsAndFallsAsTheCharacterMoves)
 {
     AVNCharacter* Own = PlayerWith("Ann", 0, FVector(0.0, 0.0, 0.0));
     Step(2);
@@ -176,6 +176,11 @@ TEST_F(FCharacterPresentationTest, TheBodyIdlesRunsJumpsAndFallsAsTheCharacterMo
     Step(30, Own, FVector(1.0, 0.0, 0.0));
     EXPECT_EQ(Anim->GetClipName(), "Run");
     EXPECT_GT(Anim->GetClipPosition(), 0.0f) << "the clip advances";
+    EXPECT_GT(Anim->GetClipRate(), 0.5f) << "the run clip keeps pace with the ground speed";
+    Movement(Own)->SetSprintHeld(true);
+    Step(60, Own, FVector(1.0, 0.0, 0.0));
+    EXPECT_EQ(Anim->GetClipName(), "Sprint");
+    Movement(Own)->SetSprintHeld(false);
     // High in the air: rising, then dropping, then downed.
     Own->SetActorLocation(Own->GetActorLocation() + FVector(0.0, 0.0, 1000.0));
     Movement(Own)->SetMovementMode(MOVE_Falling);

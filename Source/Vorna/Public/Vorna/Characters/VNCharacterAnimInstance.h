@@ -1,7 +1,8 @@
 // UVNCharacterAnimInstance: the player character's animation class (the
 // shipped PlayerAnimClass). Each tick it picks the base clip from how the
 // character moves: Downed, Jump or Fall in the air, Sprint or Run by ground
-// speed, else Idle, taking the clips of that name from the mesh it animates.
+// speed (sprinting above the middle of the walk and sprint speeds), else
+// Idle, the run and sprint clips keeping pace with the speed; taking the clips of that name from the mesh it animates.
 // The move animations (roll, slide, mantle ...) play over it on the slot.
 // Owned by the character's skeletal mesh component; it reads, never steers,
 // the character.
@@ -16,9 +17,8 @@ class UVNCharacterAnimInstance : public UAnimInstance
 {
     VN_CLASS(UVNCharacterAnimInstance, UAnimInstance)
 public:
-    // Ground speeds (cm/s) above which the body runs, and at which the run clip plays at rate 1.
+    // The ground speed (cm/s) above which the body runs.
     static constexpr float RunFromSpeed = 10.0f;
-    static constexpr float RunClipSpeed = 450.0f;
 
     // The clip for how the character moves now.
     static const char* ChooseClipName(const AVNCharacter& Character);
