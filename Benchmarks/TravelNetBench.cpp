@@ -78,7 +78,7 @@ void BM_TripBytesPerPlayer(benchmark::State& State)
     UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(Harness.ServerWorld());
     Travel->SeedRandom(5);
     std::string Why;
-    if (!Party[0] || !Travel->TryStartTrip(Party[0], Travel->FindGatewayByName("Stonegate"), &Why, Travel->FindGatewayByName("Ridge Watch")))
+    if (!Party[0] || !Travel->TryStartTrip(Party[0], UVNTravelSubsystem::FindGatewayByName(Harness.ServerWorld(), "Stonegate"), &Why, UVNTravelSubsystem::FindGatewayByName(Harness.ServerWorld(), "Ridge Watch")))
     {
         State.SkipWithError(("no trip: " + Why).c_str());
         return;

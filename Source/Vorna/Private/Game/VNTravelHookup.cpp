@@ -2,6 +2,7 @@
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Persistence/VNTelemetry.h"
@@ -28,6 +29,13 @@ void VNBindTravelHooks(UWorld* World)
     };
     Hooks.PlayerIdOf = [](const AController& Controller) {
         return UVNPersistence::PlayerIdFor(Cast<APlayerController>(&Controller));
+    };
+    Hooks.FaceView = [](AController& Controller, const FRotator& Facing) {
+        if (AVNPlayerController* Player = Cast<AVNPlayerController>(&Controller))
+        {
+            Player->ClientFace(Facing);
+        }
+        Controller.SetControlRotation(Facing);
     };
     Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
     Hooks.ReleaseWork = [](ACharacter& Character) {

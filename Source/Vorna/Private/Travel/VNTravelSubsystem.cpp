@@ -300,10 +300,9 @@ AVNGateway* UVNTravelSubsystem::FindGateway(const FVNPlaceRef& Place) const
     return nullptr;
 }
 
-AVNGateway* UVNTravelSubsystem::FindGatewayByName(const std::string& Text) const
+AVNGateway* UVNTravelSubsystem::FindGatewayByName(const UWorld* World, std::string_view Text)
 {
-    const std::string Wanted = VNString::Trim(Text.substr(0, std::min(Text.size(), MaxGatewayNameLength)));
-    const UWorld* World = GetWorld();
+    const std::string Wanted(VNString::TrimView(Text.substr(0, std::min(Text.size(), MaxGatewayNameLength))));
     if (Wanted.empty() || !World)
     {
         return nullptr;

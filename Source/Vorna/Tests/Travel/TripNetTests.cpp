@@ -55,8 +55,8 @@ protected:
         ASSERT_TRUE(Harness->StepUntil([&] { return Own(0) && Own(1) && Own(2); }));
         Travel = UVNTravelSubsystem::Get(Harness->ServerWorld());
         Travel->SeedRandom(3);
-        From = Travel->FindGatewayByName("Stonegate");
-        To = Travel->FindGatewayByName("Old Mill");
+        From = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Stonegate");
+        To = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Old Mill");
         ASSERT_TRUE(From && To);
         // Ann and Bob are one party; Cid plays alone.
         Cast<AVNPlayerState>(Harness->ServerControllerOf(1)->PlayerState)->JoinParty(Cast<AVNPlayerState>(Harness->ServerControllerOf(0)->PlayerState));

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ACharacter;
@@ -51,6 +52,10 @@ public:
     // Starting (VNTravelStart.cpp). True when a gather or a trip started; else OutText says why.
     // One exception: the gather's leader using a gateway again calls the gather off (false).
     bool TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string* OutText, AVNGateway* Destination = nullptr);
+    bool TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string& OutText, AVNGateway* Destination = nullptr)
+    {
+        return TryStartTrip(Character, Gateway, &OutText, Destination);
+    }
     std::vector<AVNGateway*> ListDestinations(const ACharacter* Character, const AVNGateway* Gateway) const;
     // The character first, then its party mates in the world's order.
     std::vector<ACharacter*> PartyOf(const ACharacter* Character) const;
@@ -77,10 +82,18 @@ public:
     void EndTripFor(ACharacter* Character, EVNTripEnd End, const std::optional<FVector>& Around = std::nullopt);
     // One member leaves; under WholeParty (and not arriving) the rest of its trip with it.
     void DropOut(ACharacter* Character, EVNTripEnd End);
+    // The admin's tuning aid: an abort, or a drop-out by the walls.
+    void DropOut(ACharacter* Character, bool bAbort) { DropOut(Character, bAbort ? EVNTripEnd::Aborted : EVNTripEnd::WallDrop); }
     FVNDropResult ArrivalSpot(const FVector& ExitPoint, const FVector& Fallback, const ACharacter* Character);
     AVNGateway* FindGateway(const FVNPlaceRef& Place) const;
-    AVNGateway* FindGatewayByName(const std::string& Text) const;
+    // The first gateway whose name is Text, ends with a blank and Text, or whose place is Text
+    // (trimmed, letter case ignored, at most MaxGatewayNameLength read); none for an empty text.
+    static AVNGateway* FindGatewayByName(const UWorld* World, std::string_view Text);
     bool MoveToGateway(ACharacter* Character, AVNGateway* Gateway, std::string* OutText);
+    bool MoveToGateway(ACharacter* Character, AVNGateway* Gateway, std::string& OutText)
+    {
+        return MoveToGateway(Character, Gateway, &OutText);
+    }
     // Where a record of this character should say it stands: the trip's From exit while travelling.
     bool SafeLocationFor(const ACharacter* Character, FVector& OutLocation) const;
     // The seal kept for a player id (0 when none), so a new pawn cannot shed it.
