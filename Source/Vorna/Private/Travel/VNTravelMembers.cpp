@@ -14,8 +14,20 @@
 #include "Core/Format.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Vorna::TravelParts;
+
+namespace
+{
+// Only a member inside the corridor's walls can reach its far end; one moved out of it cannot.
+bool IsInsideCorridor(const AVNPathway& Pathway, const FVector& Point)
+{
+    const FVector Local = Pathway.GetActorTransform().InverseTransformPosition(Point);
+    return std::abs(Local.Y) <= Pathway.GetBuiltWidth() * 0.5 + 200.0 && Local.Z >= Pathway.LowestFloor() - 500.0 &&
+           Local.Z <= Pathway.GetBuiltHeight() + 500.0;
+}
+} // namespace
 
 float UVNTravelSubsystem::WallTouchShare(const UVNTravellerComponent& Traveller)
 {
@@ -40,7 +52,7 @@ void UVNTravelSubsystem::TickMember(FVNTrip& Trip, ACharacter* Member, float Del
     Traveller->TripProgress = Pathway->ProgressOf(Member->GetActorLocation());
     ReportObstacles(Trip, Member, PlayerIdOf(Member));
     // Arrival first: reaching the far end wins over the walls in the same frame.
-    if (Pathway->IsAtExit(Member->GetActorLocation()))
+    if (Pathway->IsAtExit(Member->GetActorLocation()) && IsInsideCorridor(*Pathway, Member->GetActorLocation()))
     {
         EndTripFor(Member, EVNTripEnd::Arrived);
     }

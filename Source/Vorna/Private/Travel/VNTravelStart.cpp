@@ -270,20 +270,60 @@ bool UVNTravelSubsystem::StartTripNow(ACharacter* Character, AVNGateway* Gateway
 {
     std::vector<std::pair<ACharacter*, std::string>> LeftBehind;
     const std::vector<ACharacter*> Goers = ChooseGoers(Character, Gateway, Destination, LeftBehind);
-    const int32 Lane = FreeLane();
-    const float Distance = RouteDistance(Gateway, Destination);
-    const float Length = GetDefault<UVNPathwaySettings>()->CorridorLength(Distance);
-
-    FActorSpawnParameters Params;
-    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-    AVNPathway* Pathway = GetWorld()->SpawnActor<AVNPathway>(FTransform(LaneOrigin(Lane)), Params);
-    if (!Pathway)
+    const FVNTrip* Started = OpenTrip(Goers, Gateway, Destination, true);
+    if (!Started)
     {
         if (OutText)
         {
             *OutText = "The pathway didn't open.";
         }
         return false;
+    }
+    // Only now that the trip exists are the mates left behind told of it.
+    for (const auto& [Mate, Why] : LeftBehind)
+    {
+        TravellerOf(Mate)->ShowMessage(Why, 6.0f);
+    }
+    return true;
+}
+
+void UVNTravelSubsystem::AddTripMembers(const std::vector<ACharacter*>& Characters)
+{
+    std::vector<ACharacter*> Goers;
+    for (ACharacter* Character : Characters)
+    {
+        if (Character && TravellerOf(Character) && !TripOf(Character))
+        {
+            Goers.push_back(Character);
+        }
+    }
+    AVNGateway* Nearest = nullptr;
+    for (AVNGateway* Gateway : Goers.empty() ? std::vector<AVNGateway*>() : GetWorld()->GetActorsOfClass<AVNGateway>())
+    {
+        const FVector Here = Goers.front()->GetActorLocation();
+        if (!Nearest || FVector::DistSquared(Here, Gateway->GetActorLocation()) < FVector::DistSquared(Here, Nearest->GetActorLocation()))
+        {
+            Nearest = Gateway;
+        }
+    }
+    if (Nearest)
+    {
+        AVNGateway* Destination = Nearest->ResolveDestination();
+        OpenTrip(Goers, Nearest, Destination ? Destination : Nearest, false);
+    }
+}
+
+FVNTrip* UVNTravelSubsystem::OpenTrip(const std::vector<ACharacter*>& Goers, AVNGateway* Gateway, AVNGateway* Destination, bool bPlace)
+{
+    const int32 Lane = FreeLane();
+    const float Distance = RouteDistance(Gateway, Destination);
+    const float Length = GetDefault<UVNPathwaySettings>()->CorridorLength(Distance);
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AVNPathway* Pathway = GetWorld()->SpawnActor<AVNPathway>(FTransform(LaneOrigin(Lane)), Params);
+    if (!Pathway)
+    {
+        return nullptr;
     }
     Pathway->SetLeadsTo(Destination);
     FVNCorridorRequest Request;
@@ -314,20 +354,14 @@ bool UVNTravelSubsystem::StartTripNow(ACharacter* Character, AVNGateway* Gateway
     Trip->PartyLevel = PartyLevel(Goers);
     Trips.push_back(std::move(Trip));
     FVNTrip& Started = *Trips.back();
-
-    EnterMembers(Started, Goers, Length, Distance);
+    EnterMembers(Started, Goers, Length, Distance, bPlace);
     UpdateTripViews(Started);
-    // Only now that the trip exists are the mates left behind told of it.
-    for (const auto& [Mate, Why] : LeftBehind)
-    {
-        TravellerOf(Mate)->ShowMessage(Why, 6.0f);
-    }
     VN_LOG(LogVornaTravel, Log, "Trip from %s to %s, lane %d, %.0f m, party level %.1f: %s", Gateway->GatewayName.c_str(),
            Destination->GatewayName.c_str(), Lane, Length, Started.PartyLevel, JoinNames(Goers).c_str());
-    return true;
+    return &Started;
 }
 
-void UVNTravelSubsystem::EnterMembers(FVNTrip& Trip, const std::vector<ACharacter*>& Goers, float Length, float Distance)
+void UVNTravelSubsystem::EnterMembers(FVNTrip& Trip, const std::vector<ACharacter*>& Goers, float Length, float Distance, bool bPlace)
 {
     const AVNPathway* Pathway = Trip.Pathway.Get();
     const double Width = std::max(200.0, static_cast<double>(Pathway->GetBuiltWidth()));
@@ -345,7 +379,7 @@ void UVNTravelSubsystem::EnterMembers(FVNTrip& Trip, const std::vector<ACharacte
         Traveller->bDied = false;
         Traveller->TripProgress = 0.0f;
         Trip.Members.push_back(FVNTripMember{Member, PlayerIdOf(Member), VNTravellerName(Member)});
-        if (Hooks.ReleaseWork)
+        if (Hooks.ReleaseWork && bPlace)
         {
             Hooks.ReleaseWork(*Member);
         }
@@ -353,7 +387,10 @@ void UVNTravelSubsystem::EnterMembers(FVNTrip& Trip, const std::vector<ACharacte
         const int32 Place = Index % Columns;
         const int32 InRow = std::min(Count - Columns * Row, Columns);
         const FVector Point = Start + FVector(Row * 160.0, (Place - (InRow - 1) * 0.5) * 160.0, 0.0);
-        PlaceCharacter(Member, Point, Point + FVector(1000.0, 0.0, 0.0));
+        if (bPlace)
+        {
+            PlaceCharacter(Member, Point, Point + FVector(1000.0, 0.0, 0.0));
+        }
         Traveller->ShowMessage(VNPrintf("The pathway to %s: %.0f m here instead of %.0f m.%s Don't linger.", Trip.ToName.c_str(),
                                         Length, Distance, Together.c_str()), 5.0f);
     }

@@ -56,6 +56,10 @@ public:
     {
         return TryStartTrip(Character, Gateway, &OutText, Destination);
     }
+    // Puts the characters into one new trip from the gateway nearest the first toward that gateway's
+    // destination at once, without the refusals and leaving them where they stand (tests and tools
+    // reach a state inside a trip with it). Nothing without a gateway.
+    void AddTripMembers(const std::vector<ACharacter*>& Characters);
     std::vector<AVNGateway*> ListDestinations(const ACharacter* Character, const AVNGateway* Gateway) const;
     // The character first, then its party mates in the world's order.
     std::vector<ACharacter*> PartyOf(const ACharacter* Character) const;
@@ -108,11 +112,13 @@ private:
     AVNGateway* ChooseDestination(const ACharacter* Character, AVNGateway* Gateway) const;
     bool StartGather(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination);
     bool StartTripNow(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination, std::string* OutText);
+    // The trip of these members: lane, corridor, record, entry; null when the pathway didn't open.
+    FVNTrip* OpenTrip(const std::vector<ACharacter*>& Goers, AVNGateway* Gateway, AVNGateway* Destination, bool bPlace);
     std::vector<ACharacter*> ChooseGoers(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination,
                                          std::vector<std::pair<ACharacter*, std::string>>& OutLeftBehind) const;
     int32 FreeLane() const;
     int32 CorridorSeed(const AVNGateway* Gateway, const AVNGateway* Destination);
-    void EnterMembers(FVNTrip& Trip, const std::vector<ACharacter*>& Goers, float Length, float Distance);
+    void EnterMembers(FVNTrip& Trip, const std::vector<ACharacter*>& Goers, float Length, float Distance, bool bPlace);
     void TickGathers();
     void UpdateGatherView(FVNGather& Gather, bool bShow);
     FVNGather* GatherOfParty(const ACharacter* Character);
