@@ -5,6 +5,7 @@
 // per frame, and the bytes one client receives beside a naive full snapshot of
 // the actors it has (the figure that matters is the ratio).
 #include "NaiveSnapshot.h"
+#include "TestTempDir.h"
 
 #include "Framework/NetTestHarness.h"
 #include "Framework/Pawn.h"
@@ -19,6 +20,7 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +88,9 @@ struct FFullServer
 
     explicit FFullServer(int32 Clients)
     {
+        // The Overworld's navigation cache goes to a folder of this run, removed at exit.
+        static const FTestTempDir Saved;
+        FPaths::Initialize(std::nullopt, Saved.Get());
         FLog::SetConsoleOutput(false);
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
