@@ -88,10 +88,10 @@ struct FFullServer
 
     explicit FFullServer(int32 Clients)
     {
-        // The Overworld's navigation cache goes to a folder of this run, removed at exit.
-        static const FTestTempDir Saved;
-        FPaths::Initialize(std::nullopt, Saved.Get());
         FLog::SetConsoleOutput(false);
+        // The map's navigation mesh is cached under Saved: a folder of the run's own keeps it out of the project.
+        static const FTestTempDir SavedFolder;
+        FPaths::Initialize(std::nullopt, SavedFolder.Get());
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.
