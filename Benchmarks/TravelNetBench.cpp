@@ -1,6 +1,6 @@
 // What one player receives during a trip on the Overworld: a party of four in
 // a corridor with its creatures and barriers (spawned as the shipped settings
-// say), walking forward at 4 m/s, measured in bytes a second to the first
+// say; a plain corridor), walking forward at 4 m/s, measured in bytes a second to the first
 // client beside a naive full snapshot of the same actors (the ratio matters).
 #include "NaiveSnapshot.h"
 
@@ -8,6 +8,7 @@
 #include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
@@ -46,6 +47,8 @@ void LoadShippedSettings()
     Gateways->bPartyMustGather = false;
     Gateways->bDowned = false;
     Gateways->bDeathPenalty = false;
+    // A plain corridor: the party walks its length without falling into a gap.
+    GetMutableDefault<UVNGenerationSettings>()->bGenerate = false;
 }
 
 void BM_TripBytesPerPlayer(benchmark::State& State)
