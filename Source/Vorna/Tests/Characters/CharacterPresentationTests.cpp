@@ -254,6 +254,8 @@ TEST_F(FMoveAnimationTest, ACrouchAnimationHoldsItsPoseFromAThirdOfASecond)
 
 TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
 {
+    // The presentation alone: the movement would carry the roll out and turn the body to it.
+    Movement(Body)->SetComponentTickEnabled(false);
     // The movement's roll state as a roll leaves it, along Direction.
     const auto Roll = [&](const FVector& Direction) {
         FVNMoveState State = Movement(Body)->GetMoveState();
@@ -291,6 +293,8 @@ TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
 
 TEST_F(FMoveAnimationTest, AClimbAnimationLoopsAndPausesWhileTheClimberIsStill)
 {
+    // The presentation alone: with no wall here the climb's own rules would let go at once.
+    Movement(Body)->SetComponentTickEnabled(false);
     Body->MoveClips[4] = MakeClip(1.0f);
     Movement(Body)->SetMovementMode(MOVE_Custom, static_cast<uint8>(EVNMoveMode::Climb));
     Movement(Body)->Velocity = FVector(0.0, 0.0, 0.0);
