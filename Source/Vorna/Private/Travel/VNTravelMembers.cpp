@@ -56,6 +56,10 @@ void UVNTravelSubsystem::TickMember(FVNTrip& Trip, ACharacter* Member, float Del
     {
         EndTripFor(Member, EVNTripEnd::Arrived);
     }
+    else if (Pathway->IsCaughtByWave(Member))
+    {
+        DropOut(Member, EVNTripEnd::WallDrop);
+    }
     else if (TickWallTouch(*Member, *Pathway, DeltaSeconds))
     {
         DropOut(Member, EVNTripEnd::WallDrop);

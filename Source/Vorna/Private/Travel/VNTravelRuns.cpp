@@ -92,7 +92,7 @@ void AddMeasures(FVNObstacleRun& Run, const FVNCorridorPiece& Piece, const FVNGe
 
 void UVNTravelSubsystem::ReportObstacles(FVNTrip& Trip, ACharacter* Member, const std::string& PlayerId)
 {
-    const AVNPathway* Pathway = Trip.Pathway.Get();
+    AVNPathway* Pathway = Trip.Pathway.Get();
     const UVNGenerationSettings* Generation = GetDefault<UVNGenerationSettings>();
     if (!Pathway || !Generation->bObstacleTelemetry || Pathway->GetPlan().Pieces.empty())
     {
@@ -137,6 +137,7 @@ void UVNTravelSubsystem::ReportObstacles(FVNTrip& Trip, ACharacter* Member, cons
     const bool bInPit = Vorna::Corridor::PitFloorAt(Plan, X, PitFloor) && Feet < PitFloor + 100.0f;
     Run->Fails += bInPit && !Run->bInPit ? 1 : 0;
     Run->bInPit = bInPit;
+    Run->Fails += Trip.Pathway->TakeHitCount(Member);
 }
 
 void UVNTravelSubsystem::FinishObstacleRuns(FVNTrip& Trip, const std::string& PlayerId, EVNTripEnd End)
