@@ -270,6 +270,8 @@ private:
     void UpdatePresentation(float DeltaSeconds);
     // Name tag, downed pose, the tag facing the local camera and the colour: other players only.
     void UpdateRemotePresentation();
+    // The roll clip set and the move clips of the settings (ApplyPlayerLook, once a mesh is on).
+    void LoadLookClips();
     void ApplyPlayerColour(int32 PlayerId);
     void SteerMoveMontage(UAnimInstance& Anim, uint8 Kind);
 
