@@ -5,7 +5,6 @@
 // per frame, and the bytes one client receives beside a naive full snapshot of
 // the actors it has (the figure that matters is the ratio).
 #include "Framework/NetTestHarness.h"
-#include "Navigation/NavigationSystem.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 
@@ -20,10 +19,11 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
+#include "TestTempDir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 
 class AFullServerCreature : public AActor
@@ -88,22 +88,15 @@ struct FFullServer
     explicit FFullServer(int32 Clients)
     {
         FLog::SetConsoleOutput(false);
+        // The map's navigation mesh is cached under Saved: a folder of the run's own keeps it out of the project.
+        static const FTestTempDir SavedFolder;
+        FPaths::Initialize(std::nullopt, SavedFolder.Get());
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.
         Options.Map = "Overworld";
-        const std::string NavCache = FPaths::Combine(FPaths::ProjectSavedDir(), "Navigation");
-        const bool bHadNavCache = std::filesystem::exists(NavCache);
         Harness = std::make_unique<FNetTestHarness>(Options);
         UWorld* World = Harness->ServerWorld();
-        // The map's navigation builds in the background and caches itself in Saved when it ends
-        // in time; the bench has no use for it, so it waits for the build and takes its file away.
-        if (UNavigationSystemV1* Navigation = UNavigationSystemV1::Get(World); Navigation && !bHadNavCache)
-        {
-            Navigation->HasDefaultNavData();
-            std::error_code Ignored;
-            std::filesystem::remove_all(NavCache, Ignored);
-        }
         for (int32 Index = 0; Index < Clients; ++Index)
         {
             Harness->AddClient("?Name=Bench" + std::to_string(Index));

@@ -37,7 +37,7 @@ TEST_F(FScriptedActionTest, SmithVerbsSetTheSmithsValuesWithinTheirLimits)
         const char* Verb;
         float A;
         float B;
-        float Aim;
+        float GrindAim;
         float Across;
         FVector2D Cursor;
         float PoseX;
@@ -66,7 +66,7 @@ TEST_F(FScriptedActionTest, SmithVerbsSetTheSmithsValuesWithinTheirLimits)
 
         Character->DoAction(Case.Verb, Case.A, Case.B);
 
-        EXPECT_FLOAT_EQ(Smith.Aim, Case.Aim);
+        EXPECT_FLOAT_EQ(Smith.Aim, Case.GrindAim);
         EXPECT_FLOAT_EQ(Smith.WheelAcross, Case.Across);
         EXPECT_DOUBLE_EQ(Smith.Cursor.X, Case.Cursor.X);
         EXPECT_DOUBLE_EQ(Smith.Cursor.Y, Case.Cursor.Y);
