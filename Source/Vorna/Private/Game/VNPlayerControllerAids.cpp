@@ -109,7 +109,7 @@ void AVNPlayerController::RunTuningAid(AVNCharacter& Character, const std::strin
     }
     else if (RunForgingTuningWord(*Character.SmithComp, Aid))
     {
-        // "ForgeAutoGrind" and "ForgeAuto <blows>": the smith reports on the screen itself.
+        // The smith component makes its own report.
     }
     else if (StartsWithIgnoreCase(Aid, SmithyPrefix))
     {
