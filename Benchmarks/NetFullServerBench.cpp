@@ -7,6 +7,7 @@
 #include "Framework/NetTestHarness.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Navigation/NavigationSystem.h"
 
 #include "Net/NetClassInfo.h"
 #include "Net/NetDriver.h"
@@ -91,6 +92,13 @@ struct FFullServer
         Options.Map = "Overworld";
         Harness = std::make_unique<FNetTestHarness>(Options);
         UWorld* World = Harness->ServerWorld();
+        // The map's navigation is built again with no cache: a build that ends within a short run
+        // must not leave a mesh in the Saved folder.
+        if (UNavigationSystemV1* Navigation = UNavigationSystemV1::Get(World))
+        {
+            Navigation->CacheFolder.clear();
+            Navigation->StartBuild();
+        }
         for (int32 Index = 0; Index < Clients; ++Index)
         {
             Harness->AddClient("?Name=Bench" + std::to_string(Index));
