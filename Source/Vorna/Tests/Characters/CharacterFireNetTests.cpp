@@ -122,6 +122,8 @@ TEST_F(FCharacterFireNetTest, EveryMachineFliesTheBoltAndOnlyTheServersHitHurtsT
     const float Damage = GetDefault<UVNPlayerSettings>()->BoltDamage;
     const FVector Ahead = Server->GetActorLocation() + FVector(900.0, 0.0, 0.0);
     AVNCreature* Creature = Harness->ServerWorld()->SpawnActor<AVNCreature>(FTransform(Ahead));
+    // A target that stands still: it does not hunt Ann.
+    Creature->SetActorTickEnabled(false);
     Creature->HealthComp->SetMax(100.0f);
     Creature->HealthComp->SetCurrent(100.0f);
     Harness->Step(10);

@@ -266,8 +266,10 @@ TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTh
     EXPECT_FALSE(Travel->IsTravelling(Character));
 
     // At Old Mill, which leads nowhere: the refusal is shown and the player stays where it stood.
-    const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0);
-    Character->SetActorLocation(AtMill);
+    // Put down beside it and settled on the ground first, so only the gateway could move it.
+    Character->SetActorLocation(OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0));
+    Harness->Step(30);
+    const FVector AtMill = Character->GetActorLocation();
     EXPECT_EQ(Use(""), "This gateway leads nowhere yet.");
     EXPECT_EQ(Character->GetActorLocation(), AtMill);
 
