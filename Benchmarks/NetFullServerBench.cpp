@@ -7,7 +7,6 @@
 #include "Framework/NetTestHarness.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
-#include "Navigation/NavigationSystem.h"
 
 #include "Net/NetClassInfo.h"
 #include "Net/NetDriver.h"
@@ -18,6 +17,9 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/Paths.h"
+
+#include "TestTempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,19 +88,15 @@ struct FFullServer
     explicit FFullServer(int32 Clients)
     {
         FLog::SetConsoleOutput(false);
+        // The map's navigation mesh is cached under Saved: a folder of the run's own keeps it out of the project.
+        static const FTestTempDir SavedFolder;
+        FPaths::Initialize(std::nullopt, SavedFolder.Get());
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.
         Options.Map = "Overworld";
         Harness = std::make_unique<FNetTestHarness>(Options);
         UWorld* World = Harness->ServerWorld();
-        // The map's navigation is built again with no cache: a build that ends within a short run
-        // must not leave a mesh in the Saved folder.
-        if (UNavigationSystemV1* Navigation = UNavigationSystemV1::Get(World))
-        {
-            Navigation->CacheFolder.clear();
-            Navigation->StartBuild();
-        }
         for (int32 Index = 0; Index < Clients; ++Index)
         {
             Harness->AddClient("?Name=Bench" + std::to_string(Index));
