@@ -246,3 +246,30 @@ bool ACharacter::TeleportTo(const FVector& DestLocation, const FRotator& DestRot
     }
     return true;
 }
+
+// Client prediction: the movement component does the work.
+
+void ACharacter::ServerMovePacked_Implementation(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp)
+{
+    if (CharacterMovement)
+    {
+        CharacterMovement->ServerMovePacked(Moves, ClientAnsweredTimeStamp);
+    }
+}
+
+void ACharacter::ClientAckGoodMove_Implementation(float TimeStamp)
+{
+    if (CharacterMovement)
+    {
+        CharacterMovement->ClientAckGoodMove(TimeStamp);
+    }
+}
+
+void ACharacter::ClientAdjustPosition_Implementation(float TimeStamp, const FVector& Location, const FVector& NewVelocity,
+                                                     uint8 PackedMovementMode)
+{
+    if (CharacterMovement)
+    {
+        CharacterMovement->ClientAdjustPosition(TimeStamp, Location, NewVelocity, PackedMovementMode);
+    }
+}

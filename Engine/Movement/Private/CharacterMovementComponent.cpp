@@ -69,6 +69,10 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
     {
         ControlledCharacterMove(Input, DeltaTime);
     }
+    else if (Role == ENetRole::Authority)
+    {
+        AdvanceServerTimeBudget(DeltaTime);
+    }
 }
 
 FVector UCharacterMovementComponent::ConstrainInputAcceleration(const FVector& InputAcceleration) const
@@ -144,15 +148,19 @@ void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const F
 {
     FNetworkPredictionData_Client_Character* ClientData = GetPredictionData_Client();
     FSavedMovePtr Move = ClientData->CreateSavedMove();
-    ClientData->CurrentTimeStamp += DeltaTime;
-    Move->SetMoveFor(CharacterOwner, DeltaTime, NewAcceleration, *ClientData);
-    PerformMovement(DeltaTime);
+    // The delta the server will take from the time stamps, to the bit.
+    const float PreviousTimeStamp = ClientData->CurrentTimeStamp;
+    ClientData->CurrentTimeStamp = PreviousTimeStamp + FMath::Min(DeltaTime, ClientData->MaxMoveDeltaTime);
+    const float MoveDeltaTime = ClientData->CurrentTimeStamp - PreviousTimeStamp;
+    Move->SetMoveFor(CharacterOwner, MoveDeltaTime, NewAcceleration, *ClientData);
+    PerformMovement(MoveDeltaTime);
     Move->PostUpdate(CharacterOwner, FSavedMove_Character::EPostUpdateMode::Record);
     ClientData->AddSavedMove(Move);
     if (OnClientMoveMade)
     {
         OnClientMoveMade(*Move);
     }
+    SendMovesToServer();
 }
 
 FNetworkPredictionData_Client_Character* UCharacterMovementComponent::GetPredictionData_Client() const

@@ -24,6 +24,7 @@ void FSavedMove_Character::SetMoveFor(ACharacter* Character, float InDeltaTime, 
     TimeStamp = ClientData.CurrentTimeStamp;
     DeltaTime = InDeltaTime;
     Acceleration = NewAccel;
+    ControlRotation = Character->GetControlRotation();
     StartLocation = Character->GetActorLocation();
     StartRotation = Character->GetActorRotation();
     StartVelocity = Movement->Velocity;

@@ -6,10 +6,15 @@
 // Movement input accumulates between moves and is consumed by the next one.
 //
 // Replicated for other machines (plain fields here for the net layer):
-// bIsCrouched, JumpMaxCount, JumpMaxHoldTime.
+// bIsCrouched, JumpMaxCount, JumpMaxHoldTime. The owning client's moves go to
+// the server and its answers come back through the unreliable calls below;
+// the movement component does the work (see Movement/NetworkMoves.h).
 #pragma once
 #include "Movement/CharacterMovementComponent.h"
 #include "Movement/MovementTypes.h"
+#include "Movement/NetworkMoves.h"
+
+#include "Net/NetReplication.h"
 
 #include "Framework/Pawn.h"
 
@@ -70,6 +75,15 @@ public:
 
     // Puts the character there without a sweep (moved to the nearest free spot when blocked).
     bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation) override;
+
+    // Client prediction: moves to the server, its acknowledgement or correction back.
+    virtual void ServerMovePacked_Implementation(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp);
+    VN_SERVER_CALL(ServerMovePacked, Unreliable)
+    virtual void ClientAckGoodMove_Implementation(float TimeStamp);
+    VN_CLIENT_CALL(ClientAckGoodMove, Unreliable)
+    virtual void ClientAdjustPosition_Implementation(float TimeStamp, const FVector& Location, const FVector& NewVelocity,
+                                                     uint8 PackedMovementMode);
+    VN_CLIENT_CALL(ClientAdjustPosition, Unreliable)
 
     // Jump state.
     bool bPressedJump = false;

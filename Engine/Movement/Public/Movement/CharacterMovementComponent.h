@@ -14,11 +14,14 @@
 // input becomes an acceleration, the move is performed (saved first on an
 // owning client, for prediction) and the jump input is cleared. A server moves
 // a remote player's character only through MoveAutonomous, from the moves the
-// net layer receives.
+// owning client sends (CharacterMovementNetwork.cpp): each is checked, performed
+// and answered; the client drops acknowledged moves and, on a correction, takes
+// the server's state and performs its unacknowledged moves again.
 #pragma once
 #include "Movement/MovementComponent.h"
 #include "Movement/MovementDefaults.h"
 #include "Movement/MovementTypes.h"
+#include "Movement/NetworkMoves.h"
 #include "Movement/SavedMove.h"
 
 #include "Core/Rotator.h"
@@ -91,8 +94,21 @@ public:
     // The next sub-step of what is left: whole when small, else at most the maximum step (or
     // half of what is left, if smaller); the last allowed iteration takes everything.
     float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
-    // Called by the net layer for each move an owning client makes (after it was performed).
+    // Called for each move an owning client makes (after it was performed, before it is sent).
     std::function<void(const FSavedMove_Character&)> OnClientMoveMade;
+
+    // Client prediction over the wire (the character's calls hand over to these).
+    // Server: checks and performs the new moves of a packet, then answers the newest.
+    void ServerMovePacked(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp);
+    // Server: one received move, checked and performed (without an answer).
+    EServerMoveVerdict ServerPerformMove(const FCharacterNetworkMove& Move);
+    // Client: the server agrees up to TimeStamp.
+    void ClientAckGoodMove(float TimeStamp);
+    // Client: the server's state after the move at TimeStamp; the later moves are performed again.
+    void ClientAdjustPosition(float TimeStamp, const FVector& Location, const FVector& NewVelocity, uint8 PackedMovementMode);
+    FNetworkPredictionData_Server_Character* GetPredictionData_Server() const;
+    // Compressed-flag bits no move may carry (the engine's reserved ones; a game adds those it leaves clear).
+    uint8 UnusedCompressedFlags = FSavedMove_Character::FLAG_Reserved_1 | FSavedMove_Character::FLAG_Reserved_2;
 
     // Walking.
     virtual void PhysWalking(float DeltaTime, int32 Iterations);
@@ -200,6 +216,13 @@ protected:
     FVector ScaleInputAcceleration(const FVector& InputAcceleration) const;
     float ComputeAnalogInputModifier() const;
     void ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration);
+    void SendMovesToServer();
+    // Keeps the live input aside while saved moves are performed again, and puts it back after.
+    virtual void BeginClientReplay();
+    virtual void EndClientReplay();
+    void ReplayUnacknowledgedMoves();
+    // On the server: the clock fills a remote player's time budget.
+    void AdvanceServerTimeBudget(float DeltaTime);
 
     // Walking parts.
     void MoveAlongFloor(const FVector& InVelocity, float DeltaSeconds, FStepDownResult* OutStepDownResult);
@@ -241,4 +264,12 @@ protected:
     bool bMovementInProgress = false;
     // The client's saved moves (made on first use).
     mutable std::unique_ptr<FNetworkPredictionData_Client_Character> ClientPredictionData;
+    // The server's record of a remote player's moves (made on first use).
+    mutable std::unique_ptr<FNetworkPredictionData_Server_Character> ServerPredictionData;
+
+private:
+    // The live input kept aside during a replay.
+    bool bLivePressedJump = false;
+    bool bLiveWantsToCrouch = false;
+    FRotator LiveControlRotation = FRotator(0.0, 0.0, 0.0);
 };

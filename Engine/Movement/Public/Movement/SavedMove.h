@@ -66,6 +66,8 @@ public:
     float TimeStamp = 0.0f;
     float DeltaTime = 0.0f;
     FVector Acceleration = FVector(0.0, 0.0, 0.0);
+    // The controller's rotation when the move was made (the server and a replay turn the body by it).
+    FRotator ControlRotation = FRotator(0.0, 0.0, 0.0);
     FVector StartLocation = FVector(0.0, 0.0, 0.0);
     FRotator StartRotation = FRotator(0.0, 0.0, 0.0);
     FVector StartVelocity = FVector(0.0, 0.0, 0.0);
@@ -108,6 +110,13 @@ public:
     std::vector<FSavedMovePtr> SavedMoves;
     std::vector<FSavedMovePtr> FreeMoves;
     float CurrentTimeStamp = 0.0f;
+    // The newest move the server has answered (acknowledged or corrected).
+    float LastAckedTimeStamp = 0.0f;
+    // The newest move sent, and the world time it went.
+    float LastSentTimeStamp = 0.0f;
+    double LastSendTime = -1.0e9;
+    int32 CorrectionsReceived = 0;
+    double LastCorrectionTime = -1.0e9;
     int32 MaxSavedMoveCount = 96;
     // The longest a combined move may be, s.
     float MaxMoveDeltaTime = 0.125f;

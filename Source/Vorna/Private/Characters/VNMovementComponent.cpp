@@ -19,6 +19,7 @@ UVNMovementComponent::UVNMovementComponent()
     bCanWalkOffLedgesWhenCrouching = true;
     NavAgentProps.bCanCrouch = true;
     SetCrouchedHalfHeight(55.0f);
+    UnusedCompressedFlags |= FSavedMove_Character::FLAG_Custom_3;
 }
 
 const AVNCharacter* UVNMovementComponent::GetVNOwner() const
@@ -141,4 +142,24 @@ FNetworkPredictionData_Client_Character* UVNMovementComponent::GetPredictionData
         ClientPredictionData = std::make_unique<FVNClientPredictionData>(*this);
     }
     return ClientPredictionData.get();
+}
+
+void UVNMovementComponent::UpdateFromCompressedFlags(uint8 Flags)
+{
+    Super::UpdateFromCompressedFlags(Flags);
+    Input.bSprintHeld = (Flags & FVNSavedMove::FLAG_Sprint) != 0;
+    Input.bJumpHeld = (Flags & FVNSavedMove::FLAG_JumpHeld) != 0;
+    Input.bRollRequested = (Flags & FVNSavedMove::FLAG_Roll) != 0;
+}
+
+void UVNMovementComponent::BeginClientReplay()
+{
+    Super::BeginClientReplay();
+    LiveInput = Input;
+}
+
+void UVNMovementComponent::EndClientReplay()
+{
+    Super::EndClientReplay();
+    Input = LiveInput;
 }

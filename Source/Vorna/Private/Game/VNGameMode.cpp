@@ -63,6 +63,7 @@ std::string AVNGameMode::InitNewPlayer(APlayerController* NewPlayerController, c
     {
         // A longer ticket is cut, not refused: admission then tells the player what is wrong.
         Player->JoinTicket = VNUtf16::TruncateToUtf16Units(UGameplayStatics::ParseOption(Options, "Ticket"), MaxTicketUnits);
+        Player->bNamedByJoinOptions = UGameplayStatics::HasOption(Options, "Name");
     }
     return Super::InitNewPlayer(NewPlayerController, UniqueId, Options, Portal);
 }

@@ -14,9 +14,10 @@
 // through named operations; an owning client's saved moves (FVNSavedMove) keep
 // both and put them back for a replay.
 //
-// Roll and slide, mantle and climb have their state and their places in the
-// update here already; their rules arrive with their own work (see
-// VNMovementManoeuvres.cpp).
+// Roll and slide (VNMovementRollSlide.cpp) run inside the per-move update and
+// the engine's velocity and rotation rules; mantle and climb
+// (VNMovementMantle.cpp, VNMovementClimb.cpp) are custom movement modes found
+// by collision queries on the character's own channel.
 #pragma once
 #include "Vorna/Characters/VNMoveInput.h"
 #include "Vorna/Characters/VNMoveMode.h"
@@ -42,6 +43,27 @@ public:
     float GetMaxBrakingDeceleration() const override;
     void UpdateCharacterStateBeforeMovement(float DeltaSeconds) override;
     bool CanCrouchInCurrentState() const override;
+    void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration) override;
+    float GetMaxAcceleration() const override;
+    void PhysicsRotation(float DeltaTime) override;
+    void PhysCustom(float DeltaTime, int32 Iterations) override;
+    // The engine's jump and crouch bits, then sprint 0x10, jump held 0x20 and roll 0x40.
+    void UpdateFromCompressedFlags(uint8 Flags) override;
+
+    // Mantling and climbing: the searches and the starts (the modes run in PhysCustom).
+    // A marked surface: its actor or its component carries this tag.
+    static const FName& ClimbableTag();
+    // Room for the capsule at Location (HalfHeight at or below 0: the current one).
+    bool CapsuleFits(const FVector& Location, float HalfHeight) const;
+    // A wall (not a floor or ceiling) marked climbable.
+    bool IsClimbableHit(const FHitResult& Hit) const;
+    bool FindClimbableWall(const FVector& Direction, FHitResult& OutHit) const;
+    // A ledge along Direction whose top lies at most MaxHeight (cm) above the feet, with room on it
+    // and a clear path up; OutTarget is where the standing capsule's centre will be.
+    bool FindMantleLedge(const FVector& Direction, float MaxHeight, FVector& OutTarget, float& OutHeight, bool bFromClimb) const;
+    void StartMantle(const FVector& Target, float StartBackOff);
+    bool StartClimb(const FHitResult& Hit);
+    void StopClimb();
 
     // Copies the player settings into the engine's parameters; may run any number of times.
     void ApplyPlayerSettings();
@@ -92,16 +114,30 @@ private:
     bool HasMoveInput() const;
     void UpdateStamina(float DeltaSeconds);
 
-    // Roll, slide, mantle and climb (VNMovementManoeuvres.cpp).
-    void CarryOutPendingAction(EVNPendingAction Action);
+    // Roll and slide.
     void TryStartRoll();
     void UpdateSlide(float DeltaSeconds);
+    bool CanStartSlide() const;
     float GetRollSpeed() const;
+    void CalcSlideVelocity(float DeltaTime);
+
+    // Mantle and climb.
+    void CarryOutPendingAction(EVNPendingAction Action);
+    void JumpOffWall();
     void TryMidAirGrabs();
-    bool FindMantleLedge(const FVector& Direction, float MaxHeight, FVector& OutTarget, float& OutHeight, bool bFromClimb);
-    bool FindClimbableWall(const FVector& Direction, FHitResult& OutHit);
-    void StopClimb();
+    void PhysMantle(float DeltaSeconds);
+    void PhysClimb(float DeltaSeconds, int32 Iterations);
+    // The pull-up from a climb onto a ledge ahead; true when the mantle began.
+    bool TryMantleFromClimb(const FVector& IntoWall);
+    bool FindClimbWall(const FVector& Start, const FVector& IntoWall, double Reach, FHitResult& OutHit) const;
+    bool IsPathClear(const FVector& Start, const FVector& Up, const FVector& Over) const;
+    double GetStandingHalfHeight() const;
+
+    void BeginClientReplay() override;
+    void EndClientReplay() override;
 
     FVNMoveInput Input;
     FVNMoveState State;
+    // The held inputs kept aside while saved moves are performed again.
+    FVNMoveInput LiveInput;
 };

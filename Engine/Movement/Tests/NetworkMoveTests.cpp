@@ -1,0 +1,173 @@
+// Client prediction without a network: the server's checks of received moves
+// (each refused or clamped, never moving the character further than its own
+// rules), and the owning client's handling of acknowledgements and corrections.
+#include "MovementTestWorld.h"
+
+#include <limits>
+
+namespace
+{
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+
+FCharacterNetworkMove Forward(float TimeStamp, double AccelerationX = 2048.0)
+{
+    return {TimeStamp, FVector(AccelerationX, 0.0, 0.0), FVector(0.0, 0.0, 0.0), 0, PackMovementMode(MOVE_Walking, 0)};
+}
+} // namespace
+
+TEST_F(FMovementTest, TheServerRefusesOrClampsEveryMoveItsOwnRulesDoNotAllow)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<FCharacterNetworkMove> Moves;
+        // Client time the server's clock has allowed, s.
+        float Budget;
+        EServerMoveVerdict LastVerdict;
+        // The most client time the server may have performed, s.
+        float MaxPerformedSeconds;
+    };
+    FCharacterNetworkMove NaNAcceleration = Forward(0.1f);
+    NaNAcceleration.Acceleration.Y = NaN;
+    FCharacterNetworkMove NaNLocation = Forward(0.1f);
+    NaNLocation.Location.Z = NaN;
+    FCharacterNetworkMove ReservedBit = Forward(0.1f);
+    ReservedBit.CompressedFlags = FSavedMove_Character::FLAG_Reserved_1;
+    std::vector<FCharacterNetworkMove> Flood;
+    for (int32 Index = 1; Index <= 600; ++Index)
+    {
+        Flood.push_back(Forward(Index / 60.0f));
+    }
+    const FCase Cases[] = {
+        {"a good move", {Forward(0.1f)}, 0.5f, EServerMoveVerdict::Performed, 0.1f},
+        {"a non-finite acceleration", {NaNAcceleration}, 0.5f, EServerMoveVerdict::Malformed, 0.0f},
+        {"a non-finite location", {NaNLocation}, 0.5f, EServerMoveVerdict::Malformed, 0.0f},
+        {"a non-finite time stamp", {Forward(NaN)}, 0.5f, EServerMoveVerdict::Malformed, 0.0f},
+        {"an infinite time stamp", {Forward(Inf)}, 0.5f, EServerMoveVerdict::Malformed, 0.0f},
+        {"a reserved flag bit", {ReservedBit}, 0.5f, EServerMoveVerdict::Malformed, 0.0f},
+        {"time going backwards", {Forward(0.2f), Forward(0.1f)}, 0.5f, EServerMoveVerdict::Old, 0.2f},
+        {"the same move twice", {Forward(0.1f), Forward(0.1f)}, 0.5f, EServerMoveVerdict::Old, 0.1f},
+        {"a huge delta", {Forward(1000.0f)}, 10.0f, EServerMoveVerdict::Performed, 0.125f},
+        {"a move from the future", {Forward(0.1f), Forward(0.2f)}, 0.1f, EServerMoveVerdict::NoTimeLeft, 0.1f},
+        {"a flood of moves", Flood, 0.25f, EServerMoveVerdict::NoTimeLeft, 0.25f},
+        {"a huge acceleration", {Forward(0.1f, 1.0e12)}, 0.5f, EServerMoveVerdict::Performed, 0.1f},
+    };
+    double Lane = 0.0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Lane += 300.0;
+        ATestCharacter* Server = SpawnCharacter(FVector(0.0, Lane, 0.0));
+        UCharacterMovementComponent* Movement = Server->GetCharacterMovement();
+        // It moves only by the moves it receives.
+        Movement->SetComponentTickEnabled(false);
+        Movement->GetPredictionData_Server()->TimeBudget = Case.Budget;
+        const FVector Start = Server->GetActorLocation();
+        EServerMoveVerdict Verdict = EServerMoveVerdict::Performed;
+        for (const FCharacterNetworkMove& Move : Case.Moves)
+        {
+            Verdict = Movement->ServerPerformMove(Move);
+        }
+        EXPECT_EQ(Verdict, Case.LastVerdict);
+        const FVector End = Server->GetActorLocation();
+        ASSERT_TRUE(std::isfinite(End.X) && std::isfinite(End.Y) && std::isfinite(End.Z));
+        // From rest at full acceleration the speed never passes the walking top speed.
+        EXPECT_LE((End - Start).Size2D(), Movement->MaxWalkSpeed * Case.MaxPerformedSeconds + 0.01);
+        EXPECT_LE(Movement->Velocity.Size2D(), Movement->MaxWalkSpeed * 1.01);
+    }
+}
+
+TEST_F(FMovementTest, ThePacketListIsBoundedAndTheBudgetFillsOnlyUpToItsCap)
+{
+    ATestCharacter* Server = SpawnCharacter(FVector(0.0, 0.0, 0.0));
+    UCharacterMovementComponent* Movement = Server->GetCharacterMovement();
+    Movement->SetComponentTickEnabled(false);
+    FNetworkPredictionData_Server_Character* ServerData = Movement->GetPredictionData_Server();
+    ServerData->TimeBudget = 1.0f;
+    std::vector<FCharacterNetworkMove> TooMany;
+    for (int32 Index = 1; Index <= VNNetworkMoves::MaxMovesPerPacket + 1; ++Index)
+    {
+        TooMany.push_back(Forward(Index / 60.0f));
+    }
+    Movement->ServerMovePacked(TooMany, 0.0f);
+    EXPECT_EQ(ServerData->MovesPerformed, 0) << "an over-long packet is refused whole";
+    TooMany.pop_back();
+    Movement->ServerMovePacked(TooMany, 0.0f);
+    EXPECT_EQ(ServerData->MovesPerformed, VNNetworkMoves::MaxMovesPerPacket);
+}
+
+class FClientAnswerTest : public FMovementTest
+{
+protected:
+    void SetUp() override
+    {
+        FMovementTest::SetUp();
+        World->SetNetMode(ENetMode::Client);
+        Client = SpawnCharacter(FVector(0.0, 0.0, 0.0));
+        Client->SetRole(ENetRole::AutonomousProxy);
+        // The server's copy, a lane over: it moves only by the moves it is given.
+        Server = SpawnCharacter(FVector(0.0, 1000.0, 0.0));
+        Server->GetCharacterMovement()->SetComponentTickEnabled(false);
+        Step(Client, 30, FVector(1.0, 0.0, 0.0));
+    }
+
+    FNetworkPredictionData_Client_Character& ClientData() const { return *Client->GetCharacterMovement()->GetPredictionData_Client(); }
+    const FSavedMove_Character& SavedMove(size_t Index) const { return *ClientData().SavedMoves[Index]; }
+
+    ATestCharacter* Client = nullptr;
+    ATestCharacter* Server = nullptr;
+};
+
+TEST_F(FClientAnswerTest, AnAcknowledgementDropsTheMovesUpToItAndAStaleOneNothing)
+{
+    ASSERT_EQ(ClientData().SavedMoves.size(), 30u);
+    const float Tenth = SavedMove(9).TimeStamp;
+    Client->GetCharacterMovement()->ClientAckGoodMove(Tenth);
+    ASSERT_EQ(ClientData().SavedMoves.size(), 20u);
+    EXPECT_GT(SavedMove(0).TimeStamp, Tenth);
+    Client->GetCharacterMovement()->ClientAckGoodMove(Tenth - 0.05f);
+    EXPECT_EQ(ClientData().SavedMoves.size(), 20u);
+}
+
+TEST_F(FClientAnswerTest, ACorrectionTakesTheServersStateAndPerformsTheLaterMovesAgain)
+{
+    const FVector PredictedEnd = Client->GetActorLocation();
+    const FSavedMove_Character Corrected = SavedMove(9);
+    // The server had the character half a metre to the side after the tenth move.
+    const FVector Offset(0.0, 50.0, 0.0);
+    UCharacterMovementComponent* Movement = Client->GetCharacterMovement();
+    Movement->ClientAdjustPosition(Corrected.TimeStamp, Corrected.SavedLocation + Offset, Corrected.SavedVelocity,
+                                   Corrected.EndPackedMovementMode);
+    EXPECT_EQ(ClientData().CorrectionsReceived, 1);
+    ASSERT_EQ(ClientData().SavedMoves.size(), 20u);
+    // On a flat floor the later moves carry the same way from the shifted start.
+    EXPECT_TRUE(Client->GetActorLocation().Equals(PredictedEnd + Offset, 1e-3));
+    EXPECT_TRUE(ClientData().SavedMoves.back()->SavedLocation.Equals(PredictedEnd + Offset, 1e-3));
+
+    const FVector AfterFirst = Client->GetActorLocation();
+    Movement->ClientAdjustPosition(Corrected.TimeStamp, FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0), Corrected.EndPackedMovementMode);
+    EXPECT_EQ(Client->GetActorLocation(), AfterFirst) << "a correction older than the last answer is stale";
+    const double Inf = std::numeric_limits<double>::infinity();
+    Movement->ClientAdjustPosition(SavedMove(5).TimeStamp, FVector(Inf, 0.0, 0.0), FVector(0.0, 0.0, 0.0), Corrected.EndPackedMovementMode);
+    EXPECT_EQ(Client->GetActorLocation(), AfterFirst) << "a correction with non-finite numbers is ignored";
+}
+
+TEST_F(FClientAnswerTest, TheClientsMoveDeltaIsTheOneTheServerTakesFromTheTimeStamps)
+{
+    float Previous = 0.0f;
+    for (const FSavedMovePtr& Move : ClientData().SavedMoves)
+    {
+        EXPECT_EQ(Move->DeltaTime, Move->TimeStamp - Previous);
+        Previous = Move->TimeStamp;
+    }
+    // More than the half second of moves, so that none is clamped.
+    Server->GetCharacterMovement()->GetPredictionData_Server()->TimeBudget = 1.0f;
+    for (const FSavedMovePtr& Move : ClientData().SavedMoves)
+    {
+        FCharacterNetworkMove Sent{Move->TimeStamp, Move->Acceleration, Move->SavedLocation, Move->GetCompressedFlags(),
+                                   Move->EndPackedMovementMode};
+        ASSERT_EQ(Server->GetCharacterMovement()->ServerPerformMove(Sent), EServerMoveVerdict::Performed);
+    }
+    EXPECT_TRUE((Server->GetActorLocation() - FVector(0.0, 1000.0, 0.0)).Equals(Client->GetActorLocation(), 1e-6));
+}
