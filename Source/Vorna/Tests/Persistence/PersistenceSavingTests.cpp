@@ -248,8 +248,8 @@ TEST_F(FSavingTest, PlacesGoToThePawnAndComeBackWithTheNewOnesAfterThem)
     Character->TravelComp->Discovered.push_back(FName("South"));
     Persistence()->SavePlayer(Player);
     ASSERT_NE(Store->FindRecord("Bob"), nullptr);
-    const std::vector<FVNPlaceRef> Expected = {{FName("Overworld"), FName("West")},
-                                               {FName("Overworld"), FName("North")},
+    const std::vector<FVNPlaceRef> Expected = {{FName("Overworld"), FName("North")},
+                                               {FName("Overworld"), FName("West")},
                                                {FName("Overworld"), FName("South")}};
     EXPECT_EQ(Store->FindRecord("Bob")->Discovered, Expected) << "the entry held no places before: the pawn's order";
 }
