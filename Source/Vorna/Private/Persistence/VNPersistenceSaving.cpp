@@ -46,6 +46,44 @@ bool IsTravelling(const AVNCharacter& Character)
     return Character.TravelComp && Character.TravelComp->Shown.bTravelling;
 }
 
+// The record keeps places of every zone; the traveller keeps the gateway ids of its own world.
+// The known places stay in their order and the traveller's new ones follow.
+std::vector<FVNPlaceRef> PlacesShown(const UVNTravellerComponent& Traveller, FName Zone,
+                                     const std::vector<FVNPlaceRef>& Known)
+{
+    std::vector<FVNPlaceRef> Places = Known;
+    for (const FName& Gateway : Traveller.Discovered)
+    {
+        const FVNPlaceRef Place{Zone, Gateway};
+        if (std::find(Places.begin(), Places.end(), Place) == Places.end())
+        {
+            Places.push_back(Place);
+        }
+    }
+    return Places;
+}
+
+// The record's places of this zone first, in their order, then those the traveller had besides.
+void GivePlaces(UVNTravellerComponent& Traveller, FName Zone, const std::vector<FVNPlaceRef>& Places)
+{
+    std::vector<FName> Gateways;
+    for (const FVNPlaceRef& Place : Places)
+    {
+        if (Place.Zone == Zone && std::find(Gateways.begin(), Gateways.end(), Place.Gateway) == Gateways.end())
+        {
+            Gateways.push_back(Place.Gateway);
+        }
+    }
+    for (const FName& Own : Traveller.Discovered)
+    {
+        if (std::find(Gateways.begin(), Gateways.end(), Own) == Gateways.end())
+        {
+            Gateways.push_back(Own);
+        }
+    }
+    Traveller.Discovered = std::move(Gateways);
+}
+
 // The record as the controller and its pawn show it now.
 FVNPlayerRecord RecordFromController(APlayerController* Player, const std::string& PlayerId)
 {
@@ -87,9 +125,10 @@ FVNPlayerRecord RecordFromController(APlayerController* Player, const std::strin
 FVNPlayerRecord UVNPersistence::BuildRecord(APlayerController* Player, FVNTrackedPlayer& Entry)
 {
     FVNPlayerRecord Record = RecordFromController(Player, Entry.PlayerId);
-    // The traveller's own list, which already holds every place of the loaded record.
-    const auto* Character = Cast<AVNCharacter>(Player ? Player->GetPawn() : nullptr);
-    Record.Discovered = Character && Character->TravelComp ? Character->TravelComp->Discovered : Entry.Record.Discovered;
+    const auto* Character = Player ? Cast<AVNCharacter>(Player->GetPawn()) : nullptr;
+    Record.Discovered = Character && Character->TravelComp
+                            ? PlacesShown(*Character->TravelComp, UVNOnlineSettings::GetZone(Player), Entry.Record.Discovered)
+                            : Entry.Record.Discovered;
     if (!Record.bHasLocation && Entry.Record.bHasLocation)
     {
         Record.Location = Entry.Record.Location;
@@ -113,16 +152,7 @@ void UVNPersistence::ApplyRecord(APlayerController* Player, const FVNPlayerRecor
     auto* Character = Cast<AVNCharacter>(Player->GetPawn());
     if (Character && Character->TravelComp)
     {
-        // Places found before the record arrived stay found.
-        std::vector<FVNPlaceRef> Merged = Record.Discovered;
-        for (const FVNPlaceRef& Place : Character->TravelComp->Discovered)
-        {
-            if (std::find(Merged.begin(), Merged.end(), Place) == Merged.end())
-            {
-                Merged.push_back(Place);
-            }
-        }
-        Character->TravelComp->Discovered = std::move(Merged);
+        GivePlaces(*Character->TravelComp, UVNOnlineSettings::GetZone(Player), Record.Discovered);
     }
     if (!Character || !GetDefault<UVNOnlineSettings>()->bRestorePosition || !Record.bHasLocation ||
         !IsFinite(Record.Location) || Record.Zone != UVNOnlineSettings::GetZone(Player) || IsTravelling(*Character))

@@ -110,7 +110,7 @@ bool UVNTravellerComponent::Discover(const AVNGateway* Gateway)
     {
         return false;
     }
-    Discovered.push_back(Gateway->GetPlace());
+    Discovered.push_back(Gateway->GetPlace().Gateway);
     return true;
 }
 
@@ -120,6 +120,6 @@ bool UVNTravellerComponent::HasDiscovered(const AVNGateway* Gateway) const
     {
         return false;
     }
-    const FVNPlaceRef Place = Gateway->GetPlace();
+    const FName Place = Gateway->GetPlace().Gateway;
     return std::find(Discovered.begin(), Discovered.end(), Place) != Discovered.end();
 }

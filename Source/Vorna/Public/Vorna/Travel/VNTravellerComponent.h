@@ -10,6 +10,7 @@
 
 #include "World/ActorComponent.h"
 
+#include "Core/Name.h"
 #include "Core/Vector.h"
 
 #include <string>
@@ -40,7 +41,9 @@ public:
 
     // Replicated to the owner only.
     FVNTravelView Shown;
-    std::vector<FVNPlaceRef> Discovered;
+    // The ids of this world's gateways the player has found (GetPlace's gateway part), in the order
+    // found; the player record keeps them as places of this world's zone.
+    std::vector<FName> Discovered;
 
     // Server only: the travel subsystem's fields for this member's trip.
     float EntryHealth = 0.0f;
