@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-VN_IMPLEMENT_CLASS(UAnimSequence)
 VN_IMPLEMENT_CLASS(UAnimMontage)
 VN_IMPLEMENT_CLASS(UAnimInstance)
 
@@ -142,6 +141,7 @@ bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
 
 void UAnimInstance::Tick(float DeltaSeconds)
 {
+    NativeUpdateAnimation(DeltaSeconds);
     if (BaseClip && BaseClip->GetPlayLength() > 0.0f)
     {
         const float Length = BaseClip->GetPlayLength();

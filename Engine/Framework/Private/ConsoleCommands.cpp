@@ -6,7 +6,9 @@
 #include "World/World.h"
 
 #include "Core/Log.h"
+#include "Core/Utf16.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -141,7 +143,10 @@ bool Execute(UObject* Target, UWorld* World, const std::string& Line, std::strin
         Engine->second(World, std::string(Args), OutReply);
         return true;
     }
-    OutReply = "Command not recognized: " + VNString::Trim(Line).substr(0, 128);
+    // The line is outside input: shown cut, with broken or control characters replaced.
+    std::string Shown = VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(VNString::Trim(Line)), 128);
+    std::replace_if(Shown.begin(), Shown.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; }, '?');
+    OutReply = "Command not recognized: " + Shown;
     return false;
 }
 } // namespace VNConsole

@@ -35,7 +35,7 @@ bool OpenClientWorld(FWorldContext& Context, UNetDriver& Driver, const std::stri
         return false;
     }
     UWorld* World = UWorld::CreateWorld(MapName, ENetMode::Client, Context.GameInstance);
-    World->URLOptions = Context.LocalPlayerOptions;
+    World->URLOptions = Context.JoinOptions;
     Context.World = World;
     Context.GameInstance->SetWorld(World);
     std::string GameModeName;
@@ -131,6 +131,7 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
         Options += "?" + Option;
     }
     Options += Context.LocalPlayerOptions;
+    Context.JoinOptions = Options;
     auto* Driver = NewObject<UNetDriver>(Context.GameInstance);
     FWorldContext* Target = &Context;
     FNetClientHooks Hooks;

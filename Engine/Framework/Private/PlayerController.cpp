@@ -16,6 +16,7 @@
 
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
+#include "Core/StringUtil.h"
 
 VN_IMPLEMENT_CLASS(APlayerController)
 
@@ -129,7 +130,22 @@ void APlayerController::PawnLeavingGame()
 std::string APlayerController::ConsoleCommand(const std::string& Command, bool bWriteToLog)
 {
     std::string Reply;
-    VNConsole::Execute(this, GetWorld(), Command, Reply);
+    // The controller's own commands first, then the pawn's, then the HUD's.
+    const std::string_view Line = VNString::TrimView(Command);
+    const std::string_view Name = Line.substr(0, Line.find_first_of(" \t"));
+    UObject* Target = this;
+    if (!VNConsole::HasExec(this, Name))
+    {
+        if (APawn* Possessed = GetPawn(); Possessed && VNConsole::HasExec(Possessed, Name))
+        {
+            Target = Possessed;
+        }
+        else if (MyHUD && VNConsole::HasExec(MyHUD, Name))
+        {
+            Target = MyHUD;
+        }
+    }
+    VNConsole::Execute(Target, GetWorld(), Command, Reply);
     if (bWriteToLog && !Reply.empty())
     {
         VN_LOG(LogCore, Log, "%s", Reply.c_str());

@@ -153,6 +153,17 @@ void FCollisionWorld::Flush()
 void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
 {
     Proxy.bDirty = false;
+    // Nothing can hit a primitive without query collision: it stays out of the search.
+    if (!Proxy.Component->IsQueryCollisionEnabled())
+    {
+        if (Proxy.bInWorld)
+        {
+            World.removeCollisionObject(&Proxy.Object);
+            Proxy.bInWorld = false;
+        }
+        Proxy.Shape = nullptr;
+        return;
+    }
     FCollisionGeometry Geometry;
     const bool bHasGeometry = Proxy.Component->GetScaledCollisionGeometry(Geometry);
     Geometry = ThickenedGeometry(Geometry);

@@ -2,6 +2,8 @@
 // current shape, and forgets it when it goes.
 #include "PhysicsTestWorld.h"
 
+#include <functional>
+
 namespace
 {
 bool TraceAlongX(UCollisionScene* Scene, double Y, FHitResult& Hit)
@@ -127,5 +129,37 @@ TEST_F(FPhysicsTest, ScaledCapsuleSizesAreTheOnesTheSceneUses)
         FCollisionGeometry Geometry;
         ASSERT_TRUE(Capsule->GetScaledCollisionGeometry(Geometry));
         EXPECT_EQ(Geometry, FCollisionGeometry::MakeCapsule(Case.Radius, Case.HalfHeight));
+    }
+}
+
+TEST_F(FPhysicsTest, APrimitiveSwitchedOffAndOnAgainIsFoundWhereItIsThen)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(UBoxComponent*, bool)> Switch;
+    };
+    const FCase Cases[] = {
+        {"by its collision setting",
+         [](UBoxComponent* Box, bool bOn) { Box->SetCollisionEnabled(bOn ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision); }},
+        {"by profile",
+         [](UBoxComponent* Box, bool bOn) { Box->SetCollisionProfileName(bOn ? FCollisionProfiles::BlockAll() : FCollisionProfiles::NoCollision()); }},
+    };
+    double Y = 0.0;
+    for (const FCase& Case : Cases)
+    {
+        UBoxComponent* Box = AddBox(FVector(0.0, Y, 0.0), FVector(50.0, 50.0, 50.0));
+        FHitResult Hit;
+        ASSERT_TRUE(TraceAlongX(Scene, Y, Hit)) << Case.Name;
+        Case.Switch(Box, false);
+        EXPECT_FALSE(TraceAlongX(Scene, Y, Hit)) << Case.Name;
+        // Moved and grown while it was off.
+        Box->SetWorldLocation(FVector(300.0, Y, 0.0));
+        Box->SetBoxExtent(FVector(10.0, 50.0, 50.0));
+        EXPECT_FALSE(TraceAlongX(Scene, Y, Hit)) << Case.Name;
+        Case.Switch(Box, true);
+        ASSERT_TRUE(TraceAlongX(Scene, Y, Hit)) << Case.Name;
+        EXPECT_NEAR(Hit.ImpactPoint.X, 290.0, 1e-6) << Case.Name;
+        Y += 1000.0;
     }
 }

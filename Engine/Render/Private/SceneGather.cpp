@@ -5,6 +5,7 @@
 #include "Render/Material.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/SceneView.h"
+#include "Render/SkeletalMeshComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
@@ -75,6 +76,24 @@ void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Ou
     Out.ProceduralMeshes.push_back(Item);
 }
 
+void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
+{
+    const USkeletalMesh* Asset = Mesh.GetSkeletalMesh();
+    if (!Asset || Mesh.GetSkinMatrices().size() != Asset->GetBones().size())
+    {
+        return;
+    }
+    FSkeletalDrawItem Item;
+    Item.Mesh = Asset;
+    Item.Transform = Mesh.GetComponentTransform();
+    Item.Skin = Mesh.GetSkinMatrices();
+    if (Mesh.GetNumMaterials() > 0)
+    {
+        GatherMaterial(Mesh, Item.Color, Item.Glow);
+    }
+    Out.SkeletalMeshes.push_back(std::move(Item));
+}
+
 void GatherText(const UTextRenderComponent& Text, FRenderScene& Out)
 {
     if (Text.Text.empty() || !(Text.WorldSize > 0.0f))
@@ -100,6 +119,10 @@ void GatherPrimitive(const UPrimitiveComponent& Primitive, FRenderScene& Out)
     else if (const auto* Procedural = Cast<UProceduralMeshComponent>(&Primitive))
     {
         GatherProceduralMesh(*Procedural, Out);
+    }
+    else if (const auto* Skeletal = Cast<USkeletalMeshComponent>(&Primitive))
+    {
+        GatherSkeletalMesh(*Skeletal, Out);
     }
     else if (const auto* Text = Cast<UTextRenderComponent>(&Primitive))
     {

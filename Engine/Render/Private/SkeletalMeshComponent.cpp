@@ -1,5 +1,7 @@
 #include "Render/SkeletalMeshComponent.h"
 
+#include "Animation/AnimPose.h"
+
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(USkeletalMeshComponent)
@@ -7,6 +9,16 @@ VN_IMPLEMENT_CLASS(USkeletalMeshComponent)
 USkeletalMeshComponent::USkeletalMeshComponent()
 {
     bCanEverTick = true;
+}
+
+void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh)
+{
+    SkeletalMesh = NewMesh;
+    if (AnimScriptInstance)
+    {
+        AnimScriptInstance->SetSkeletalMesh(SkeletalMesh);
+    }
+    RefreshPose();
 }
 
 void USkeletalMeshComponent::SetAnimInstanceClass(UClass* Class)
@@ -19,6 +31,7 @@ void USkeletalMeshComponent::SetAnimInstanceClass(UClass* Class)
     if (Class && Class->IsChildOf(UAnimInstance::StaticClass()))
     {
         AnimScriptInstance = NewObject<UAnimInstance>(this, Class);
+        AnimScriptInstance->SetSkeletalMesh(SkeletalMesh);
     }
 }
 
@@ -30,4 +43,35 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime)
     {
         AnimScriptInstance->Tick(DeltaTime);
     }
+    RefreshPose();
+}
+
+void USkeletalMeshComponent::RefreshPose()
+{
+    if (!SkeletalMesh)
+    {
+        ComponentPose.clear();
+        SkinMatrices.clear();
+        return;
+    }
+    VNAnimPose::EvaluateLocal(*SkeletalMesh, AnimScriptInstance, LocalPose);
+    VNAnimPose::ToComponentSpace(*SkeletalMesh, LocalPose, ComponentPose);
+    VNAnimPose::BuildSkinMatrices(*SkeletalMesh, ComponentPose, SkinMatrices);
+    // Whatever hangs on a bone moves with it.
+    UpdateChildTransforms();
+}
+
+bool USkeletalMeshComponent::DoesSocketExist(FName SocketName) const
+{
+    return SkeletalMesh && SkeletalMesh->FindBoneIndex(SocketName.ToString()) >= 0;
+}
+
+FTransform USkeletalMeshComponent::GetSocketTransform(FName SocketName) const
+{
+    const int32 Bone = SkeletalMesh && !SocketName.IsNone() ? SkeletalMesh->FindBoneIndex(SocketName.ToString()) : -1;
+    if (Bone < 0 || static_cast<size_t>(Bone) >= ComponentPose.size())
+    {
+        return GetComponentTransform();
+    }
+    return ComponentPose[Bone] * GetComponentTransform();
 }

@@ -7,6 +7,7 @@
 #include "Render/SceneView.h"
 
 #include "OffscreenVideo.h"
+#include "SkinnedTestMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -195,5 +196,30 @@ TEST_F(FOpenGLRendererTest, ProceduralSectionsShowTheirVertexColoursAndFollowEdi
     Centre = Draw().GetPixel(160, 90);
     EXPECT_GT(Centre.B, 2 * Centre.G + 20) << "uploaded again after the edit: " << Centre.ToString();
     EXPECT_EQ(Renderer->GetStats().ProceduralSectionsDrawn, 1);
+    Mesh->DestroyObject();
+}
+
+TEST_F(FOpenGLRendererTest, SkinnedMeshesAreDrawnWhereTheirBonesPutThem)
+{
+    USkeletalMesh* Mesh = MakeArmMesh();
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    // The square faces the camera 300 ahead, its centre on the view axis in the reference pose.
+    auto DrawWithArmAt = [&](const FVector& Arm) {
+        Scene.SkeletalMeshes.clear();
+        FSkeletalDrawItem Item;
+        Item.Mesh = Mesh;
+        Item.Transform = FTransform(FVector(300, 0, -100));
+        Item.Skin = {FSkinMatrix(), FSkinMatrix::FromTransform(FTransform(Arm)) * Mesh->GetInverseBind()[1]};
+        Scene.SkeletalMeshes.push_back(Item);
+        return Draw();
+    };
+    const FImage Rest = DrawWithArmAt(FVector(0, 0, 100));
+    EXPECT_GT(Rest.GetPixel(160, 90).G, 2 * Rest.GetPixel(160, 90).R + 20) << Rest.GetPixel(160, 90).ToString();
+    EXPECT_EQ(Renderer->GetStats().SkeletalMeshesDrawn, 1);
+
+    // The arm moved 150 to the right: 80 pixels at 300 ahead.
+    const FImage Moved = DrawWithArmAt(FVector(0, 150, 100));
+    EXPECT_GT(Moved.GetPixel(240, 90).G, 2 * Moved.GetPixel(240, 90).R + 20) << Moved.GetPixel(240, 90).ToString();
+    EXPECT_GT(Moved.GetPixel(160, 90).B, Moved.GetPixel(160, 90).G) << "sky where the square was";
     Mesh->DestroyObject();
 }

@@ -1,9 +1,16 @@
 #include "Render/SkeletalMeshComponent.h"
 
+#include "Render/RenderScene.h"
+#include "Render/SceneGather.h"
+#include "Render/SceneView.h"
+#include "Render/StaticMeshComponent.h"
+
 #include "World/World.h"
 
 #include "Object/Class.h"
 #include "Object/Reflection.h"
+
+#include "SkinnedTestMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +55,76 @@ TEST(SkeletalMeshComponent, IsAClassOfItsOwnMadeAsADefaultSubobjectAndAttached)
     FCollisionGeometry Shape;
     EXPECT_FALSE(Body->Mesh->GetCollisionGeometry(Shape)) << "no asset, no shape";
     World->DestroyWorld();
+}
+
+namespace
+{
+class FPosedBodyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld("BodyMap", ENetMode::DedicatedServer, nullptr);
+        World->BeginPlay();
+        Body = World->SpawnActor<ABodyActor>(FTransform(FVector(10, 20, 100)));
+        Asset = MakeArmMesh();
+        Held = NewObject<UStaticMeshComponent>(Body);
+        Held->RegisterComponent();
+    }
+    void TearDown() override
+    {
+        World->DestroyWorld();
+        Asset->DestroyObject();
+    }
+
+    UWorld* World = nullptr;
+    ABodyActor* Body = nullptr;
+    USkeletalMesh* Asset = nullptr;
+    UStaticMeshComponent* Held = nullptr;
+};
+} // namespace
+
+TEST_F(FPosedBodyTest, AClipMovesTheSocketAndWhatHangsOnIt)
+{
+    Body->Mesh->SetSkeletalMesh(Asset);
+    Body->Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    EXPECT_TRUE(Body->Mesh->DoesSocketExist("arm"));
+    EXPECT_FALSE(Body->Mesh->DoesSocketExist("hand_r"));
+    Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "arm");
+    Held->SetRelativeLocation(FVector(0, 10, 0));
+    // The mesh sits 90 below the body's root at (10, 20, 100): the arm 100 above it.
+    EXPECT_EQ(Held->GetComponentLocation(), FVector(10, 30, 110));
+
+    Body->Mesh->GetAnimInstance()->PlayClip(Asset->FindClip("Raise"), false);
+    // On a dedicated server too: the clip advances and the bones follow.
+    World->Tick(0.5f);
+    EXPECT_NEAR(Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 135.0, 1e-6);
+    EXPECT_NEAR(Held->GetComponentLocation().Z, 135.0, 1e-6);
+    EXPECT_EQ(Body->Mesh->GetSocketTransform("missing").GetLocation(), Body->Mesh->GetComponentLocation())
+        << "an unknown socket is the component itself";
+
+    Body->Mesh->SetSkeletalMesh(nullptr);
+    EXPECT_FALSE(Body->Mesh->DoesSocketExist("arm"));
+    EXPECT_TRUE(Body->Mesh->GetSkinMatrices().empty());
+}
+
+TEST_F(FPosedBodyTest, TheSceneGathersTheMeshWithItsPoseOnlyWhenItHasOne)
+{
+    FSceneView View;
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, View, Scene);
+    EXPECT_TRUE(Scene.SkeletalMeshes.empty()) << "no asset, nothing drawn";
+
+    Body->Mesh->SetSkeletalMesh(Asset);
+    VNScene::GatherScene(*World, View, Scene);
+    ASSERT_EQ(Scene.SkeletalMeshes.size(), 1u);
+    const FSkeletalDrawItem& Item = Scene.SkeletalMeshes[0];
+    EXPECT_EQ(Item.Mesh, Asset);
+    EXPECT_EQ(Item.Transform.GetLocation(), FVector(10, 20, 10));
+    ASSERT_EQ(Item.Skin.size(), 2u);
+    EXPECT_EQ(Item.Skin[1].TransformPosition(FVector(0, 0, 120)), FVector(0, 0, 120)) << "the reference pose moves nothing";
+
+    Body->Mesh->SetVisibility(false);
+    VNScene::GatherScene(*World, View, Scene);
+    EXPECT_TRUE(Scene.SkeletalMeshes.empty());
 }

@@ -45,7 +45,7 @@ bool UPrimitiveComponent::SetCollisionProfileName(FName Profile)
         return false;
     }
     CollisionProfileName = Profile;
-    CollisionEnabled = Found->Enabled;
+    SetCollisionEnabled(Found->Enabled);
     ObjectType = Found->ObjectType;
     Responses = Found->Responses;
     return true;
@@ -75,6 +75,16 @@ bool UPrimitiveComponent::GetScaledCollisionGeometry(FCollisionGeometry& Out) co
     }
     Out = Local.Scaled(GetComponentScale());
     return true;
+}
+
+void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled NewEnabled)
+{
+    const bool bWasQueried = IsQueryCollisionEnabled();
+    CollisionEnabled = NewEnabled;
+    if (bWasQueried != IsQueryCollisionEnabled())
+    {
+        MarkCollisionShapeDirty();
+    }
 }
 
 void UPrimitiveComponent::MarkCollisionShapeDirty()

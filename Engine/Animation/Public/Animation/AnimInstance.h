@@ -2,16 +2,23 @@
 // plays one clip on loop (the base animation) and one montage per slot on top;
 // a new montage on a slot stops the one before. It advances wherever it ticks,
 // on servers and headless clients too, so the rules that pause and freeze
-// animations by their position hold on every machine.
+// animations by their position hold on every machine. Subclasses choose their
+// base clip in NativeUpdateAnimation, from the clips of the mesh they animate.
 #pragma once
 #include "Animation/AnimMontage.h"
 
 #include <vector>
 
+class USkeletalMesh;
+
 class UAnimInstance : public UObject
 {
     VN_CLASS(UAnimInstance, UObject)
 public:
+    // The mesh being animated (its clips are there to choose from); set by the owning component.
+    void SetSkeletalMesh(const USkeletalMesh* Mesh) { SkeletalMesh = Mesh; }
+    const USkeletalMesh* GetSkeletalMesh() const { return SkeletalMesh; }
+
     // The single-clip player: the base animation, looping or not, at a rate.
     void PlayClip(const UAnimSequence* Clip, bool bLoop, float Rate = 1.0f);
     const UAnimSequence* GetClip() const { return BaseClip; }
@@ -33,7 +40,15 @@ public:
     void Montage_SetPlayRate(UAnimMontage* Montage, float NewPlayRate);
     bool Montage_IsPlaying(const UAnimMontage* Montage) const;
 
+    // Playing and blending-out montages, oldest first.
+    const std::vector<UAnimMontage*>& GetMontages() const { return Montages; }
+
+    // NativeUpdateAnimation, then the clips advance.
     void Tick(float DeltaSeconds);
+
+protected:
+    // Called first in every tick: the place to steer the base clip.
+    virtual void NativeUpdateAnimation(float) {}
 
 private:
     bool Owns(const UAnimMontage* Montage) const;
@@ -42,6 +57,6 @@ private:
     float BasePosition = 0.0f;
     float BaseRate = 1.0f;
     bool bBaseLoop = true;
-    // Playing and blending-out montages, oldest first.
+    const USkeletalMesh* SkeletalMesh = nullptr;
     std::vector<UAnimMontage*> Montages;
 };

@@ -76,7 +76,7 @@ TParam<T> ReadParam(std::string_view& Cursor, bool bRestOfLine)
 }
 
 template <class... Args, size_t... I>
-std::tuple<TParam<Args>...> ReadParams(std::string_view Cursor, std::index_sequence<I...>)
+std::tuple<TParam<Args>...> ReadParams([[maybe_unused]] std::string_view Cursor, std::index_sequence<I...>)
 {
     constexpr size_t Count = sizeof...(Args);
     constexpr bool IsText[] = {std::is_same_v<TParam<Args>, std::string>..., false};

@@ -34,6 +34,9 @@ struct FWorldContext
     std::string LastTravelFailure;
     // Options of the local player's join ("?Name=Ann").
     std::string LocalPlayerOptions;
+    // Every option of the join in progress (the address's, then the local player's); the client
+    // world keeps them as its URL options.
+    std::string JoinOptions;
     // The driver of this context's connection to a server, while it joins or plays (the
     // game instance owns it, so it goes with the context).
     TWeakObjectPtr<UNetDriver> ClientDriver;

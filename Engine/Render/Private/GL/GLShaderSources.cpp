@@ -33,6 +33,31 @@ void main()
 }
 )";
 
+const char* const SkinnedMeshVertex = VN_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uBones[48];
+out vec3 vRelative;
+out vec3 vNormal;
+out vec4 vColor;
+void main()
+{
+    mat4 Skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+                aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+    vec4 World = uModel * (Skin * vec4(aPosition, 1.0));
+    vRelative = World.xyz;
+    vNormal = (uNormalMatrix * (Skin * vec4(aNormal, 0.0))).xyz;
+    vColor = aColor;
+    gl_Position = uViewProj * World;
+}
+)";
+
 const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
 in vec3 vRelative;
 in vec3 vNormal;

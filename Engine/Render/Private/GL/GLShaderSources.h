@@ -6,8 +6,11 @@
 namespace VNShaders
 {
 constexpr int MaxPointLightsPerDraw = 8;
+constexpr int MaxBonesPerDraw = 48;
 
 extern const char* const MeshVertex;
+// MeshVertex with each vertex moved by up to four bones (uBones, in the mesh's frame); MeshFragment shades it.
+extern const char* const SkinnedMeshVertex;
 extern const char* const MeshFragment;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;

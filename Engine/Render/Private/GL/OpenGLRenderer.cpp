@@ -1,16 +1,19 @@
 // FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
-// shapes and procedural sections (lit by the sun, a sky-and-ground ambient and
+// shapes, procedural sections and skinned meshes (lit by the sun, a sky-and-ground ambient and
 // up to eight nearby point lights each, fogged), then the sky behind them, then
 // world text.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
-// component is no longer drawn.
+// component is no longer drawn; a skeletal mesh's vertices are uploaded once
+// and kept while it is drawn, and only its bone matrices go up each frame.
 #include "GL/GLApi.h"
 #include "GL/GLMesh.h"
 #include "GL/GLProgram.h"
+#include "GL/GLSkinnedMesh.h"
 #include "GL/GLShaderSources.h"
 #include "GL/GLText.h"
 
+#include "Animation/SkeletalMesh.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/RenderLog.h"
 #include "Render/RenderScene.h"
@@ -22,6 +25,8 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+
+static_assert(USkeletalMesh::MaxBones == VNShaders::MaxBonesPerDraw, "the skinned shader's bone array");
 
 namespace
 {
@@ -66,6 +71,12 @@ FMeshData ToMeshData(const FProcMeshSection& Section)
     return Data;
 }
 
+struct FSkinnedCacheEntry
+{
+    uint64 LastFrame = 0;
+    std::unique_ptr<FGLSkinnedMesh> Mesh;
+};
+
 struct FProceduralCacheEntry
 {
     uint32 Revision = 0;
@@ -87,15 +98,20 @@ public:
 
 private:
     void DrawSky(const FRenderScene& Scene, const FSceneView& View);
-    void SetFrameUniforms(const FRenderScene& Scene, const FSceneView& View);
+    void SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View);
     bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
-    void SetPointLights(const FRenderScene& Scene, const FVector& Centre, double Radius, const FVector& Camera);
+    void SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
+                        const FVector& Camera);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
-    void SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color, float Glow);
+    void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
+                         float Glow);
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
 
     FGLProgram MeshProgram;
+    FGLProgram SkinnedProgram;
+    std::unordered_map<uint64, FSkinnedCacheEntry> Skinned;
     FGLProgram SkyProgram;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
@@ -125,6 +141,7 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
         return false;
     }
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
+        !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError))
     {
         return false;
@@ -171,6 +188,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     Stats.MeshesDrawn = 0;
     Stats.MeshesCulled = 0;
     Stats.ProceduralSectionsDrawn = 0;
+    Stats.SkeletalMeshesDrawn = 0;
     Stats.PointLightsUsed = static_cast<int32>(Scene.PointLights.size());
     const double Focal = View.GetFocalPixels();
     SideTanX = 0.5 * View.SizeX / Focal;
@@ -182,9 +200,10 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glEnable(GL_DEPTH_TEST);
     GL.glDepthFunc(GL_LESS);
     MeshProgram.Use();
-    SetFrameUniforms(Scene, View);
+    SetFrameUniforms(MeshProgram, Scene, View);
     DrawMeshes(Scene, View);
     DrawProceduralMeshes(Scene, View);
+    DrawSkeletalMeshes(Scene, View);
     // The sky last, at the far plane: only where nothing was drawn (software rasterisers save most).
     GL.glDepthFunc(GL_LEQUAL);
     GL.glDepthMask(GL_FALSE);
@@ -225,16 +244,16 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     GL.glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void FOpenGLRenderer::SetFrameUniforms(const FRenderScene& Scene, const FSceneView& View)
+void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View)
 {
     FGLApi& GL = GetGL();
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
-    GL.glUniformMatrix4fv(MeshProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
-    SetVector3(MeshProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
-    SetColor3(MeshProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
-    SetColor3(MeshProgram.Uniform("uSkyAmbient"), SkyAmbient);
-    SetColor3(MeshProgram.Uniform("uGroundAmbient"), GroundAmbient);
-    GL.glUniform1i(MeshProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    GL.glUniformMatrix4fv(Program.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
+    SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
+    SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
+    SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient);
+    SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient);
+    GL.glUniform1i(Program.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
     if (Scene.bHasFog)
     {
         const float Falloff = Scene.Fog.HeightFalloff / 1000.0f;
@@ -242,8 +261,8 @@ void FOpenGLRenderer::SetFrameUniforms(const FRenderScene& Scene, const FSceneVi
         const double Exponent = FMath::Clamp(-static_cast<double>(Falloff) * Above, -60.0, 60.0);
         const float AtCamera = static_cast<float>(Scene.Fog.Density / 1000.0 * std::exp(Exponent));
         const float Fog[4] = {AtCamera, Falloff, Scene.Fog.StartDistance, Scene.Fog.MaxOpacity};
-        GL.glUniform4fv(MeshProgram.Uniform("uFog"), 1, Fog);
-        SetColor3(MeshProgram.Uniform("uFogColor"), Scene.Fog.Color);
+        GL.glUniform4fv(Program.Uniform("uFog"), 1, Fog);
+        SetColor3(Program.Uniform("uFogColor"), Scene.Fog.Color);
     }
 }
 
@@ -263,7 +282,8 @@ bool FOpenGLRenderer::IsInView(const FSceneView& View, const FVector& Centre, do
     return std::abs(Right) - Forward * SideTanX <= Radius * SideX && std::abs(Up) - Forward * SideTanY <= Radius * SideY;
 }
 
-void FOpenGLRenderer::SetPointLights(const FRenderScene& Scene, const FVector& Centre, double Radius, const FVector& Camera)
+void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
+                                     const FVector& Camera)
 {
     struct FNear
     {
@@ -307,23 +327,23 @@ void FOpenGLRenderer::SetPointLights(const FRenderScene& Scene, const FVector& C
         Colors[I * 3 + 2] = Light.Color.B * Strength;
     }
     FGLApi& GL = GetGL();
-    GL.glUniform1i(MeshProgram.Uniform("uPointCount"), Count);
+    GL.glUniform1i(Program.Uniform("uPointCount"), Count);
     if (Count > 0)
     {
-        GL.glUniform4fv(MeshProgram.Uniform("uPointPosition"), Count, Positions);
-        GL.glUniform3fv(MeshProgram.Uniform("uPointColor"), Count, Colors);
+        GL.glUniform4fv(Program.Uniform("uPointPosition"), Count, Positions);
+        GL.glUniform3fv(Program.Uniform("uPointColor"), Count, Colors);
     }
 }
 
-void FOpenGLRenderer::SetDrawUniforms(const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
-                                      float Glow)
+void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
+                                      const FLinearColor& Color, float Glow)
 {
     FGLApi& GL = GetGL();
-    GL.glUniformMatrix4fv(MeshProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);
-    GL.glUniformMatrix4fv(MeshProgram.Uniform("uNormalMatrix"), 1, GL_FALSE, VNMatrix::NormalMatrix(Transform).M);
+    GL.glUniformMatrix4fv(Program.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);
+    GL.glUniformMatrix4fv(Program.Uniform("uNormalMatrix"), 1, GL_FALSE, VNMatrix::NormalMatrix(Transform).M);
     const float Base[4] = {Color.R, Color.G, Color.B, Color.A};
-    GL.glUniform4fv(MeshProgram.Uniform("uBaseColor"), 1, Base);
-    GL.glUniform1f(MeshProgram.Uniform("uGlow"), Glow);
+    GL.glUniform4fv(Program.Uniform("uBaseColor"), 1, Base);
+    GL.glUniform1f(Program.Uniform("uGlow"), Glow);
 }
 
 void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View)
@@ -337,8 +357,8 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             ++Stats.MeshesCulled;
             continue;
         }
-        SetPointLights(Scene, Item.Transform.GetLocation(), Radius, Camera);
-        SetDrawUniforms(Item.Transform, Camera, Item.Color, Item.Glow);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
     }
@@ -373,8 +393,8 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
-        SetPointLights(Scene, Item.Transform.GetLocation(), 1.0e6, Camera);
-        SetDrawUniforms(Item.Transform, Camera, Item.Color, Item.Glow);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera);
+        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
             if (!Section->IsEmpty())
@@ -385,6 +405,46 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
         }
     }
     std::erase_if(Procedural, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
+}
+
+void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View)
+{
+    if (Scene.SkeletalMeshes.empty())
+    {
+        Skinned.clear();
+        return;
+    }
+    const FVector& Camera = View.ViewInfo.Location;
+    SkinnedProgram.Use();
+    SetFrameUniforms(SkinnedProgram, Scene, View);
+    for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
+    {
+        // A posed limb reaches no further than twice the reference pose's radius.
+        const FVector& Scale = Item.Transform.GetScale3D();
+        const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+        if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
+            !IsInView(View, Item.Transform.GetLocation(), Radius))
+        {
+            ++Stats.MeshesCulled;
+            continue;
+        }
+        const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
+        FSkinnedCacheEntry& Entry = Skinned[Key];
+        if (!Entry.Mesh)
+        {
+            Entry.Mesh = std::make_unique<FGLSkinnedMesh>();
+            Entry.Mesh->Upload(*Item.Mesh);
+        }
+        Entry.LastFrame = Stats.FramesDrawn;
+        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
+        GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
+                                   Item.Skin.front().M);
+        Entry.Mesh->Draw();
+        ++Stats.SkeletalMeshesDrawn;
+    }
+    std::erase_if(Skinned, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
+    MeshProgram.Use();
 }
 
 bool FOpenGLRenderer::ReadPixels(FImage& OutImage, std::string&)

@@ -3,6 +3,8 @@
 // tests read it without a GPU. Colours are linear light.
 #pragma once
 #include "Render/StaticMesh.h"
+
+#include "Animation/SkinMatrix.h"
 #include "Render/TextRenderComponent.h"
 
 #include "Core/Color.h"
@@ -12,6 +14,7 @@
 #include <vector>
 
 class UProceduralMeshComponent;
+class USkeletalMesh;
 
 struct FMeshDrawItem
 {
@@ -28,6 +31,17 @@ struct FProceduralDrawItem
     uint64 CacheKey = 0;
     uint32 Revision = 0;
     FTransform Transform;
+    FLinearColor Color = FLinearColor::White;
+    float Glow = 0.0f;
+};
+
+struct FSkeletalDrawItem
+{
+    // A loaded asset: it lives for the process, so the renderer may keep its vertices.
+    const USkeletalMesh* Mesh = nullptr;
+    FTransform Transform;
+    // One per bone, in the mesh's frame.
+    std::vector<FSkinMatrix> Skin;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
 };
@@ -73,6 +87,7 @@ struct FRenderScene
 {
     std::vector<FMeshDrawItem> Meshes;
     std::vector<FProceduralDrawItem> ProceduralMeshes;
+    std::vector<FSkeletalDrawItem> SkeletalMeshes;
     std::vector<FPointLightItem> PointLights;
     std::vector<FTextItem> Texts;
     // The brightest directional light; a world without one gets DefaultSun.

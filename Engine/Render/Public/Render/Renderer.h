@@ -19,6 +19,7 @@ struct FRenderStats
     int32 MeshesDrawn = 0;
     int32 MeshesCulled = 0;
     int32 ProceduralSectionsDrawn = 0;
+    int32 SkeletalMeshesDrawn = 0;
     int32 TextsDrawn = 0;
     int32 PointLightsUsed = 0;
 };

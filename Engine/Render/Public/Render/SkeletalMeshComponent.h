@@ -1,13 +1,14 @@
-// USkeletalMeshComponent: the body mesh of an animated actor. There are no
-// skeletal assets yet, so it draws nothing of its own and collides with
-// nothing; it holds the place (attachment, visibility, materials) that
-// character content will fill, the setting for when its pose updates, and the
-// animation instance it owns. The instance ticks with the component wherever
-// it plays, rendered or not, so clips advance on servers too.
+// USkeletalMeshComponent: the body mesh of an animated actor. It draws the
+// skeletal mesh it is given (the asset is shared, not owned), posed each tick
+// by the animation instance it owns; without a mesh it draws nothing. It
+// collides with nothing. The instance ticks with the component wherever it
+// plays, rendered or not, so clips advance on servers too; the pose follows
+// (sockets are bones, and what is attached to one moves with it).
 #pragma once
 #include "Render/MeshComponent.h"
 
 #include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMesh.h"
 
 #include "Object/Enum.h"
 
@@ -21,13 +22,29 @@ class USkeletalMeshComponent : public UMeshComponent
 public:
     USkeletalMeshComponent();
 
+    // Null clears it. The animation instance is told, and the reference pose shows until it ticks.
+    void SetSkeletalMesh(USkeletalMesh* NewMesh);
+    USkeletalMesh* GetSkeletalMesh() const { return SkeletalMesh; }
     // Makes an instance of Class (an animation instance class) to animate this mesh; null clears it.
     void SetAnimInstanceClass(UClass* Class);
     UAnimInstance* GetAnimInstance() const { return AnimScriptInstance; }
     void TickComponent(float DeltaTime) override;
 
+    // Sockets are the mesh's bones, by name.
+    bool DoesSocketExist(FName SocketName) const override;
+    FTransform GetSocketTransform(FName SocketName) const override;
+    // Each bone in the component's frame, and the matrices the renderer skins with.
+    const std::vector<FTransform>& GetComponentSpaceTransforms() const { return ComponentPose; }
+    const std::vector<FSkinMatrix>& GetSkinMatrices() const { return SkinMatrices; }
+    // Poses the mesh from the animation instance now (ticking does this).
+    void RefreshPose();
+
     EVisibilityBasedAnimTickOption VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPose;
 
 private:
+    USkeletalMesh* SkeletalMesh = nullptr;
     UAnimInstance* AnimScriptInstance = nullptr;
+    std::vector<FTransform> LocalPose;
+    std::vector<FTransform> ComponentPose;
+    std::vector<FSkinMatrix> SkinMatrices;
 };

@@ -6,7 +6,9 @@
 // A registered primitive with geometry is part of its world's collision scene:
 // it joins when it registers, tells the scene when its transform or shape
 // changes, and leaves when it unregisters or is destroyed. The scene reads the
-// component's settings at query time, so changing them needs no notice.
+// component's settings at query time, so changing them needs no notice, except
+// for switching query collision: a primitive without it stays out of the scene
+// (no query could hit it) until it is switched on again.
 #pragma once
 #include "World/CollisionTypes.h"
 #include "World/HitResult.h"
@@ -50,7 +52,7 @@ public:
     void OnUnregister() override;
     void OnTransformUpdated() override;
 
-    void SetCollisionEnabled(ECollisionEnabled NewEnabled) { CollisionEnabled = NewEnabled; }
+    void SetCollisionEnabled(ECollisionEnabled NewEnabled);
     ECollisionEnabled GetCollisionEnabled() const { return CollisionEnabled; }
     bool IsQueryCollisionEnabled() const
     {

@@ -305,12 +305,6 @@ void AVNCharacter::HandleInteractCompleted(const FInputActionValue&)
     EndReviveHold();
 }
 
-void AVNCharacter::Interact()
-{
-    // Reviving, gateways and course pads arrive with the interaction's own work.
-    SmithComp->Interact();
-}
-
 void AVNCharacter::EndReviveHold()
 {
     if (!bReviveHeld)

@@ -1,8 +1,8 @@
 // AVNCharacter: how a player's character looks on every machine. Nothing here
 // replicates: the look comes from the player state and the replicated state.
-// The engine cannot load skeletal meshes or clips yet, so a mesh setting never
-// loads and the simple shapes stay; the move animations play whatever clips
-// MoveClips holds on the mesh's animation instance, when it has one.
+// The mesh and clips are glTF content the animation layer loads (and owns);
+// a mesh that does not load leaves the simple shapes. The move animations
+// play whatever clips MoveClips holds on the mesh's animation instance.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
@@ -12,6 +12,8 @@
 
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
+#include "Animation/AnimAssets.h"
+#include "Object/Class.h"
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/PlayerView.h"
@@ -29,6 +31,29 @@ namespace
 {
 constexpr uint8 ShapeSaturation = 170;
 constexpr uint8 ShapeValue = 220;
+
+bool IsSet(const FSoftObjectPath& Path)
+{
+    return !Path.IsNull() && Path.ToString() != "None";
+}
+
+// "/Script/Vorna.VNCharacterAnimInstance": the class after the dot, when it animates meshes.
+UClass* LoadAnimClass(const FSoftClassPath& Path)
+{
+    if (!IsSet(Path))
+    {
+        return nullptr;
+    }
+    const std::string& Text = Path.ToString();
+    const size_t Dot = Text.rfind('.');
+    UClass* Class = UClass::FindClass(Dot == std::string::npos ? Text : Text.substr(Dot + 1));
+    return Class && Class->IsChildOf(UAnimInstance::StaticClass()) ? Class : nullptr;
+}
+
+const UAnimSequence* LoadClip(const FSoftObjectPath& Path)
+{
+    return IsSet(Path) ? VNAnimAssets::LoadClip(Path.ToString()) : nullptr;
+}
 } // namespace
 
 void AVNCharacter::UpdatePresentation(float)
@@ -63,10 +88,56 @@ void AVNCharacter::ApplyPlayerLook()
     }
     bLookApplied = true;
     const FSoftObjectPath& MeshPath = ChoosePlayerMesh(State->GetPlayerId());
-    if (!MeshPath.IsNull() && MeshPath.ToString() != "None")
+    if (!IsSet(MeshPath))
     {
-        VN_LOG(LogVornaPlayer, Warning, "%s: the player mesh %s cannot be loaded; the simple shapes stay", GetName().c_str(),
-               MeshPath.ToString().c_str());
+        return;
+    }
+    std::string Problem;
+    USkeletalMesh* BodyMesh = VNAnimAssets::LoadSkeletalMesh(MeshPath.ToString(), &Problem);
+    if (!BodyMesh)
+    {
+        VN_LOG(LogVornaPlayer, Warning, "%s: the player mesh %s cannot be loaded (%s); the simple shapes stay", GetName().c_str(),
+               MeshPath.ToString().c_str(), Problem.c_str());
+        return;
+    }
+    Mesh->SetSkeletalMesh(BodyMesh);
+    if (UClass* AnimClass = LoadAnimClass(GetDefault<UVNPlayerSettings>()->PlayerAnimClass))
+    {
+        Mesh->SetAnimInstanceClass(AnimClass);
+    }
+    BodyShape->SetVisibility(false, true);
+    HeadShape->SetVisibility(false, true);
+    if (Mesh->DoesSocketExist("hand_r"))
+    {
+        Focus->AttachToComponent(Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "hand_r");
+        Focus->SetRelativeLocation(FVector(0.0, 10.0, 0.0));
+    }
+    LoadLookClips();
+}
+
+void AVNCharacter::LoadLookClips()
+{
+    const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
+    bool bAllLoaded = true;
+    for (const FSoftObjectPath& Path : Settings->RollClips)
+    {
+        const UAnimSequence* Clip = LoadClip(Path);
+        bAllLoaded = bAllLoaded && Clip;
+        RollClipSet.push_back(Clip);
+    }
+    if (!bAllLoaded || RollClipSet.size() != 8)
+    {
+        RollClipSet.clear();
+    }
+    const std::pair<uint8, const FSoftObjectPath*> Moves[] = {{1, &Settings->RollClip},   {2, &Settings->SlideClip},
+                                                              {5, &Settings->CrouchClip}, {3, &Settings->MantleClip},
+                                                              {4, &Settings->ClimbClip}};
+    for (const auto& [Kind, Path] : Moves)
+    {
+        if (const UAnimSequence* Clip = LoadClip(*Path))
+        {
+            MoveClips[Kind] = Clip;
+        }
     }
 }
 

@@ -114,22 +114,6 @@ bool UVNSmithComponent::InReachOf(EVNStation Station) const
            std::abs(Point.Z - From.Z) < 300.0;
 }
 
-bool UVNSmithComponent::Interact()
-{
-    if (WorkingAt != EVNStation::None)
-    {
-        ServerLeave();
-        return true;
-    }
-    const FVNStationInReach Found = FindNearestStation(GetOwner());
-    if (!Found.Smithy)
-    {
-        return false;
-    }
-    ServerUse(Found.Smithy, Found.Station);
-    return true;
-}
-
 void UVNSmithComponent::ServerUse_Implementation(AVNSmithy*, EVNStation Station)
 {
     // The client's smithy is not trusted: the server finds the station in reach itself.

@@ -31,29 +31,24 @@ bool CanBeHammered(const AVNWorkpiece* Bar)
 }
 } // namespace
 
-void UVNSmithComponent::TickComponent(float DeltaTime)
+void UVNSmithComponent::StepTestSmithSlices()
 {
-    Super::TickComponent(DeltaTime);
-    if (TestBlowsLeft > 0)
+    if (TestBlowsLeft <= 0)
     {
-        const double Until = FPlatformTime::Seconds() + TestSmithFrameBudget;
-        // At least one blow a frame, so a slow machine still gets there.
-        do
-        {
-            if (!StrikeTestSmithBlow())
-            {
-                TestBlowsLeft = 0;
-            }
-        } while (TestBlowsLeft > 0 && FPlatformTime::Seconds() < Until);
-        if (TestBlowsLeft == 0)
-        {
-            FinishTestSmithBlows();
-        }
+        return;
     }
-    const APawn* Pawn = GetOwner<APawn>();
-    if (WatchBlowsLeft > 0 && Pawn && Pawn->IsLocallyControlled())
+    const double Until = FPlatformTime::Seconds() + TestSmithFrameBudget;
+    // At least one blow a frame, so a slow machine still gets there.
+    do
     {
-        StepForgeWatch(Now());
+        if (!StrikeTestSmithBlow())
+        {
+            TestBlowsLeft = 0;
+        }
+    } while (TestBlowsLeft > 0 && FPlatformTime::Seconds() < Until);
+    if (TestBlowsLeft == 0)
+    {
+        FinishTestSmithBlows();
     }
 }
 
@@ -189,16 +184,4 @@ void UVNSmithComponent::StepForgeWatch(double Time)
     {
         ShowToOwner(VNPrintf("The test smith struck %d blows", WatchBlowsStruck), 4.0f);
     }
-}
-
-bool UVNSmithComponent::Blow(EVNBlow Type, float Charge)
-{
-    const double Time = Now();
-    if (WorkingAt != EVNStation::Anvil || !GetWorld() || Time < NextBlowAt || bInspecting)
-    {
-        return false;
-    }
-    NextBlowAt = Time + Forging().BlowCooldown;
-    ServerBlow(FVector(Cursor.X, Cursor.Y, 0.0), LocalPose, Type, Charge, Brush);
-    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "Vorna/Settings/VNForgingSettings.h"
 
+#include "Render/CameraComponent.h"
+
 #include "Net/NetReplication.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
@@ -9,6 +11,7 @@
 #include "Object/Reflection.h"
 
 #include <cmath>
+#include <utility>
 
 VN_IMPLEMENT_CLASS(AVNSmithy,
     VN_FIELD(FurnaceTier),
@@ -42,6 +45,17 @@ AVNSmithy::AVNSmithy()
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
     bReplicates = true;
     NetUpdateFrequency = 2.0f;
+    AnvilCamera = CreateDefaultSubobject<UCameraComponent>("AnvilCamera");
+    GrinderCamera = CreateDefaultSubobject<UCameraComponent>("GrinderCamera");
+    const std::pair<UCameraComponent*, float> Cameras[] = {{AnvilCamera, 62.0f}, {GrinderCamera, 50.0f}};
+    for (const auto& [Camera, FieldOfView] : Cameras)
+    {
+        Camera->SetupAttachment(GetRootComponent());
+        Camera->SetFieldOfView(FieldOfView);
+        // Only the smith working here looks through it.
+        Camera->SetActive(false);
+    }
+    PlaceCloseUpCameras();
 }
 
 FVector AVNSmithy::StationPoint(EVNStation Station) const

@@ -64,6 +64,8 @@ const FLabel Labels[] = {
 void AVNSmithy::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    // The level may have moved the spots since construction.
+    PlaceCloseUpCameras();
     if (bGreyBoxes)
     {
         BuildPieces();

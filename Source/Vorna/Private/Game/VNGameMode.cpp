@@ -44,6 +44,18 @@ UVNPersistence* AVNGameMode::GetPersistence() const
     return GameInstance ? GameInstance->GetSubsystem<UVNPersistence>() : nullptr;
 }
 
+std::string AVNGameMode::PreLogin(const std::string& Options, const std::string& Address)
+{
+    std::string Refusal = Super::PreLogin(Options, Address);
+    UVNPersistence* Persistence = GetPersistence();
+    if (Refusal.empty() && Persistence)
+    {
+        // Two people under one name would share one record: the second picks another name.
+        Refusal = Persistence->RefusalForName(nullptr, UGameplayStatics::ParseOption(Options, "Name"), GetWorld());
+    }
+    return Refusal;
+}
+
 std::string AVNGameMode::InitNewPlayer(APlayerController* NewPlayerController, const std::string& UniqueId,
                                        const std::string& Options, const std::string& Portal)
 {
@@ -51,6 +63,7 @@ std::string AVNGameMode::InitNewPlayer(APlayerController* NewPlayerController, c
     {
         // A longer ticket is cut, not refused: admission then tells the player what is wrong.
         Player->JoinTicket = VNUtf16::TruncateToUtf16Units(UGameplayStatics::ParseOption(Options, "Ticket"), MaxTicketUnits);
+        Player->bNamedByJoinOptions = UGameplayStatics::HasOption(Options, "Name");
     }
     return Super::InitNewPlayer(NewPlayerController, UniqueId, Options, Portal);
 }
@@ -126,6 +139,11 @@ void AVNGameMode::ChangeName(AController* Controller, const std::string& NewName
         {
             return;
         }
+        // A remote player kept by name may not take a name someone else here plays by.
+        if (!bLocal && !Persistence->RefusalForName(Player, NewName, GetWorld()).empty())
+        {
+            return;
+        }
     }
     Super::ChangeName(Controller, NewName, bNameChange);
     if (Persistence && Player && Player->GetPawn())
@@ -166,6 +184,10 @@ void AVNGameMode::Logout(AController* Exiting)
 void AVNGameMode::BeginPlay()
 {
     Super::BeginPlay();
+    if (UVNPersistence* Persistence = GetPersistence(); Persistence && GetNetMode() != ENetMode::Standalone)
+    {
+        Persistence->WarnIfSignInsCantWork();
+    }
     StartStatusFile();
     StartAutosave();
 }

@@ -1,20 +1,73 @@
+// The player controller's start of play, who is admin, the authority wrappers
+// and the calls the server sends back.
 #include "Vorna/Game/VNPlayerController.h"
 
-#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Persistence/VNPersistence.h"
+#include "Vorna/Settings/VNPlayerPrefs.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
-#include "Framework/ConsoleCommands.h"
-#include "Framework/Pawn.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/PlayerState.h"
+#include "Net/NetReplication.h"
+#include "World/DebugDraw.h"
 #include "World/GameInstance.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
 
+#include "Core/CommandLine.h"
 #include "Core/Format.h"
 
-VN_IMPLEMENT_CLASS(AVNPlayerController)
-VN_EXEC(AVNPlayerController, VornaForgeWatch)
+#include <cmath>
+#include <numbers>
+
+VN_IMPLEMENT_CLASS(AVNPlayerController, VN_FIELD(bAdmin))
+VN_REPLICATION(AVNPlayerController, VN_REP(bAdmin).Condition(ERepCondition::OwnerOnly))
+
+void AVNPlayerController::BeginPlay()
+{
+    Super::BeginPlay();
+    if (!IsLocalController())
+    {
+        return;
+    }
+    NamePlayer();
+    StartAutoplay();
+}
+
+void AVNPlayerController::NamePlayer()
+{
+    // A name given with the join ("?Name=Ann", on this machine's command line or in its login) is the
+    // player's own choice and stands.
+    const UWorld* World = GetWorld();
+    if (bNamedByJoinOptions || (World && UGameplayStatics::HasOption(World->URLOptions, "Name")))
+    {
+        return;
+    }
+    const UVNAccountSubsystem* Accounts = UVNAccountSubsystem::GetAccountSubsystem(this);
+    const std::optional<FVNCharacterSummary> Chosen = Accounts ? Accounts->GetChosenCharacter() : std::nullopt;
+    SetName(Chosen ? Chosen->Name : GetPrefPlayerName());
+}
+
+void AVNPlayerController::StartAutoplay()
+{
+    if (FVNAutoplayScript::Get().ReadOnce(FCommandLine::Get()))
+    {
+        SetAutoplayTimer(FVNAutoplayScript::FirstStepDelay);
+    }
+}
+
+void AVNPlayerController::SetAutoplayTimer(float Seconds)
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimer(AutoplayTimer, this, [this] { RunAutoplayStep(); }, Seconds, false);
+    }
+}
 
 void AVNPlayerController::PawnLeavingGame()
 {
@@ -36,11 +89,111 @@ void AVNPlayerController::ClientWasKicked_Implementation(const std::string& Kick
     }
 }
 
-void AVNPlayerController::VornaForgeWatch(int32 Blows, float Every)
+bool AVNPlayerController::IsAdmin() const
 {
-    // Its blows are the player's own, checked by the server like any other: no admin right needed.
-    if (UVNSmithComponent* Smith = GetPawn() ? GetPawn()->FindComponentByClass<UVNSmithComponent>() : nullptr)
+    return bAdmin || (IsLocalController() && GetNetMode() != ENetMode::Client);
+}
+
+void AVNPlayerController::AdminChange(const std::string& Key, const std::string& Value)
+{
+    if (HasAuthority())
     {
-        Smith->StartForgeWatch(Blows, Every);
+        ServerAdminChange_Implementation(Key, Value);
+        return;
     }
+    ServerAdminChange(Key, Value);
+}
+
+void AVNPlayerController::AdminReset(const std::string& Key)
+{
+    if (HasAuthority())
+    {
+        ServerAdminReset_Implementation(Key);
+        return;
+    }
+    ServerAdminReset(Key);
+}
+
+void AVNPlayerController::AdminLogin(const std::string& Password)
+{
+    if (HasAuthority())
+    {
+        ServerAdminLogin_Implementation(Password);
+        return;
+    }
+    ServerAdminLogin(Password);
+}
+
+void AVNPlayerController::AdminGoTo(const std::string& Gateway)
+{
+    if (HasAuthority())
+    {
+        ServerAdminGoTo_Implementation(Gateway);
+        return;
+    }
+    ServerAdminGoTo(Gateway);
+}
+
+std::string AVNPlayerController::CallerName() const
+{
+    return PlayerState ? PlayerState->GetPlayerName() : GetName();
+}
+
+AVNCharacter* AVNPlayerController::GetVNCharacter() const
+{
+    return GetPawn<AVNCharacter>();
+}
+
+void AVNPlayerController::ShowOnScreen(const std::string& Text, float Seconds)
+{
+    if (AVNCharacter* Character = GetVNCharacter(); Character && Character->TravelComp)
+    {
+        Character->TravelComp->ShowMessage(Text, Seconds);
+    }
+}
+
+void AVNPlayerController::ClientAdminSays_Implementation(const std::string& Message)
+{
+    AdminReply = Message;
+    VN_LOG(LogVornaAdminLogin, Log, "The server says: %s", Message.c_str());
+}
+
+void AVNPlayerController::ClientFace_Implementation(FRotator Facing)
+{
+    SetControlRotation(Facing);
+}
+
+void AVNPlayerController::ClientShowSpawn_Implementation(FVector At, const std::string& What, bool bElite)
+{
+    const FColor Colour = bElite ? FColor(0, 255, 255) : FColor(243, 156, 18);
+    DrawDebugSphere(GetWorld(), At, 60.0f, 12, Colour, false, 5.0f, 0, 4.0f);
+    DrawDebugString(GetWorld(), At + FVector(0.0, 0.0, 120.0), bElite ? What + " (ELITE)" : What, Colour, 5.0f,
+                    true, 1.4f);
+}
+
+void AVNPlayerController::ClientShowDrop_Implementation(FVector OnRoute, float Radius, FVector Back,
+                                                        const std::vector<FVector>& Compared, FVector Landed)
+{
+    constexpr float Seconds = 30.0f;
+    const FVector Raised(0.0, 0.0, 150.0);
+    const FVector Side = FVector(0.0, 0.0, 1.0).Cross(Back);
+    const UWorld* World = GetWorld();
+    DrawDebugLine(World, OnRoute - Side * Radius + Raised, OnRoute + Side * Radius + Raised, FColor::Red, false,
+                  Seconds, 0, 20.0f);
+    // The half circle joins the line's ends through the Back side.
+    constexpr int32 Segments = 24;
+    auto ArcPoint = [&](int32 K) {
+        const double Angle = K * std::numbers::pi / Segments - std::numbers::pi / 2.0;
+        return OnRoute + (Side * std::sin(Angle) + Back * std::cos(Angle)) * Radius + Raised;
+    };
+    for (int32 K = 0; K < Segments; ++K)
+    {
+        DrawDebugLine(World, ArcPoint(K), ArcPoint(K + 1), FColor::Red, false, Seconds, 0, 20.0f);
+    }
+    DrawDebugSphere(World, OnRoute + Raised, 150.0f, 12, FColor::Red, false, Seconds, 0, 10.0f);
+    for (const FVector& Point : Compared)
+    {
+        DrawDebugSphere(World, Point + FVector(0.0, 0.0, 100.0), 80.0f, 8, FColor::Yellow, false, Seconds, 0, 6.0f);
+    }
+    DrawDebugSphere(World, Landed + FVector(0.0, 0.0, 100.0), 200.0f, 12, FColor::Green, false, Seconds, 0, 12.0f);
 }

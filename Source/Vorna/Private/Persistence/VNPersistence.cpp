@@ -1,13 +1,16 @@
 #include "Vorna/Persistence/VNPersistence.h"
 
+#include "Vorna/Persistence/VNAccountPlayerStore.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
 #include "Vorna/Persistence/VNJsonPlayerStore.h"
+#include "Vorna/Persistence/VNPlayerIds.h"
 #include "Vorna/Persistence/VNPlayerStore.h"
+#include "Vorna/Persistence/VNPlayerStoreChoice.h"
 
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
-#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
@@ -22,81 +25,84 @@
 #include "Core/StringUtil.h"
 #include "Core/Utf16.h"
 
-#include <cctype>
-
 VN_IMPLEMENT_CLASS(UVNPersistence)
 
 namespace
 {
-// "/Script/Vorna.VNJsonPlayerStore" -> the registered store class, or null. The base class keeps
-// nothing: it stands for the abstract store and is no choice.
-UClass* FindStoreClass(const std::string& Path)
-{
-    const size_t Dot = Path.find_last_of('.');
-    UClass* Class = UClass::FindClass(Dot == std::string::npos ? Path : Path.substr(Dot + 1));
-    if (!Class || !Class->IsChildOf(UVNPlayerStore::StaticClass()) || Class->IsAbstract() ||
-        Class == UVNPlayerStore::StaticClass())
-    {
-        return nullptr;
-    }
-    return Class;
-}
+// The name the engine gives a player who brought none.
+constexpr const char* EngineDefaultName = "Player";
 
 std::string PlayerNameOf(const APlayerController* Player)
 {
     return Player && Player->PlayerState ? Player->PlayerState->GetPlayerName() : std::string();
 }
 
-// One character per code point: letters, digits, '-' and '_' stay, anything else is '_'.
-std::string CleanPlayerId(std::string_view Name)
+const char* IdForLog(const std::string& Id, std::string& Scratch)
 {
-    std::string Id;
-    for (size_t Pos = 0; Pos < Name.size() && Id.size() < UVNPersistence::MaxPlayerIdLength;)
-    {
-        const VNUtf16::FDecodedCodePoint Decoded = VNUtf16::DecodeUtf8At(Name, Pos);
-        const char32_t C = Decoded.CodePoint;
-        const bool bKept = Decoded.bValid && C < 0x80 && (std::isalnum(static_cast<int>(C)) || C == '-' || C == '_');
-        Id += bKept ? static_cast<char>(C) : '_';
-        Pos += Decoded.ByteCount;
-    }
-    return Id.empty() ? std::string("Player") : Id;
+    Scratch = Vorna::PlayerIds::ForLog(Id);
+    return Scratch.c_str();
 }
 } // namespace
 
 void UVNPersistence::Initialize()
 {
-    SetStore(NewObject<UVNPlayerStore>(this, ChooseStoreClass()));
+    TWeakObjectPtr<UVNPersistence> WeakThis(this);
+    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
+        [WeakThis](float Delta)
+        {
+            UVNPersistence* Self = WeakThis.Get();
+            return Self ? Self->TickPersistence(Delta) : false;
+        },
+        1.0f);
 }
 
-UClass* UVNPersistence::ChooseStoreClass()
+void UVNPersistence::Deinitialize()
 {
-    const std::string& Wanted = GetDefault<UVNOnlineSettings>()->PlayerStoreClass.ToString();
-    if (UClass* Class = Wanted.empty() ? nullptr : FindStoreClass(Wanted))
+    FTSTicker::GetCoreTicker().RemoveTicker(TickerHandle);
+    TickerHandle = FTSTickerHandle();
+}
+
+UVNPlayerStore* UVNPersistence::GetStore()
+{
+    if (!Store)
     {
-        return Class;
+        SetStore(MakeStore(this, FCommandLine::Get()));
     }
-    // Records kept only in memory would be lost at exit without a word: memory is for those who name it.
-    if (Wanted.empty())
-    {
-        VN_LOG(LogVornaPlayers, Warning,
-               "No player store is set (PlayerStoreClass in [/Script/Vorna.VNOnlineSettings] of the game ini): "
-               "using JSON files");
-    }
-    else
-    {
-        VN_LOG(LogVornaPlayers, Warning, "The player store %s isn't in this build: using JSON files",
-               VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Wanted), 256).c_str());
-    }
-    return UVNJsonPlayerStore::StaticClass();
+    return Store;
 }
 
 void UVNPersistence::SetStore(UVNPlayerStore* NewStore)
 {
     Store = NewStore;
+    bWarnedSignIns = false;
     if (Store)
     {
         VN_LOG(LogVornaPlayers, Log, "Players are kept in %s", Store->Describe().c_str());
     }
+}
+
+UVNPlayerStore* UVNPersistence::GetAccountStore()
+{
+    if (AccountStore)
+    {
+        return AccountStore;
+    }
+    auto* Accounts = NewObject<UVNAccountPlayerStore>(this);
+    UGameInstance* GameInstance = GetGameInstance();
+    const UVNAccountSubsystem* AccountSubsystem = GameInstance ? GameInstance->GetSubsystem<UVNAccountSubsystem>() : nullptr;
+    Accounts->Client = AccountSubsystem ? AccountSubsystem->GetClient() : nullptr;
+    // The account's local copies follow the settings only: PlayerStoreDir= is the server's folder.
+    auto* Backup = NewObject<UVNJsonPlayerStore>(Accounts);
+    Backup->Folder = GetDefault<UVNOnlineSettings>()->PlayerStoreFolder;
+    Accounts->Backup = Backup;
+    AccountStore = Accounts;
+    VN_LOG(LogVornaPlayers, Log, "This player's own character is kept in %s", AccountStore->Describe().c_str());
+    return AccountStore;
+}
+
+UVNPlayerStore* UVNPersistence::StoreFor(bool bUsesAccountStore)
+{
+    return bUsesAccountStore ? GetAccountStore() : GetStore();
 }
 
 bool UVNPersistence::IsActiveIn(const UWorld* World) const
@@ -104,10 +110,33 @@ bool UVNPersistence::IsActiveIn(const UWorld* World) const
     return GetDefault<UVNOnlineSettings>()->bSavePlayers && World && World->GetNetMode() != ENetMode::Client;
 }
 
-bool UVNPersistence::RequiresSignIn() const
+bool UVNPersistence::SignInsAreWanted() const
 {
-    return GetDefault<UVNOnlineSettings>()->bAccountsOnServer && !FParse::Param(FCommandLine::Get(), "NoAccounts") &&
-           Store && Store->ChecksSignIns();
+    return GetDefault<UVNOnlineSettings>()->bAccountsOnServer && !FParse::Param(FCommandLine::Get(), "NoAccounts");
+}
+
+bool UVNPersistence::RequiresSignIn()
+{
+    if (!SignInsAreWanted())
+    {
+        return false;
+    }
+    UVNPlayerStore* Chosen = GetStore();
+    // A service store that can't check sign-ins fails closed: nobody gets in by a chosen name.
+    return Chosen && (Chosen->ChecksSignIns() || Chosen->IsA<UVNHttpPlayerStore>());
+}
+
+void UVNPersistence::WarnIfSignInsCantWork()
+{
+    if (!RequiresSignIn() || GetStore()->ChecksSignIns() || bWarnedSignIns)
+    {
+        return;
+    }
+    bWarnedSignIns = true;
+    VN_LOG(LogVornaPlayers, Warning,
+           "Sign-ins are required but %s can't check them (it needs PlayerServiceUrl and PLAYER_SERVICE_TOKEN): "
+           "remote players will be turned away",
+           GetStore()->Describe().c_str());
 }
 
 FVNTrackedPlayer* UVNPersistence::Find(const APlayerController* Player)
@@ -137,10 +166,36 @@ bool UVNPersistence::IsAccountPlayer(const APlayerController* Player) const
     return Entry && Entry->bAccountCharacter;
 }
 
+bool UVNPersistence::IsLoaded(const APlayerController* Player) const
+{
+    const FVNTrackedPlayer* Entry = FindTracked(Player);
+    return Entry && Entry->bLoaded;
+}
+
+std::string UVNPersistence::TrackedIdFor(const APlayerController* Player) const
+{
+    const FVNTrackedPlayer* Entry = FindTracked(Player);
+    return Entry ? Entry->PlayerId : std::string();
+}
+
+bool UVNPersistence::IsGuest(const APlayerController* Player)
+{
+    if (!Player || Player->IsLocalController())
+    {
+        return false;
+    }
+    const std::string Name = PlayerNameOf(Player);
+    return Name.empty() || Name == EngineDefaultName;
+}
+
 std::string UVNPersistence::PlayerIdFor(const APlayerController* Player)
 {
+    if (IsGuest(Player) && Player->PlayerState)
+    {
+        return Vorna::PlayerIds::ForGuest(Player->PlayerState->GetPlayerId());
+    }
     const std::string Name = PlayerNameOf(Player);
-    std::string Id = CleanPlayerId(Name);
+    const std::string Id = Vorna::PlayerIds::ForName(Name);
     const UWorld* World = Player ? Player->GetWorld() : nullptr;
     if (!World || !Player->PlayerState)
     {
@@ -158,55 +213,94 @@ std::string UVNPersistence::PlayerIdFor(const APlayerController* Player)
     return Id;
 }
 
+std::string UVNPersistence::RefusalForName(const APlayerController* Player, const std::string& Name,
+                                           const UWorld* World)
+{
+    if (!IsActiveIn(World) || RequiresSignIn() || Name.empty() || Name == EngineDefaultName)
+    {
+        return std::string();
+    }
+    for (const APlayerController* Other : World->GetActorsOfClass<APlayerController>())
+    {
+        if (Other != Player && !Other->IsActorBeingDestroyed() && VNString::EqualsIgnoreCase(PlayerNameOf(Other), Name))
+        {
+            return VNPrintf("Someone called %s is already playing here: join under another name",
+                            VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Name), 64).c_str());
+        }
+    }
+    return std::string();
+}
+
 FVNTrackedPlayer& UVNPersistence::StartTracking(APlayerController* Player, const std::string& PlayerId,
-                                                bool bAccountCharacter)
+                                                bool bAccountCharacter, bool bUsesAccountStore)
 {
     FVNTrackedPlayer* Entry = Find(Player);
     if (!Entry)
     {
         Entry = &Tracked.emplace_back();
-        Entry->Controller = Player;
     }
+    *Entry = FVNTrackedPlayer();
+    Entry->Controller = Player;
     Entry->PlayerId = PlayerId;
     Entry->bAccountCharacter = bAccountCharacter;
-    Entry->bLoaded = false;
-    Entry->Record = FVNPlayerRecord();
+    Entry->bUsesAccountStore = bUsesAccountStore;
     Entry->Record.PlayerId = PlayerId;
     return *Entry;
 }
 
-void UVNPersistence::LoadPlayer(APlayerController* Player, const std::string& PlayerId)
+void UVNPersistence::LoadPlayer(APlayerController* Player)
 {
-    if (!Store)
+    FVNTrackedPlayer* Entry = Find(Player);
+    if (!Entry || Entry->bLoading)
     {
         return;
     }
+    // Set before the call: the file and memory stores answer before Load returns.
+    Entry->bLoading = true;
+    const std::string PlayerId = Entry->PlayerId;
+    UVNPlayerStore* Chosen = StoreFor(Entry->bUsesAccountStore);
     TWeakObjectPtr<UVNPersistence> WeakThis(this);
     TWeakObjectPtr<APlayerController> WeakPlayer(Player);
-    Store->Load(PlayerId, [WeakThis, WeakPlayer, PlayerId](EVNLoadResult Result, const FVNPlayerRecord& Record) {
+    Chosen->Load(PlayerId, [WeakThis, WeakPlayer, PlayerId](EVNLoadResult Result, const FVNPlayerRecord& Record) {
         UVNPersistence* Self = WeakThis.Get();
-        FVNTrackedPlayer* Entry = Self ? Self->Find(WeakPlayer.Get()) : nullptr;
-        if (!Entry || Entry->PlayerId != PlayerId)
+        APlayerController* Loaded = WeakPlayer.Get();
+        if (Self && Loaded)
         {
-            return; // gone, or tracked under another id since
-        }
-        switch (Result)
-        {
-        case EVNLoadResult::Found:
-            Entry->Record = Record;
-            Entry->Record.PlayerId = PlayerId;
-            Entry->bLoaded = true;
-            VN_LOG(LogVornaPlayers, Log, "Loaded %s: level %d", PlayerId.c_str(), Record.Level);
-            break;
-        case EVNLoadResult::New:
-            Entry->bLoaded = true;
-            VN_LOG(LogVornaPlayers, Log, "New player %s", PlayerId.c_str());
-            break;
-        case EVNLoadResult::Failed:
-            VN_LOG(LogVornaPlayers, Warning, "Couldn't load %s: not saving them this visit", PlayerId.c_str());
-            break;
+            Self->OnLoaded(Loaded, PlayerId, Result, Record);
         }
     });
+}
+
+void UVNPersistence::OnLoaded(APlayerController* Player, const std::string& PlayerId, EVNLoadResult Result,
+                              const FVNPlayerRecord& Record)
+{
+    FVNTrackedPlayer* Entry = Find(Player);
+    if (!Entry || !Vorna::PlayerIds::SameId(Entry->PlayerId, PlayerId))
+    {
+        return; // tracked under another id since
+    }
+    Entry->bLoading = false;
+    std::string Scratch;
+    switch (Result)
+    {
+    case EVNLoadResult::Found:
+        Entry->Record = Record;
+        Entry->Record.PlayerId = PlayerId;
+        Entry->bLoaded = true;
+        ApplyRecord(Player, Entry->Record);
+        VN_LOG(LogVornaPlayers, Log, "Loaded %s: level %d, %d gateways discovered", IdForLog(PlayerId, Scratch),
+               Record.Level, static_cast<int32>(Record.Discovered.size()));
+        break;
+    case EVNLoadResult::New:
+        Entry->bLoaded = true;
+        VN_LOG(LogVornaPlayers, Log, "New player %s", IdForLog(PlayerId, Scratch));
+        break;
+    case EVNLoadResult::Failed:
+        Entry->LoadFailedAt = FPlatformTime::Seconds();
+        VN_LOG(LogVornaPlayers, Warning, "Couldn't load %s: not saving them until it works (retrying)",
+               IdForLog(PlayerId, Scratch));
+        break;
+    }
 }
 
 bool UVNPersistence::TrackChosenCharacter(APlayerController* Player)
@@ -221,42 +315,47 @@ bool UVNPersistence::TrackChosenCharacter(APlayerController* Player)
     {
         return false;
     }
-    if (Player->PlayerState)
+    if (Player->PlayerState && !VNString::EqualsIgnoreCase(Player->PlayerState->GetPlayerName(), Chosen->Name))
     {
         Player->PlayerState->SetPlayerName(Chosen->Name);
     }
     const FVNTrackedPlayer* Entry = Find(Player);
-    if ((Entry && Entry->bAccountCharacter && Entry->PlayerId == Chosen->Id) || !IsActiveIn(Player->GetWorld()))
+    if (Entry && Entry->bAccountCharacter && Vorna::PlayerIds::SameId(Entry->PlayerId, Chosen->Id))
     {
         return true;
     }
-    if (FVNTrackedPlayer* Previous = Find(Player))
+    if (Entry)
     {
-        SavePlayer(*Previous);
+        SavePlayer(Player); // the record of the id played so far, before the character's
     }
-    VN_LOG(LogVornaPlayers, Log, "Playing as %s (%s)", Chosen->Name.c_str(), Chosen->Id.c_str());
-    StartTracking(Player, Chosen->Id, true);
-    LoadPlayer(Player, Chosen->Id);
+    const UVNAccountClient* Client = Accounts->GetClient();
+    VN_LOG(LogVornaPlayers, Log, "Playing as %s (%s), kept in the account %s", Chosen->Name.c_str(),
+           Vorna::PlayerIds::ForLog(Chosen->Id).c_str(), Client ? Client->GetUsername().c_str() : "");
+    StartTracking(Player, Chosen->Id, true, true);
+    if (IsActiveIn(Player->GetWorld()))
+    {
+        LoadPlayer(Player);
+    }
     return true;
 }
 
 void UVNPersistence::TrackPlayer(APlayerController* Player)
 {
-    if (!Player || !IsActiveIn(Player->GetWorld()))
+    if (!Player || !IsActiveIn(Player->GetWorld()) || IsGuest(Player))
     {
         return;
     }
     const std::string PlayerId = PlayerIdFor(Player);
     if (FVNTrackedPlayer* Entry = Find(Player))
     {
-        if (Entry->bAccountCharacter || Entry->PlayerId == PlayerId)
+        if (Entry->bAccountCharacter || Vorna::PlayerIds::SameId(Entry->PlayerId, PlayerId))
         {
             return;
         }
-        SavePlayer(*Entry);
+        SavePlayer(Player);
     }
-    StartTracking(Player, PlayerId, false);
-    LoadPlayer(Player, PlayerId);
+    StartTracking(Player, PlayerId, false, false);
+    LoadPlayer(Player);
 }
 
 void UVNPersistence::Admit(APlayerController* Player, const std::string& Ticket, FRefusal OnRefused)
@@ -274,15 +373,16 @@ void UVNPersistence::Admit(APlayerController* Player, const std::string& Ticket,
         Refuse("Sign in on the title screen to play on this server");
         return;
     }
-    if (!Store || !Store->ChecksSignIns())
+    UVNPlayerStore* Checking = GetStore();
+    if (!Checking || !Checking->ChecksSignIns())
     {
         Refuse("This server can't check sign-ins right now");
         return;
     }
     TWeakObjectPtr<UVNPersistence> WeakThis(this);
     TWeakObjectPtr<APlayerController> WeakPlayer(Player);
-    Store->Admit(Ticket, [WeakThis, WeakPlayer, OnRefused](bool bAdmitted, const FVNSeat& Seat,
-                                                           const std::string& Reason) {
+    Checking->Admit(Ticket, [WeakThis, WeakPlayer, OnRefused](bool bAdmitted, const FVNSeat& Seat,
+                                                              const std::string& Reason) {
         UVNPersistence* Self = WeakThis.Get();
         APlayerController* Joining = WeakPlayer.Get();
         if (!Self || !Joining)
@@ -308,9 +408,11 @@ void UVNPersistence::AdmitSeat(APlayerController* Player, const FVNSeat& Seat)
     {
         Player->PlayerState->SetPlayerName(Seat.Name);
     }
-    VN_LOG(LogVornaJoin, Log, "%s joined as %s (%s)", UObject::GetNameSafe(Player).c_str(), Seat.Name.c_str(),
-           Seat.CharacterId.c_str());
-    FVNTrackedPlayer& Entry = StartTracking(Player, Seat.CharacterId, true);
+    FVNTrackedPlayer& Entry = StartTracking(Player, Seat.CharacterId, true, false);
+    const FVNPlayerRecord Shown = Seat.bHasRecord ? Seat.Record : FVNPlayerRecord();
+    VN_LOG(LogVornaJoin, Log, "%s joined as %s (%s, account %s): level %d, %d gateways discovered",
+           UObject::GetNameSafe(Player).c_str(), Seat.Name.c_str(), Vorna::PlayerIds::ForLog(Seat.CharacterId).c_str(),
+           Seat.Username.c_str(), Shown.Level, static_cast<int32>(Shown.Discovered.size()));
     if (!IsActiveIn(Player->GetWorld()))
     {
         return;
@@ -320,115 +422,11 @@ void UVNPersistence::AdmitSeat(APlayerController* Player, const FVNSeat& Seat)
         Entry.Record = Seat.Record;
         Entry.Record.PlayerId = Seat.CharacterId;
         Entry.bLoaded = true;
+        ApplyRecord(Player, Entry.Record);
         return;
     }
-    LoadPlayer(Player, Seat.CharacterId);
-}
-
-void UVNPersistence::RefreshRecord(APlayerController* Player)
-{
-    FVNTrackedPlayer* Entry = Find(Player);
-    if (!Entry)
-    {
-        return;
-    }
-    Entry->Record.PlayerId = Entry->PlayerId;
-    Entry->Record.Zone = UVNOnlineSettings::GetZone(Player);
-    if (const APawn* Pawn = Player->GetPawn())
-    {
-        Entry->Record.Location = Pawn->GetActorLocation();
-        Entry->Record.bHasLocation = true;
-    }
-}
-
-void UVNPersistence::SavePlayer(FVNTrackedPlayer& Entry)
-{
-    if (!Entry.bLoaded || !Store)
-    {
-        return;
-    }
-    if (APlayerController* Player = Entry.Controller.Get())
-    {
-        RefreshRecord(Player);
-    }
-    Entry.Record.SavedAt = FDateTime::UtcNow().ToIso8601();
-    const std::string PlayerId = Entry.PlayerId;
-    Store->Save(Entry.Record, [PlayerId](bool bSaved) {
-        if (!bSaved)
-        {
-            VN_LOG(LogVornaPlayers, Warning, "Couldn't save %s", PlayerId.c_str());
-        }
-    });
-}
-
-void UVNPersistence::SaveAll(UWorld* World)
-{
-    if (!IsActiveIn(World))
-    {
-        return;
-    }
-    const bool bSignInRequired = RequiresSignIn();
-    for (APlayerController* Player : World->GetActorsOfClass<APlayerController>())
-    {
-        if (!Find(Player) && (Player->IsLocalController() || !bSignInRequired))
-        {
-            TrackPlayer(Player);
-        }
-    }
-    ForgetGoneControllers();
-    for (size_t Index = 0; Index < Tracked.size(); ++Index)
-    {
-        APlayerController* Player = Tracked[Index].Controller.Get();
-        if (Player && Player->GetWorld() == World)
-        {
-            SavePlayer(Tracked[Index]);
-        }
-    }
-}
-
-bool UVNPersistence::MayTrackByName(const APlayerController* Player) const
-{
-    return Player && IsActiveIn(Player->GetWorld()) && (Player->IsLocalController() || !RequiresSignIn());
-}
-
-void UVNPersistence::KeepLeavingPlayer(APlayerController* Player)
-{
-    // Without sign-ins a remote player is tracked at the first autosave; a shorter visit is tracked now.
-    if (!Find(Player) && MayTrackByName(Player))
-    {
-        TrackPlayer(Player);
-    }
-    RefreshRecord(Player);
-}
-
-void UVNPersistence::SaveLeavingPlayer(APlayerController* Player)
-{
-    FVNTrackedPlayer* Entry = Find(Player);
-    if (!Entry)
-    {
-        if (Player && IsActiveIn(Player->GetWorld()) && !MayTrackByName(Player))
-        {
-            VN_LOG(LogVornaPlayers, Log, "%s left before the server admitted them: not saved",
-                   UObject::GetNameSafe(Player).c_str());
-        }
-        else if (!Player || IsActiveIn(Player->GetWorld()))
-        {
-            VN_LOG(LogVornaPlayers, Warning, "A player left who was never tracked: not saved");
-        }
-        return;
-    }
-    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s)", Entry->PlayerId.c_str(),
-           Entry->bLoaded ? "saving" : "never loaded: not saved");
-    SavePlayer(*Entry);
-    std::erase_if(Tracked, [Player](const FVNTrackedPlayer& Each) { return Each.Controller.Get() == Player; });
-}
-
-void UVNPersistence::FlushStores(float Seconds)
-{
-    if (Store)
-    {
-        Store->Flush(Seconds > 0.0f ? Seconds : 0.0f);
-    }
+    // No readable record came with the seat: load it, so a default one never overwrites the real one.
+    LoadPlayer(Player);
 }
 
 void UVNPersistence::ForgetGoneControllers()

@@ -580,7 +580,7 @@ constexpr std::array GRows{
     Number("Creatures", "ThrowRange", "Throw", AtLeast(2), Slider(2, 100),
         "A thrower throws from this close or closer, metres."),
     Number("Creatures", "ThrowArc", "Throw", Between(0.05f, 0.95f), Slider(0.05f, 0.95f),
-        "The throw's arc: 0 flat, 1 a high lob."),
+        "The throw's arc: low values lob it high, 0.5 is a medium arc, high values throw it flat and straight at you."),
     Number("Creatures", "ThrowLead", "Throw", Between(0, 1.5f), Slider(0, 1.5f),
         "How much it aims ahead of where you're running (0 = at you, 1 = where you'll be)."),
     Number("Creatures", "RockSize", "Throw", AtLeast(0.1f), Slider(0.1f, 3), "The boulder's size, metres across."),

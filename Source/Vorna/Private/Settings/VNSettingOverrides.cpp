@@ -5,7 +5,13 @@
 #include "Vorna/Settings/VNSettingValues.h"
 #include "Vorna/Settings/VNSettingsProcess.h"
 
+#include "Object/Reflection.h"
+
 #include <set>
+
+VN_IMPLEMENT_STRUCT(FVNSettingOverride,
+    VN_FIELD(Key),
+    VN_FIELD(Value))
 
 const FVNOverrideLayer::FOriginal* FVNOverrideLayer::FindOriginal(std::string_view Key) const
 {

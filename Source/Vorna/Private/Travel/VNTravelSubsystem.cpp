@@ -3,13 +3,16 @@
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
+#include "Framework/Controller.h"
 
 #include "Framework/PlayerState.h"
 #include "Movement/Character.h"
 #include "World/World.h"
 
 #include "Core/Format.h"
+#include "Core/StringUtil.h"
 
 #include "Object/Reflection.h"
 
@@ -97,4 +100,103 @@ void UVNTravelSubsystem::OnMemberDowned(ACharacter* Character)
             OtherTraveller->ShowMessage(Line, 4.0f);
         }
     }
+}
+
+bool UVNTravelSubsystem::TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string& OutMessage,
+                                      AVNGateway* Destination)
+{
+    if (!Character || !Character->HasAuthority())
+    {
+        OutMessage = "Only the server starts trips.";
+        return false;
+    }
+    if (IsTravelling(Character))
+    {
+        OutMessage = "Already in the pathway.";
+        return false;
+    }
+    AVNGateway* Toward = Destination ? Destination : (Gateway ? Gateway->Destination.Get() : nullptr);
+    if (!Gateway || !Toward || Toward == Gateway)
+    {
+        OutMessage = "This gateway leads nowhere yet.";
+        return false;
+    }
+    AddTripMembers({Character});
+    return true;
+}
+
+std::vector<AVNGateway*> UVNTravelSubsystem::ListDestinations(const ACharacter* Character,
+                                                              const AVNGateway* Gateway) const
+{
+    std::vector<AVNGateway*> Found;
+    if (!Character || !Gateway || !Gateway->GetWorld())
+    {
+        return Found;
+    }
+    for (AVNGateway* Other : Gateway->GetWorld()->GetActorsOfClass<AVNGateway>())
+    {
+        if (Other != Gateway)
+        {
+            Found.push_back(Other);
+        }
+    }
+    const FVector From = Gateway->GetActorLocation();
+    std::stable_sort(Found.begin(), Found.end(), [&From](const AVNGateway* A, const AVNGateway* B) {
+        return FVector::DistSquared(From, A->GetActorLocation()) < FVector::DistSquared(From, B->GetActorLocation());
+    });
+    return Found;
+}
+
+void UVNTravelSubsystem::DropOut(ACharacter* Character, bool /*bAbort*/)
+{
+    std::erase_if(Members, [Character](const TWeakObjectPtr<ACharacter>& Member) { return Member.Get() == Character; });
+}
+
+void UVNTravelSubsystem::SetAbortHeld(ACharacter* Character, bool bHeld)
+{
+    if (UVNTravellerComponent* Traveller = PartOf<UVNTravellerComponent>(Character))
+    {
+        Traveller->bAbortHeld = bHeld;
+    }
+}
+
+bool UVNTravelSubsystem::MoveToGateway(ACharacter* Character, AVNGateway* Gateway, std::string& OutMessage)
+{
+    if (!Character || !Gateway)
+    {
+        OutMessage = "Nothing to move, or nowhere to go";
+        return false;
+    }
+    if (IsTravelling(Character))
+    {
+        OutMessage = "You're in the pathway: finish or abort the trip first (hold Q)";
+        return false;
+    }
+    const FRotator Facing(0.0, Gateway->GetActorRotation().Yaw, 0.0);
+    Character->SetActorLocationAndRotation(Gateway->ExitPoint() + FVector(0.0, 0.0, 100.0), Facing);
+    if (AController* Controller = Character->GetController())
+    {
+        Controller->SetControlRotation(Facing);
+    }
+    return true;
+}
+
+AVNGateway* UVNTravelSubsystem::FindGatewayByName(const UWorld* World, std::string_view Name)
+{
+    const std::string_view Wanted = VNString::TrimView(Name);
+    if (!World || Wanted.empty())
+    {
+        return nullptr;
+    }
+    const std::string Suffix = " " + std::string(Wanted);
+    for (AVNGateway* Gateway : World->GetActorsOfClass<AVNGateway>())
+    {
+        if (VNString::EqualsIgnoreCase(Gateway->GatewayName, Wanted) ||
+            VNString::EndsWithIgnoreCase(Gateway->GatewayName, Suffix) ||
+            (!Gateway->GatewayId.IsNone() && VNString::EqualsIgnoreCase(Gateway->GatewayId.ToString(), Wanted)))
+        {
+            return Gateway;
+        }
+    }
+    return nullptr;
 }

@@ -1,12 +1,15 @@
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Travel/VNGateway.h"
 
 #include "Framework/GameStateBase.h"
 #include "Net/NetReplication.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
+
+#include <algorithm>
 
 VN_IMPLEMENT_STRUCT(FVNTravelView,
     VN_FIELD(bTravelling),
@@ -62,4 +65,22 @@ float UVNTravellerComponent::CombatSecondsLeft() const
 {
     const double Left = Shown.CombatUntil - WorldSeconds();
     return Left > 0.0 ? static_cast<float>(Left) : 0.0f;
+}
+
+void UVNTravellerComponent::Discover(const AVNGateway* Gateway)
+{
+    if (Gateway && !HasDiscovered(Gateway))
+    {
+        Discovered.push_back(Gateway->GatewayId.IsNone() ? FName(Gateway->GetName()) : Gateway->GatewayId);
+    }
+}
+
+bool UVNTravellerComponent::HasDiscovered(const AVNGateway* Gateway) const
+{
+    if (!Gateway)
+    {
+        return false;
+    }
+    const FName Place = Gateway->GatewayId.IsNone() ? FName(Gateway->GetName()) : Gateway->GatewayId;
+    return std::find(Discovered.begin(), Discovered.end(), Place) != Discovered.end();
 }

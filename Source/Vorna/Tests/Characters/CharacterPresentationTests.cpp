@@ -4,6 +4,7 @@
 #include "CharacterTestWorld.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/VNCharacterAnimInstance.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Framework/PlayerController.h"
@@ -118,6 +119,80 @@ TEST_F(FCharacterPresentationTest, AMeshSettingThatCannotLoadLeavesTheSimpleShap
         Warnings += Line.Message.find("/Game/Missing.Missing") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(Warnings, 1);
+}
+
+TEST_F(FCharacterPresentationTest, TheShippedBodyReplacesTheSimpleShapesAndHoldsTheFocusInItsRightHand)
+{
+    AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    Step(2);
+    const USkeletalMesh* Body = Other->Mesh->GetSkeletalMesh();
+    ASSERT_NE(Body, nullptr) << "the shipped PlayerMesh loads";
+    EXPECT_FALSE(Other->BodyShape->IsVisible());
+    EXPECT_FALSE(Other->HeadShape->IsVisible());
+    ASSERT_TRUE(Other->Mesh->DoesSocketExist("hand_r"));
+    EXPECT_EQ(Other->Focus->GetAttachParent(), Other->Mesh);
+    EXPECT_EQ(Other->Focus->GetAttachSocketName(), FName("hand_r"));
+    const FTransform Hand = Other->Mesh->GetSocketTransform("hand_r");
+    EXPECT_TRUE(Other->Focus->GetComponentLocation().Equals(Hand.TransformPosition(FVector(0.0, 10.0, 0.0)), 1e-6));
+    EXPECT_NEAR(Other->Focus->GetComponentScale().X, 0.08, 1e-9) << "the focus keeps its own scale";
+
+    // The body stands upright and faces the way the character does: the right hand on its right.
+    const FVector Offset = Hand.GetLocation() - Other->GetActorLocation();
+    EXPECT_GT(Offset.Dot(Other->GetActorRightVector()), 10.0);
+    EXPECT_GT(Other->Mesh->GetSocketTransform("head").GetLocation().Z, Other->GetActorLocation().Z + 50.0);
+    EXPECT_NEAR(Other->Mesh->GetSocketTransform("foot_l").GetLocation().Z, Feet(Other) + 6.0, 3.0);
+
+    ASSERT_NE(Cast<UVNCharacterAnimInstance>(Other->Mesh->GetAnimInstance()), nullptr) << "the shipped PlayerAnimClass";
+    for (uint8 Kind : {1, 2, 3, 4, 5})
+    {
+        EXPECT_TRUE(Other->MoveClips.contains(Kind)) << "move kind " << int(Kind);
+    }
+    EXPECT_TRUE(Other->RollClipSet.empty()) << "no eight directional rolls ship";
+}
+
+TEST_F(FCharacterPresentationTest, TheShippedBodyCarriesEveryClipTheCharacterPlays)
+{
+    AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    Step(1);
+    const USkeletalMesh* Body = Other->Mesh->GetSkeletalMesh();
+    ASSERT_NE(Body, nullptr);
+    for (const char* Name : {"Idle", "Run", "Sprint", "Jump", "Fall", "Roll", "Slide", "Crouch", "Mantle", "Climb", "Downed"})
+    {
+        const UAnimSequence* Clip = Body->FindClip(Name);
+        ASSERT_NE(Clip, nullptr) << Name;
+        EXPECT_GT(Clip->GetPlayLength(), 0.2f) << Name;
+        EXPECT_FALSE(Clip->GetTracks().empty()) << Name;
+    }
+}
+
+TEST_F(FCharacterPresentationTest, TheBodyIdlesRunsSprintsJumpsAndFallsAsTheCharacterMoves)
+{
+    AVNCharacter* Own = PlayerWith("Ann", 0, FVector(0.0, 0.0, 0.0));
+    Step(2);
+    auto* Anim = Cast<UVNCharacterAnimInstance>(Own->Mesh->GetAnimInstance());
+    ASSERT_NE(Anim, nullptr);
+    EXPECT_EQ(Anim->GetClipName(), "Idle");
+    EXPECT_EQ(Anim->GetClip(), Own->Mesh->GetSkeletalMesh()->FindClip("Idle"));
+    Step(30, Own, FVector(1.0, 0.0, 0.0));
+    EXPECT_EQ(Anim->GetClipName(), "Run");
+    EXPECT_GT(Anim->GetClipPosition(), 0.0f) << "the clip advances";
+    EXPECT_GT(Anim->GetClipRate(), 0.5f) << "the run clip keeps pace with the ground speed";
+    Movement(Own)->SetSprintHeld(true);
+    Step(60, Own, FVector(1.0, 0.0, 0.0));
+    EXPECT_EQ(Anim->GetClipName(), "Sprint");
+    Movement(Own)->SetSprintHeld(false);
+    // High in the air: rising, then dropping, then downed.
+    Own->SetActorLocation(Own->GetActorLocation() + FVector(0.0, 0.0, 1000.0));
+    Movement(Own)->SetMovementMode(MOVE_Falling);
+    Movement(Own)->Velocity = FVector(0.0, 0.0, 400.0);
+    Step(1);
+    EXPECT_EQ(Anim->GetClipName(), "Jump");
+    Movement(Own)->Velocity = FVector(0.0, 0.0, -400.0);
+    Step(1);
+    EXPECT_EQ(Anim->GetClipName(), "Fall");
+    Own->CombatComp->bDowned = true;
+    Step(1);
+    EXPECT_EQ(Anim->GetClipName(), "Downed");
 }
 
 TEST_F(FCharacterPresentationTest, ARollTakesTheClipOfItsDirectionAgainstTheBody)

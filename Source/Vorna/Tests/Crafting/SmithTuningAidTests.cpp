@@ -1,10 +1,11 @@
 // The smith's tuning aids: the forge watch sending planned blows through the normal
 // blow path until the test smith has nothing left to strike, then grinding and
 // finishing the piece; the test smith's server blows spread over frames; the watch's
-// limits.
+// limits; the admin's forging words and how many blows they ask for.
 #include "SmithyTestWorld.h"
 
 #include "Vorna/Crafting/BarGrid/VNBarScoring.h"
+#include "Vorna/Crafting/VNSmithTuningWords.h"
 
 #include "Framework/PlayerController.h"
 
@@ -91,4 +92,33 @@ TEST_F(FSmithTuningAidTest, TheTestSmithLeavesAQuenchedBarAloneAndTheWatchKeepsI
         EXPECT_EQ(Smith->WatchBlowsLeft, Case.Left);
         EXPECT_FLOAT_EQ(Smith->WatchEvery, Case.Used);
     }
+}
+
+TEST_F(FSmithTuningAidTest, TheForgingWordsIgnoreLetterCaseAndHoldTheBlowsTheyAskFor)
+{
+    AtPracticeAnvil("Gladius");
+    const struct
+    {
+        const char* Word;
+        int32 Blows;
+    } Cases[] = {
+        {"forgeauto 5000", 2000}, {"FORGEAUTO 12", 12}, {"ForgeAuto -4", 1},
+        {"ForgeAuto many", 1},    {"ForgeAuto 99999999999999999999", 2000},
+    };
+    for (const auto& Case : Cases)
+    {
+        Smith->TestBlowsLeft = 0;
+        EXPECT_TRUE(RunForgingTuningWord(*Smith, Case.Word)) << Case.Word;
+        EXPECT_EQ(Smith->TestBlowsLeft, Case.Blows) << Case.Word;
+    }
+    Smith->TestBlowsLeft = 0;
+    for (const char* Other : {"ForgeAutoX", "Forge", "ForgeAuto"})
+    {
+        EXPECT_FALSE(RunForgingTuningWord(*Smith, Other)) << Other;
+    }
+    EXPECT_EQ(Smith->TestBlowsLeft, 0);
+    Lines.clear();
+    EXPECT_TRUE(RunForgingTuningWord(*Smith, "forgeautogrind"));
+    ASSERT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(Lines[0].rfind("The test smith ground the faces and the profile: shape ", 0), 0u) << Lines[0];
 }

@@ -2,10 +2,13 @@
 
 #include "Vorna/Game/VNServerStatus.h"
 
+#include "Vorna/Characters/VNCharacter.h"
+
 #include "Vorna/Settings/VNOnlineSettings.h"
 
 #include "Framework/GameSession.h"
 #include "Framework/Pawn.h"
+#include "Physics/CapsuleComponent.h"
 
 #include "Core/Clock.h"
 #include "Core/CommandLine.h"
@@ -178,7 +181,11 @@ TEST_F(FGameModeTest, ALeavingPlayerIsSavedWithWhereItsPawnStood)
     OpenWorld(ENetMode::Standalone);
     AVNPlayerController* Player = Join("?Name=Bob");
     World->BeginPlay();
-    Player->GetPawn()->SetActorLocation(FVector(5.0, 6.0, 7.0));
+    // Records keep the feet: the capsule's centre stands a half-height above them.
+    const auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+    ASSERT_NE(Character, nullptr);
+    const double HalfHeight = Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    Player->GetPawn()->SetActorLocation(FVector(5.0, 6.0, 7.0 + HalfHeight));
     Store->Calls.clear();
     GameMode->RemovePlayer(Player);
     EXPECT_EQ(Store->Calls, (std::vector<std::string>{"save Bob"}));

@@ -1,6 +1,8 @@
 // Starts the game on Overworld with an offscreen window, lets it draw a few
 // frames, takes a screenshot and checks the picture's structure: sky above
-// the horizon, ground below it, the red marker box where its place projects.
+// the horizon, ground below it, the red marker box where its place projects,
+// and the player's own character drawn as the shipped skinned body (its blue
+// tunic below the horizon, its skin-coloured head and hands).
 // The projection is worked out here from the view the game logged, not with
 // the engine's own code.
 #include "Framework/MapLoader.h"
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -119,6 +122,31 @@ bool IsRed(const FColor& C)
     return C.R > 2 * C.G && C.R > 2 * C.B && C.R > 100;
 }
 
+bool IsTunic(const FColor& C)
+{
+    return C.B > C.R + 30 && C.B > C.G + 10;
+}
+
+bool IsSkin(const FColor& C)
+{
+    return C.R > C.G && C.G > C.B && C.R > C.B + 25 && C.R < 2 * C.G;
+}
+
+// Pixels from row Top down that pass the test.
+template <class FTest>
+int CountBelow(const FImage& Image, int32 Top, FTest Test)
+{
+    int Count = 0;
+    for (int32 Y = std::max(Top, 0); Y < Image.Height; ++Y)
+    {
+        for (int32 X = 0; X < Image.Width; ++X)
+        {
+            Count += Test(Image.GetPixel(X, Y)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
 // How many pixels of the 5 x 5 patch around a place pass the test.
 template <class FTest>
 int CountAround(const FImage& Image, const FVector2D& Place, FTest Test)
@@ -194,4 +222,8 @@ TEST(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
         << Image.GetPixel(int32(SideX), int32(GroundY)).ToString();
     // No red away from the box.
     EXPECT_EQ(CountAround(Image, FVector2D(SideX, HorizonY), IsRed), 0);
+
+    // The own character in front of the camera: the skinned body, not the simple shapes.
+    EXPECT_GE(CountBelow(Image, static_cast<int32>(HorizonY) + 8, IsTunic), 100) << "the body's tunic";
+    EXPECT_GE(CountBelow(Image, 0, IsSkin), 100) << "its head and hands";
 }

@@ -124,7 +124,7 @@ TEST_F(FPersistenceTest, APlayerWhoseRecordFailedToLoadIsNeverSaved)
     Persistence()->SaveAll(World);
     GameMode->RemovePlayer(Player);
     EXPECT_EQ(Store->Calls, (std::vector<std::string>{"load Bob"}));
-    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Warning, "Couldn't load Bob: not saving them this visit"));
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Warning, "Couldn't load Bob: not saving them until it works (retrying)"));
 }
 
 TEST_F(FPersistenceTest, PlayerIdsAreSafeAndNeverSharedByTwoPlayers)
@@ -136,11 +136,12 @@ TEST_F(FPersistenceTest, PlayerIdsAreSafeAndNeverSharedByTwoPlayers)
         std::string Id;
     } Cases[] = {
         {"", "Player"},
-        {"A b.c", "A_b_c"},
-        {"../etc/passwd", "___etc_passwd"},
-        {"Zo\xC3\xAB", "Zo_"},
-        {std::string(60, 'n'), std::string(56, 'n')},
-        {"Ann-2_x", "Ann-2_x"},
+        {"Ann-2", "Ann-2"},
+        {"A b.c", "A_20_b_2e_c"},
+        {"../etc/passwd", "_2e__2e__2f_etc_2f_passwd"},
+        {"Zo\xC3\xAB", "Zo_eb_"},
+        {"Ann-2_x", "Ann-2_5f_x"},
+        {"Ann-2\xFFx", "Ann-2_xff_x"},
     };
     AVNPlayerController* Player = Join("");
     for (const auto& Case : Cases)

@@ -20,6 +20,17 @@ void UVNRecordingPlayerStore::Load(const std::string& PlayerId, FLoadDone Done)
 void UVNRecordingPlayerStore::Save(const FVNPlayerRecord& Record, FSaveDone Done)
 {
     Calls.push_back("save " + Record.PlayerId);
+    if (bFailSaves)
+    {
+        UVNPlayerStore::Save(Record, std::move(Done));
+        return;
+    }
+    if (bHoldSaves)
+    {
+        HeldSaves.push_back(Record);
+        HeldSaveAnswers.push_back(std::move(Done));
+        return;
+    }
     Super::Save(Record, std::move(Done));
 }
 
@@ -37,6 +48,10 @@ void UVNRecordingPlayerStore::Admit(const std::string& Ticket, FAdmitDone Done)
 void UVNRecordingPlayerStore::Flush(float Seconds)
 {
     Calls.push_back(VNPrintf("flush %g", Seconds));
+    if (Clock)
+    {
+        Clock->Advance(FlushTakesSeconds);
+    }
 }
 
 void UVNRecordingPlayerStore::Release()
@@ -46,5 +61,26 @@ void UVNRecordingPlayerStore::Release()
     for (auto& [Ticket, Done] : Answers)
     {
         Super::Admit(Ticket, std::move(Done));
+    }
+}
+
+void UVNRecordingPlayerStore::AnswerSave(bool bKept)
+{
+    if (HeldSaves.empty())
+    {
+        return;
+    }
+    const FVNPlayerRecord Record = HeldSaves.front();
+    FSaveDone Done = std::move(HeldSaveAnswers.front());
+    HeldSaves.erase(HeldSaves.begin());
+    HeldSaveAnswers.erase(HeldSaveAnswers.begin());
+    if (bKept)
+    {
+        Super::Save(Record, std::move(Done));
+        return;
+    }
+    if (Done)
+    {
+        Done(false);
     }
 }

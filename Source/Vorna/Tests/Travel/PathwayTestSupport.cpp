@@ -77,8 +77,13 @@ std::string DescribeParts(const AVNPathway& Pathway)
         const FQuat Q = Where.GetRotation();
         const FVector S = Where.GetScale3D();
         const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Part);
-        std::snprintf(Line, sizeof(Line), "%s %s L(%a %a %a) Q(%a %a %a %a) S(%a %a %a) C%d", Part->GetName().c_str(),
-            Part->GetClass()->GetName().c_str(), L.X, L.Y, L.Z, Q.X, Q.Y, Q.Z, Q.W, S.X, S.Y, S.Z,
+        // A pivot's turn is the hazard's motion, which each machine takes from its own clock.
+        const std::string& Name = Part->GetName();
+        const bool bTurns = Name.rfind("BladePivot", 0) == 0 || Name.rfind("SpinPivot", 0) == 0;
+        char Turn[160];
+        std::snprintf(Turn, sizeof(Turn), "Q(%a %a %a %a)", Q.X, Q.Y, Q.Z, Q.W);
+        std::snprintf(Line, sizeof(Line), "%s %s L(%a %a %a) %s S(%a %a %a) C%d", Name.c_str(),
+            Part->GetClass()->GetName().c_str(), L.X, L.Y, L.Z, bTurns ? "Q(turning)" : Turn, S.X, S.Y, S.Z,
             Primitive ? static_cast<int>(Primitive->GetCollisionEnabled()) : -1);
         Text += Line;
         for (const FName& Tag : Part->ComponentTags)

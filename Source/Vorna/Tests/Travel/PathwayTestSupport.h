@@ -29,6 +29,7 @@ private:
     FVNGenerationParams Generation;
 };
 
-// One line per part: name, class, location, rotation and scale in hex floats, collision, tags.
+// One line per part: name, class, location, rotation (none for the turning hazard pivots) and scale in hex
+// floats, collision, tags.
 std::string DescribeParts(const AVNPathway& Pathway);
 } // namespace Vorna::PathwayTest

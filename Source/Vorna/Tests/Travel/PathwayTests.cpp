@@ -15,6 +15,7 @@
 #include "Movement/Character.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/LightComponents.h"
+#include "Render/StaticMeshComponent.h"
 
 #include "World/World.h"
 
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -85,7 +87,10 @@ TEST_F(FPathwayTest, SegmentsAreAtLeastTwoMetresAndShadedFromTheStart)
 
 TEST_F(FPathwayTest, PartsAreNamedByTheirPlaceInTheBuildAndAreAddressable)
 {
-    Pathway->BuildCorridor(30000.0f, 1, Seeded(7));
+    // Boxes and lights only: the hazard parts have names of their own (the test after this one).
+    FVNCorridorRequest Request = Seeded(7);
+    Request.OnlyRecipe = 0;
+    Pathway->BuildCorridor(30000.0f, 1, Request);
     ASSERT_FALSE(Pathway->GetPlan().Pieces.empty());
     std::set<std::string> Names;
     const std::vector<UActorComponent*>& Parts = Pathway->GetParts();
@@ -100,6 +105,39 @@ TEST_F(FPathwayTest, PartsAreNamedByTheirPlaceInTheBuildAndAreAddressable)
             EXPECT_EQ(Name, (bLight ? "Light" : "Piece") + std::to_string(Index));
         }
         EXPECT_EQ(Pathway->FindComponentByName(FName(Name)), Parts[Index]);
+    }
+}
+
+TEST_F(FPathwayTest, HazardPartsAreNamedByTheirRunningNumbersAndAreAddressable)
+{
+    FVNCorridorRequest Request = Seeded(7);
+    Request.OnlyRecipe = 1;
+    Pathway->BuildCorridor(60000.0f, 1, Request);
+    ASSERT_FALSE(Pathway->BladePivots.empty());
+    ASSERT_FALSE(Pathway->SpinPivots.empty());
+    struct FList { const char* Prefix; std::vector<const UActorComponent*> Parts; };
+    const FList Lists[] = {
+        {"BladePivot", {Pathway->BladePivots.begin(), Pathway->BladePivots.end()}},
+        {"Blade", {Pathway->BladeMeshes.begin(), Pathway->BladeMeshes.end()}},
+        {"SpinPivot", {Pathway->SpinPivots.begin(), Pathway->SpinPivots.end()}},
+        {"SpinBar", {Pathway->SpinMeshes.begin(), Pathway->SpinMeshes.end()}},
+    };
+    for (const FList& List : Lists)
+    {
+        for (size_t Index = 0; Index < List.Parts.size(); ++Index)
+        {
+            const std::string Name = List.Prefix + std::to_string(Index);
+            EXPECT_EQ(List.Parts[Index]->GetName(), Name);
+            EXPECT_TRUE(List.Parts[Index]->IsNameStableForNetworking()) << Name;
+            EXPECT_EQ(Pathway->FindComponentByName(FName(Name)), List.Parts[Index]);
+        }
+    }
+    // Tiles, gates, plates and waves are boxes: named by their place like every other box.
+    const std::vector<UActorComponent*>& Parts = Pathway->GetParts();
+    for (const UStaticMeshComponent* Tile : Pathway->TileMeshes)
+    {
+        const size_t Place = static_cast<size_t>(std::find(Parts.begin(), Parts.end(), Tile) - Parts.begin());
+        EXPECT_EQ(Tile->GetName(), "Piece" + std::to_string(Place));
     }
 }
 

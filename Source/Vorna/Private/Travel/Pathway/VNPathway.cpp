@@ -30,9 +30,9 @@ VN_REPLICATION(AVNPathway,
     VN_REP(BuiltRequest),
     VN_REP(BuildStamp).Notify(&ThisClass::OnRep_BuildStamp),
     VN_REP(BuiltSize).Notify(&ThisClass::OnRep_BuiltSize),
-    VN_REP(OpenGates),
+    VN_REP(OpenGates).Notify(&ThisClass::OnRep_OpenGates),
     VN_REP(TileFallAt),
-    VN_REP(WaveStarts))
+    VN_REP(WaveStarts).Notify(&ThisClass::OnRep_WaveStarts))
 
 AVNPathway::AVNPathway()
 {
@@ -233,6 +233,7 @@ void AVNPathway::ClearCorridor()
     }
     Parts.clear();
     RiftBars.clear();
+    ClearHazardLists();
     if (HasAuthority())
     {
         TileFallAt.clear();

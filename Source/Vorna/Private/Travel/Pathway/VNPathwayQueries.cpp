@@ -48,11 +48,22 @@ int32 AVNPathway::CountAliveOfKind(int32 KindIndex)
         [KindIndex](const TWeakObjectPtr<AVNCreature>& Creature) { return Creature.Get()->KindIndex == KindIndex; }));
 }
 
-FVector AVNPathway::BladePoint(int32 /*Index*/) const
+FVector AVNPathway::BladePoint(int32 Index) const
 {
-    // No blades until the hazards are built: every index is outside the list.
     const USceneComponent* Root = GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector(0.0, 0.0, 0.0);
+    if (Index < 0 || Index >= static_cast<int32>(BladeLayouts.size()))
+    {
+        return Root ? Root->GetComponentLocation() : FVector(0.0, 0.0, 0.0);
+    }
+    const float X = BladeLayouts[Index].Position;
+    float Floor = 0.0f;
+    if (!Plan.Pieces.empty())
+    {
+        // The height the lookup gives, hole or not.
+        Vorna::Corridor::FloorAt(Plan, X, Floor);
+    }
+    const FVector Local(X, 0.0, Floor);
+    return Root ? Root->GetComponentTransform().TransformPosition(Local) : Local;
 }
 
 FVector AVNPathway::StartPoint() const

@@ -16,6 +16,7 @@
 // VNCharacterSeams.cpp for the scripted actions, which arrive with their own work.
 #pragma once
 #include "Vorna/Characters/VNMoveMode.h"
+#include "Vorna/Travel/VNGateway.h"
 
 #include "Movement/Character.h"
 
@@ -24,6 +25,7 @@
 #include "Net/NetReplication.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 
@@ -67,8 +69,28 @@ public:
     void SetSprintHeld(bool bHeld);
     // Not held by a creature, not downed and at no smithy station.
     bool IsAbleToAct() const;
-    // Interaction: the interact order arrives with its own work; for now only the smith's stations.
+    // Interaction (VNCharacterInteract.cpp): E, first match wins: a revive hold beside a downed
+    // player, the smithy station, the nearest gateway in reach, a test-course pad.
     void Interact();
+    AVNCharacter* FindDownedMateInReach() const;
+    AVNGateway* FindGatewayInReach() const;
+    // The server's reach test for a request: InteractRange plus ServerReachMargin, the same height rule.
+    bool IsGatewayInServerReach(const AVNGateway* Gateway) const;
+    // Asks for a trip from Gateway toward Destination (none: the gateway decides).
+    void TravelTo(AVNGateway* Gateway, AVNGateway* Destination);
+    // Acted on only for a gateway in reach on the server; else the player is told to move closer.
+    virtual void ServerTravelTo_Implementation(AVNGateway* Gateway, AVNGateway* Destination);
+    VN_SERVER_CALL(ServerTravelTo, Reliable)
+    // Client prediction runs ahead of the server: a press at the edge of reach still counts there.
+    static constexpr double ServerReachMargin = 50.0;
+    // Gateways this far above or below are out of reach, cm.
+    static constexpr double ReachHeightLimit = 1000.0;
+
+    // Scripted actions (VNCharacterSeams.cpp): a verb of a key press and up to two numbers.
+    void DoAction(const std::string& Verb, float A, float B);
+    // The scripted push: along PushDirection until PushUntil (world seconds).
+    FVector PushDirection = FVector(0.0, 0.0, 0.0);
+    double PushUntil = 0.0;
     // The abort and revive holds reach the server through these.
     virtual void ServerSetAbort_Implementation(bool bHeld);
     VN_SERVER_CALL(ServerSetAbort, Reliable)
@@ -239,10 +261,17 @@ private:
 
     // Firing, scripted actions and presentation (VNCharacterSeams.cpp).
     void UpdateScriptedPush();
+    bool DoSmithAction(const std::string& Verb, float A, float B);
+    // A one-shot timer that runs Then on this character unless it is gone by then.
+    void AfterSeconds(float Seconds, void (AVNCharacter::*Then)());
+    void ReleaseScriptedJump();
+    void StopScriptedGrinding();
     void UpdateAutomaticFire();
     void UpdatePresentation(float DeltaSeconds);
     // Name tag, downed pose, the tag facing the local camera and the colour: other players only.
     void UpdateRemotePresentation();
+    // The roll clip set and the move clips of the settings (ApplyPlayerLook, once a mesh is on).
+    void LoadLookClips();
     void ApplyPlayerColour(int32 PlayerId);
     void SteerMoveMontage(UAnimInstance& Anim, uint8 Kind);
 

@@ -30,6 +30,8 @@ public:
 
     AVNGameMode();
 
+    // Also refuses a remote player who would be kept under a name someone here already plays by.
+    std::string PreLogin(const std::string& Options, const std::string& Address) override;
     std::string InitNewPlayer(APlayerController* NewPlayerController, const std::string& UniqueId,
                               const std::string& Options, const std::string& Portal = std::string()) override;
     void PostLogin(APlayerController* NewPlayer) override;

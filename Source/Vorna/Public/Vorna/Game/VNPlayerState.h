@@ -6,6 +6,8 @@
 #pragma once
 #include "Framework/PlayerState.h"
 
+#include "Vorna/Persistence/VNPlayerLevel.h"
+
 #include "Abilities/AbilitySystemInterface.h"
 
 #include "Object/WeakObjectPtr.h"
@@ -13,7 +15,7 @@
 class UAbilitySystemComponent;
 class UVNAttributeSet;
 
-class AVNPlayerState : public APlayerState, public IAbilitySystemInterface
+class AVNPlayerState : public APlayerState, public IAbilitySystemInterface, public IVNPlayerLevel
 {
     VN_CLASS(AVNPlayerState, APlayerState)
 public:
@@ -32,7 +34,8 @@ public:
     void SetInviteFrom(AVNPlayerState* Inviter) { InviteFrom = Inviter; }
     AVNPlayerState* GetInviteFrom() const { return InviteFrom.Get(); }
     // Clamped to 1..MaxLevel of the player settings (MaxLevel taken as at least 1).
-    void SetPlayerLevel(int32 NewLevel);
+    void SetPlayerLevel(int32 NewLevel) override;
+    int32 GetPlayerLevel() const override { return Level; }
 
     int32 Level = 1;
     int32 PartyId = 0;

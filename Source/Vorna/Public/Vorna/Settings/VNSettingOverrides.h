@@ -10,6 +10,8 @@
 #include "Core/CoreTypes.h"
 #include "Core/StringUtil.h"
 
+#include "Object/Property.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@
 // One overridden key and its current text, as the game state replicates them.
 struct FVNSettingOverride
 {
+    VN_STRUCT(FVNSettingOverride)
+
     std::string Key;
     std::string Value;
 

@@ -4,11 +4,18 @@
 // from them. The actor owns every component a build made (Parts) and destroys
 // exactly those when it clears. Creatures and the barrier it spawned are weak:
 // they may go elsewhere first.
+//
+// Its hazards (blades, spinning bars, rift bars, crumbling tiles, pressure gates,
+// collapse waves) move on every machine from the hazard clock, the server's world
+// time; only the server arms tiles and waves, opens gates and applies hits, and the
+// replicated TileFallAt, OpenGates and WaveStarts carry its decisions.
 #pragma once
 #include "Vorna/Travel/Planning/VNBuildInputs.h"
 #include "Vorna/Travel/Planning/VNCorridorLayout.h"
 #include "Vorna/Travel/Planning/VNCorridorPlan.h"
 #include "Vorna/Travel/Planning/VNCorridorRequest.h"
+#include "Vorna/Travel/Planning/VNObstacleLayouts.h"
+#include "Vorna/Settings/VNDangerScale.h"
 
 #include "World/Actor.h"
 
@@ -19,6 +26,8 @@
 class AVNBarrier;
 class ACharacter;
 class AVNCreature;
+class FRandomStream;
+struct FVNCorridorPawn;
 class UMaterial;
 class UPointLightComponent;
 class UStaticMesh;
@@ -65,6 +74,35 @@ public:
     UStaticMeshComponent* AddLaidPiece(const FVector& Centre, const FVector& Size, const FRotator& Rotation,
         const FLinearColor& Colour, uint8 Kind, bool bMovable);
 
+    // Hazards (VNPathwayHazards.cpp, VNPathwayHits.cpp, VNPathwayTraps.cpp).
+    void Tick(float DeltaSeconds) override;
+    // Motion on every machine, the rules on the server.
+    void TickHazards(float DeltaSeconds);
+    // Seconds: the game state's server world time, else the world's own.
+    double HazardTime() const;
+    // Server: one hit on an actor (a creature or a player character), Knock in m/s.
+    void HitByHazard(AActor* Actor, float Damage, float Knock, const FVector& Direction, double Now);
+    // The character's hazard hits since last asked (0 when none), forgotten once read.
+    int32 TakeHitCount(const ACharacter* Character);
+    // Writes the relative location and scale only where they changed beyond 0.01 cm and 0.0001.
+    void MovePart(USceneComponent* Part, const FVector& Location, const FVector& Scale);
+    bool IsTileDown(int32 Index) const;
+    void ApplyGates();
+    // cm along; -1 for a bad run or one not armed.
+    float WaveFrontAt(int32 Run) const;
+    bool IsCaughtByWave(const ACharacter* Character) const;
+    void OnRep_OpenGates();
+    void OnRep_WaveStarts();
+    FVector TileCentre(int32 Index) const;
+    FVector PlateCentre(int32 Index) const;
+    FVector SpinPivotPoint(int32 Index) const;
+
+    // Spawns (VNPathwaySpawns.cpp), server only. Draws 3 or 4 times from Stream unless refused first.
+    AVNCreature* SpawnCreature(int32 KindIndex, const FVNDangerScale& Danger, const FVector& Near, ACharacter* Target,
+        FRandomStream& Stream, bool bElite);
+    AVNBarrier* SpawnBarrier(const FVNDangerScale& Danger, const FVector& Near);
+    AVNBarrier* GetStandingBarrier() const;
+
     const std::vector<UActorComponent*>& GetParts() const { return Parts; }
     const FVNCorridorPlan& GetPlan() const { return Plan; }
     float GetBuiltLength() const { return BuiltLength; }
@@ -79,10 +117,47 @@ public:
     FVNPathwayBuildStamp BuildStamp;
     FVector BuiltSize = FVector(0.0, 0.0, 0.0);
     int32 OpenGates = 0;
-    std::vector<float> TileFallAt;
-    std::vector<float> WaveStarts;
+    // Hazard-clock times (s), -1 while idle; doubles, so a server up for weeks still times them.
+    std::vector<double> TileFallAt;
+    std::vector<double> WaveStarts;
 
     std::vector<UStaticMeshComponent*> RiftBars;
+
+    // The hazard parts, in build order; each also sits in Parts, which owns it.
+    struct FTileRecord
+    {
+        float Start = 0.0f;
+        float End = 0.0f;
+        float Floor = 0.0f;
+        float FallDelay = 0.0f;
+    };
+    struct FPlateRecord
+    {
+        float X = 0.0f;
+        float Floor = 0.0f;
+        int32 Gate = 0;
+    };
+    struct FWaveRun
+    {
+        float Start = 0.0f;
+        float End = 0.0f;
+    };
+    std::vector<USceneComponent*> BladePivots;
+    std::vector<UStaticMeshComponent*> BladeMeshes;
+    std::vector<FVNBladeLayout> BladeLayouts;
+    std::vector<USceneComponent*> SpinPivots;
+    std::vector<UStaticMeshComponent*> SpinMeshes;
+    std::vector<FVNSpinBarLayout> SpinLayouts;
+    std::vector<FTileRecord> TileLayouts;
+    std::vector<UStaticMeshComponent*> TileMeshes;
+    std::vector<uint8> TileDown;
+    std::vector<UStaticMeshComponent*> GateWalls;
+    std::vector<float> GateOpenLeft;
+    std::vector<FPlateRecord> PlateLayouts;
+    std::vector<UStaticMeshComponent*> PlateDiscs;
+    std::vector<FWaveRun> WaveRuns;
+    std::vector<UStaticMeshComponent*> WaveMeshes;
+    std::vector<UStaticMeshComponent*> WaveFronts;
 
 private:
     struct FSegmentBoxes
@@ -94,8 +169,31 @@ private:
     void AddStartWall(FSegmentBoxes& Boxes);
     void LayOutPlan();
     void AddExitWallAndLight();
-    // Hazard parts come with the hazard work; the call stays where the build makes them.
-    void BuildHazards() {}
+    void BuildHazards();
+    void BuildBlades(const FVNCorridorPiece& Piece);
+    void BuildSpinBars(const FVNCorridorPiece& Piece);
+    void BuildShaftLight(const FVNCorridorPiece& Piece);
+    void BuildTiles(const FVNCorridorPiece& Piece);
+    void BuildGate(const FVNCorridorPiece& Piece);
+    void BuildWaveRuns();
+    void ClearHazardLists();
+    UStaticMeshComponent* AddHazardMesh(USceneComponent* Parent, const std::string& Name, const FLinearColor& Colour);
+    // Every blade and bar, or with OnlyNear only those a pawn of it is near.
+    void MoveBladesAndBars(double Now, const std::vector<FVNCorridorPawn>* OnlyNear);
+    void ShowTilesAndWaves(double Now);
+    // The characters near this corridor this frame (the hazards' rules look at no others).
+    std::vector<FVNCorridorPawn> GatherPawns() const;
+    void ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void RemoveFallenCreatures();
+    void SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
+    void PressPlates(float DeltaSeconds, const std::vector<FVNCorridorPawn>& Pawns);
+    // A world point in the corridor's frame (x along, y across, z up).
+    FVector ToLocal(const FVector& WorldPoint) const;
+    // Inside the corridor's box (with the tolerances the tiles and waves use).
+    bool IsInside(const FVector& Local) const;
+    float PitBottom() const;
     UPointLightComponent* AddLight(const std::string& Name, const FVector& Location, float Intensity,
         float Radius, const FLinearColor& SRGBColour);
     void ClientBuild();
@@ -110,6 +208,20 @@ private:
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;
+    // Server: the hazard time of each actor's last accepted hit, and each player's count.
+    // Few actors at a time, so plain lists; gone actors are dropped as new ones join.
+    struct FLastHit
+    {
+        TWeakObjectPtr<AActor> Actor;
+        double At = -1000.0;
+    };
+    struct FHitCount
+    {
+        TWeakObjectPtr<const ACharacter> Character;
+        int32 Count = 0;
+    };
+    std::vector<FLastHit> LastHazardHit;
+    std::vector<FHitCount> HazardHits;
     FVNCorridorPlan Plan;
     float BuiltLength = 0.0f;
     float BuiltWidth = 0.0f;

@@ -9,7 +9,12 @@
 
 #include "World/ActorComponent.h"
 
+#include "Core/Name.h"
+
 #include <string>
+#include <vector>
+
+class AVNGateway;
 
 class UVNTravellerComponent : public UActorComponent
 {
@@ -25,10 +30,17 @@ public:
     // With bNoTravelInCombat on, the player counts as in combat for CombatSeconds from now.
     void MarkInCombat();
     float CombatSecondsLeft() const;
+    // Adds the gateway's place to the discovered places, once.
+    void Discover(const AVNGateway* Gateway);
+    bool HasDiscovered(const AVNGateway* Gateway) const;
 
     FVNTravelView Shown;
     // Server only: the player is holding the revive key.
     bool bReviveHeld = false;
     // Server only: the member died in its trip without being downed.
     bool bDied = false;
+    // Server only: the player is holding the abort key.
+    bool bAbortHeld = false;
+    // Server only: the ids of the gateways this player has found.
+    std::vector<FName> Discovered;
 };

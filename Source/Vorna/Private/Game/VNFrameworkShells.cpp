@@ -1,5 +1,0 @@
-#include "Vorna/Game/VNGameState.h"
-
-#include "Object/Reflection.h"
-
-VN_IMPLEMENT_CLASS(AVNGameState)

@@ -1,0 +1,320 @@
+// The saving half of UVNPersistence: records built from what the controller and
+// its pawn show, saves with one request per player out at a time, the held
+// records of failed saves, the retry ticker and the stores' flush.
+#include "Vorna/Persistence/VNPersistence.h"
+
+#include "Vorna/Persistence/VNPlayerIds.h"
+#include "Vorna/Persistence/VNPlayerLevel.h"
+#include "Vorna/Persistence/VNPlayerStore.h"
+
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
+
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+
+#include "Movement/CharacterMovementComponent.h"
+#include "Physics/CapsuleComponent.h"
+
+#include "World/World.h"
+
+#include "Core/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool IsFinite(const FVector& Point)
+{
+    return std::isfinite(Point.X) && std::isfinite(Point.Y) && std::isfinite(Point.Z);
+}
+
+// From the capsule's centre down to the feet, in world units.
+double FeetDrop(const AVNCharacter& Character)
+{
+    const UCapsuleComponent* Capsule = Character.GetCapsuleComponent();
+    return Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
+}
+
+bool IsTravelling(const AVNCharacter& Character)
+{
+    return Character.TravelComp && Character.TravelComp->Shown.bTravelling;
+}
+
+// The record as the controller and its pawn show it now.
+FVNPlayerRecord RecordFromController(APlayerController* Player, const std::string& PlayerId)
+{
+    FVNPlayerRecord Record;
+    Record.PlayerId = PlayerId;
+    Record.SavedAt = FDateTime::UtcNow().ToIso8601();
+    Record.Zone = UVNOnlineSettings::GetZone(Player);
+    if (!Player)
+    {
+        return Record;
+    }
+    if (const auto* Level = dynamic_cast<const IVNPlayerLevel*>(Player->PlayerState))
+    {
+        Record.Level = Level->GetPlayerLevel();
+    }
+    const auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+    if (Character && !IsTravelling(*Character))
+    {
+        const FVector Centre = Character->GetActorLocation();
+        const FVector Feet(Centre.X, Centre.Y, Centre.Z - FeetDrop(*Character));
+        if (IsFinite(Feet))
+        {
+            Record.Location = Feet;
+            Record.bHasLocation = true;
+        }
+    }
+    return Record;
+}
+} // namespace
+
+FVNPlayerRecord UVNPersistence::BuildRecord(APlayerController* Player, FVNTrackedPlayer& Entry)
+{
+    FVNPlayerRecord Record = RecordFromController(Player, Entry.PlayerId);
+    // The traveller keeps no places of its own yet: the last known ones carry over.
+    Record.Discovered = Entry.Record.Discovered;
+    if (!Record.bHasLocation && Entry.Record.bHasLocation)
+    {
+        Record.Location = Entry.Record.Location;
+        Record.Zone = Entry.Record.Zone;
+        Record.bHasLocation = true;
+    }
+    Entry.Record = Record;
+    return Record;
+}
+
+void UVNPersistence::ApplyRecord(APlayerController* Player, const FVNPlayerRecord& Record)
+{
+    if (!Player)
+    {
+        return;
+    }
+    if (auto* Level = dynamic_cast<IVNPlayerLevel*>(Player->PlayerState))
+    {
+        Level->SetPlayerLevel(Record.Level);
+    }
+    auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+    if (!Character || !GetDefault<UVNOnlineSettings>()->bRestorePosition || !Record.bHasLocation ||
+        !IsFinite(Record.Location) || Record.Zone != UVNOnlineSettings::GetZone(Player) || IsTravelling(*Character))
+    {
+        return;
+    }
+    // The record holds the feet: the capsule's bottom ends 2 cm above them.
+    const FVector Target(Record.Location.X, Record.Location.Y, Record.Location.Z + FeetDrop(*Character) + 2.0);
+    Character->TeleportTo(Target, Character->GetActorRotation());
+    if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
+    {
+        Movement->StopMovementImmediately();
+    }
+}
+
+void UVNPersistence::RefreshRecord(APlayerController* Player)
+{
+    FVNTrackedPlayer* Entry = Find(Player);
+    if (Entry && Entry->bLoaded && Player->GetPawn())
+    {
+        BuildRecord(Player, *Entry);
+    }
+}
+
+void UVNPersistence::SavePlayer(APlayerController* Player)
+{
+    FVNTrackedPlayer* Entry = Find(Player);
+    if (Entry && IsActiveIn(Player->GetWorld()))
+    {
+        SaveEntry(*Entry);
+    }
+}
+
+void UVNPersistence::SaveEntry(FVNTrackedPlayer& Entry)
+{
+    if (!Entry.bLoaded)
+    {
+        return;
+    }
+    FVNPendingSave Save;
+    Save.Record = BuildRecord(Entry.Controller.Get(), Entry);
+    Save.bUsesAccountStore = Entry.bUsesAccountStore;
+    Save.Sequence = NextSequence++;
+    SaveRecord(Save);
+}
+
+void UVNPersistence::SaveRecord(const FVNPendingSave& Save)
+{
+    const std::string& PlayerId = Save.Record.PlayerId;
+    if (InFlight.contains(PlayerId))
+    {
+        // One save per player is out: the newest waits for its answer, then goes.
+        FVNPendingSave& Held = PendingSaves[PlayerId];
+        if (Held.Sequence < Save.Sequence)
+        {
+            Held = Save;
+        }
+        return;
+    }
+    InFlight[PlayerId] = Save.Sequence;
+    TWeakObjectPtr<UVNPersistence> WeakThis(this);
+    StoreFor(Save.bUsesAccountStore)->Save(Save.Record, [WeakThis, Save](bool bSaved) {
+        if (UVNPersistence* Self = WeakThis.Get())
+        {
+            Self->OnSaved(Save, bSaved);
+        }
+    });
+}
+
+void UVNPersistence::OnSaved(const FVNPendingSave& Save, bool bSaved)
+{
+    const std::string PlayerId = Save.Record.PlayerId;
+    InFlight.erase(PlayerId);
+    const auto Held = PendingSaves.find(PlayerId);
+    const bool bNewerHeld = Held != PendingSaves.end() && Held->second.Sequence > Save.Sequence;
+    if (bSaved)
+    {
+        VN_LOG(LogVornaPlayers, Verbose, "Saved %s (%s)", Vorna::PlayerIds::ForLog(PlayerId).c_str(),
+               Save.Record.SavedAt.c_str());
+        if (!bNewerHeld)
+        {
+            PendingSaves.erase(PlayerId);
+            return;
+        }
+        // A newer record waited for this answer: it goes now.
+        const FVNPendingSave Next = Held->second;
+        SaveRecord(Next);
+        return;
+    }
+    if (!bNewerHeld)
+    {
+        PendingSaves[PlayerId] = Save;
+    }
+}
+
+void UVNPersistence::SaveAll(UWorld* World)
+{
+    if (!IsActiveIn(World))
+    {
+        return;
+    }
+    const bool bSignInRequired = RequiresSignIn();
+    for (APlayerController* Player : World->GetActorsOfClass<APlayerController>())
+    {
+        if (!Find(Player) && !(bSignInRequired && !Player->IsLocalController()))
+        {
+            TrackPlayer(Player);
+        }
+        SavePlayer(Player);
+    }
+    ForgetGoneControllers();
+}
+
+bool UVNPersistence::MayTrackByName(APlayerController* Player)
+{
+    return Player && IsActiveIn(Player->GetWorld()) && !IsGuest(Player) &&
+           (Player->IsLocalController() || !RequiresSignIn());
+}
+
+void UVNPersistence::KeepLeavingPlayer(APlayerController* Player)
+{
+    // Without sign-ins a remote player is tracked at the first autosave; a shorter visit is tracked now.
+    if (!Find(Player) && MayTrackByName(Player))
+    {
+        TrackPlayer(Player);
+    }
+    RefreshRecord(Player);
+}
+
+void UVNPersistence::SaveLeavingPlayer(APlayerController* Player)
+{
+    FVNTrackedPlayer* Entry = Find(Player);
+    if (!Entry)
+    {
+        const bool bActive = !Player || IsActiveIn(Player->GetWorld());
+        if (Player && bActive && !Player->IsLocalController() && RequiresSignIn())
+        {
+            VN_LOG(LogVornaPlayers, Log, "%s left before the server admitted them: not saved",
+                   UObject::GetNameSafe(Player).c_str());
+        }
+        else if (Player && bActive && IsGuest(Player))
+        {
+            VN_LOG(LogVornaPlayers, Log, "%s left without a name of their own: not saved",
+                   UObject::GetNameSafe(Player).c_str());
+        }
+        else if (bActive)
+        {
+            VN_LOG(LogVornaPlayers, Warning, "A player left who was never tracked: not saved");
+        }
+        return;
+    }
+    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s)", Vorna::PlayerIds::ForLog(Entry->PlayerId).c_str(),
+           Entry->bLoaded ? "saving" : "never loaded: not saved");
+    SavePlayer(Player);
+    std::erase_if(Tracked, [Player](const FVNTrackedPlayer& Each) { return Each.Controller.Get() == Player; });
+}
+
+void UVNPersistence::FlushStores(float Seconds)
+{
+    const double Limit = std::isfinite(Seconds) ? std::max(static_cast<double>(Seconds), 0.0) : 0.0;
+    const double Start = FPlatformTime::Seconds();
+    if (Store)
+    {
+        Store->Flush(static_cast<float>(Limit));
+    }
+    if (AccountStore)
+    {
+        // One limit for both: the second store gets what the first left of it.
+        const double Left = std::max(Limit - (FPlatformTime::Seconds() - Start), 0.0);
+        AccountStore->Flush(static_cast<float>(Left));
+    }
+}
+
+bool UVNPersistence::TickPersistence(float)
+{
+    const double Now = FPlatformTime::Seconds();
+    const double Every = std::max(static_cast<double>(GetDefault<UVNOnlineSettings>()->RetrySeconds), 1.0);
+    if (Now - LastWorkSeconds < Every || (PendingSaves.empty() && Tracked.empty()))
+    {
+        return true;
+    }
+    LastWorkSeconds = Now;
+    std::vector<FVNPendingSave> Held;
+    for (const auto& [PlayerId, Save] : PendingSaves)
+    {
+        if (!InFlight.contains(PlayerId))
+        {
+            Held.push_back(Save);
+        }
+    }
+    for (const FVNPendingSave& Save : Held)
+    {
+        SaveRecord(Save);
+    }
+    std::vector<TWeakObjectPtr<APlayerController>> Players;
+    for (const FVNTrackedPlayer& Entry : Tracked)
+    {
+        Players.push_back(Entry.Controller);
+    }
+    for (const TWeakObjectPtr<APlayerController>& Weak : Players)
+    {
+        APlayerController* Player = Weak.Get();
+        FVNTrackedPlayer* Entry = Find(Player);
+        if (!Entry)
+        {
+            continue;
+        }
+        if (Entry->bLoaded && Player->GetPawn())
+        {
+            BuildRecord(Player, *Entry);
+        }
+        else if (!Entry->bLoaded && !Entry->bLoading && Entry->LoadFailedAt >= 0.0)
+        {
+            LoadPlayer(Player);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+// The characters a corridor's hazards look at in one server frame, gathered once:
+// where each stands in the corridor's frame, how far its body reaches, and whether
+// it is a player. Travel never names the player character: a player is a character
+// carrying the combat bookkeeping that is not a creature.
+#pragma once
+#include "Core/Vector.h"
+
+#include <vector>
+
+class AActor;
+class ACharacter;
+
+struct FVNCorridorPawn
+{
+    ACharacter* Character = nullptr;
+    FVector Local = FVector(0.0, 0.0, 0.0); // corridor frame, the capsule's centre
+    double Feet = 0.0;                      // corridor frame z of the capsule's bottom
+    double Reach = 0.0;                     // cm from its centre that any part of it may touch
+    bool bPlayer = false;
+};
+
+namespace Vorna::Hazard
+{
+bool IsPlayerCharacter(const AActor* Actor);
+// Whether any pawn's reach comes within HalfLength of the corridor distance X (cm along): else nothing
+// of a hazard part that long, wherever it is across the corridor, can touch one.
+bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength);
+} // namespace Vorna::Hazard

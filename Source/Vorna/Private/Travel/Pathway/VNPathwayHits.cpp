@@ -1,0 +1,209 @@
+// The server's hazard sweeps and the one way a hazard hurts: blades, spinning bars
+// and rift bars each overlap their box on the Pawn channel, and every actor found
+// goes through HitByHazard, which keeps one hit per actor per window, hurts, counts
+// and launches.
+#include "Vorna/Travel/VNPathway.h"
+
+#include "VNCorridorPawns.h"
+
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Creatures/VNCreature.h"
+#include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VNGenerationSettings.h"
+#include "Vorna/Travel/Hazards/VNHazardRules.h"
+
+#include "Movement/Character.h"
+#include "Render/StaticMeshComponent.h"
+
+#include "World/CollisionScene.h"
+#include "World/World.h"
+
+#include "Object/DeveloperSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const FName BladeTag("VNBlade");
+const FName SpinTag("VNSpin");
+const FName RiftTag("VNRift");
+// A blade is 120 cm along the corridor: half of it, and a little for its tilt.
+constexpr double BladeHalfLength = 80.0;
+
+// The distinct actors the box of Part (its world transform, half extents scale x 50 + Grow) overlaps.
+std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const UStaticMeshComponent& Part, FName Tag, const FVector& Grow)
+{
+    std::vector<AActor*> Found;
+    const FVector Half = Part.GetComponentScale() * 50.0 + Grow;
+    const UCollisionScene* Scene = Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
+    if (!Scene)
+    {
+        return Found;
+    }
+    const FCollisionQueryParams Params(Tag, false, &Pathway);
+    std::vector<FOverlapResult> Overlaps;
+    Scene->OverlapMultiByChannel(Overlaps, Part.GetComponentLocation(), Part.GetComponentQuat(), ECollisionChannel::Pawn,
+        FCollisionShape::MakeBox(FVector(std::fabs(Half.X), std::fabs(Half.Y), std::fabs(Half.Z))), Params);
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.GetActor();
+        if (Actor && std::find(Found.begin(), Found.end(), Actor) == Found.end())
+        {
+            Found.push_back(Actor);
+        }
+    }
+    return Found;
+}
+} // namespace
+
+namespace Vorna::Hazard
+{
+bool IsPlayerCharacter(const AActor* Actor)
+{
+    return Actor && !Cast<AVNCreature>(Actor) && Cast<ACharacter>(Actor) && Actor->FindComponentByClass<UVNCombatComponent>();
+}
+
+bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength)
+{
+    return std::any_of(Pawns.begin(), Pawns.end(),
+        [&](const FVNCorridorPawn& Pawn) { return std::fabs(Pawn.Local.X - X) <= HalfLength + Pawn.Reach; });
+}
+} // namespace Vorna::Hazard
+
+void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns)
+{
+    const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
+    for (size_t Index = 0; Index < BladeMeshes.size() && Index < BladeLayouts.size(); ++Index)
+    {
+        // Only characters take hits: with none along the blade there is nothing to look for.
+        const UStaticMeshComponent* Blade = BladeMeshes[Index];
+        if (!Blade || !Vorna::Hazard::AnyPawnAlong(Pawns, BladeLayouts[Index].Position, BladeHalfLength))
+        {
+            continue;
+        }
+        const FVector Across = Blade->GetRightVector();
+        // The side is taken across the corridor, so a turned corridor still knocks away from the swing.
+        const double BladeY = ToLocal(Blade->GetComponentLocation()).Y;
+        for (AActor* Actor : ActorsInBox(*this, *Blade, BladeTag, FVector(0.0, 0.0, 0.0)))
+        {
+            const double Side = ToLocal(Actor->GetActorLocation()).Y - BladeY;
+            HitByHazard(Actor, Settings->BladeDamage, Settings->BladeKnockback,
+                Across * Vorna::Hazard::BladeKnockScale(Side), Now);
+        }
+    }
+}
+
+void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
+{
+    const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
+    for (size_t Index = 0; Index < SpinMeshes.size() && Index < SpinLayouts.size(); ++Index)
+    {
+        const UStaticMeshComponent* Bar = SpinMeshes[Index];
+        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, SpinLayouts[Index].Position, BuiltWidth / 2.0))
+        {
+            continue;
+        }
+        for (AActor* Actor : ActorsInBox(*this, *Bar, SpinTag, FVector(0.0, 0.0, 0.0)))
+        {
+            const FVector Knock = Vorna::Hazard::SpinKnockDirection(Bar->GetComponentLocation(), Actor->GetActorLocation(),
+                SpinLayouts[Index].Direction);
+            HitByHazard(Actor, Settings->SpinDamage, Settings->SpinKnockback, Knock, Now);
+        }
+    }
+}
+
+void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
+{
+    const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
+    if (!(Settings->RiftDamage > 0.0f))
+    {
+        return;
+    }
+    const FVector Forward = GetActorForwardVector();
+    for (const UStaticMeshComponent* Bar : RiftBars)
+    {
+        const FVector Half = Bar ? Bar->GetRelativeScale3D() * 50.0 + FVector(8.0, 0.0, 8.0) : FVector(0.0, 0.0, 0.0);
+        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, Bar->GetRelativeLocation().X, Half.Size()))
+        {
+            continue;
+        }
+        for (AActor* Actor : ActorsInBox(*this, *Bar, RiftTag, FVector(8.0, 0.0, 8.0)))
+        {
+            if (Vorna::Hazard::IsPlayerCharacter(Actor))
+            {
+                const FVector Knock = Vorna::Hazard::RiftKnockDirection(Forward, Bar->GetComponentLocation(), Actor->GetActorLocation());
+                HitByHazard(Actor, Settings->RiftDamage, Vorna::Hazard::RiftKnock, Knock, Now);
+            }
+        }
+    }
+}
+
+void AVNPathway::HitByHazard(AActor* Actor, float Damage, float Knock, const FVector& Direction, double Now)
+{
+    if (!Actor)
+    {
+        return;
+    }
+    std::erase_if(LastHazardHit, [](const FLastHit& Entry) { return !Entry.Actor.IsValid(); });
+    auto Last = std::find_if(LastHazardHit.begin(), LastHazardHit.end(), [Actor](const FLastHit& Entry) { return Entry.Actor == Actor; });
+    if (Last == LastHazardHit.end())
+    {
+        Last = LastHazardHit.insert(LastHazardHit.end(), FLastHit{Actor, -1000.0});
+    }
+    if (Now - Last->At < Vorna::Hazard::HitWindowSeconds)
+    {
+        return;
+    }
+    const FVector Launch = Vorna::Hazard::LaunchVelocity(Direction, Knock);
+    if (AVNCreature* Creature = Cast<AVNCreature>(Actor))
+    {
+        const float Share = GetDefault<UVNCreatureSettings>()->BladeDamageToCreatures;
+        if (!(Share > 0.0f) || Creature->State == EVNCreatureState::Dead)
+        {
+            return;
+        }
+        Last->At = Now;
+        if (Creature->HealthComp)
+        {
+            Creature->HealthComp->ApplyDamage(Damage * Share, this);
+        }
+        Creature->LaunchCharacter(Launch, true, true);
+        return;
+    }
+    ACharacter* Character = Vorna::Hazard::IsPlayerCharacter(Actor) ? Cast<ACharacter>(Actor) : nullptr;
+    const UVNCombatComponent* Combat = Character ? Character->FindComponentByClass<UVNCombatComponent>() : nullptr;
+    if (!Character || (Combat && Combat->bDowned))
+    {
+        return;
+    }
+    Last->At = Now;
+    UVNHealthComponent* Health = Character->FindComponentByClass<UVNHealthComponent>();
+    const float Taken = Health ? Health->ApplyDamage(Damage, this) : 0.0f;
+    if (Taken <= 0.0f && Health && Health->bDodging)
+    {
+        // A dodged hit is no hit for the obstacle telemetry either: nothing landed.
+        return;
+    }
+    auto Count = std::find_if(HazardHits.begin(), HazardHits.end(), [Character](const FHitCount& Entry) { return Entry.Character == Character; });
+    if (Count == HazardHits.end())
+    {
+        std::erase_if(HazardHits, [](const FHitCount& Entry) { return !Entry.Character.IsValid(); });
+        Count = HazardHits.insert(HazardHits.end(), FHitCount{Character, 0});
+    }
+    Count->Count += 1;
+    Character->LaunchCharacter(Launch, true, true);
+}
+
+int32 AVNPathway::TakeHitCount(const ACharacter* Character)
+{
+    auto Count = std::find_if(HazardHits.begin(), HazardHits.end(), [Character](const FHitCount& Entry) { return Entry.Character == Character; });
+    if (!Character || Count == HazardHits.end())
+    {
+        return 0;
+    }
+    const int32 Hits = Count->Count;
+    HazardHits.erase(Count);
+    return Hits;
+}

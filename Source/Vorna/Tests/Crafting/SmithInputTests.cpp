@@ -1,0 +1,363 @@
+// The smith component's input side on the owning machine: charged blows and taps as
+// they land on the bar, the hot-cut and the client's cooldown, the tool keys, the
+// edge toggle and the setters' limits, the wheel's aim and bevel, the inspection
+// orbit, the floating piece's roll and turn, and the station's close-up view.
+#include "SmithyTestWorld.h"
+
+#include "Framework/PlayerController.h"
+
+#include "Render/CameraComponent.h"
+
+#include "Core/MathUtil.h"
+
+#include <cmath>
+
+namespace
+{
+class FSmithInputTest : public FSmithyTest
+{
+protected:
+    void SetUp() override
+    {
+        FSmithyTest::SetUp();
+        Player = World->SpawnActor<APlayerController>();
+        Player->Possess(Character);
+        Smithy->bPractice = true;
+    }
+
+    // Walks to the station, presses E and lets one frame set the view up.
+    void WorkAt(EVNStation Station)
+    {
+        StandAt(Station);
+        ASSERT_TRUE(Smith->Interact());
+        Step(1);
+        ASSERT_EQ(Smith->WorkingAt, Station) << LastLine();
+        ASSERT_EQ(Smith->ShownStation, Station);
+    }
+
+    void QuenchTheBar()
+    {
+        HeatTo(Bar()->GetMaterial()->QuenchHeat);
+        ASSERT_TRUE(Use(EVNStation::Quench)) << LastLine();
+    }
+
+    // The grid a blow of this type and charge gives from the cursor and the local pose.
+    std::vector<float> GridAfterBlow(EVNBlow Type, float Charge) const
+    {
+        const AVNWorkpiece& Piece = *Bar();
+        FVNBarGrid Copy = Piece.Grid;
+        const FVNBlowSpot Spot = BlowAt(Piece, Smith->Cursor, Smith->LocalPose, Type, Charge, Smith->Brush);
+        FVNBlowWorkspace Workspace;
+        ApplyBlow(Workspace, Copy, FVector2D(Spot.Along, Spot.Across), Spot.Type, Spot.Share, Spot.Direction, Forging(), nullptr,
+                  0.0f, nullptr, Smith->Brush);
+        return Copy.Thickness;
+    }
+
+    APlayerController* Player = nullptr;
+};
+} // namespace
+
+TEST_F(FSmithInputTest, AHeldChargeLandsAFullBlowAndAClickATap)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    // Every case strikes the same spot: the too-thin stop would refuse the later ones.
+    Forging().bThinStops = false;
+    struct FCase
+    {
+        const char* Name;
+        int32 Button;
+        double HeldSeconds;
+        EVNBlow Type;
+        float Charge;
+    };
+    const FCase Cases[] = {
+        {"Fire held past the charge time", 0, Forging().ChargeSeconds + 0.1, EVNBlow::Flat, 1.0f},
+        {"a click released at once", 0, 0.0, EVNBlow::Flat, 0.0f},
+        {"AltFire held", 1, Forging().ChargeSeconds + 0.1, EVNBlow::Peen, 1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        WaitOutCooldown();
+        Smith->BeginCharge(Case.Button);
+        ASSERT_TRUE(Smith->bCharging) << Case.Name;
+        Step(FramesFor(Case.HeldSeconds));
+        const std::vector<float> Before = Bar()->Grid.Thickness;
+        const std::vector<float> Expected = GridAfterBlow(Case.Type, Case.Charge);
+        Smith->ReleaseCharge(Case.Button == 0 ? 1 : 0);
+        EXPECT_TRUE(Smith->bCharging) << Case.Name << ": the other button's release leaves the charge alone";
+        Smith->ReleaseCharge(Case.Button);
+        EXPECT_FALSE(Smith->bCharging) << Case.Name;
+        EXPECT_NE(Bar()->Grid.Thickness, Before) << Case.Name << ": " << LastLine();
+        EXPECT_EQ(Bar()->Grid.Thickness, Expected) << Case.Name;
+    }
+}
+
+TEST_F(FSmithInputTest, TheHotCutCutsAtOnceAndABlowInsideTheCooldownIsDropped)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    WaitOutCooldown();
+    EXPECT_TRUE(Smith->Blow(EVNBlow::Flat, 0.0f));
+    const std::vector<float> AfterFirst = Bar()->Grid.Thickness;
+    EXPECT_FALSE(Smith->Blow(EVNBlow::Flat, 1.0f)) << "inside the client's cooldown";
+    EXPECT_EQ(Bar()->Grid.Thickness, AfterFirst);
+
+    WaitOutCooldown();
+    Smith->SelectTool(2);
+    EXPECT_EQ(Smith->Tool, EVNSmithTool::Cut);
+    const double Before = Smith->NextBlowAt;
+    Smith->BeginCharge(0);
+    EXPECT_FALSE(Smith->bCharging) << "the hot-cut starts no charge";
+    EXPECT_GT(Smith->NextBlowAt, Before) << "it struck at once";
+    Smith->SelectTool(3);
+    EXPECT_EQ(Smith->Tool, EVNSmithTool::Cut) << "key 3 at the anvil changes nothing";
+}
+
+TEST_F(FSmithInputTest, TheEdgeToggleCyclesAndTheSettersKeepTheirLimits)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    const std::pair<bool, bool> Cycle[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& [bOnEdge, bOtherEdge] : Cycle)
+    {
+        Smith->ToggleEdge();
+        EXPECT_EQ(Smith->LocalPose.bOnEdge, bOnEdge);
+        EXPECT_EQ(Smith->LocalPose.bOtherEdge, bOtherEdge);
+    }
+    Smith->SetCursor(FVector2D(100.0, -100.0));
+    EXPECT_EQ(Smith->Cursor, FVector2D(75.0, -75.0));
+    FVNBarPose Far;
+    Far.X = 40.0f;
+    Far.Y = -60.0f;
+    Far.Yaw = 30.0f;
+    Smith->SetLocalPose(Far);
+    EXPECT_EQ(Smith->LocalPose.X, 30.0f);
+    EXPECT_EQ(Smith->LocalPose.Y, -55.0f);
+    EXPECT_EQ(Smith->LocalPose.Yaw, 30.0f);
+    Smith->SetAcross(0.2f);
+    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.12f);
+    Smith->SetBrush(100.0f);
+    EXPECT_FLOAT_EQ(Smith->Brush, Forging().BrushMax);
+}
+
+TEST_F(FSmithInputTest, TheWheelStartsFromTheBarsStateAndItsKeysKeepTheirLimits)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Grinder);
+    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Faces);
+    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f);
+    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.0f);
+    ASSERT_TRUE(Smith->Interact()) << "E again leaves";
+    Step(1);
+    QuenchTheBar();
+    WorkAt(EVNStation::Grinder);
+    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Bevel);
+    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f);
+    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.05f);
+    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Bar()->GetPattern()->RecipeAngle(Forging()));
+
+    struct FEdgeCase
+    {
+        float From;
+        float To;
+    };
+    const FEdgeCase Edges[] = {{0.02f, -0.05f}, {-0.08f, 0.08f}};
+    for (const FEdgeCase& Case : Edges)
+    {
+        Smith->WheelAcross = Case.From;
+        Smith->ToggleEdge();
+        EXPECT_FLOAT_EQ(Smith->WheelAcross, Case.To) << Case.From;
+    }
+    Smith->SelectTool(1);
+    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Faces);
+    Smith->WheelAcross = -0.03f;
+    Smith->SelectTool(3);
+    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Bevel);
+    EXPECT_FLOAT_EQ(Smith->WheelAcross, -0.05f);
+
+    Smith->BevelDegrees = 20.0f;
+    Smith->AddTurnInput(1.0f);
+    EXPECT_FLOAT_EQ(Smith->BevelDegrees, 22.0f);
+    for (int32 Notch = 0; Notch < 40; ++Notch)
+    {
+        Smith->AddTurnInput(1.0f);
+    }
+    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMax);
+    for (int32 Notch = 0; Notch < 40; ++Notch)
+    {
+        Smith->AddTurnInput(-1.0f);
+    }
+    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMin);
+
+    Smith->Aim = 0.5f;
+    Smith->WheelAcross = 0.0f;
+    Smith->AddLookInput(FVector2D(100.0, 1000.0));
+    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f + 100.0f * Forging().AimPerPixel);
+    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.12f) << "across the bar, held to the wheel's reach";
+
+    Smith->ToggleInspect();
+    ASSERT_TRUE(Smith->bInspecting);
+    Smith->AddTurnInput(1.0f);
+    EXPECT_FLOAT_EQ(Smith->OrbitDistance, 64.0f);
+    for (int32 Notch = 0; Notch < 40; ++Notch)
+    {
+        Smith->AddTurnInput(1.0f);
+    }
+    EXPECT_FLOAT_EQ(Smith->OrbitDistance, 20.0f);
+    Smith->AddLookInput(FVector2D(0.0, 1000.0));
+    EXPECT_FLOAT_EQ(Smith->OrbitPitch, 10.0f);
+    const UCameraComponent* Camera = Smithy->GrinderCamera;
+    EXPECT_NEAR(FVector::Dist(Camera->GetComponentLocation(), Bar()->GetActorLocation()), 20.0, 0.01)
+        << "the orbit keeps its distance from the bar";
+    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMin) << "the wheel axis orbits while inspecting";
+    Smith->ToggleInspect();
+    EXPECT_FALSE(Smith->bInspecting);
+    EXPECT_TRUE(Camera->GetRelativeTransform().Equals(Smithy->CloseUpTransform(EVNStation::Grinder, false), 0.01))
+        << "the camera goes back home";
+}
+
+TEST_F(FSmithInputTest, TheFloatingPieceRollsOntoItsSecondEdgeAndTurnsAboutTheViewsMiddle)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    const float Roll = Forging().BarRollSpeed;
+    bool bSecondEdgeAtHalfway = true;
+    for (int32 Frame = 0; Frame < FramesFor(180.0 / Roll + 0.2); ++Frame)
+    {
+        Smith->AddMoveInput(-1.0f, 0.0f);
+        Step(1);
+        bSecondEdgeAtHalfway = bSecondEdgeAtHalfway && (Smith->LocalPose.bOtherEdge == (Smith->RollAngle < -45.0f));
+    }
+    EXPECT_FLOAT_EQ(Smith->RollAngle, -90.0f);
+    EXPECT_TRUE(bSecondEdgeAtHalfway) << "on the second edge once the roll passes -45";
+    Step(FramesFor(0.5));
+    EXPECT_FLOAT_EQ(Smith->RollAngle, -90.0f) << "letting go keeps it there";
+    EXPECT_TRUE(Smith->LocalPose.bOnEdge && Smith->LocalPose.bOtherEdge);
+
+    FVNBarPose Start;
+    Start.Y = -20.0f;
+    Smith->SetLocalPose(Start);
+    const double Seconds = 0.5;
+    for (int32 Frame = 0; Frame < FramesFor(Seconds); ++Frame)
+    {
+        Smith->AddMoveInput(0.0f, 1.0f);
+        Step(1);
+    }
+    EXPECT_FLOAT_EQ(Smith->PieceTurnRate, Forging().BarTurnSpeed) << "full speed after the ease";
+    // Easing in takes half the ease's worth of full-speed turning.
+    const double Turned = Forging().BarTurnSpeed * (Seconds - 0.5 * Forging().BarTurnEase);
+    EXPECT_NEAR(Smith->LocalPose.Yaw, Turned, 2.0);
+    const double Radians = FMath::DegreesToRadians(static_cast<double>(Smith->LocalPose.Yaw));
+    EXPECT_NEAR(Smith->LocalPose.X, 20.0 * std::sin(Radians), 0.01) << "the position turns about the middle";
+    EXPECT_NEAR(Smith->LocalPose.Y, -20.0 * std::cos(Radians), 0.01);
+    Step(FramesFor(0.5));
+    EXPECT_TRUE(Bar()->Pose.Yaw == Smith->LocalPose.Yaw && Bar()->Pose.X == Smith->LocalPose.X)
+        << "the steered pose reaches the server";
+}
+
+TEST_F(FSmithInputTest, AStationWithACameraTakesTheViewAndLeavingGivesItBack)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    EXPECT_EQ(Player->GetViewTarget(), Smithy);
+    EXPECT_TRUE(Smithy->AnvilCamera->IsActive());
+    EXPECT_FALSE(Smithy->GrinderCamera->IsActive());
+    EXPECT_GE(Smithy->AnvilCamera->FieldOfView, 20.0f);
+    EXPECT_LE(Smithy->AnvilCamera->FieldOfView, 90.0f);
+    const FVector Down = Smithy->AnvilCamera->GetForwardVector();
+    EXPECT_LT(Down.Z, -0.9999) << "the top-down floating view looks straight down";
+
+    ASSERT_TRUE(Smith->Interact());
+    Step(1);
+    EXPECT_EQ(Smith->WorkingAt, EVNStation::None);
+    EXPECT_EQ(Player->GetViewTarget(), Character);
+    EXPECT_FALSE(Smithy->AnvilCamera->IsActive());
+
+    StandAt(EVNStation::Furnace);
+    ASSERT_TRUE(Smith->Interact());
+    Step(1);
+    EXPECT_EQ(Bar()->Spot, EVNWorkSpot::Furnace);
+    EXPECT_EQ(Player->GetViewTarget(), Character) << "the furnace has no close-up";
+}
+
+TEST_F(FSmithInputTest, TheTopDownCursorCrossesTheScreenEquallyFastForAKnifeAndAGladius)
+{
+    const double Knife = Smithy->FloatCmPerPixel(EVNStation::Anvil, 0.26) * Smithy->FloatScale(EVNStation::Anvil, 0.26);
+    const double Gladius = Smithy->FloatCmPerPixel(EVNStation::Anvil, 0.83) * Smithy->FloatScale(EVNStation::Anvil, 0.83);
+    EXPECT_NEAR(Knife, Gladius, 1e-4);
+    for (const double Length : {0.26, 0.83})
+    {
+        EXPECT_NEAR(Length * Smithy->FloatScale(EVNStation::Anvil, Length) * 100.0,
+                    Smithy->FloatViewHeight(EVNStation::Anvil) * Forging().FloatFit, 0.01);
+    }
+    EXPECT_GE(Smithy->FloatScale(EVNStation::Anvil, 1e-6), 0.02 - 1e-9);
+    EXPECT_LE(Smithy->FloatScale(EVNStation::Anvil, 1e-6), 20.0);
+}
+
+TEST_F(FSmithInputTest, TheMouseMovesTheHammerAtTheFloatingViewsScreenSpeed)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    const double Rate = Forging().CursorScreenSpeed * Smithy->FloatCmPerPixel(EVNStation::Anvil, Bar()->GetPattern()->Length);
+    Smith->AddLookInput(FVector2D(10.0, -20.0));
+    EXPECT_NEAR(Smith->Cursor.Y, 10.0 * Rate, 1e-9) << "the horizontal mouse runs along the bar";
+    EXPECT_NEAR(Smith->Cursor.X, -20.0 * Rate, 1e-9) << "the vertical mouse runs across it";
+}
+
+TEST_F(FSmithInputTest, TheThinBlowWarningShowsOnlyForAHammerBlowThatWouldGoTooThin)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    // Finished thickness everywhere: any full blow on the bar takes metal under it.
+    for (float& Cell : Bar()->Grid.Thickness)
+    {
+        Cell = Cell > 0.0f ? Bar()->GetPattern()->Thickness : 0.0f;
+    }
+    struct FCase
+    {
+        const char* Name;
+        FVector2D Cursor;
+        bool bWarning;
+        EVNSmithTool Tool;
+        bool bShown;
+    };
+    const FCase Cases[] = {
+        {"over the bar", FVector2D(0.0, 0.0), true, EVNSmithTool::Hammer, true},
+        {"beside the bar", FVector2D(75.0, 0.0), true, EVNSmithTool::Hammer, false},
+        {"with the warning switched off", FVector2D(0.0, 0.0), false, EVNSmithTool::Hammer, false},
+        {"with the hot-cut in hand", FVector2D(0.0, 0.0), true, EVNSmithTool::Cut, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Forging().bThinWarning = Case.bWarning;
+        Smith->SetTool(Case.Tool);
+        Smith->SetCursor(Case.Cursor);
+        Smith->BeginCharge(0);
+        Step(FramesFor(Forging().ChargeSeconds + 0.15));
+        EXPECT_EQ(Smith->bThinBlowWarning, Case.bShown) << Case.Name;
+        Smith->SelectTool(1);
+    }
+}
+
+TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    QuenchTheBar();
+    WorkAt(EVNStation::Grinder);
+    const std::vector<float> Before = Bar()->Grid.Thickness;
+    Smith->SetGrinding(true);
+    Step(FramesFor(1.0));
+    const float Ground = Bar()->BevelSeconds;
+    EXPECT_GT(Ground, 0.85f);
+    EXPECT_LT(Ground, 1.0f + UVNSmithComponent::GrindBankSeconds);
+    EXPECT_NE(Bar()->Grid.Thickness, Before);
+    Smith->SetGrinding(false);
+    Step(FramesFor(0.5));
+    EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground) << "letting go stops the wheel";
+    Smith->SetGrinding(true);
+    ASSERT_TRUE(Smith->Interact());
+    Step(FramesFor(0.5));
+    EXPECT_FALSE(Smith->bGrinding) << "leaving the wheel lets go";
+    EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground);
+}

@@ -1,0 +1,217 @@
+// A player at a smithy as a person meets it: a client with an offscreen window,
+// driven by the virtual input device over the loopback to a dedicated server. E at
+// the anvil takes the close-up view, the mouse moves the hammer, a held left button
+// lands a blow on the server's bar, E again gives the view back; the station view's
+// picture shows the glowing bar in the middle of the screen.
+#include "Characters/CharacterTestWorld.h"
+
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Crafting/VNWorkpiece.h"
+#include "Vorna/Game/VNGameMode.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VornaGameModule.h"
+
+#include "UI/GameViewport.h"
+
+#include "Framework/NetTestHarness.h"
+#include "Framework/PlayerController.h"
+#include "Input/VirtualInputDevice.h"
+
+#include "Render/CameraComponent.h"
+#include "Render/Screenshot.h"
+
+#include "Core/CommandLine.h"
+#include "Core/NetworkVersion.h"
+#include "Core/Paths.h"
+#include "OffscreenVideo.h"
+#include "TestTempDir.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32 Width = 480;
+constexpr int32 Height = 270;
+
+class FSmithOnScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseOffscreenVideo();
+        FPaths::Initialize(std::nullopt, Saved.Get());
+        FWindowSettings Window;
+        Window.Width = Width;
+        Window.Height = Height;
+        Window.bVSync = false;
+        std::string Error;
+        Viewport = FGameViewport::CreateWindowed(Window, Error);
+        if (!Viewport)
+        {
+            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
+        }
+        Viewport->AddInputDevice(&Device);
+        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        Online->bAccountsOnServer = false;
+        Online->bSavePlayers = false;
+        FCommandLine::Reset();
+        FNetworkVersion::ResetForTests();
+        FVornaGameModule().StartupModule();
+        FNetTestHarnessOptions Options;
+        Options.GameModeClass = AVNGameMode::StaticClass();
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+        Harness->AddClient("?Name=Ann");
+        ASSERT_TRUE(Harness->StepUntilJoined());
+        ASSERT_TRUE(Frames([&] { return ServerSmith() && OwnSmith(); }));
+    }
+
+    void TearDown() override
+    {
+        Harness.reset();
+        if (Viewport)
+        {
+            Viewport->RemoveInputDevice(&Device);
+        }
+        Viewport.reset();
+        FNetworkVersion::ResetForTests();
+        Scope.reset();
+        FPaths::Initialize();
+    }
+
+    UVNSmithComponent* SmithOf(APlayerController* Player) const
+    {
+        const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+        return Pawn ? Pawn->FindComponentByClass<UVNSmithComponent>() : nullptr;
+    }
+    UVNSmithComponent* ServerSmith() const { return SmithOf(Harness->ServerControllerOf(0)); }
+    UVNSmithComponent* OwnSmith() const { return SmithOf(Harness->ClientController(0)); }
+    UWorld* ClientWorld() const { return Harness->ClientWorld(0); }
+
+    // Frames as the client's engine loop runs them: the devices' keys, the worlds, the picture.
+    bool Frames(const std::function<bool()>& Done, int32 MaxFrames = 300)
+    {
+        for (int32 Frame = 0; Frame < MaxFrames; ++Frame)
+        {
+            if (Done())
+            {
+                return true;
+            }
+            Frames(1);
+        }
+        return Done();
+    }
+    void Frames(int32 Count)
+    {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(ClientWorld(), Harness->GetFixedDelta());
+            Harness->Step(1);
+            Viewport->Draw(ClientWorld(), Harness->GetFixedDelta());
+        }
+    }
+
+    static int32 IndexOf(const std::vector<FVNForgePattern>& Rows, const char* Id)
+    {
+        return static_cast<int32>(std::find_if(Rows.begin(), Rows.end(), [&](const auto& Row) { return Row.Id == FName(Id); }) -
+                                  Rows.begin());
+    }
+
+    FImage Shoot(const char* Name)
+    {
+        Viewport->RequestScreenshot(Name);
+        Frames(1);
+        FImage Image;
+        std::string Error;
+        EXPECT_TRUE(VNScreenshot::LoadPng(Viewport->GetLastScreenshotPath(), Image, Error)) << Error;
+        return Image;
+    }
+
+    FTestTempDir Saved;
+    std::unique_ptr<FGameViewport> Viewport;
+    FVirtualInputDevice Device;
+    std::unique_ptr<FSettingsDefaultsScope> Scope;
+    std::unique_ptr<FNetTestHarness> Harness;
+};
+
+// The hot bar: dark metal with a red glow, unlike the grey anvil, the wood and the grass.
+bool IsBar(const FColor& C)
+{
+    return C.R + C.G + C.B < 90 || (C.R > C.G + 40 && C.R > C.B + 40);
+}
+
+// How many pixels of the row between the two shares of the width are bar.
+int32 BarAlongRow(const FImage& Image, int32 Y, double From, double To)
+{
+    int32 Count = 0;
+    for (int32 X = static_cast<int32>(From * Width); X < static_cast<int32>(To * Width); ++X)
+    {
+        Count += IsBar(Image.GetPixel(X, Y)) ? 1 : 0;
+    }
+    return Count;
+}
+} // namespace
+
+TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowingBar)
+{
+    // A practice forge just ahead of Ann: the anvil 80 cm in front, the bar kept hot.
+    AActor* Ann = ServerSmith()->GetOwner();
+    const double Feet = Ann->GetActorLocation().Z - 90.0;
+    AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
+        FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
+    Forge->bPractice = true;
+    // The map has smithies of its own: the client's copy of this one is the one at its place.
+    AVNSmithy* Seen = nullptr;
+    ASSERT_TRUE(Frames([&] {
+        for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
+        {
+            Seen = FVector::Dist(Copy->GetActorLocation(), Forge->GetActorLocation()) < 1.0 ? Copy : Seen;
+        }
+        return Seen != nullptr;
+    }));
+    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+    std::string Said;
+    ServerSmith()->OnOwnerMessage.AddLambda([&Said](const std::string& Text, float) { Said = Text; });
+    OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
+    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
+
+    Device.TapKey(EKeys::E);
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    EXPECT_EQ(ServerSmith()->WorkingAt, EVNStation::Anvil);
+    EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Seen);
+    EXPECT_TRUE(Seen->AnvilCamera->IsActive());
+
+    const FVector2D Before = OwnSmith()->Cursor;
+    Device.MoveMouse(40.0f, 0.0f);
+    Frames(1);
+    EXPECT_GT(OwnSmith()->Cursor.Y, Before.Y) << "the mouse moves the hammer along the bar";
+    Device.MoveMouse(-40.0f, 0.0f);
+    Frames(1);
+
+    const std::vector<float> Stock = ServerSmith()->Workpiece->Grid.Thickness;
+    Device.PressKey(EKeys::LeftMouseButton);
+    Frames(static_cast<int32>(Forging.ChargeSeconds / Harness->GetFixedDelta()) + 2);
+    EXPECT_TRUE(OwnSmith()->bCharging);
+    Device.ReleaseKey(EKeys::LeftMouseButton);
+    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece->Grid.Thickness != Stock; })) << "the blow reached the server's bar";
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece->Grid.Thickness != Stock; }, 120)) << "and came back in the rows";
+
+    Frames(3);
+    const FImage Picture = Shoot("AnvilView");
+    ASSERT_EQ(Picture.Width, Width);
+    EXPECT_TRUE(Viewport->GetLastView().ViewInfo.Location.Equals(Seen->AnvilCamera->GetComponentLocation(), 0.1))
+        << "the picture is the anvil's close-up";
+    // The bar lies across the middle of the view, handle on the left, over the anvil.
+    const int32 Span = static_cast<int32>(0.6 * Width) - static_cast<int32>(0.4 * Width);
+    EXPECT_EQ(BarAlongRow(Picture, Height / 2, 0.4, 0.6), Span) << Picture.GetPixel(Width / 2, Height / 2).ToString();
+    EXPECT_EQ(BarAlongRow(Picture, Height / 2 - Height / 6, 0.4, 0.6), 0) << "the anvil's block above the bar";
+    EXPECT_EQ(BarAlongRow(Picture, Height / 8, 0.0, 1.0), 0) << "the floor at the top of the view";
+
+    Device.TapKey(EKeys::E);
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::None; }));
+    EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Harness->ClientController(0)->GetPawn());
+}

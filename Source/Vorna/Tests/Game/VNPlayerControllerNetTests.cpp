@@ -1,0 +1,312 @@
+// The controller's calls over the loopback: an admin logs in and changes, the
+// lock-out of wrong passwords expires on the injected clock, every admin text
+// from a client is checked before it is read, go-to and gateway use refuse
+// what a player may not do, and two players form a party.
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Game/VNGameMode.h"
+#include "Vorna/Game/VNGameState.h"
+#include "Vorna/Game/VNPlayerController.h"
+#include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Persistence/VNMemoryPlayerStore.h"
+#include "Vorna/Persistence/VNPersistence.h"
+#include "Vorna/Settings/VNAdminLogin.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNSettingsProcess.h"
+#include "Vorna/Settings/VornaGameModule.h"
+#include "Vorna/Travel/VNGateway.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
+
+#include "Framework/NetTestHarness.h"
+
+#include "World/GameInstance.h"
+#include "World/World.h"
+
+#include "Core/Clock.h"
+#include "Core/CommandLine.h"
+#include "Core/Log.h"
+#include "Core/NetworkVersion.h"
+
+#include "SettingsScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* Password = "open sesame";
+const std::string NotAnAdmin = "Not an admin: log in first (F12)";
+
+class FControllerNetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+        Online->bSavePlayers = false;
+        Online->bAccountsOnServer = false;
+        GetMutableDefault<UVNPathwaySettings>()->Challenge = 1.0f;
+        GetMutableDefault<UVNPlayerSettings>()->WalkSpeed = 6.0f;
+        GetMutableDefault<UVNGatewaySettings>()->InteractRange = 3.0f;
+        FCommandLine::Reset();
+        FNetworkVersion::ResetForTests();
+        FVornaGameModule().StartupModule();
+        FVNSettingsProcess::Get().AdminLockouts = FVNAdminLockouts();
+        setenv(VNAdminPasswordVariable, Password, 1);
+        FNetTestHarnessOptions Options;
+        Options.GameModeClass = AVNGameMode::StaticClass();
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+        UVNPersistence* Persistence = Harness->Server().GameInstance->GetSubsystem<UVNPersistence>();
+        Persistence->SetStore(NewObject<UVNMemoryPlayerStore>(Persistence));
+    }
+    void TearDown() override
+    {
+        RestoreAllSettings();
+        Harness.reset();
+        unsetenv(VNAdminPasswordVariable);
+        FVNSettingsProcess::Get().AdminLockouts = FVNAdminLockouts();
+        FNetworkVersion::ResetForTests();
+    }
+
+    int32 Join(const std::string& Name)
+    {
+        const int32 Index = Harness->AddClient("?Name=" + Name);
+        EXPECT_TRUE(Harness->StepUntilJoined());
+        EXPECT_TRUE(Harness->StepUntil([&] { return ServerCharacter(Index) && ClientCharacter(Index); }));
+        return Index;
+    }
+    AVNPlayerController* Client(int32 Index) const { return Cast<AVNPlayerController>(Harness->ClientController(Index)); }
+    AVNPlayerController* Server(int32 Index) const { return Cast<AVNPlayerController>(Harness->ServerControllerOf(Index)); }
+    AVNCharacter* ServerCharacter(int32 Index) const { return Server(Index) ? Server(Index)->GetVNCharacter() : nullptr; }
+    AVNCharacter* ClientCharacter(int32 Index) const { return Client(Index) ? Client(Index)->GetVNCharacter() : nullptr; }
+
+    // Sends one admin call from the client and waits for the server's reply to arrive.
+    std::string Reply(int32 Index, const std::function<void(AVNPlayerController&)>& Call)
+    {
+        Client(Index)->AdminReply = "(none yet)";
+        Call(*Client(Index));
+        Harness->Step(8);
+        return Client(Index)->AdminReply;
+    }
+    std::string LogIn(int32 Index, const std::string& Given)
+    {
+        return Reply(Index, [&](AVNPlayerController& Player) { Player.AdminLogin(Given); });
+    }
+    const FVNAdminLockout* LockoutOf(int32 Index) const
+    {
+        return FVNSettingsProcess::Get().AdminLockouts.Find(Server(Index)->GetRemoteAddress());
+    }
+
+    FSettingsScope Settings;
+    std::unique_ptr<FNetTestHarness> Harness;
+};
+} // namespace
+
+TEST_F(FControllerNetTest, AnAdminLogsInAndItsChangeReachesEveryPlayer)
+{
+    const int32 Ann = Join("Ann");
+    const int32 Bob = Join("Bob");
+    EXPECT_FALSE(Server(Ann)->IsAdmin());
+
+    EXPECT_EQ(Reply(Ann, [](AVNPlayerController& P) { P.AdminChange("Pathway.Challenge", "2"); }), NotAnAdmin);
+    EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
+    EXPECT_FALSE(LogIn(Ann, "guess").empty());
+    EXPECT_FALSE(Client(Ann)->bAdmin);
+
+    EXPECT_EQ(LogIn(Ann, Password), "Logged in: your changes apply to everyone on this server until it restarts");
+    EXPECT_TRUE(Client(Ann)->bAdmin) << "replicated to its owner";
+    EXPECT_FALSE(Client(Bob)->bAdmin);
+    EXPECT_EQ(LogIn(Ann, Password), "You're an admin already");
+    EXPECT_TRUE(Server(Ann)->bAdmin);
+
+    Client(Ann)->ConsoleCommand("VornaAdminSet Player.WalkSpeed 9");
+    Harness->Step(8);
+    const auto* ClientState = Cast<AVNGameState>(Harness->ClientWorld(Bob)->GetGameState());
+    ASSERT_NE(ClientState, nullptr);
+    ASSERT_EQ(ClientState->Overrides.size(), 1u);
+    EXPECT_EQ(ClientState->Overrides[0], (FVNSettingOverride{"Player.WalkSpeed", "9"}));
+    EXPECT_DOUBLE_EQ(ServerCharacter(Bob)->GetVNMovement()->MaxWalkSpeed, 900.0);
+    EXPECT_EQ(ClientCharacter(Bob)->TravelComp->Shown.Message, "Admin Ann changed Player.WalkSpeed 6 -> 9");
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "");
+
+    Client(Ann)->ConsoleCommand("VornaAdminReset");
+    Harness->Step(8);
+    EXPECT_TRUE(ClientState->Overrides.empty());
+    EXPECT_FALSE(IsSettingOverridden("Player.WalkSpeed"));
+}
+
+TEST_F(FControllerNetTest, WrongPasswordsLockTheAddressOutUntilTheClockHasMovedOn)
+{
+    FClockOverride Clock(100.0, 0);
+    const int32 Ann = Join("Ann");
+    for (int32 Attempt = 0; Attempt < FVNAdminLockouts::WrongPasswordsBeforeBlock; ++Attempt)
+    {
+        EXPECT_FALSE(LogIn(Ann, "guess").empty());
+    }
+    const std::string Blocked = LogIn(Ann, Password);
+    EXPECT_NE(Blocked.find("60"), std::string::npos) << Blocked;
+    EXPECT_FALSE(Client(Ann)->bAdmin);
+
+    Clock.Advance(FVNAdminLockouts::BlockSeconds);
+    EXPECT_EQ(LogIn(Ann, Password), "Logged in: your changes apply to everyone on this server until it restarts");
+    EXPECT_TRUE(Client(Ann)->bAdmin);
+}
+
+TEST_F(FControllerNetTest, AdminTextsFromAClientAreCheckedBeforeTheyAreRead)
+{
+    const int32 Ann = Join("Ann");
+    const std::string TooLong(129, 'k');
+    const std::string Longest(128, 'k');
+
+    // A password over 128 characters is refused unread, with nothing to say, and never counts.
+    EXPECT_EQ(LogIn(Ann, std::string(129, 'p')), "");
+    EXPECT_EQ(LockoutOf(Ann), nullptr);
+    ASSERT_EQ(LogIn(Ann, Password).rfind("Logged in", 0), 0u);
+
+    struct FCase
+    {
+        const char* Name;
+        std::string Key;
+        std::string Value;
+        bool bSpecificReason; // the override layer's own reason rather than the general one
+    };
+    const FCase Cases[] = {
+        {"a key over 128 characters", TooLong, "1", false},
+        {"a value over 128 characters", "Pathway.Challenge", std::string(129, '1'), false},
+        {"a key of exactly 128 characters that names nothing", Longest, "1", true},
+        {"an empty key", "", "1", true},
+        {"a number that is no number", "Pathway.Challenge", "two", true},
+        {"an empty value", "Pathway.Challenge", "", true},
+        {"control characters", "Pathway.Challenge\n\t", "2\x01", true},
+        {"broken UTF-8", "Pathway.\xff\xfe", "\xc3", true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const std::string Said = Reply(Ann, [&](AVNPlayerController& P) { P.AdminChange(Case.Key, Case.Value); });
+        EXPECT_FALSE(Said.empty());
+        EXPECT_EQ(Said == "This game can't change settings", !Case.bSpecificReason) << Said;
+        EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
+    }
+    EXPECT_TRUE(Cast<AVNGameState>(Harness->ServerWorld()->GetGameState())->Overrides.empty());
+
+    // A reset of an over-long key or of a key not overridden does nothing and says nothing.
+    EXPECT_EQ(Reply(Ann, [&](AVNPlayerController& P) { P.AdminReset(TooLong); }), "(none yet)");
+    EXPECT_EQ(Reply(Ann, [&](AVNPlayerController& P) { P.AdminReset("Pathway.Challenge"); }), "(none yet)");
+}
+
+TEST_F(FControllerNetTest, GoToFindsGatewaysByNameOrIdAndOnlyAnAdminMoves)
+{
+    const int32 Ann = Join("Ann");
+    AVNCharacter* Character = ServerCharacter(Ann);
+    const FVector Start = Character->GetActorLocation();
+    auto GoTo = [&](const std::string& Name) {
+        return Reply(Ann, [&](AVNPlayerController& P) { P.AdminGoTo(Name); });
+    };
+    EXPECT_EQ(GoTo("Harbour"), NotAnAdmin);
+    EXPECT_EQ(Character->GetActorLocation(), Start);
+    ASSERT_EQ(LogIn(Ann, Password).rfind("Logged in", 0), 0u);
+
+    struct FCase
+    {
+        std::string Asked;
+        const char* Reply;
+    };
+    const FCase Cases[] = {
+        {"old mill", "Moved to Old Mill"},
+        {"Mill", "Moved to Old Mill"},
+        {"  gw_harbour ", "Moved to Harbour"},
+        {"Z", "No gateway called \"Z\" here"},
+        {std::string(129, 'g'), nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Asked);
+        const std::string Expected =
+            Case.Reply ? Case.Reply : "No gateway called \"" + std::string(128, 'g') + "\" here";
+        EXPECT_EQ(GoTo(Case.Asked), Expected);
+        EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, Expected);
+    }
+    AVNGateway* Harbour = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Harbour");
+    ASSERT_NE(Harbour, nullptr);
+    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), Harbour->ExitPoint()), 300.0);
+    EXPECT_GT(Client(Ann)->GetControlRotation().Vector().Dot(Harbour->GetActorForwardVector()), 0.9);
+
+    UVNTravelSubsystem::Get(Harness->ServerWorld())->AddTripMembers({Character});
+    const FVector InTrip = Character->GetActorLocation();
+    EXPECT_NE(GoTo("Old Mill").find("pathway"), std::string::npos);
+    EXPECT_EQ(Character->GetActorLocation(), InTrip);
+}
+
+TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTheTripIsAccepted)
+{
+    const int32 Ann = Join("Ann");
+    AVNCharacter* Character = ServerCharacter(Ann);
+    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(Harness->ServerWorld());
+    AVNGateway* OldMill = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Old Mill");
+    ASSERT_NE(OldMill, nullptr);
+    auto Use = [&](const std::string& Name) {
+        Client(Ann)->ConsoleCommand("VornaUseGateway " + Name);
+        Harness->Step(8);
+        return Character->TravelComp->Shown.Message;
+    };
+    const FVector Start = Character->GetActorLocation();
+
+    // Far from every gateway: a named one is refused and nothing moves; so is an over-long name.
+    EXPECT_EQ(Use("Old Mill"), "Move closer to the gateway.");
+    EXPECT_EQ(Character->GetActorLocation(), Start);
+    Character->TravelComp->Shown.Message.clear();
+    EXPECT_EQ(Use(std::string(200, 'x')), "");
+    EXPECT_FALSE(Travel->IsTravelling(Character));
+
+    // At Old Mill, which leads nowhere: the refusal is shown and the player stays where it stood.
+    const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0);
+    Character->SetActorLocation(AtMill);
+    EXPECT_EQ(Use(""), "This gateway leads nowhere yet.");
+    EXPECT_EQ(Character->GetActorLocation(), AtMill);
+
+    // A player held or already travelling is refused too.
+    Travel->AddTripMembers({Character});
+    EXPECT_EQ(Use("Old Mill"), "Already in the pathway.");
+    EXPECT_EQ(Character->GetActorLocation(), AtMill);
+}
+
+TEST_F(FControllerNetTest, TwoPlayersFormAPartyByConsoleCommandsAndAFullPartyRefuses)
+{
+    FLogCapture Log;
+    const int32 Ann = Join("Ann");
+    const int32 Bob = Join("Bob");
+    auto* AnnState = Server(Ann)->GetPlayerState<AVNPlayerState>();
+    auto* BobState = Server(Bob)->GetPlayerState<AVNPlayerState>();
+    ASSERT_TRUE(AnnState && BobState);
+    GetMutableDefault<UVNGatewaySettings>()->MaxPartySize = 1;
+
+    Client(Ann)->ConsoleCommand("VornaInviteAll");
+    Harness->Step(8);
+    EXPECT_EQ(BobState->GetInviteFrom(), AnnState);
+    EXPECT_EQ(AnnState->GetInviteFrom(), nullptr);
+    Client(Bob)->ConsoleCommand("VornaAcceptInvite");
+    Harness->Step(8);
+    EXPECT_NE(AnnState->PartyKey(), BobState->PartyKey()) << "a full party refuses";
+    EXPECT_EQ(BobState->GetInviteFrom(), nullptr);
+
+    GetMutableDefault<UVNGatewaySettings>()->MaxPartySize = 4;
+    Client(Ann)->ConsoleCommand("VornaInviteAll");
+    Harness->Step(8);
+    Client(Bob)->ConsoleCommand("VornaAcceptInvite");
+    Harness->Step(8);
+    EXPECT_EQ(AnnState->PartyKey(), BobState->PartyKey());
+    EXPECT_EQ(AnnState->PartySize(), 2);
+    EXPECT_TRUE(Log.ContainsFragment("LogVornaPlayer", "Bob joined the party of Ann (2 in it now)"));
+
+    // Inviting a mate does nothing.
+    Client(Ann)->ConsoleCommand("VornaInviteAll");
+    Harness->Step(8);
+    EXPECT_EQ(BobState->GetInviteFrom(), nullptr);
+}

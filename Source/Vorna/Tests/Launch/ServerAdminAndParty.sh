@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A dedicated server and two headless clients driven by their autoplay scripts:
+# Ann logs in as admin (after one wrong password) and changes the walking
+# speed, which Bob's game copies from the server; Ann invites everyone and Bob
+# accepts; the server's log shows the login, the change and the party.
+set -u
+game="$1"
+source "$(dirname "$0")/LaunchTestSupport.sh"
+export ADMIN_PASSWORD="staff only"
+
+start_server server -NoAccounts
+joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$dir/server.log"; }
+client() {
+  local name="$1" script="$2"
+  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
+    >"$dir/$name.log" 2>&1 &
+  pids+=("$!")
+  eval "pid_$name=$!"
+}
+
+# Bob answers every half second until the test lets him go.
+accepts=$(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 60))
+client Bob "$accepts"
+await 100 joined Bob || fail "Bob did not join"
+client Ann "VornaAdminLogin wrong; wait 0.5; VornaAdminLogin staff only; wait 0.5; VornaAdminSet Player.WalkSpeed 9; wait 0.5; VornaInviteAll; wait 1; quit"
+await 100 joined Ann || fail "Ann did not join"
+
+party() { grep -q "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" "$dir/server.log"; }
+await 200 party || fail "the server never formed the party"
+kill -INT "$pid_Bob"
+for name in Ann Bob; do
+  eval "pid=\$pid_$name"
+  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
+  wait "$pid" || fail "$name quit with status $?"
+done
+kill -TERM "$server"
+wait "$server" || fail "the server stopped with status $?"
+
+grep -qE "LogVornaAdminLogin: Ann \(127\.0\.0\.1\): admin login refused \(.+\)$" "$dir/server.log" ||
+  fail "no refused login keyed by Ann's address"
+grep -q "LogVornaAdminLogin: Ann (127.0.0.1): admin login accepted ()" "$dir/server.log" || fail "no accepted login"
+grep -q "LogVornaAdmin: Ann changed Player.WalkSpeed 6 -> 9 (1 settings changed now)" "$dir/server.log" ||
+  fail "the server did not log the change"
+grep -q "LogVornaPlayer: Ann invited Bob to a party" "$dir/server.log" || fail "no invitation in the server's log"
+grep -q "LogVornaAdminLogin: The server says: Logged in: your changes apply to everyone on this server" \
+  "$dir/Ann.log" || fail "Ann was not told she is admin"
+grep -q "LogVornaAdmin: Copied the server's settings (1 changed there): Player.WalkSpeed = 9" "$dir/Bob.log" ||
+  fail "Bob's game did not copy the server's change"
+echo "admin login, a change every client copied, and a party of two"

@@ -1,0 +1,134 @@
+// The player service store under faults while players are saved: 500s,
+// answers slower than the time-out and refused connections. Each player's
+// newest record is held meanwhile; once the service is back every held record
+// arrives, and what the service accepted of each player only ever grows newer.
+#include "Game/GameModeTestSupport.h"
+
+#include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+
+#include "Core/Json.h"
+
+#include "FakeHttpServer.h"
+#include "HttpTestPump.h"
+#include "TestTempDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace
+{
+enum class EFault
+{
+    None,
+    ServerError,
+    TooSlow,
+};
+
+// A player service that keeps the level of every PUT it accepted, per player, in arrival order.
+class FFaultyService
+{
+public:
+    FFaultyService()
+    {
+        Server.SetHandler([this](const FFakeRequest& Request) { return Answer(Request); });
+    }
+    FFakeReply Answer(const FFakeRequest& Request)
+    {
+        if (Request.Method == "GET")
+        {
+            return FFakeReply(404, "{}");
+        }
+        if (Fault == EFault::ServerError)
+        {
+            return FFakeReply(500, "{}");
+        }
+        FFakeReply Reply(200, "{}");
+        if (Fault == EFault::TooSlow)
+        {
+            Reply.DelaySeconds = 2.0; // past the store's time-out: never seen as kept
+            return Reply;
+        }
+        FJson Body;
+        std::string Error;
+        double Level = 0.0;
+        if (VNJson::Parse(Request.Body, Body, Error) && VNJson::TryGetNumberField(Body, "level", Level))
+        {
+            std::lock_guard Lock(Mutex);
+            Accepted[Request.Path].push_back(static_cast<int>(Level));
+        }
+        return Reply;
+    }
+    std::map<std::string, std::vector<int>> AcceptedLevels()
+    {
+        std::lock_guard Lock(Mutex);
+        return Accepted;
+    }
+
+    std::atomic<EFault> Fault{EFault::None};
+    FFakeHttpServer Server;
+
+private:
+    std::mutex Mutex;
+    std::map<std::string, std::vector<int>> Accepted;
+};
+} // namespace
+
+TEST_F(FGameModeTest, HeldRecordsAllReachThePlayerServiceInOrderOnceItRecovers)
+{
+    GetMutableDefault<UVNOnlineSettings>()->RetrySeconds = 1.0f;
+    GetMutableDefault<UVNPlayerSettings>()->MaxLevel = 50;
+    FTestTempDir Backups;
+    FFaultyService Service;
+    OpenWorld(ENetMode::Standalone);
+    auto* Http = NewObject<UVNHttpPlayerStore>(Persistence());
+    Http->Url = Service.Server.BaseUrl();
+    Http->Token = "service-token";
+    Http->Timeout = 0.5f;
+    auto* Backup = NewObject<UVNJsonPlayerStore>(Http);
+    Backup->Folder = Backups.Get();
+    Http->Backup = Backup;
+    Persistence()->SetStore(Http);
+    const std::vector<std::string> Names = {"Ann", "Bob", "Cy"};
+    std::vector<AVNPlayerController*> Players;
+    for (const std::string& Name : Names)
+    {
+        Players.push_back(Join("?Name=" + Name));
+    }
+    World->BeginPlay();
+    ASSERT_TRUE(PumpHttpUntil([&] {
+        return std::all_of(Players.begin(), Players.end(), [&](auto* P) { return Persistence()->IsLoaded(P); });
+    }));
+    const auto SaveEveryoneAt = [&](int32 Level) {
+        for (AVNPlayerController* Player : Players)
+        {
+            Cast<AVNPlayerState>(Player->PlayerState)->SetPlayerLevel(Level);
+        }
+        Persistence()->SaveAll(World);
+        return PumpHttpUntil([&] { return Http->Pending == 0; }, 10.0);
+    };
+    Service.Fault = EFault::ServerError;
+    ASSERT_TRUE(SaveEveryoneAt(2));
+    ASSERT_TRUE(SaveEveryoneAt(3));
+    Service.Fault = EFault::TooSlow;
+    ASSERT_TRUE(SaveEveryoneAt(4));
+    Service.Fault = EFault::None;
+    Http->Url = "http://127.0.0.1:" + std::to_string(FFakeHttpServer::FreePort());
+    ASSERT_TRUE(SaveEveryoneAt(5));
+    EXPECT_EQ(Persistence()->GetPendingSaves().size(), Names.size()) << "one held record per player";
+
+    Http->Url = Service.Server.BaseUrl();
+    EXPECT_TRUE(PumpHttpUntil([&] { return Persistence()->GetPendingSaves().empty() && Http->Pending == 0; }, 10.0));
+    const auto Accepted = Service.AcceptedLevels();
+    for (const std::string& Name : Names)
+    {
+        const auto Found = Accepted.find("/players/" + Name);
+        ASSERT_NE(Found, Accepted.end()) << Name;
+        EXPECT_TRUE(std::is_sorted(Found->second.begin(), Found->second.end())) << Name;
+        EXPECT_EQ(Found->second.back(), 5) << Name << ": the newest record arrived last";
+    }
+}

@@ -1,0 +1,9 @@
+// Assembles the body (BodyRig.h) into a glTF model: one buffer, the joints as
+// a node tree, one skinned mesh node and an animation per clip.
+#pragma once
+#include <tiny_gltf.h>
+
+namespace VNBody
+{
+tinygltf::Model BuildModel();
+} // namespace VNBody
