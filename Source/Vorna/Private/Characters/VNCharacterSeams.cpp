@@ -119,7 +119,7 @@ bool AVNCharacter::DoSmithAction(const std::string& Word, float A, float B)
     }
     else if (Word == "aim")
     {
-        Smith.GrindAim = std::clamp(A, 0.0f, 1.0f);
+        Smith.Aim = std::clamp(A, 0.0f, 1.0f);
     }
     else if (Word == "cursor")
     {

@@ -59,15 +59,15 @@ TEST_F(FScriptedActionTest, SmithVerbsSetTheSmithsValuesWithinTheirLimits)
     {
         SCOPED_TRACE(std::string(Case.Verb) + " " + std::to_string(Case.A));
         UVNSmithComponent& Smith = *Character->SmithComp;
-        Smith.GrindAim = 0.5f;
-        Smith.Across = 0.0f;
+        Smith.Aim = 0.5f;
+        Smith.WheelAcross = 0.0f;
         Smith.Cursor = FVector2D(0.0, 0.0);
         Smith.LocalPose = FVNBarPose();
 
         Character->DoAction(Case.Verb, Case.A, Case.B);
 
-        EXPECT_FLOAT_EQ(Smith.GrindAim, Case.GrindAim);
-        EXPECT_FLOAT_EQ(Smith.Across, Case.Across);
+        EXPECT_FLOAT_EQ(Smith.Aim, Case.GrindAim);
+        EXPECT_FLOAT_EQ(Smith.WheelAcross, Case.Across);
         EXPECT_DOUBLE_EQ(Smith.Cursor.X, Case.Cursor.X);
         EXPECT_DOUBLE_EQ(Smith.Cursor.Y, Case.Cursor.Y);
         EXPECT_FLOAT_EQ(Smith.LocalPose.X, Case.PoseX);
