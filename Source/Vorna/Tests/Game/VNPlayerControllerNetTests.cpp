@@ -266,7 +266,8 @@ TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTh
     EXPECT_FALSE(Travel->IsTravelling(Character));
 
     // At Old Mill, which leads nowhere: the refusal is shown and the player stays where it stood.
-    const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0);
+    // Resting on the floor: the server performs the player's moves, and a body in the air would fall.
+    const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 90.0 + 0.5 * (VNMovementDefaults::MinFloorDist + VNMovementDefaults::MaxFloorDist));
     Character->SetActorLocation(AtMill);
     EXPECT_EQ(Use(""), "This gateway leads nowhere yet.");
     EXPECT_EQ(Character->GetActorLocation(), AtMill);
