@@ -17,6 +17,9 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/Paths.h"
+
+#include "TestTempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +88,9 @@ struct FFullServer
     explicit FFullServer(int32 Clients)
     {
         FLog::SetConsoleOutput(false);
+        // The map's navigation mesh is cached under Saved: a folder of the run's own keeps it out of the project.
+        static const FTestTempDir SavedFolder;
+        FPaths::Initialize(std::nullopt, SavedFolder.Get());
         FNetTestHarnessOptions Options;
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.

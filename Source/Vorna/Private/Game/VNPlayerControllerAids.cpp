@@ -5,6 +5,7 @@
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Crafting/VNSmithTuningWords.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNGateway.h"
@@ -23,9 +24,7 @@
 
 namespace
 {
-constexpr std::string_view ForgeAutoPrefix = "ForgeAuto ";
 constexpr std::string_view SmithyPrefix = "Smithy ";
-constexpr int32 MaxForgeAutoBlows = 2000;
 
 bool StartsWithIgnoreCase(std::string_view Text, std::string_view Prefix)
 {
@@ -108,14 +107,9 @@ void AVNPlayerController::RunTuningAid(AVNCharacter& Character, const std::strin
         }
         Screen.ShowMessage("Every gateway discovered", 3.0f);
     }
-    else if (VNString::EqualsIgnoreCase(Aid, "ForgeAutoGrind"))
+    else if (RunForgingTuningWord(*Character.SmithComp, Aid))
     {
-        Character.SmithComp->TestSmithGrind();
-    }
-    else if (StartsWithIgnoreCase(Aid, ForgeAutoPrefix))
-    {
-        const int32 Blows = std::clamp(FCString::Atoi(Aid.substr(ForgeAutoPrefix.size())), 1, MaxForgeAutoBlows);
-        Character.SmithComp->StartTestSmithBlows(Blows);
+        // The smith component makes its own report.
     }
     else if (StartsWithIgnoreCase(Aid, SmithyPrefix))
     {

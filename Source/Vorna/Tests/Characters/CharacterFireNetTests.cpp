@@ -120,8 +120,8 @@ TEST_F(FCharacterFireNetTest, EveryMachineFliesTheBoltAndOnlyTheServersHitHurtsT
     Start(true);
     AVNCharacter* Server = ServerAnn();
     const float Damage = GetDefault<UVNPlayerSettings>()->BoltDamage;
-    // Far enough that the bolt still flies when the client hears of it (about 100 ms).
-    const FVector Ahead = Server->GetActorLocation() + FVector(2000.0, 0.0, 0.0);
+    // Far enough that the bolt still flies when its copy reaches the client: the creature comes on.
+    const FVector Ahead = Server->GetActorLocation() + FVector(2400.0, 0.0, 0.0);
     AVNCreature* Creature = Harness->ServerWorld()->SpawnActor<AVNCreature>(FTransform(Ahead));
     Creature->HealthComp->SetMax(100.0f);
     Creature->HealthComp->SetCurrent(100.0f);
