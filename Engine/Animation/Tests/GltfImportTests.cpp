@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -193,4 +195,38 @@ TEST_F(FGltfImportTest, AClipThatCannotBeReadIsLeftOutAndTheMeshStays)
     EXPECT_NE(Mesh->FindClip("Swing"), nullptr);
     EXPECT_EQ(Mesh->FindClip("Spline"), nullptr);
     EXPECT_NE(Error.find("Spline"), std::string::npos) << Error;
+}
+
+TEST_F(FGltfImportTest, NoAccessorFieldOutOfRangeReadsPastItsBuffer)
+{
+    using FEdit = std::function<void(tinygltf::Accessor&, tinygltf::BufferView&)>;
+    const std::pair<const char*, FEdit> Edits[] = {
+        {"count at the limit",
+         [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.count = std::max(VNGltf::MaxVertices, VNGltf::MaxKeysPerTrack); }},
+        {"count wrapping", [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.count = SIZE_MAX / 2; }},
+        {"offset wrapping", [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.byteOffset = SIZE_MAX - 3; }},
+        {"the widest stride", [](tinygltf::Accessor&, tinygltf::BufferView& V) { V.byteStride = 252; }},
+        {"view past the buffer", [](tinygltf::Accessor&, tinygltf::BufferView& V) { V.byteLength += 4096; }},
+        {"no view", [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.bufferView = -1; }},
+        {"a double component", [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.componentType = TINYGLTF_COMPONENT_TYPE_DOUBLE; }},
+        {"a signed short", [](tinygltf::Accessor& A, tinygltf::BufferView&) { A.componentType = TINYGLTF_COMPONENT_TYPE_SHORT; }},
+    };
+    const size_t Accessors = VNGltfTest::TwoBoneModel().accessors.size();
+    for (size_t Index = 0; Index < Accessors; ++Index)
+    {
+        for (const auto& [Name, Edit] : Edits)
+        {
+            tinygltf::Model Model = VNGltfTest::TwoBoneModel();
+            tinygltf::Accessor& Accessor = Model.accessors[Index];
+            Edit(Accessor, Model.bufferViews[Accessor.bufferView]);
+            SCOPED_TRACE(std::string(Name) + " on accessor " + std::to_string(Index));
+            // Refused, or read whole: never a read outside the buffer.
+            if (Import(VNGltfTest::ToText(Model)))
+            {
+                EXPECT_TRUE(Error.empty() || Error.find("Swing") != std::string::npos) << Error;
+                Mesh->DestroyObject();
+                Mesh = nullptr;
+            }
+        }
+    }
 }

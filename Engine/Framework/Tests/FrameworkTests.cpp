@@ -42,6 +42,16 @@ public:
         GSteps.push_back("pawn gone");
         Super::EndPlay(Reason);
     }
+    void Wave() { GSteps.push_back("pawn waves"); }
+    void Say(const std::string& Who) { GSteps.push_back("pawn says " + Who); }
+};
+
+class ATestHUD : public AHUD
+{
+    VN_CLASS(ATestHUD, AHUD)
+public:
+    void ShowStats(int32 Page) { GSteps.push_back("HUD page " + std::to_string(Page)); }
+    void Wave() { GSteps.push_back("HUD waves"); }
 };
 
 class ATestController : public APlayerController
@@ -100,6 +110,11 @@ VN_IMPLEMENT_CLASS(ATestPawn)
 VN_IMPLEMENT_CLASS(ATestController)
 VN_IMPLEMENT_CLASS(ATestGameMode)
 VN_EXEC(ATestController, Say)
+VN_IMPLEMENT_CLASS(ATestHUD)
+VN_EXEC(ATestPawn, Wave)
+VN_EXEC(ATestPawn, Say)
+VN_EXEC(ATestHUD, ShowStats)
+VN_EXEC(ATestHUD, Wave)
 
 namespace
 {
@@ -224,6 +239,25 @@ TEST_F(FFrameworkTest, ExecFunctionsTakeTypedParametersAndTheLastTextTakesTheRes
     EXPECT_EQ(Player->ConsoleCommand("nosuchcommand x", false), "Command not recognized: nosuchcommand x");
     EXPECT_TRUE(VNConsole::HasExec(Player, "Say"));
     EXPECT_FALSE(VNConsole::HasExec(GameMode, "Say"));
+}
+
+TEST_F(FFrameworkTest, ALineTheControllerDoesNotKnowGoesToThePawnThenTheHUD)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    ASSERT_NE(Player->GetPawn(), nullptr);
+    Player->SetHUD(World->SpawnActor<ATestHUD>());
+    GSteps.clear();
+    Player->ConsoleCommand("wave");
+    Player->ConsoleCommand("ShowStats 2");
+    Player->ConsoleCommand("say Cat");
+    EXPECT_EQ(GSteps, (std::vector<std::string>{"pawn waves", "HUD page 2", "Cat|0|0.000000|"}));
+
+    // Lines nobody knows are answered with the line cut and cleaned.
+    EXPECT_EQ(Player->ConsoleCommand("odd\x01line", false), "Command not recognized: odd?line");
+    EXPECT_EQ(Player->ConsoleCommand(std::string(200, 'z'), false),
+              "Command not recognized: " + std::string(128, 'z'));
 }
 
 TEST(MapFiles, NamesAreNormalisedAndUnsafeNamesRefused)

@@ -210,5 +210,6 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             }
         }
     }
+    GatherDebugDrawings(World, Out);
 }
 } // namespace VNScene

@@ -10,6 +10,7 @@
 #include "Framework/MapLoader.h"
 #include "Framework/Pawn.h"
 
+#include "World/DebugDraw.h"
 #include "World/World.h"
 
 #include "Core/FileHelper.h"
@@ -137,6 +138,23 @@ TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
     ASSERT_EQ(Scene.Texts.size(), 1u) << "empty text is not drawn";
     EXPECT_EQ(Scene.Texts[0].Text, "Gateway");
     EXPECT_EQ(Scene.Texts[0].HorizontalAlignment, EHTA_Center);
+}
+
+TEST_F(FSceneGatherTest, DebugLinesAreDrawnAsBarsAndDebugTextsAsWorldText)
+{
+    DrawDebugLine(World, FVector(0, 0, 0), FVector(0, 300, 0), FColor::Red, false, 5.0f, 0, 20.0f);
+    DrawDebugLine(World, FVector(5, 5, 5), FVector(5, 5, 5), FColor::Red, false, 5.0f);
+    DrawDebugString(World, FVector(0, 0, 120), "Wolf (ELITE)", FColor(0, 255, 255), 5.0f, true, 1.4f);
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 1u) << "a line of no length is not drawn";
+    EXPECT_TRUE(Scene.Meshes[0].Transform.GetLocation().Equals(FVector(0, 150, 0)));
+    EXPECT_TRUE(Scene.Meshes[0].Transform.GetScale3D().Equals(FVector(3, 0.2, 0.2)));
+    EXPECT_TRUE(Scene.Meshes[0].Transform.GetRotation().GetAxisX().Equals(FVector(0, 1, 0), 1e-6));
+    EXPECT_EQ(Scene.Meshes[0].Color, FLinearColor(1, 0, 0));
+    ASSERT_EQ(Scene.Texts.size(), 1u);
+    EXPECT_EQ(Scene.Texts[0].Text, "Wolf (ELITE)");
+    EXPECT_EQ(Scene.Texts[0].Color, FColor(0, 255, 255));
 }
 
 TEST_F(FSceneGatherTest, AWorldWithoutLightsGetsTheDefaultSun)

@@ -14,4 +14,7 @@ namespace VNScene
 {
 bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FSceneView& View);
 void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out);
+// The world's debug drawings (UDebugDrawSubsystem): each line a glowing bar of its thickness (at
+// least 1 cm), each text a world text; GatherScene adds them last.
+void GatherDebugDrawings(const UWorld& World, FRenderScene& Out);
 } // namespace VNScene

@@ -10,9 +10,9 @@
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
+#include "Animation/AnimAssets.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
-#include "Animation/AnimAssets.h"
 #include "Object/Class.h"
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
@@ -70,7 +70,7 @@ const FSoftObjectPath& AVNCharacter::ChoosePlayerMesh(int32 PlayerId)
 {
     const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
     const bool bOdd = PlayerId % 2 == 1 || PlayerId % 2 == -1;
-    return bOdd && !Settings->PlayerMeshAlt.IsNull() ? Settings->PlayerMeshAlt : Settings->PlayerMesh;
+    return bOdd && IsSet(Settings->PlayerMeshAlt) ? Settings->PlayerMeshAlt : Settings->PlayerMesh;
 }
 
 uint8 AVNCharacter::PlayerHue(int32 PlayerId)

@@ -115,6 +115,13 @@ TEST_F(FControllerNetTest, AnAdminLogsInAndItsChangeReachesEveryPlayer)
     EXPECT_FALSE(Server(Ann)->IsAdmin());
 
     EXPECT_EQ(Reply(Ann, [](AVNPlayerController& P) { P.AdminChange("Pathway.Challenge", "2"); }), NotAnAdmin);
+    EXPECT_EQ(Reply(Ann, [](AVNPlayerController& P) { P.AdminReset(""); }), NotAnAdmin);
+    for (const char* Aid : {"VornaGod", "VornaShowSpawns", "VornaSmithy 2 2 2", "VornaKillMe", "VornaAbort"})
+    {
+        EXPECT_EQ(Reply(Ann, [Aid](AVNPlayerController& P) { P.ConsoleCommand(Aid); }), NotAnAdmin) << Aid;
+    }
+    EXPECT_FALSE(ServerCharacter(Ann)->bGodMode);
+    EXPECT_FALSE(Server(Ann)->bShowSpawns);
     EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
     EXPECT_FALSE(LogIn(Ann, "guess").empty());
     EXPECT_FALSE(Client(Ann)->bAdmin);
@@ -231,7 +238,9 @@ TEST_F(FControllerNetTest, GoToFindsGatewaysByNameOrIdAndOnlyAnAdminMoves)
         const std::string Expected =
             Case.Reply ? Case.Reply : "No gateway called \"" + std::string(128, 'g') + "\" here";
         EXPECT_EQ(GoTo(Case.Asked), Expected);
-        EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, Expected);
+        const FVNTravelView& Shown = ClientCharacter(Ann)->TravelComp->Shown;
+        EXPECT_EQ(Shown.Message, Expected);
+        EXPECT_NEAR(Shown.MessageUntil - Character->TravelComp->WorldSeconds(), 3.0, 0.5) << "shown for 3 s";
     }
     AVNGateway* Harbour = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Harbour");
     ASSERT_NE(Harbour, nullptr);

@@ -66,27 +66,31 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
     {
         const char* Aid;
         const char* Screen; // null: the line is left as it was
+        double Seconds;     // how long the line shows
     };
     const FCase Cases[] = {
-        {"God", "God mode on"},
-        {"gOD", "God mode off"},
-        {"OneHitKills", "One-hit kills on"},
-        {"ShowSpawns", "Spawn markers on"},
-        {"ShowSpawns", "Spawn markers off"},
-        {"showdrops", "Drop drawings on"},
-        {"DiscoverAll", "Every gateway discovered"},
-        {"smithy 0 2", "Smithies: tier 1 furnace, tier 2 anvil, tier 1 wheel"},
-        {"Smithy 3 x 2 9", "Smithies: tier 3 furnace, tier 1 anvil, tier 2 wheel"},
-        {"Smithy", nullptr},
-        {"NoSuchAid", nullptr},
-        {"", nullptr},
+        {"God", "God mode on", 3.0},
+        {"gOD", "God mode off", 3.0},
+        {"OneHitKills", "One-hit kills on", 3.0},
+        {"ShowSpawns", "Spawn markers on", 3.0},
+        {"ShowSpawns", "Spawn markers off", 3.0},
+        {"showdrops", "Drop drawings on", 3.0},
+        {"DiscoverAll", "Every gateway discovered", 3.0},
+        {"smithy 0 2", "Smithies: tier 1 furnace, tier 2 anvil, tier 1 wheel", 4.0},
+        {"Smithy 3 x 2 9", "Smithies: tier 3 furnace, tier 1 anvil, tier 2 wheel", 4.0},
+        {"Smithy", nullptr, 0.0},
+        {"NoSuchAid", nullptr, 0.0},
+        {"", nullptr, 0.0},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Aid);
         Character->TravelComp->Shown.Message = "(before)";
+        Character->TravelComp->Shown.MessageUntil = Character->TravelComp->WorldSeconds();
         Player->ServerTuningAid(std::string(Case.Aid));
         EXPECT_EQ(Screen(), Case.Screen ? Case.Screen : "(before)");
+        EXPECT_DOUBLE_EQ(Character->TravelComp->Shown.MessageUntil - Character->TravelComp->WorldSeconds(),
+                         Case.Seconds);
     }
     EXPECT_FALSE(Character->bGodMode);
     EXPECT_TRUE(Character->bOneHitKills);

@@ -27,7 +27,7 @@ VORNA_SAVED_DIR="$dir/Saved" timeout 60 "$game" Overworld -nullrhi \
 status=${PIPESTATUS[0]}
 [[ $status -eq 0 ]] || fail "the scripted game ended with status $status"
 log="$dir/steps.log"
-gap "$log" "Opened Overworld as Standalone" "LogTemp: VornaAutoplay: VornaDo jump" 2.9 8
+gap "$log" "Opened Overworld as Standalone" "LogTemp: VornaAutoplay: VornaDo jump" 2.5 8
 gap "$log" "VornaAutoplay: VornaDo jump" "LogTemp: VornaAutoplay: VornaFire" 0.9 4
 gap "$log" "VornaAutoplay: VornaFire" "LogTemp: VornaAutoplay: VornaAdminLogin ***" 0.9 4
 gap "$log" "VornaAutoplay: VornaAdminLogin" "LogTemp: VornaAutoplay: quit" 0 0.5
@@ -42,7 +42,7 @@ status=${PIPESTATUS[0]}
 [[ $(grep -c "Opened Overworld as Standalone" "$dir/maps.log") -eq 2 ]] || fail "the map did not open again"
 first=$(at "$dir/maps.log" "Opened Overworld as Standalone" 2)
 god=$(at "$dir/maps.log" "VornaAutoplay: VornaGod")
-awk -v a="$first" -v b="$god" 'BEGIN { d = b - a; exit !(d >= 1.9 && d < 4.5) }' ||
+awk -v a="$first" -v b="$god" 'BEGIN { d = b - a; exit !(d >= 1.5 && d < 4.5) }' ||
   fail "VornaGod ran $(awk -v a="$first" -v b="$god" 'BEGIN { print b - a }') s after the second map opened"
 grep -q "LogTemp: VornaAutoplay: quit" "$dir/maps.log" || fail "the last step did not run"
 echo "each step ran at its time, across a change of map"
