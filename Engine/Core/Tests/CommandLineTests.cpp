@@ -154,3 +154,23 @@ TEST_F(CommandLine, LaterBareWordsAreThoseTheFirstWordRulePassesOver)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(CommandLineForLog, TicketsAndLoginPasswordsAreMaskedAndTheRestStands)
+{
+    const std::pair<std::string_view, std::string_view> Cases[] = {
+        {"127.0.0.1:7777?Name=Ann?Ticket=s3cret -nullrhi", "127.0.0.1:7777?Name=Ann?Ticket=*** -nullrhi"},
+        {"-VornaAutoplay=\"VornaAdminLogin hunter2;VornaGoTo Harbour\"",
+         "-VornaAutoplay=\"VornaAdminLogin ***;VornaGoTo Harbour\""},
+        {"-ExecCmds=\"adminlogin pw2,stat fps\" -log", "-ExecCmds=\"adminlogin ***,stat fps\" -log"},
+        {"Overworld -log", "Overworld -log"},
+        {"VornaAdminLogin", "VornaAdminLogin"},
+        {"", ""},
+    };
+    for (const auto& [Line, Expected] : Cases)
+    {
+        EXPECT_EQ(FCommandLine::ForLog(Line), Expected) << "[" << Line << "]";
+    }
+}
+} // namespace

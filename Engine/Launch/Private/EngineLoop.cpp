@@ -106,7 +106,7 @@ bool FEngineLoop::PreInit(const std::string& CommandLine)
     FCommandLine::Set(CommandLine);
     ApplyLogCommands();
     FPaths::Initialize(ValueOption("ProjectDir="), ValueOption("SavedDir="));
-    VN_LOG(LogInit, Log, "Command line: %s", FCommandLine::Get().c_str());
+    VN_LOG(LogInit, Log, "Command line: %s", FCommandLine::ForLog(FCommandLine::Get()).c_str());
     VN_LOG(LogInit, Log, "Project folder: %s", FPaths::ProjectDir().c_str());
     FConfigCache::LoadAll();
     VNSettingsLoader::LoadAllDeveloperSettings(FConfigCache::GameIni());

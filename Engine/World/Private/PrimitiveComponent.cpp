@@ -133,7 +133,8 @@ void UPrimitiveComponent::LeaveCollisionScene()
 void UPrimitiveComponent::OnTransformUpdated()
 {
     Super::OnTransformUpdated();
-    if (CollisionScene)
+    // Out of the scene without query collision: switching it on brings the transform along.
+    if (CollisionScene && IsQueryCollisionEnabled())
     {
         CollisionScene->MarkPrimitiveDirty(this);
     }

@@ -28,4 +28,7 @@ struct FCommandLine
     // The bare words after the first token, by the same rule ("vorna -nullrhi Overworld" gives
     // "Overworld"): nothing reads them, so start-up can tell the user they were passed over.
     static std::vector<std::string> GetLaterBareWords();
+    // For the log: join tickets masked, and the word after any word ending in "login" (a console
+    // line that logs in, given to a script or ExecCmds) shown as "***".
+    static std::string ForLog(std::string_view CommandLine);
 };

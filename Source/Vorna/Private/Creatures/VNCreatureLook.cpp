@@ -6,6 +6,7 @@
 #include "Vorna/Creatures/VNCreatureLookRules.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 
+#include "Animation/AnimAssets.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimSequence.h"
 #include "Physics/CapsuleComponent.h"
@@ -44,12 +45,49 @@ FRotator AxisAlong(const FVector& Normal)
     const FRotator Facing = Normal.Rotation();
     return FRotator(Facing.Pitch - 90.0, Facing.Yaw, 0.0);
 }
+
+
+UAnimSequence* LoadClip(const FSoftObjectPath& Path)
+{
+    return Path.IsNull() ? nullptr : VNAnimAssets::LoadClip(Path.ToString());
+}
 } // namespace
+
+bool AVNCreature::ApplyModel()
+{
+    USkeletalMesh* Mesh = Kind.Mesh.IsNull() ? nullptr : VNAnimAssets::LoadSkeletalMesh(Kind.Mesh.ToString());
+    if (!Mesh)
+    {
+        return false;
+    }
+    Model->SetSkeletalMesh(Mesh);
+    if (!Model->GetAnimInstance())
+    {
+        Model->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    }
+    Model->SetRelativeLocation(FVector(Kind.ModelOffset.X * 100.0, Kind.ModelOffset.Y * 100.0, Kind.ModelOffset.Z * 100.0 - Kind.Height * 50.0));
+    Model->SetRelativeRotation(FRotator(0.0, Kind.ModelYaw, 0.0));
+    Model->SetRelativeScale3D(FVector(Kind.ModelScale, Kind.ModelScale, Kind.ModelScale));
+    RunAnim = LoadClip(Kind.RunClip);
+    IdleAnim = LoadClip(Kind.IdleClip);
+    WindUpAnim = LoadClip(Kind.WindUpClip);
+    AttackAnim = LoadClip(Kind.AttackClip);
+    HitAnim = LoadClip(Kind.HitClip);
+    DeathAnim = LoadClip(Kind.DeathClip);
+    return true;
+}
 
 void AVNCreature::ApplyKindLook()
 {
-    // Skinned meshes do not load yet, so every kind takes the grey-box body.
-    bHasModel = false;
+    bHasModel = ApplyModel();
+    if (bHasModel)
+    {
+        Body->SetVisibility(false);
+        Model->SetVisibility(State != EVNCreatureState::Emerging);
+        SetTell(0.0f, Vorna::CreatureLook::WindUpColour);
+        return;
+    }
+    Model->SetSkeletalMesh(nullptr);
     Model->SetVisibility(false);
     Body->SetRelativeLocation(FVector(0.0, 0.0, 0.0));
     Body->SetRelativeScale3D(FVector(2.0 * Kind.Radius, 2.0 * Kind.Radius, Kind.Height));

@@ -123,6 +123,8 @@ TEST_F(FCharacterFireNetTest, EveryMachineFliesTheBoltAndOnlyTheServersHitHurtsT
     // Far enough that the bolt still flies when its copy reaches the client: the creature comes on.
     const FVector Ahead = Server->GetActorLocation() + FVector(2400.0, 0.0, 0.0);
     AVNCreature* Creature = Harness->ServerWorld()->SpawnActor<AVNCreature>(FTransform(Ahead));
+    // A target that stands still: it does not hunt Ann.
+    Creature->SetActorTickEnabled(false);
     Creature->HealthComp->SetMax(100.0f);
     Creature->HealthComp->SetCurrent(100.0f);
     Harness->Step(10);

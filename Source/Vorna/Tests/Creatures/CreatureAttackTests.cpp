@@ -257,3 +257,71 @@ TEST_F(FCreatureTest, OnlyARecoveringCasterBacksAwayFromACloseTarget)
         Step(1);
     }
 }
+
+TEST_F(FCreatureTest, AHoldEndsWhenThePlayerGetsThreeReachesAwayOrHasNoHealthLeft)
+{
+    const int32 Clutcher = KindNamed("Clutcher");
+    const double Reach = Creatures().Kinds[static_cast<size_t>(Clutcher)].AttackReach * 100.0;
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AVNCreature*)> Break;
+    };
+    const FCase Cases[] = {
+        {"pulled more than three reaches away",
+         [&](AVNCreature* Holder) {
+             const FVector At = Holder->GetActorLocation();
+             Player->TeleportTo(FVector(At.X + 3.2 * Reach + 150.0, At.Y, Player->GetActorLocation().Z), Player->GetActorRotation());
+         }},
+        // Down on a trip: out of health, not revived.
+        {"out of health", [&](AVNCreature*) { Player->HealthComp->SetCurrent(0.0f); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Player->HealthComp->SetMax(1000.0f);
+        Player->TeleportTo(FVector(0.0, 0.0, Player->GetActorLocation().Z), Player->GetActorRotation());
+        Step(2);
+        AVNCreature* Holder = SpawnAtGap(Clutcher, Reach * 0.5);
+        ASSERT_TRUE(StepUntil(2.0, [&] { return Holder->State == EVNCreatureState::Holding; })) << Case.Name;
+        Case.Break(Holder);
+        Step(2);
+        EXPECT_EQ(Holder->State, EVNCreatureState::Recovering) << Case.Name;
+        EXPECT_FALSE(Player->CombatComp->IsHeld()) << Case.Name;
+        Holder->Vanish();
+        Player->CombatComp->ResetCombatState();
+    }
+}
+
+TEST_F(FCreatureTest, AfterItsTurnACreatureRestsUnlessSlotsAreOff)
+{
+    const int32 Husk = KindNamed("Husk");
+    for (const bool bSlots : {true, false})
+    {
+        Creatures().bAttackSlots = bSlots;
+        AVNCreature* Creature = SpawnAtGap(Husk, 50.0);
+        ASSERT_TRUE(StepUntil(2.0, [&] { return Creature->State == EVNCreatureState::Recovering; }));
+        ASSERT_TRUE(StepUntil(2.0, [&] { return Creature->State == EVNCreatureState::Chasing; }));
+        const double Back = World->GetTimeSeconds();
+        ASSERT_TRUE(StepUntil(4.0, [&] { return Creature->State == EVNCreatureState::WindUp; }));
+        const double Waited = World->GetTimeSeconds() - Back;
+        if (bSlots)
+        {
+            EXPECT_GE(Waited, Creatures().TurnRest - 0.02);
+        }
+        else
+        {
+            EXPECT_LE(Waited, 0.05) << "straight into the next wind-up";
+        }
+        Creature->Vanish();
+    }
+}
+
+TEST_F(FCreatureTest, ACreatureWithNoTargetAndNoPlayerStandsStill)
+{
+    AVNCreature* Creature = SpawnCreature(KindNamed("Husk"), FVector(-1500.0, 0.0, 0.0), nullptr);
+    Step(FramesFor(0.5));
+    const FVector Settled = Creature->GetActorLocation();
+    Step(FramesFor(2.0));
+    EXPECT_EQ(Creature->State, EVNCreatureState::Chasing);
+    EXPECT_NEAR(FVector::Dist2D(Creature->GetActorLocation(), Settled), 0.0, 1e-3);
+}

@@ -9,6 +9,8 @@
 #include "Animation/AnimSequence.h"
 #include "Render/LightComponents.h"
 #include "Render/MaterialInstanceDynamic.h"
+#include "Render/SkeletalMeshComponent.h"
+#include "Render/StaticMeshComponent.h"
 #include "World/World.h"
 
 namespace Look = Vorna::CreatureLook;
@@ -123,4 +125,30 @@ TEST_F(FCreatureTest, AModelsClipsPlayOnceOnTheirEventsAndDeathCutsIn)
     EXPECT_TRUE(Dying.Get() != nullptr);
     Step(FramesFor(0.2));
     EXPECT_TRUE(Dying.Get() == nullptr) << "the clip's length and half a second";
+}
+
+TEST_F(FCreatureTest, AKindWithASkinnedMeshShowsItsModelAndAKindWithoutOneTheBox)
+{
+    const int32 Husk = KindNamed("Husk");
+    FVNCreatureKind& Kind = Creatures().Kinds[static_cast<size_t>(Husk)];
+    Kind.Mesh = FSoftObjectPath("/Game/Characters/VornaBody.VornaBody");
+    Kind.RunClip = FSoftObjectPath("/Game/Characters/VornaBody.Run");
+    Kind.IdleClip = FSoftObjectPath("/Game/Characters/VornaBody.NoSuchClip");
+    Kind.ModelScale = 1.2f;
+    AVNCreature* Modelled = SpawnCreature(Husk, FVector(-1500.0, 0.0, 0.0), Player);
+    ASSERT_TRUE(Modelled->bHasModel);
+    EXPECT_TRUE(Modelled->Model->IsVisible());
+    EXPECT_FALSE(Modelled->Body->IsVisible());
+    EXPECT_NE(Modelled->RunAnim, nullptr);
+    EXPECT_EQ(Modelled->IdleAnim, nullptr) << "a clip that does not load stays empty";
+    EXPECT_NEAR(Modelled->Model->GetRelativeLocation().Z, -Kind.Height * 50.0, 1e-3) << "at the capsule's bottom";
+    EXPECT_NEAR(Modelled->Model->GetRelativeScale3D().X, 1.2, 1e-6);
+    Step(FramesFor(0.5));
+    EXPECT_EQ(Modelled->PlayingAnim, Modelled->RunAnim) << "running after its target";
+
+    Kind.Mesh = FSoftObjectPath("/Game/Characters/NoSuchBody.NoSuchBody");
+    AVNCreature* Boxed = SpawnCreature(Husk, FVector(-1500.0, 300.0, 0.0), Player);
+    EXPECT_FALSE(Boxed->bHasModel);
+    EXPECT_TRUE(Boxed->Body->IsVisible());
+    EXPECT_FALSE(Boxed->Model->IsVisible());
 }

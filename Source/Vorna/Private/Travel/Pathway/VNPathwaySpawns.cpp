@@ -75,8 +75,6 @@ AVNCreature* AVNPathway::SpawnCreature(int32 KindIndex, const FVNDangerScale& Da
     Creature->SetElite(bElite);
     GetWorld()->FinishSpawning(Creature, SpawnAt);
     Creature->SetTarget(Target);
-    // The creature's own rise out of the surface (at Where, along Normal, with the scales below)
-    // comes with the creature's work; until then it starts in place.
     float Health = Pathway->CreatureHealthScale(Danger);
     float Damage = Pathway->CreatureDamageScale(Danger);
     float Speed = Pathway->CreatureSpeedScale(Danger);
@@ -89,6 +87,7 @@ AVNCreature* AVNPathway::SpawnCreature(int32 KindIndex, const FVNDangerScale& Da
     VN_LOG(LogVornaNet, Verbose, "%s: creature of kind %d emerges at %.0f m from %s (health x%.2f, damage x%.2f, speed x%.2f, normal %s)",
            GetName().c_str(), KindIndex, Spot.Along / 100.0f, Spot.bBehind ? "behind" : "ahead", Health, Damage, Speed,
            Normal.ToString().c_str());
+    Creature->EmergeAt(Where, Normal, Health, Damage, Speed);
     Creatures.emplace_back(Creature);
     return Creature;
 }

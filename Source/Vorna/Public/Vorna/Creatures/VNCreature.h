@@ -82,7 +82,7 @@ public:
     UStaticMeshComponent* Body = nullptr;
     UStaticMeshComponent* Rift = nullptr;
     UPointLightComponent* Tell = nullptr;
-    // The kind's model; shown only while bHasModel (skinned content does not load yet).
+    // The kind's model; shown only while bHasModel.
     USkeletalMeshComponent* Model = nullptr;
     UMaterialInstanceDynamic* BodyTint = nullptr;
     UMaterialInstanceDynamic* RiftTint = nullptr;
@@ -131,6 +131,8 @@ public:
 
 private:
     void TakeKindFallback();
+    // The kind's skeletal model and its clips; false (nothing changed) when the mesh does not load.
+    bool ApplyModel();
     void ApplyEliteSize();
     void ApplyBodySize();
     void ApplyStats();
