@@ -45,6 +45,44 @@ bool IsTravelling(const AVNCharacter& Character)
     return Character.TravelComp && Character.TravelComp->Shown.bTravelling;
 }
 
+// The record keeps places of every zone; the traveller keeps the gateway ids of its own world.
+// The known places stay in their order and the traveller's new ones follow.
+std::vector<FVNPlaceRef> PlacesShown(const UVNTravellerComponent& Traveller, FName Zone,
+                                     const std::vector<FVNPlaceRef>& Known)
+{
+    std::vector<FVNPlaceRef> Places = Known;
+    for (const FName& Gateway : Traveller.Discovered)
+    {
+        const FVNPlaceRef Place{Zone, Gateway};
+        if (std::find(Places.begin(), Places.end(), Place) == Places.end())
+        {
+            Places.push_back(Place);
+        }
+    }
+    return Places;
+}
+
+// The record's places of this zone first, in their order, then those the traveller had besides.
+void GivePlaces(UVNTravellerComponent& Traveller, FName Zone, const std::vector<FVNPlaceRef>& Places)
+{
+    std::vector<FName> Gateways;
+    for (const FVNPlaceRef& Place : Places)
+    {
+        if (Place.Zone == Zone && std::find(Gateways.begin(), Gateways.end(), Place.Gateway) == Gateways.end())
+        {
+            Gateways.push_back(Place.Gateway);
+        }
+    }
+    for (const FName& Own : Traveller.Discovered)
+    {
+        if (std::find(Gateways.begin(), Gateways.end(), Own) == Gateways.end())
+        {
+            Gateways.push_back(Own);
+        }
+    }
+    Traveller.Discovered = std::move(Gateways);
+}
+
 // The record as the controller and its pawn show it now.
 FVNPlayerRecord RecordFromController(APlayerController* Player, const std::string& PlayerId)
 {
@@ -78,8 +116,10 @@ FVNPlayerRecord RecordFromController(APlayerController* Player, const std::strin
 FVNPlayerRecord UVNPersistence::BuildRecord(APlayerController* Player, FVNTrackedPlayer& Entry)
 {
     FVNPlayerRecord Record = RecordFromController(Player, Entry.PlayerId);
-    // The traveller keeps no places of its own yet: the last known ones carry over.
-    Record.Discovered = Entry.Record.Discovered;
+    const auto* Character = Player ? Cast<AVNCharacter>(Player->GetPawn()) : nullptr;
+    Record.Discovered = Character && Character->TravelComp
+                            ? PlacesShown(*Character->TravelComp, UVNOnlineSettings::GetZone(Player), Entry.Record.Discovered)
+                            : Entry.Record.Discovered;
     if (!Record.bHasLocation && Entry.Record.bHasLocation)
     {
         Record.Location = Entry.Record.Location;
@@ -101,6 +141,10 @@ void UVNPersistence::ApplyRecord(APlayerController* Player, const FVNPlayerRecor
         Level->SetPlayerLevel(Record.Level);
     }
     auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+    if (Character && Character->TravelComp)
+    {
+        GivePlaces(*Character->TravelComp, UVNOnlineSettings::GetZone(Player), Record.Discovered);
+    }
     if (!Character || !GetDefault<UVNOnlineSettings>()->bRestorePosition || !Record.bHasLocation ||
         !IsFinite(Record.Location) || Record.Zone != UVNOnlineSettings::GetZone(Player) || IsTravelling(*Character))
     {

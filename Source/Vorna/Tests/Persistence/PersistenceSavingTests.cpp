@@ -231,3 +231,25 @@ TEST_F(FSavingTest, ARecordMovesThePawnOnlyToAFinitePointOfThisZoneOffATrip)
         Game.reset();
     }
 }
+
+// The traveller knows its own world's gateways; the record keeps every zone's, in the order found.
+TEST_F(FSavingTest, PlacesGoToThePawnAndComeBackWithTheNewOnesAfterThem)
+{
+    APlayerController* Player = JoinBob();
+    auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+    ASSERT_NE(Character, nullptr);
+    Character->TravelComp->Discovered = {FName("West")};
+    FVNPlayerRecord Record;
+    Record.PlayerId = "Bob";
+    Record.Discovered = {{FName("Overworld"), FName("North")}, {FName("Isle"), FName("Dock")}};
+    UVNPersistence::ApplyRecord(Player, Record);
+    EXPECT_EQ(Character->TravelComp->Discovered, (std::vector<FName>{FName("North"), FName("West")}));
+
+    Character->TravelComp->Discovered.push_back(FName("South"));
+    Persistence()->SavePlayer(Player);
+    ASSERT_NE(Store->FindRecord("Bob"), nullptr);
+    const std::vector<FVNPlaceRef> Expected = {{FName("Overworld"), FName("North")},
+                                               {FName("Overworld"), FName("West")},
+                                               {FName("Overworld"), FName("South")}};
+    EXPECT_EQ(Store->FindRecord("Bob")->Discovered, Expected) << "the entry held no places before: the pawn's order";
+}

@@ -132,3 +132,56 @@ TEST_F(FGameModeTest, HeldRecordsAllReachThePlayerServiceInOrderOnceItRecovers)
         EXPECT_EQ(Found->second.back(), 5) << Name << ": the newest record arrived last";
     }
 }
+
+// A seat whose record came unreadable never seats the player with a default record: the record
+// is loaded, and while it can't be the player isn't saved (a save would overwrite the real one).
+TEST_F(FGameModeTest, ASeatWithAnUnreadableRecordLoadsTheRecordInstead)
+{
+    GetMutableDefault<UVNPlayerSettings>()->MaxLevel = 50;
+    FTestTempDir Backups;
+    const struct
+    {
+        int GetStatus;
+        bool bLoaded;
+        int32 Level;
+    } Cases[] = {{200, true, 6}, {500, false, 1}};
+    for (const auto& Case : Cases)
+    {
+        FFakeHttpServer Service;
+        Service.SetHandler([&Case](const FFakeRequest& Request) {
+            if (Request.Path == "/join-tickets/redeem")
+            {
+                return FFakeReply(200, R"({"characterId":"c-9","name":"Ivy","record":{"level":"high"}})");
+            }
+            if (Request.Method == "GET")
+            {
+                return FFakeReply(Case.GetStatus, R"({"playerId":"c-9","level":6})");
+            }
+            return FFakeReply(200, "{}");
+        });
+        OpenWorld(ENetMode::DedicatedServer);
+        auto* Http = NewObject<UVNHttpPlayerStore>(Persistence());
+        Http->Url = Service.BaseUrl();
+        Http->Token = "service-token";
+        auto* Backup = NewObject<UVNJsonPlayerStore>(Http);
+        Backup->Folder = Backups.Get();
+        Http->Backup = Backup;
+        Persistence()->SetStore(Http);
+        World->BeginPlay();
+        AVNPlayerController* Player = Join("?Ticket=t-1");
+        ASSERT_TRUE(PumpHttpUntil([&] { return Http->Pending == 0 && Service.NumRequests() >= 2; }));
+        EXPECT_EQ(NameOf(Player), "Ivy");
+        EXPECT_TRUE(Persistence()->IsAccountPlayer(Player));
+        EXPECT_EQ(Persistence()->IsLoaded(Player), Case.bLoaded) << Case.GetStatus;
+        EXPECT_EQ(Cast<AVNPlayerState>(Player->PlayerState)->Level, Case.Level) << Case.GetStatus;
+        Persistence()->SaveAll(World);
+        ASSERT_TRUE(PumpHttpUntil([&] { return Http->Pending == 0; }));
+        size_t Puts = 0;
+        for (const FFakeRequest& Request : Service.Requests())
+        {
+            Puts += Request.Method == "PUT";
+        }
+        EXPECT_EQ(Puts, Case.bLoaded ? 1u : 0u) << Case.GetStatus;
+        Game.reset();
+    }
+}

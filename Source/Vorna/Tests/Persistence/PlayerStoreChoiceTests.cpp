@@ -12,6 +12,8 @@
 
 #include "Core/CommandLine.h"
 
+#include "TestTempDir.h"
+
 #include <cstdlib>
 
 namespace
@@ -119,9 +121,10 @@ TEST_F(FGameModeTest, AServiceStoreThatCantCheckSignInsTurnsRemotePlayersAway)
         {"-PlayerStore=Http -NoAccounts", false, false, false},
         {"-PlayerStore=Json", false, false, false},
     };
+    FTestTempDir Records; // the JSON case saves its players at the end of play
     for (const auto& Case : Cases)
     {
-        FCommandLine::Set(Case.CommandLine);
+        FCommandLine::Set(std::string(Case.CommandLine) + " -PlayerStoreDir=" + Records.Get());
         OpenWorld(ENetMode::DedicatedServer);
         Persistence()->SetStore(nullptr); // chosen from the command line, as a real server does
         Log.Clear();

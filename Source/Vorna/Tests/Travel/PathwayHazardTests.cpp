@@ -7,6 +7,7 @@
 #include "Characters/CharacterTestWorld.h"
 #include "PathwayTestSupport.h"
 
+#include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Creatures/VNCreature.h"
@@ -489,4 +490,78 @@ TEST_F(FPathwayHazardTest, ASpawnedCreatureFacesItsTargetInATurnedCorridor)
     EXPECT_EQ(Pathway->SpawnCreature(static_cast<int32>(Creatures->Kinds.size()), FVNDangerScale(), Target->GetActorLocation(), Target,
                   Untouched, false), nullptr);
     EXPECT_EQ(Untouched.GetCurrentSeed(), 3) << "refused before any draw";
+}
+
+TEST_F(FPathwayHazardTest, OneHitPerWindowWhicheverHazardAndOnlyOnWhatItCanHurt)
+{
+    AVNPathway* Pathway = Build(EVNModule::Pillars);
+    AVNCharacter* Runner = Player(Pathway, FVector(2000.0, 0.0, 0.0));
+    UCharacterMovementComponent* Moves = Runner->GetCharacterMovement();
+    Pathway->HitByHazard(Runner, 10.0f, 6.0f, FVector(1.0, 0.0, 0.0), 100.0);
+    Pathway->HitByHazard(Runner, 5.0f, 4.0f, FVector(0.0, 1.0, 0.0), 100.5);
+    EXPECT_EQ(Runner->HealthComp->Current, 990.0f) << "a second hazard inside the window deals nothing";
+    EXPECT_TRUE(Moves->PendingLaunchVelocity.Equals(FVector(600.0, 0.0, 300.0), 1e-9));
+    Pathway->HitByHazard(Runner, 5.0f, 4.0f, FVector(0.0, 0.0, 0.0), 100.81);
+    EXPECT_EQ(Runner->HealthComp->Current, 985.0f);
+    EXPECT_TRUE(Moves->PendingLaunchVelocity.Equals(FVector(0.0, 0.0, 300.0), 1e-9)) << "no direction still lifts";
+    EXPECT_EQ(Pathway->TakeHitCount(Runner), 2);
+
+    Moves->PendingLaunchVelocity = FVector(0.0, 0.0, 0.0);
+    Runner->CombatComp->bDowned = true;
+    Pathway->HitByHazard(Runner, 10.0f, 6.0f, FVector(1.0, 0.0, 0.0), 200.0);
+    EXPECT_EQ(Runner->HealthComp->Current, 985.0f) << "downed: neither hurt";
+    EXPECT_TRUE(Moves->PendingLaunchVelocity.IsNearlyZero()) << "nor pushed";
+    EXPECT_EQ(Pathway->TakeHitCount(Runner), 0) << "nor counted";
+    Runner->CombatComp->bDowned = false;
+    Pathway->HitByHazard(Runner, 10.0f, 6.0f, FVector(1.0, 0.0, 0.0), 200.1);
+    EXPECT_EQ(Runner->HealthComp->Current, 975.0f) << "an ignored hit does not start the window";
+
+    struct FCase { float Share; EVNCreatureState State; float Health; bool bLaunched; };
+    for (const FCase Case : {FCase{0.5f, EVNCreatureState::Chasing, 495.0f, true}, FCase{0.0f, EVNCreatureState::Chasing, 500.0f, false},
+             FCase{0.5f, EVNCreatureState::Dead, 500.0f, false}})
+    {
+        GetMutableDefault<UVNCreatureSettings>()->BladeDamageToCreatures = Case.Share;
+        AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector(2500.0, 0.0, 92.0))));
+        Creature->HealthComp->SetMax(500.0f);
+        Creature->State = Case.State;
+        Pathway->HitByHazard(Creature, 10.0f, 6.0f, FVector(0.0, -1.0, 0.0), 300.0);
+        EXPECT_EQ(Creature->HealthComp->Current, Case.Health) << Case.Share;
+        EXPECT_EQ(!Creature->GetCharacterMovement()->PendingLaunchVelocity.IsNearlyZero(), Case.bLaunched) << Case.Share;
+        Creature->Destroy();
+    }
+    Pathway->HitByHazard(nullptr, 10.0f, 6.0f, FVector(1.0, 0.0, 0.0), 400.0);
+}
+
+TEST_F(FPathwayHazardTest, ACreatureArmsATileAsAPlayerDoes)
+{
+    AVNPathway* Pathway = Build(EVNModule::CrumblingPath);
+    ASSERT_FALSE(Pathway->TileLayouts.empty());
+    const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
+    AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector(Tile.Start + 30.0f, 0.0, Tile.Floor + 200.0f))));
+    Creature->State = EVNCreatureState::Chasing;
+    Stand(Creature, Pathway, FVector(Tile.Start + 30.0f, 0.0, Tile.Floor + 2.0f - 92.0f + Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight()));
+    Pathway->TickHazards(Frame);
+    EXPECT_NEAR(Pathway->TileFallAt[0], Pathway->HazardTime() + Tile.FallDelay, 1e-9);
+}
+
+TEST_F(FPathwayHazardTest, WithoutCollapseWavesNoRunIsBuiltWhateverTheRecipes)
+{
+    UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
+    for (FVNCorridorRecipe& Recipe : Generation->Recipes)
+    {
+        Recipe.bChaseWave = true;
+    }
+    for (const bool bWaves : {true, false})
+    {
+        Generation->bCollapseWave = bWaves;
+        AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
+        FVNCorridorRequest Request;
+        Request.Seed = 5;
+        Request.TripDistance = 800.0f;
+        Pathway->BuildCorridor(30000.0f, 1, Request);
+        EXPECT_EQ(Pathway->WaveRuns.empty(), !bWaves);
+        EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveStarts.size());
+        EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveFronts.size());
+        Pathway->Destroy();
+    }
 }
