@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A dedicated server and two headless clients driven by their autoplay scripts
+# take a trip: both log in as admin, walk by Old Mill (discovering it) and go
+# to Stonegate; Ann invites Bob, uses Stonegate, the party gathers and enters
+# the pathway to Old Mill together; Ann aborts, which ends the trip for both.
+# The server logs each step and its status file counts both players the whole
+# time; then everyone stops cleanly.
+set -u
+game="$1"
+source "$(dirname "$0")/LaunchTestSupport.sh"
+export ADMIN_PASSWORD="staff only"
+status="$dir/status.json"
+log="$dir/server.log"
+
+start_server server -NoAccounts "-StatusFile=$status" -StatusFileSeconds=0.2
+seen() { grep -qF -- "$1" "$log"; }
+joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }
+both_counted() { grep -q '"players": 2,' "$status" 2>/dev/null; }
+client() {
+  local name="$1" script="$2"
+  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
+    >"$dir/$name.log" 2>&1 &
+  pids+=("$!")
+  eval "pid_$name=$!"
+}
+
+# Both stand by the destination long enough to discover it, then at the gateway.
+to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Old Mill; wait 1.5; VornaAdminGoto Stonegate; wait 0.5"
+# Bob answers every half second until the test lets him go.
+client Bob "$to_stonegate; $(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 120))"
+await 100 joined Bob || fail "Bob did not join"
+# Ann aborts again and again once the gather's 5 s are over: the first abort inside the pathway ends the trip.
+client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 7; \
+$(printf 'VornaAbort; wait 1; %.0s' $(seq 1 40))"
+await 100 joined Ann || fail "Ann did not join"
+
+await 200 seen "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" || fail "the server never formed the party"
+await 200 seen "LogVornaTravel: Ann started a 5 s gather at Stonegate for Old Mill" || fail "no gather at Stonegate"
+await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail "the trip never started"
+both_counted || fail "the status file did not count both players during the trip: $(cat "$status")"
+await 300 seen "LogVornaTravel: Bob left the trip to Old Mill: aborted" || fail "the trip did not end for Bob"
+seen "LogVornaTravel: Ann left the trip to Old Mill: aborted" || fail "the trip did not end for Ann"
+await 20 both_counted || fail "the status file did not count both players after the trip: $(cat "$status")"
+
+kill -INT "$pid_Ann" "$pid_Bob"
+for name in Ann Bob; do
+  eval "pid=\$pid_$name"
+  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
+  wait "$pid" || fail "$name quit with status $?"
+done
+kill -TERM "$server"
+wait "$server" || fail "the server stopped with status $?"
+
+for name in Ann Bob; do
+  seen "LogVornaTravel: $name discovered Old Mill" || fail "$name never discovered Old Mill"
+done
+grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Ann, Bob|Bob, Ann)$" "$log" ||
+  fail "the trip did not take both players"
+grep -qE "LogVornaTravel: (Ann|Bob) left the trip to Old Mill: aborted .*\(0 still inside\)$" "$log" ||
+  fail "the last one out did not leave the pathway empty"
+[[ $(grep -c "LogVornaTravel: Trip from" "$log") -eq 1 ]] || fail "more than one trip started"
+echo "a party of two gathered, travelled and left the pathway; everyone stopped cleanly"
