@@ -1,6 +1,7 @@
 // The creature kinds as shipped: every kind of the game settings names a
 // skinned body and six clips under Content/, and each creature built from
-// them shows its model, holds every clip and stands as tall as its capsule.
+// them shows its model facing forward, holds every clip and stands as tall
+// as its capsule.
 #include "CreatureTestWorld.h"
 
 #include "Vorna/Settings/VNCreatureSettings.h"
@@ -54,6 +55,9 @@ TEST_F(FShippedCreatureTest, EveryShippedKindLoadsItsBodyWithEveryClipItNames)
         Y += 300.0;
         ASSERT_TRUE(Creature->bHasModel);
         EXPECT_EQ(Creature->Model->GetSkeletalMesh(), Mesh);
+        // Skinned content faces +Y; the kind's model yaw turns it to face where the creature goes.
+        const FVector ModelFront = Creature->Model->GetComponentRotation().RotateVector(FVector(0.0, 1.0, 0.0));
+        EXPECT_GT(FVector::DotProduct(ModelFront, Creature->GetActorForwardVector()), 0.99) << "the model faces forward";
         for (const auto& [Name, Clip] : ClipsOf(*Creature))
         {
             ASSERT_NE(Clip, nullptr) << Name;
