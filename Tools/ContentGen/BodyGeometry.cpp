@@ -12,10 +12,8 @@ namespace
 constexpr float Pi = 3.14159265358979f;
 constexpr int Segments = 12;
 constexpr int CapRings = 4;
-constexpr std::array<float, 4> Skin = {0.80f, 0.52f, 0.38f, 1.0f};
-constexpr std::array<float, 4> Tunic = {0.16f, 0.30f, 0.58f, 1.0f};
-constexpr std::array<float, 4> Trousers = {0.22f, 0.18f, 0.13f, 1.0f};
-constexpr std::array<float, 4> Boots = {0.08f, 0.06f, 0.05f, 1.0f};
+const FPalette Player = {{0.80f, 0.52f, 0.38f, 1.0f}, {0.16f, 0.30f, 0.58f, 1.0f}, {0.22f, 0.18f, 0.13f, 1.0f},
+                         {0.08f, 0.06f, 0.05f, 1.0f}};
 
 const std::vector<FBone> BoneList = {
     {"root", -1, {0.0f, 0.0f, 0.0f}},         {"pelvis", 0, {0.0f, 0.95f, 0.0f}},
@@ -102,6 +100,11 @@ void AddBox(FBuilder& Build, FVec3 Min, FVec3 Max, const std::array<float, 4>& C
 }
 } // namespace
 
+const FPalette& PlayerPalette()
+{
+    return Player;
+}
+
 const std::vector<FBone>& Bones()
 {
     return BoneList;
@@ -133,8 +136,9 @@ std::vector<FVec3> ReferencePositions()
     return Positions;
 }
 
-FGeometry BuildGeometry()
+FGeometry BuildGeometry(const FPalette& Palette)
 {
+    const auto& [Skin, Tunic, Trousers, Boots] = Palette;
     FGeometry Geometry;
     FBuilder Build{Geometry};
     const std::vector<FVec3> At = ReferencePositions();

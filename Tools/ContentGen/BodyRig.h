@@ -1,7 +1,8 @@
-// The character body the content generator writes: its bones, its skinned
-// geometry and its clips, in glTF's frame (metres, +Y up, front +Z, the
-// body's right toward -X). Everything here is computed, never read, so the
-// same program always writes the same file.
+// The bodies the content generator writes: one rig (bones, skinned geometry)
+// shared by the player and the creatures, each body with its own size,
+// colours and clips, in glTF's frame (metres, +Y up, front +Z, the body's
+// right toward -X). Everything here is computed, never read, so the same
+// program always writes the same files.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -50,10 +51,47 @@ struct FClip
     std::vector<FTrack> Tracks;
 };
 
+using FColour = std::array<float, 4>;
+
+// The four colours of a body, from the head down.
+struct FPalette
+{
+    FColour Skin;
+    FColour Tunic;
+    FColour Trousers;
+    FColour Boots;
+};
+
+// How the creatures' strikes are drawn; each has its own wind-up and attack clips.
+enum class EStrike
+{
+    Swing,
+    Lunge,
+    Grab,
+    Throw,
+    Cast,
+};
+
+// What sets one body apart from the rig: its stretch (Height up, Width across
+// and front to back), its colours and its clips.
+struct FBodyStyle
+{
+    float Height = 1.0f;
+    float Width = 1.0f;
+    FPalette Palette;
+};
+
+// The rig's height from the soles to the top of the head, in metres.
+constexpr float RigHeight = 1.9f;
+
+const FPalette& PlayerPalette();
 const std::vector<FBone>& Bones();
 int FindBone(const char* Name);
 // Where each bone sits in the reference pose (every bone's rotation is the identity there).
 std::vector<FVec3> ReferencePositions();
-FGeometry BuildGeometry();
+FGeometry BuildGeometry(const FPalette& Palette);
+// The player's clips.
 std::vector<FClip> BuildClips();
+// A creature's clips: Idle, Run, WindUp, Attack, Hit and Death.
+std::vector<FClip> BuildCreatureClips(EStrike Strike);
 } // namespace VNBody

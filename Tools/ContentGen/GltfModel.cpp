@@ -2,12 +2,31 @@
 
 #include "BodyRig.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace VNBody
 {
 namespace
 {
+// A point of the rig stretched to the style's size.
+FVec3 Stretch(const FBodyStyle& Style, const FVec3& P)
+{
+    return {P[0] * Style.Width, P[1] * Style.Height, P[2] * Style.Width};
+}
+
+// A normal of the rig's surface on the stretched surface.
+FVec3 StretchNormal(const FBodyStyle& Style, const FVec3& N)
+{
+    if (Style.Width == 1.0f && Style.Height == 1.0f)
+    {
+        return N; // the unstretched rig keeps its normals to the bit
+    }
+    const FVec3 Scaled = {N[0] / Style.Width, N[1] / Style.Height, N[2] / Style.Width};
+    const float Length = std::sqrt(Scaled[0] * Scaled[0] + Scaled[1] * Scaled[1] + Scaled[2] * Scaled[2]);
+    return {Scaled[0] / Length, Scaled[1] / Length, Scaled[2] / Length};
+}
+
 // Appends Values to the buffer as a new view and accessor; returns the accessor.
 template <typename T>
 int AddAccessor(tinygltf::Model& Model, const std::vector<T>& Values, int Type, int ComponentType, size_t Count, int Target = 0)
@@ -36,21 +55,23 @@ int AddAccessor(tinygltf::Model& Model, const std::vector<T>& Values, int Type, 
     return static_cast<int>(Model.accessors.size() - 1);
 }
 
-void AddMesh(tinygltf::Model& Model)
+void AddMesh(tinygltf::Model& Model, const FBodyStyle& Style)
 {
-    const FGeometry Geometry = BuildGeometry();
+    const FGeometry Geometry = BuildGeometry(Style.Palette);
     std::vector<float> Positions, Normals, Colors, Weights;
     std::vector<uint16_t> Joints;
     std::vector<double> Min = {1e9, 1e9, 1e9}, Max = {-1e9, -1e9, -1e9};
     for (const FVertex& Vertex : Geometry.Vertices)
     {
+        const FVec3 Position = Stretch(Style, Vertex.Position);
+        const FVec3 Normal = StretchNormal(Style, Vertex.Normal);
         for (int Axis = 0; Axis < 3; ++Axis)
         {
-            Min[Axis] = std::min<double>(Min[Axis], Vertex.Position[Axis]);
-            Max[Axis] = std::max<double>(Max[Axis], Vertex.Position[Axis]);
+            Min[Axis] = std::min<double>(Min[Axis], Position[Axis]);
+            Max[Axis] = std::max<double>(Max[Axis], Position[Axis]);
         }
-        Positions.insert(Positions.end(), Vertex.Position.begin(), Vertex.Position.end());
-        Normals.insert(Normals.end(), Vertex.Normal.begin(), Vertex.Normal.end());
+        Positions.insert(Positions.end(), Position.begin(), Position.end());
+        Normals.insert(Normals.end(), Normal.begin(), Normal.end());
         Colors.insert(Colors.end(), Vertex.Color.begin(), Vertex.Color.end());
         Joints.insert(Joints.end(), {Vertex.Bone, 0, 0, 0});
         Weights.insert(Weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
@@ -78,10 +99,14 @@ void AddMesh(tinygltf::Model& Model)
     Model.meshes.push_back(Mesh);
 }
 
-void AddSkeleton(tinygltf::Model& Model)
+void AddSkeleton(tinygltf::Model& Model, const FBodyStyle& Style)
 {
     const std::vector<FBone>& All = Bones();
-    const std::vector<FVec3> At = ReferencePositions();
+    std::vector<FVec3> At = ReferencePositions();
+    for (FVec3& Position : At)
+    {
+        Position = Stretch(Style, Position);
+    }
     tinygltf::Skin Skin;
     Skin.name = "Body";
     std::vector<float> InverseBind;
@@ -89,7 +114,8 @@ void AddSkeleton(tinygltf::Model& Model)
     {
         tinygltf::Node Node;
         Node.name = All[Bone].Name;
-        Node.translation = {All[Bone].Offset[0], All[Bone].Offset[1], All[Bone].Offset[2]};
+        const FVec3 Offset = Stretch(Style, All[Bone].Offset);
+        Node.translation = {Offset[0], Offset[1], Offset[2]};
         for (size_t Child = 0; Child < All.size(); ++Child)
         {
             if (All[Child].Parent == static_cast<int>(Bone))
@@ -130,9 +156,9 @@ void AddChannel(tinygltf::Animation& Animation, int Input, int Output, int Node,
     Animation.channels.push_back(Channel);
 }
 
-void AddClips(tinygltf::Model& Model)
+void AddClips(tinygltf::Model& Model, const FBodyStyle& Style, const std::vector<FClip>& Clips)
 {
-    for (const FClip& Clip : BuildClips())
+    for (const FClip& Clip : Clips)
     {
         tinygltf::Animation Animation;
         Animation.name = Clip.Name;
@@ -155,7 +181,8 @@ void AddClips(tinygltf::Model& Model)
                 std::vector<float> Translations;
                 for (const FVec3& T : Track.Translations)
                 {
-                    Translations.insert(Translations.end(), T.begin(), T.end());
+                    const FVec3 Stretched = Stretch(Style, T);
+                    Translations.insert(Translations.end(), Stretched.begin(), Stretched.end());
                 }
                 AddChannel(Animation, Times,
                            AddAccessor(Model, Translations, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, Keys),
@@ -167,15 +194,15 @@ void AddClips(tinygltf::Model& Model)
 }
 } // namespace
 
-tinygltf::Model BuildModel()
+tinygltf::Model BuildModel(const FBodyStyle& Style, const std::vector<FClip>& Clips)
 {
     tinygltf::Model Model;
     Model.asset.version = "2.0";
     Model.asset.generator = "Vorna content generator";
     Model.buffers.resize(1);
-    AddSkeleton(Model);
-    AddMesh(Model);
-    AddClips(Model);
+    AddSkeleton(Model, Style);
+    AddMesh(Model, Style);
+    AddClips(Model, Style, Clips);
     return Model;
 }
 } // namespace VNBody

@@ -1,10 +1,12 @@
-// VornaContentGen: writes the character's skinned body and its clips as one
-// glTF file. "VornaContentGen <file>" writes it; "--check <file>" exits 1 when
-// the file differs from what the generator writes now (the shipped content is
-// kept in step by a test).
+// VornaContentGen: writes the shipped skinned bodies and their clips, one glTF
+// file each, under a content folder. "VornaContentGen <folder>" writes them;
+// "--check <folder>" exits 1 when a shipped file differs from what the
+// generator writes now (the shipped content is kept in step by a test).
+#include "BodyList.h"
 #include "GltfModel.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,13 +14,32 @@
 
 namespace
 {
-std::string BodyText()
+std::string BodyText(const VNBody::FShippedBody& Body)
 {
-    tinygltf::Model Model = VNBody::BuildModel();
+    tinygltf::Model Model = VNBody::BuildModel(Body.Style, Body.Clips);
     tinygltf::TinyGLTF Writer;
     std::ostringstream Stream;
     Writer.WriteGltfSceneToStream(&Model, Stream, true, false);
     return Stream.str();
+}
+
+bool MatchesShipped(const std::string& Path, const std::string& Text)
+{
+    std::ifstream In(Path, std::ios::binary);
+    const std::string Shipped((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    return Shipped == Text;
+}
+
+// Written beside the file first, so a reader never sees half a body.
+bool Write(const std::string& Path, const std::string& Text)
+{
+    std::error_code Error;
+    std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Error);
+    const std::string Part = Path + ".part";
+    std::ofstream Out(Part, std::ios::binary | std::ios::trunc);
+    Out << Text;
+    Out.close();
+    return Out && std::rename(Part.c_str(), Path.c_str()) == 0;
 }
 } // namespace
 
@@ -27,30 +48,26 @@ int main(int Argc, char** Argv)
     const bool bCheck = Argc == 3 && std::string(Argv[1]) == "--check";
     if (Argc != 2 && !bCheck)
     {
-        std::fprintf(stderr, "usage: VornaContentGen [--check] <file.gltf>\n");
+        std::fprintf(stderr, "usage: VornaContentGen [--check] <content folder>\n");
         return 2;
     }
-    const std::string Path = Argv[Argc - 1];
-    const std::string Text = BodyText();
-    if (bCheck)
+    const std::string Folder = Argv[Argc - 1];
+    int Result = 0;
+    for (const VNBody::FShippedBody& Body : VNBody::ShippedBodies())
     {
-        std::ifstream In(Path, std::ios::binary);
-        const std::string Shipped((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-        if (Shipped != Text)
+        const std::string Path = Folder + "/" + Body.File;
+        const std::string Text = BodyText(Body);
+        if (bCheck && !MatchesShipped(Path, Text))
         {
-            std::fprintf(stderr, "%s is not what the generator writes now: run VornaContentGen %s\n", Path.c_str(), Path.c_str());
-            return 1;
+            std::fprintf(stderr, "%s is not what the generator writes now: run VornaContentGen %s\n", Path.c_str(),
+                         Folder.c_str());
+            Result = 1;
         }
-        return 0;
+        else if (!bCheck && !Write(Path, Text))
+        {
+            std::fprintf(stderr, "cannot write %s\n", Path.c_str());
+            Result = 1;
+        }
     }
-    const std::string Part = Path + ".part";
-    std::ofstream Out(Part, std::ios::binary | std::ios::trunc);
-    Out << Text;
-    Out.close();
-    if (!Out || std::rename(Part.c_str(), Path.c_str()) != 0)
-    {
-        std::fprintf(stderr, "cannot write %s\n", Path.c_str());
-        return 1;
-    }
-    return 0;
+    return Result;
 }

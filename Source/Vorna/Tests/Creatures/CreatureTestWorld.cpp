@@ -9,6 +9,13 @@
 void FCreatureTest::SetUp()
 {
     FCharacterTest::SetUp();
+    for (FVNCreatureKind& Kind : Creatures().Kinds)
+    {
+        if (!bShippedBodies)
+        {
+            Kind.Mesh = FSoftObjectPath();
+        }
+    }
     AddBox(FVector(0.0, 650.0, 300.0), FVector(6000.0, 50.0, 300.0));
     AddBox(FVector(0.0, -650.0, 300.0), FVector(6000.0, 50.0, 300.0));
     Player = SpawnCharacter(FVector(0.0, 0.0, 0.0));

@@ -1,7 +1,9 @@
 // A corridor world for creature tests: the character test game (60 Hz, the
 // shipped settings, a wide floor at z = 0) with two side walls 12 m apart
 // along X, a player standing in it and creatures of the shipped kinds spawned
-// the way the pathway spawns them, aimed at that player.
+// the way the pathway spawns them, aimed at that player. The kinds show their
+// grey boxes (the state machine and the box look are what most tests watch);
+// a fixture that sets bShippedBodies keeps the kinds' shipped models.
 #pragma once
 #include "Characters/CharacterTestWorld.h"
 
@@ -26,4 +28,12 @@ protected:
     bool StepUntil(double Seconds, const std::function<bool()>& Done);
 
     AVNCharacter* Player = nullptr;
+    bool bShippedBodies = false;
+};
+
+// The same corridor with the kinds' shipped models and clips.
+class FShippedCreatureTest : public FCreatureTest
+{
+protected:
+    FShippedCreatureTest() { bShippedBodies = true; }
 };
