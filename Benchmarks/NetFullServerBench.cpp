@@ -4,6 +4,9 @@
 // Measured side by side for 8, 32 and 64 clients: the server's net driver tick
 // per frame, and the bytes one client receives beside a naive full snapshot of
 // the actors it has (the figure that matters is the ratio).
+#include "NaiveSnapshot.h"
+#include "TestTempDir.h"
+
 #include "Framework/NetTestHarness.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -18,8 +21,6 @@
 
 #include "Core/Log.h"
 #include "Core/Paths.h"
-
-#include "TestTempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,36 +157,6 @@ struct FFullServer
         Creatures[Frame % CreatureCount]->Health -= 1.0f;
     }
 };
-
-// What a naive server would send a client every frame: each actor it has, with its id, full
-// transform and every property.
-size_t NaiveSnapshotBytes(UWorld& ClientWorld)
-{
-    struct FNoReferences : INetReferenceMap
-    {
-        void WriteReference(FNetWriter& Writer, const UObject*) override { Writer.WriteByte(0); }
-        bool ReadReference(FNetReader&, UObject**) override { return true; }
-    } References;
-    FNetWriter Snapshot;
-    for (const AActor* Actor : ClientWorld.GetActors())
-    {
-        if (!Actor->GetIsReplicated() || Actor->GetLocalRole() == ENetRole::Authority)
-        {
-            continue;
-        }
-        Snapshot.WriteUInt32(static_cast<uint32>(Actor->GetUniqueID()));
-        for (int32 Value = 0; Value < 6; ++Value)
-        {
-            Snapshot.WriteDouble(0.0);
-        }
-        for (const FRepProperty* Property : FNetClassInfo::Get(Actor->GetClass()).GetProperties())
-        {
-            VNNetCodec::Write(Snapshot, Property->Value.Property, Property->Value.Options,
-                              Property->Value.Property.ContainerPtrToValuePtr(Actor), References);
-        }
-    }
-    return Snapshot.Num();
-}
 
 void BM_FullServerReplicationPerFrame(benchmark::State& State)
 {

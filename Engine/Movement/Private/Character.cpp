@@ -9,7 +9,14 @@
 
 VN_IMPLEMENT_CLASS(ACharacter,
     VN_FIELD(JumpMaxCount),
-    VN_FIELD(JumpMaxHoldTime))
+    VN_FIELD(JumpMaxHoldTime),
+    VN_FIELD(bIsCrouched),
+    VN_FIELD(ReplicatedMovementMode),
+    VN_FIELD(ReplicatedVelocity))
+VN_REPLICATION(ACharacter,
+    VN_REP(ReplicatedMovementMode).Condition(ERepCondition::SkipOwner).Notify(&ThisClass::OnRep_ReplicatedMovementMode),
+    VN_REP(ReplicatedVelocity).Condition(ERepCondition::SkipOwner).Quantize().Notify(&ThisClass::OnRep_ReplicatedVelocity),
+    VN_REP(bIsCrouched).Condition(ERepCondition::SkipOwner).Notify(&ThisClass::OnRep_IsCrouched))
 
 namespace
 {
@@ -271,5 +278,49 @@ void ACharacter::ClientAdjustPosition_Implementation(float TimeStamp, const FVec
     if (CharacterMovement)
     {
         CharacterMovement->ClientAdjustPosition(TimeStamp, Location, NewVelocity, PackedMovementMode);
+    }
+}
+
+// Simulated copies.
+
+void ACharacter::PublishMovementForProxies()
+{
+    if (CharacterMovement && HasAuthority())
+    {
+        ReplicatedMovementMode = CharacterMovement->GetPackedMovementMode();
+        ReplicatedVelocity = CharacterMovement->Velocity;
+    }
+}
+
+void ACharacter::OnRep_ReplicatedMovementMode()
+{
+    if (CharacterMovement && GetLocalRole() == ENetRole::SimulatedProxy)
+    {
+        // Taken as it is: a simulated copy runs none of the mode's own rules.
+        UnpackMovementMode(ReplicatedMovementMode, CharacterMovement->MovementMode, CharacterMovement->CustomMovementMode);
+    }
+}
+
+void ACharacter::OnRep_ReplicatedVelocity()
+{
+    if (CharacterMovement && GetLocalRole() == ENetRole::SimulatedProxy)
+    {
+        CharacterMovement->Velocity = ReplicatedVelocity;
+    }
+}
+
+void ACharacter::OnRep_IsCrouched()
+{
+    if (!CharacterMovement || GetLocalRole() != ENetRole::SimulatedProxy)
+    {
+        return;
+    }
+    if (bIsCrouched)
+    {
+        CharacterMovement->Crouch(true);
+    }
+    else
+    {
+        CharacterMovement->UnCrouch(true);
     }
 }

@@ -204,6 +204,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
     }
     UpdateCharacterStateAfterMovement(DeltaSeconds);
     PhysicsRotation(DeltaSeconds);
+    CharacterOwner->PublishMovementForProxies();
 }
 
 float UCharacterMovementComponent::GetSimulationTimeStep(float RemainingTime, int32 Iterations) const

@@ -5,8 +5,10 @@
 // count before the current jump decide whether a new jump may start.
 // Movement input accumulates between moves and is consumed by the next one.
 //
-// Replicated for other machines (plain fields here for the net layer):
-// bIsCrouched, JumpMaxCount, JumpMaxHoldTime. The owning client's moves go to
+// Replicated for other machines: the movement mode (packed), the velocity and
+// the crouch, which simulated copies take over so that their look follows the
+// server's (the owning client predicts its own). JumpMaxCount and
+// JumpMaxHoldTime are plain fields. The owning client's moves go to
 // the server and its answers come back through the unreliable calls below;
 // the movement component does the work (see Movement/NetworkMoves.h).
 #pragma once
@@ -75,6 +77,15 @@ public:
 
     // Puts the character there without a sweep (moved to the nearest free spot when blocked).
     bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation) override;
+
+    // The server's movement for simulated copies on other machines.
+    uint8 ReplicatedMovementMode = 0;
+    FVector ReplicatedVelocity = FVector(0.0, 0.0, 0.0);
+    void OnRep_ReplicatedMovementMode();
+    void OnRep_ReplicatedVelocity();
+    void OnRep_IsCrouched();
+    // Where the server has authority: copies the movement's state into the fields above.
+    void PublishMovementForProxies();
 
     // Client prediction: moves to the server, its acknowledgement or correction back.
     virtual void ServerMovePacked_Implementation(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp);

@@ -10,6 +10,7 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/HUD.h"
@@ -339,6 +340,10 @@ void AVNCharacter::SendAbortHeld(bool bHeld)
 void AVNCharacter::ServerSetAbort_Implementation(bool bHeld)
 {
     bAbortHeld = bHeld;
+    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
+    {
+        Travel->SetAbortHeld(this, bHeld);
+    }
 }
 
 void AVNCharacter::HandleMenu(const FInputActionValue&)

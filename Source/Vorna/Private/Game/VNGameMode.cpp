@@ -1,5 +1,7 @@
 #include "Vorna/Game/VNGameMode.h"
 
+#include "VNTravelHookup.h"
+
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Game/VNGameState.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
@@ -184,6 +186,7 @@ void AVNGameMode::Logout(AController* Exiting)
 void AVNGameMode::BeginPlay()
 {
     Super::BeginPlay();
+    VNBindTravelHooks(GetWorld());
     if (UVNPersistence* Persistence = GetPersistence(); Persistence && GetNetMode() != ENetMode::Standalone)
     {
         Persistence->WarnIfSignInsCantWork();

@@ -8,6 +8,7 @@
 #include "Vorna/Persistence/VNPlayerStore.h"
 
 #include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Vorna/Settings/VNOnlineSettings.h"
@@ -99,7 +100,15 @@ FVNPlayerRecord RecordFromController(APlayerController* Player, const std::strin
         Record.Level = Level->GetPlayerLevel();
     }
     const auto* Character = Cast<AVNCharacter>(Player->GetPawn());
-    if (Character && !IsTravelling(*Character))
+    const UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(Player->GetWorld());
+    FVector FromExit;
+    if (Character && IsTravelling(*Character) && Travel && Travel->SafeLocationFor(Character, FromExit))
+    {
+        // Never the corridor below the world: the gateway the trip started from.
+        Record.Location = FromExit;
+        Record.bHasLocation = true;
+    }
+    else if (Character && !IsTravelling(*Character))
     {
         const FVector Centre = Character->GetActorLocation();
         const FVector Feet(Centre.X, Centre.Y, Centre.Z - FeetDrop(*Character));

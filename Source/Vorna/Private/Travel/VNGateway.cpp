@@ -1,6 +1,7 @@
 #include "Vorna/Travel/VNGateway.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
 #include "World/SceneComponent.h"
@@ -9,6 +10,10 @@
 #include "Object/Reflection.h"
 
 #include "Core/Check.h"
+#include "Core/StringUtil.h"
+
+#include <algorithm>
+#include <cctype>
 
 VN_IMPLEMENT_CLASS(AVNGateway,
     VN_FIELD(GatewayName),
@@ -73,4 +78,43 @@ bool AVNGateway::GetRegistryBounds(FBox& OutBounds) const
     const FVector Where = GetActorLocation();
     OutBounds = FBox(Where, Where);
     return true;
+}
+
+FVNPlaceRef AVNGateway::GetPlace() const
+{
+    FVNPlaceRef Place;
+    Place.Zone = UVNOnlineSettings::GetZone(this);
+    if (!GatewayId.IsNone())
+    {
+        Place.Gateway = GatewayId;
+        return Place;
+    }
+    std::string BlankFree = GatewayName;
+    BlankFree.erase(std::remove_if(BlankFree.begin(), BlankFree.end(), [](unsigned char C) { return std::isspace(C) != 0; }),
+                    BlankFree.end());
+    const bool bNamed = !BlankFree.empty() && !VNString::EqualsIgnoreCase(BlankFree, "Gateway");
+    Place.Gateway = FName(bNamed ? BlankFree : GetName());
+    return Place;
+}
+
+AVNGateway* AVNGateway::ResolveDestination() const
+{
+    AVNGateway* Chosen = Destination.Get();
+    if (Chosen && Chosen != this)
+    {
+        return Chosen;
+    }
+    Chosen = nullptr;
+    double Best = 0.0;
+    const UWorld* World = GetWorld();
+    for (AVNGateway* Other : World ? World->GetActorsOfClass<AVNGateway>() : std::vector<AVNGateway*>())
+    {
+        const double Distance = FVector::DistSquared(Other->GetActorLocation(), GetActorLocation());
+        if (Other != this && (!Chosen || Distance < Best))
+        {
+            Chosen = Other;
+            Best = Distance;
+        }
+    }
+    return Chosen;
 }

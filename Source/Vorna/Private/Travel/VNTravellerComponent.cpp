@@ -1,6 +1,7 @@
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Travel/VNBarrier.h"
 #include "Vorna/Travel/VNGateway.h"
 
 #include "Framework/GameStateBase.h"
@@ -13,13 +14,45 @@
 
 VN_IMPLEMENT_STRUCT(FVNTravelView,
     VN_FIELD(bTravelling),
+    VN_FIELD(Progress),
+    VN_FIELD(Difficulty),
+    VN_FIELD(Alive),
+    VN_FIELD(AbortFraction),
+    VN_FIELD(WallTouch),
+    VN_FIELD(Section),
+    VN_FIELD(Sections),
+    VN_FIELD(SectionName),
+    VN_FIELD(TripSeconds),
+    VN_FIELD(Destination),
+    VN_FIELD(Inside),
+    VN_FIELD(Level),
+    VN_FIELD(Pace),
+    VN_FIELD(Rush),
+    VN_FIELD(Barrier),
+    VN_FIELD(SealedUntil),
+    VN_FIELD(bPenalty),
     VN_FIELD(CombatUntil),
+    VN_FIELD(GatherUntil),
+    VN_FIELD(GatherTo),
+    VN_FIELD(GatherAt),
     VN_FIELD(Message),
     VN_FIELD(MessageUntil))
 
 VN_IMPLEMENT_CLASS(UVNTravellerComponent,
-    VN_FIELD(Shown))
-VN_REPLICATION(UVNTravellerComponent, VN_REP(Shown).Condition(ERepCondition::OwnerOnly))
+    VN_FIELD(Shown),
+    VN_FIELD(Discovered))
+VN_REPLICATION(UVNTravellerComponent,
+    VN_REP(Shown).Condition(ERepCondition::OwnerOnly),
+    VN_REP(Discovered).Condition(ERepCondition::OwnerOnly))
+
+namespace
+{
+float SecondsUntil(double Until, double Now)
+{
+    const double Left = Until - Now;
+    return Left > 0.0 ? static_cast<float>(Left) : 0.0f;
+}
+} // namespace
 
 UVNTravellerComponent::UVNTravellerComponent()
 {
@@ -63,16 +96,22 @@ void UVNTravellerComponent::MarkInCombat()
 
 float UVNTravellerComponent::CombatSecondsLeft() const
 {
-    const double Left = Shown.CombatUntil - WorldSeconds();
-    return Left > 0.0 ? static_cast<float>(Left) : 0.0f;
+    return SecondsUntil(Shown.CombatUntil, WorldSeconds());
 }
 
-void UVNTravellerComponent::Discover(const AVNGateway* Gateway)
+float UVNTravellerComponent::SealedSecondsLeft() const
 {
-    if (Gateway && !HasDiscovered(Gateway))
+    return SecondsUntil(Shown.SealedUntil, WorldSeconds());
+}
+
+bool UVNTravellerComponent::Discover(const AVNGateway* Gateway)
+{
+    if (!Gateway || HasDiscovered(Gateway))
     {
-        Discovered.push_back(Gateway->GatewayId.IsNone() ? FName(Gateway->GetName()) : Gateway->GatewayId);
+        return false;
     }
+    Discovered.push_back(Gateway->GetPlace().Gateway);
+    return true;
 }
 
 bool UVNTravellerComponent::HasDiscovered(const AVNGateway* Gateway) const
@@ -81,6 +120,6 @@ bool UVNTravellerComponent::HasDiscovered(const AVNGateway* Gateway) const
     {
         return false;
     }
-    const FName Place = Gateway->GatewayId.IsNone() ? FName(Gateway->GetName()) : Gateway->GatewayId;
+    const FName Place = Gateway->GetPlace().Gateway;
     return std::find(Discovered.begin(), Discovered.end(), Place) != Discovered.end();
 }

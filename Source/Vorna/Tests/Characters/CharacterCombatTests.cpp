@@ -15,6 +15,7 @@
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/PlayerStart.h"
+#include "Framework/PlayerState.h"
 #include "Physics/CapsuleComponent.h"
 
 #include "Core/Log.h"
@@ -217,8 +218,19 @@ TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRe
     UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(World);
     ASSERT_NE(Travel, nullptr);
     AVNCharacter* Friend = SpawnCharacter(FVector(300.0, 0.0, 0.0));
-    AddGateway(FVector(-1500.0, 0.0, 0.0), 0.0);
-    Travel->AddTripMembers({Character, Friend});
+    AVNGateway* From = AddGateway(FVector(-1500.0, 0.0, 0.0), 0.0);
+    AVNGateway* To = AddGateway(FVector(40000.0, 0.0, 0.0), 0.0);
+    // One party of two, straight in.
+    for (AVNCharacter* Member : {Character, Friend})
+    {
+        Member->PlayerState = World->SpawnActor<APlayerState>();
+    }
+    Travel->Hooks.PartyKeyOf = [](const APlayerState&) { return int64(1); };
+    UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();
+    Gateways->bGatherCountdown = false;
+    Gateways->bDiscovery = false;
+    Gateways->bPartyMustGather = false;
+    ASSERT_TRUE(Travel->TryStartTrip(Character, From, nullptr, To));
     Step(2);
     const FVector Before = Character->GetActorLocation();
     Character->HealthComp->ApplyDamage(1.0e6f, Pack[0]);

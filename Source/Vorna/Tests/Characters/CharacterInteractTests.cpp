@@ -42,9 +42,25 @@ protected:
         FCharacterTest::SetUp();
         GetMutableDefault<UVNGatewaySettings>()->InteractRange = 3.0f;
         GetMutableDefault<UVNGatewaySettings>()->ReviveRange = 2.5f;
+        // Every gateway leads on at once: these cases are about the key, not about discovering.
+        GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
         Player = World->SpawnActor<APlayerController>();
         Character = SpawnCharacter();
         Player->Possess(Character);
+    }
+
+    // A started trip greets its member with the corridor's length; anything else shows Expected.
+    void ExpectLine(bool bStarted, const char* Expected) const
+    {
+        const std::string& Line = Character->TravelComp->Shown.Message;
+        if (bStarted)
+        {
+            EXPECT_EQ(Line.rfind("The pathway to ", 0), 0u) << Line;
+        }
+        else
+        {
+            EXPECT_EQ(Line, Expected);
+        }
     }
 
     AVNGateway* AddGateway(const FVector& Where, AVNGateway* LeadsTo = nullptr)
@@ -106,7 +122,7 @@ TEST_F(FInteractTest, TheKeyServesTheFirstMatchOfItsOrder)
         EXPECT_EQ(Character->bReviveHeld, Case.bRevivesHold);
         EXPECT_EQ(Character->TravelComp->bReviveHeld, Case.bRevivesHold);
         EXPECT_EQ(IsTravelling(), Case.bTravels);
-        EXPECT_EQ(Character->TravelComp->Shown.Message, Case.Message);
+        ExpectLine(Case.bTravels && Case.Message[0] == '\0', Case.Message);
     }
 }
 
@@ -170,7 +186,7 @@ TEST_F(FInteractTest, TheServerActsOnATripRequestOnlyWithinReachAndSaysSoOtherwi
         Character->ServerTravelTo_Implementation(Asked, nullptr);
 
         EXPECT_EQ(IsTravelling(), Case.bTravels);
-        EXPECT_EQ(Character->TravelComp->Shown.Message, Case.Message);
+        ExpectLine(Case.bTravels, Case.Message);
     }
     Character->ServerTravelTo_Implementation(nullptr, nullptr);
     EXPECT_FALSE(IsTravelling());

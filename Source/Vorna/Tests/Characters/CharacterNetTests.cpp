@@ -17,6 +17,8 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
+#include "Physics/CapsuleComponent.h"
+
 #include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
@@ -114,4 +116,31 @@ TEST_F(FCharacterNetTest, HealthIsFullEverywhereAndTheAbilitySystemBindsOnBothSi
     EXPECT_EQ(ServerAbilities->GetNumericAttribute(UVNAttributeSet::GetMaxStaminaAttribute()), GetDefault<UVNPlayerSettings>()->MaxStamina);
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(0, 0)->GetAbilitySystemComponent() != nullptr; }));
     EXPECT_EQ(ClientCopy(0, 0)->GetAbilitySystemComponent()->GetAvatarActor(), ClientCopy(0, 0));
+}
+
+TEST_F(FCharacterNetTest, OtherMachinesSeeThePlayersMoveModeVelocityAndCrouch)
+{
+    AVNCharacter* Own = ClientCopy(0, 0);
+    ASSERT_TRUE(Own->IsLocallyControlled());
+    AVNCharacter* Seen = ClientCopy(1, 0);
+    ASSERT_EQ(Seen->GetLocalRole(), ENetRole::SimulatedProxy);
+    Own->Crouch();
+    double FastestSeen = 0.0;
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+    {
+        Own->AddMovementInput(FVector(0.0, 1.0, 0.0));
+        Harness->Step(1);
+        FastestSeen = FMath::Max(FastestSeen, Seen->GetVelocity().Y);
+    }
+    EXPECT_TRUE(Seen->bIsCrouched);
+    EXPECT_DOUBLE_EQ(Seen->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), Own->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight());
+    EXPECT_GT(FastestSeen, 100.0) << "the walk's velocity, not only its steps";
+    EXPECT_TRUE(Seen->GetCharacterMovement()->IsMovingOnGround());
+
+    Own->UnCrouch();
+    Harness->Step(5);
+    Own->Jump();
+    ASSERT_TRUE(Harness->StepUntil([&] { return Seen->GetCharacterMovement()->IsFalling(); }, 60));
+    EXPECT_FALSE(Seen->bIsCrouched);
+    EXPECT_TRUE(Harness->StepUntil([&] { return Seen->GetCharacterMovement()->IsMovingOnGround(); }, 120));
 }

@@ -274,11 +274,11 @@ TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTh
     EXPECT_EQ(Use(std::string(200, 'x')), "");
     EXPECT_FALSE(Travel->IsTravelling(Character));
 
-    // At Old Mill, which leads nowhere: the refusal is shown and the player stays where it stood
+    // At Old Mill, with no other gateway discovered yet: the refusal is shown and the player stays where it stood
     // (the server moves it by its own moves too, so it may settle onto the ground meanwhile).
     const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0);
     Character->SetActorLocation(AtMill);
-    EXPECT_EQ(Use(""), "This gateway leads nowhere yet.");
+    EXPECT_EQ(Use(""), "This gateway can't take you anywhere yet: walk to another gateway to discover it.");
     EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), AtMill), 1.0);
 
     // A player held or already travelling is refused too.

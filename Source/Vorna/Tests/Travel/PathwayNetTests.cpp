@@ -20,7 +20,8 @@ AVNPathway* PathwayOf(UWorld* World)
     return Found.empty() ? nullptr : Found.front();
 }
 
-// A thousand seeds in four runs of 250, each with its own server and clients.
+// A thousand seeds in ten runs of 100, each with its own server and clients (short runs stay
+// well inside the per-case time limit on a busy machine).
 class FPathwayNetSeeds : public ::testing::TestWithParam<int32>
 {
 };
@@ -37,9 +38,9 @@ TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
     ASSERT_TRUE(Harness.StepUntilJoined());
     AVNPathway* Server = Harness.ServerWorld()->SpawnActor<AVNPathway>(FTransform(FVector(0, 0, -200000)));
     ASSERT_TRUE(Harness.StepUntil([&] { return PathwayOf(Harness.ClientWorld(0)) && PathwayOf(Harness.ClientWorld(1)); }));
-    const int32 First = GetParam() * 250 + 1;
+    const int32 First = GetParam() * 100 + 1;
     FRandomStream Mix(2024 + GetParam());
-    for (int32 Seed = First; Seed < First + 250; ++Seed)
+    for (int32 Seed = First; Seed < First + 100; ++Seed)
     {
         FVNCorridorRequest Request;
         Request.Seed = Seed * 7919;
@@ -62,5 +63,5 @@ TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PathwayNet, FPathwayNetSeeds, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(PathwayNet, FPathwayNetSeeds, ::testing::Range(0, 10));
 } // namespace

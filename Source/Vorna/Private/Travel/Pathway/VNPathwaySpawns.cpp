@@ -10,6 +10,7 @@
 #include "Vorna/Travel/Hazards/VNSpawnPlacement.h"
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 #include "Vorna/Travel/VNBarrier.h"
+#include "Vorna/Travel/VNGateway.h"
 
 #include "Movement/Character.h"
 #include "Movement/CharacterMovementComponent.h"
@@ -167,4 +168,14 @@ void AVNPathway::RemoveFallenCreatures()
             Creature->Vanish();
         }
     }
+}
+
+void AVNPathway::SetLeadsTo(AVNGateway* Gateway)
+{
+    LeadsTo = Gateway;
+}
+
+AVNGateway* AVNPathway::GetLeadsTo() const
+{
+    return LeadsTo.Get();
 }

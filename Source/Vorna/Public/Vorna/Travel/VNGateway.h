@@ -31,6 +31,10 @@ public:
 
     // ExitDistance metres in front of the gateway along its forward vector, at its root height.
     FVector ExitPoint() const;
+    // Its identity across worlds: the id, else the blank-free name, else the object name; this zone.
+    FVNPlaceRef GetPlace() const;
+    // Destination unless that is itself, else the nearest second gateway of the world.
+    AVNGateway* ResolveDestination() const;
     bool GetRegistryBounds(FBox& OutBounds) const override;
     // Re-applies the look from the gateway settings (nothing to apply yet).
     void ApplyLook() {}

@@ -24,6 +24,7 @@
 #include <vector>
 
 class AVNBarrier;
+class AVNGateway;
 class ACharacter;
 class AVNCreature;
 class FRandomStream;
@@ -102,6 +103,9 @@ public:
         FRandomStream& Stream, bool bElite);
     AVNBarrier* SpawnBarrier(const FVNDangerScale& Danger, const FVector& Near);
     AVNBarrier* GetStandingBarrier() const;
+    // The gateway the corridor leads to (its far portal shows it once portals exist).
+    void SetLeadsTo(AVNGateway* Gateway);
+    AVNGateway* GetLeadsTo() const;
 
     const std::vector<UActorComponent*>& GetParts() const { return Parts; }
     const FVNCorridorPlan& GetPlan() const { return Plan; }
@@ -208,6 +212,7 @@ private:
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;
+    TWeakObjectPtr<AVNGateway> LeadsTo;
     // Server: the hazard time of each actor's last accepted hit, and each player's count.
     // Few actors at a time, so plain lists; gone actors are dropped as new ones join.
     struct FLastHit

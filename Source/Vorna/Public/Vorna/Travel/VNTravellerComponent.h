@@ -1,15 +1,17 @@
 // UVNTravellerComponent: the travel state every player character carries — the
-// travel view its player sees (replicated to the owner only) and the per-member
-// fields the travel subsystem keeps on it. The character owns it ("Travel").
-//
-// Until trips are built it offers the view, its clock, the message line and the
-// combat mark; the trip work adds discovery and the remaining trip fields.
+// travel view its player sees and the gateways it discovered (both replicated
+// to the owner only), and the per-trip fields the travel subsystem keeps on it
+// so that each member carries its own. The character owns it ("Travel"); the
+// travel subsystem writes the trip fields on the server.
 #pragma once
+#include "Vorna/Travel/Planning/VNPlaceRef.h"
+#include "Vorna/Travel/VNTrip.h"
 #include "Vorna/Travel/VNTravelView.h"
 
 #include "World/ActorComponent.h"
 
 #include "Core/Name.h"
+#include "Core/Vector.h"
 
 #include <string>
 #include <vector>
@@ -30,17 +32,32 @@ public:
     // With bNoTravelInCombat on, the player counts as in combat for CombatSeconds from now.
     void MarkInCombat();
     float CombatSecondsLeft() const;
-    // Adds the gateway's place to the discovered places, once.
-    void Discover(const AVNGateway* Gateway);
+    float SealedSecondsLeft() const;
+    // Adds the gateway's place unless it is known already; true when it was added.
+    bool Discover(const AVNGateway* Gateway);
     bool HasDiscovered(const AVNGateway* Gateway) const;
+    // A fresh view for the player leaving a trip.
+    void ResetView() { Shown = FVNTravelView(); }
 
+    // Replicated to the owner only.
     FVNTravelView Shown;
-    // Server only: the player is holding the revive key.
-    bool bReviveHeld = false;
-    // Server only: the member died in its trip without being downed.
-    bool bDied = false;
-    // Server only: the player is holding the abort key.
-    bool bAbortHeld = false;
-    // Server only: the ids of the gateways this player has found.
+    // The ids of this world's gateways the player has found (GetPlace's gateway part), in the order
+    // found; the player record keeps them as places of this world's zone.
     std::vector<FName> Discovered;
+
+    // Server only: the travel subsystem's fields for this member's trip.
+    float EntryHealth = 0.0f;
+    float AbortHeldSeconds = 0.0f;
+    bool bAbortHeld = false;
+    float TouchSeconds = 0.0f;
+    float OffWallSeconds = 1000.0f;
+    // The member died in its trip without being downed; the trip takes it out on its next tick.
+    bool bDied = false;
+    // The player is holding the revive key.
+    bool bReviveHeld = false;
+    float TripProgress = 0.0f;
+    float LandingProgress = 0.0f;
+    FVector LandingSpot = FVector(0.0, 0.0, 0.0);
+    bool bNoSafeGround = false;
+    EVNTripEnd LastTripEnd = EVNTripEnd::Arrived;
 };

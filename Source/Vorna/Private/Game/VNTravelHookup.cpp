@@ -1,0 +1,51 @@
+#include "VNTravelHookup.h"
+
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Game/VNPlayerController.h"
+#include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Persistence/VNPersistence.h"
+#include "Vorna/Persistence/VNTelemetry.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
+
+#include "Framework/PlayerController.h"
+#include "World/World.h"
+
+void VNBindTravelHooks(UWorld* World)
+{
+    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(World);
+    if (!Travel)
+    {
+        return;
+    }
+    FVNTravelHooks& Hooks = Travel->Hooks;
+    Hooks.PartyKeyOf = [](const APlayerState& PlayerState) -> int64 {
+        const AVNPlayerState* Ours = Cast<AVNPlayerState>(&PlayerState);
+        return Ours ? Ours->PartyKey() : int64(PlayerState.GetPlayerId()) + 1;
+    };
+    Hooks.LevelOf = [](const APlayerState& PlayerState) -> int32 {
+        const AVNPlayerState* Ours = Cast<AVNPlayerState>(&PlayerState);
+        return Ours ? Ours->Level : 1;
+    };
+    Hooks.PlayerIdOf = [](const AController& Controller) {
+        return UVNPersistence::PlayerIdFor(Cast<APlayerController>(&Controller));
+    };
+    Hooks.FaceView = [](AController& Controller, const FRotator& Facing) {
+        if (AVNPlayerController* Player = Cast<AVNPlayerController>(&Controller))
+        {
+            Player->ClientFace(Facing);
+        }
+        Controller.SetControlRotation(Facing);
+    };
+    Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
+    Hooks.ReleaseWork = [](ACharacter& Character) {
+        if (AVNCharacter* Player = Cast<AVNCharacter>(&Character))
+        {
+            Player->ReleaseHeldInputs();
+            if (Player->SmithComp)
+            {
+                Player->SmithComp->LeaveStation();
+            }
+        }
+    };
+}
