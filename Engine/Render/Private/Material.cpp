@@ -5,6 +5,9 @@
 
 #include "Core/StringUtil.h"
 
+#include <string>
+#include <vector>
+
 VN_IMPLEMENT_CLASS(UMaterialInterface)
 VN_IMPLEMENT_CLASS(UMaterial)
 VN_IMPLEMENT_CLASS(UMaterialInstanceDynamic)
@@ -120,9 +123,36 @@ UMaterial* UMaterial::GetBasicShapeMaterial()
     return Material;
 }
 
+namespace
+{
+std::vector<std::pair<std::string, UMaterial*>>& RegisteredMaterials()
+{
+    static std::vector<std::pair<std::string, UMaterial*>> Registered;
+    return Registered;
+}
+} // namespace
+
+void UMaterial::RegisterMaterial(std::string_view Path, UMaterial* Material)
+{
+    const std::string_view Name = VNString::TrimView(Path);
+    auto& Registered = RegisteredMaterials();
+    std::erase_if(Registered, [Name](const auto& Entry) { return VNString::EqualsIgnoreCase(Entry.first, Name); });
+    if (Material && !Name.empty())
+    {
+        Registered.emplace_back(std::string(Name), Material);
+    }
+}
+
 UMaterial* UMaterial::FindMaterial(std::string_view Path)
 {
     const std::string_view Name = VNString::TrimView(Path);
+    for (const auto& [Known, Material] : RegisteredMaterials())
+    {
+        if (VNString::EqualsIgnoreCase(Name, Known))
+        {
+            return Material;
+        }
+    }
     for (std::string_view Known : {"/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial",
                                    "/Engine/BasicShapes/BasicShapeMaterial", "BasicShapeMaterial"})
     {

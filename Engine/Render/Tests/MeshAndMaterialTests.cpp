@@ -194,3 +194,17 @@ TEST(ProceduralMesh, RefusesBrokenSectionsAndKeepsThePreviousOne)
     EXPECT_EQ(Mesh->GetNumSections(), 0);
     Mesh->DestroyObject();
 }
+
+TEST(Materials, RegisteredContentIsFoundByPathUntilRemoved)
+{
+    const char* Path = "/Game/Tests/M_Registered.M_Registered";
+    auto* Content = NewObject<UMaterial>();
+    UMaterial::RegisterMaterial(Path, Content);
+    EXPECT_EQ(UMaterial::FindMaterial(" /game/tests/m_registered.m_registered "), Content) << "trimmed, any case";
+    auto* Replacement = NewObject<UMaterial>();
+    UMaterial::RegisterMaterial(Path, Replacement);
+    EXPECT_EQ(UMaterial::FindMaterial(Path), Replacement) << "a second registration replaces the first";
+    UMaterial::RegisterMaterial(Path, nullptr);
+    EXPECT_EQ(UMaterial::FindMaterial(Path), nullptr);
+    EXPECT_EQ(UMaterial::FindMaterial("None"), nullptr);
+}

@@ -51,6 +51,9 @@ public:
     FMaterialParameters Defaults;
 
     static UMaterial* GetBasicShapeMaterial();
-    // A built-in material by asset path or bare name; null when there is none.
+    // A built-in or registered material by asset path or bare name; null when there is none.
     static UMaterial* FindMaterial(std::string_view Path);
+    // Makes Material findable by Path (case-insensitive) until replaced; null removes it.
+    // Content loaders and tests register what the game's settings name.
+    static void RegisterMaterial(std::string_view Path, UMaterial* Material);
 };

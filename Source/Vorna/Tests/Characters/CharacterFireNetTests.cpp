@@ -2,15 +2,13 @@
 // bolt that every machine flies and that hurts a creature once, and a listen
 // server's own player steered by its keys while a client watches.
 #include "CharacterTestWorld.h"
+#include "GameLoopbackSetup.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNBolt.h"
 #include "Vorna/Creatures/VNCreature.h"
-#include "Vorna/Game/VNGameMode.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
@@ -19,7 +17,6 @@
 #include "Input/VirtualInputDevice.h"
 #include "World/World.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 #include <limits>
@@ -31,15 +28,8 @@ class FCharacterFireNetTest : public ::testing::Test
 protected:
     void Start(bool bDedicated)
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
+        Scope = StartLoopbackGameSettings();
+        FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Options.bDedicatedServer = bDedicated;
         // 100 ms give or take 20.
         Options.Conditions.LatencySeconds = 0.08;

@@ -4,18 +4,15 @@
 // allow is corrected back, and hostile move packets never carry the
 // character further than the server's own rules.
 #include "CharacterTestWorld.h"
+#include "GameLoopbackSetup.h"
 
-#include "Vorna/Game/VNGameMode.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
 #include "Physics/BoxComponent.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 #include "TestGamePhysics.h"
@@ -29,15 +26,8 @@ class FMovementPredictionNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
+        Scope = StartLoopbackGameSettings();
+        FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Options.FixedDeltaSeconds = 1.0f / 60.0f;
         Options.Conditions.LatencySeconds = 0.08;
         Options.Conditions.JitterSeconds = 0.04;

@@ -4,14 +4,12 @@
 // lands a blow on the server's bar, E again gives the view back; the station view's
 // picture shows the glowing bar in the middle of the screen.
 #include "Characters/CharacterTestWorld.h"
+#include "Characters/GameLoopbackSetup.h"
 
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Settings/VNForgingSettings.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "UI/GameViewport.h"
 
@@ -22,7 +20,6 @@
 #include "Render/CameraComponent.h"
 #include "Render/Screenshot.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 #include "Core/Paths.h"
 #include "OffscreenVideo.h"
@@ -53,15 +50,8 @@ protected:
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
         }
         Viewport->AddInputDevice(&Device);
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
+        Scope = StartLoopbackGameSettings();
+        FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         Harness->AddClient("?Name=Ann");

@@ -3,19 +3,16 @@
 // bar at the smithy the server used even with another one nearer, and sees the same
 // held thickness when the stock is too thick for the packed form.
 #include "Characters/CharacterTestWorld.h"
+#include "Characters/GameLoopbackSetup.h"
 
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Settings/VNForgingSettings.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 #include <algorithm>
@@ -27,15 +24,8 @@ class FWorkpieceNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
+        Scope = StartLoopbackGameSettings();
+        FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         Harness->AddClient("?Name=Ann");

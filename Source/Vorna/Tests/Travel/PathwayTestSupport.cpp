@@ -44,12 +44,14 @@ FPinnedSettings::FPinnedSettings()
     Width = Pathway->Width;
     Height = Pathway->Height;
     bGenerate = Generation->bGenerate;
+    bFixedExposure = Pathway->bFixedExposure;
     this->Generation = Generation->MakeGenerationParams();
     Player->CameraDistance = 4.0f;
     Pathway->SegmentLength = 3.0f;
     Pathway->ExitReach = 2.0f;
     Pathway->Width = 6.0f;
     Pathway->Height = 5.0f;
+    Pathway->bFixedExposure = false;
     Generation->bGenerate = true;
     ApplyParams(Vorna::CorridorTest::MakeParams());
 }
@@ -61,6 +63,7 @@ FPinnedSettings::~FPinnedSettings()
     GetMutableDefault<UVNPathwaySettings>()->ExitReach = ExitReach;
     GetMutableDefault<UVNPathwaySettings>()->Width = Width;
     GetMutableDefault<UVNPathwaySettings>()->Height = Height;
+    GetMutableDefault<UVNPathwaySettings>()->bFixedExposure = bFixedExposure;
     GetMutableDefault<UVNGenerationSettings>()->bGenerate = bGenerate;
     ApplyParams(Generation);
 }

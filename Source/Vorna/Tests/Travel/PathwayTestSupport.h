@@ -10,7 +10,8 @@ class AVNPathway;
 namespace Vorna::PathwayTest
 {
 // Pins camera distance, segment length, exit reach, the lone player's width and height, and every generation parameter
-// (those of the corridor tests, whatever the ini says).
+// (those of the corridor tests, whatever the ini says). Fixed exposure is off, so a client's part list (which
+// would add the exposure box) matches a dedicated server's; the visual parts have tests of their own.
 class FPinnedSettings
 {
 public:
@@ -26,6 +27,7 @@ private:
     float Width;
     float Height;
     bool bGenerate;
+    bool bFixedExposure;
     FVNGenerationParams Generation;
 };
 

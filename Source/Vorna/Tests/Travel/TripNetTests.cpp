@@ -154,6 +154,8 @@ TEST_F(FTripNetTest, APartyOfTwoGathersGoesInTogetherAndArrivesWhileTheThirdStay
         const AVNCharacter* Ann = CopyOn(1, 0);
         return Ann && Ann->GetActorLocation().Z < -50000.0;
     }));
+    // And her own machine puts her there too: the server's move corrects her prediction.
+    EXPECT_TRUE(Harness->StepUntil([&] { return Own(0)->GetActorLocation().Z < -50000.0; }));
 
     WalkToTheExit(0);
     WalkToTheExit(1);

@@ -44,6 +44,7 @@ AVNPathway::AVNPathway()
     SetRootComponent(Origin);
     BoxMesh = UStaticMesh::GetBasicShape(EBasicShape::Cube);
     BoxMaterial = UMaterial::GetBasicShapeMaterial();
+    PortalPlane = UStaticMesh::GetBasicShape(EBasicShape::Plane);
 }
 
 float AVNPathway::StartOffset() const
@@ -123,6 +124,21 @@ void AVNPathway::BuildFromSize(const FVector& Size)
     AddExitWallAndLight();
     // Clouds, the exit portal and the exposure box come after the last box and light, so
     // the names above are the same on a dedicated server as on a client that draws them.
+    BuildVisuals();
+}
+
+void AVNPathway::BuildVisuals()
+{
+    const UWorld* World = GetWorld();
+    if (World && World->IsNetMode(ENetMode::DedicatedServer))
+    {
+        return;
+    }
+    if (BuildExitPortal() && ExitWall)
+    {
+        ExitWall->SetVisibility(false, true);
+    }
+    BuildExposureVolume();
 }
 
 void AVNPathway::OnRep_BuildStamp()
@@ -242,5 +258,10 @@ void AVNPathway::ClearCorridor()
     SetActorTickEnabled(false);
     ExitWall = nullptr;
     ExitLight = nullptr;
+    ExitPortal = nullptr;
+    ExitPortalLook = nullptr;
+    ExitPortalScale = FVector(1.0, 1.0, 1.0);
+    CloudHollow = 0.0f;
+    bOwnClouds = false;
     BuiltLength = 0.0f;
 }

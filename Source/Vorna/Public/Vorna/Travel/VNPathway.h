@@ -30,6 +30,7 @@ class AVNCreature;
 class FRandomStream;
 struct FVNCorridorPawn;
 class UMaterial;
+class UMaterialInstanceDynamic;
 class UPointLightComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -74,6 +75,15 @@ public:
         const FRotator& Rotation, bool bMovable);
     UStaticMeshComponent* AddLaidPiece(const FVector& Centre, const FVector& Size, const FRotator& Rotation,
         const FLinearColor& Colour, uint8 Kind, bool bMovable);
+    // Visual parts (VNPathwayExit.cpp), built after every box on machines that draw.
+    // True when the portal was built (gateway portals on, a portal material, a plane).
+    bool BuildExitPortal();
+    // Nothing when fixed exposure is off.
+    void BuildExposureVolume();
+    UStaticMeshComponent* GetExitPortal() const { return ExitPortal; }
+    UMaterialInstanceDynamic* GetExitPortalLook() const { return ExitPortalLook; }
+    const FVector& GetExitPortalScale() const { return ExitPortalScale; }
+    UStaticMeshComponent* GetExitWall() const { return ExitWall; }
 
     // Hazards (VNPathwayHazards.cpp, VNPathwayHits.cpp, VNPathwayTraps.cpp).
     void Tick(float DeltaSeconds) override;
@@ -200,6 +210,7 @@ private:
     float PitBottom() const;
     UPointLightComponent* AddLight(const std::string& Name, const FVector& Location, float Intensity,
         float Radius, const FLinearColor& SRGBColour);
+    void BuildVisuals();
     void ClientBuild();
     void CheckServerParams() const;
     std::string PartName(const char* Prefix) const;
@@ -209,6 +220,13 @@ private:
     UMaterial* BoxMaterial = nullptr;
     UStaticMeshComponent* ExitWall = nullptr;
     UPointLightComponent* ExitLight = nullptr;
+    UStaticMesh* PortalPlane = nullptr;
+    UStaticMeshComponent* ExitPortal = nullptr;
+    UMaterialInstanceDynamic* ExitPortalLook = nullptr;
+    FVector ExitPortalScale = FVector(1.0, 1.0, 1.0);
+    // Set by the clouds: the clear middle (cm) that sizes the portal, and whether they are our own.
+    float CloudHollow = 0.0f;
+    bool bOwnClouds = false;
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;

@@ -1,0 +1,5 @@
+#include "Render/PostProcessComponent.h"
+
+#include "Object/Reflection.h"
+
+VN_IMPLEMENT_CLASS(UPostProcessComponent)

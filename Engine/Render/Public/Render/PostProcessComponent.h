@@ -1,0 +1,27 @@
+// UPostProcessComponent: view settings that apply while the camera is inside the
+// box of its parent (a UBoxComponent) or everywhere when unbound. Only the
+// exposure overrides are kept; this renderer records them and draws with its
+// fixed exposure, so they change nothing on screen yet.
+#pragma once
+#include "World/SceneComponent.h"
+
+struct FPostProcessSettings
+{
+    bool bOverride_AutoExposureMinBrightness = false;
+    bool bOverride_AutoExposureMaxBrightness = false;
+    bool bOverride_AutoExposureBias = false;
+    float AutoExposureMinBrightness = 0.03f;
+    float AutoExposureMaxBrightness = 8.0f;
+    float AutoExposureBias = 0.0f;
+};
+
+class UPostProcessComponent : public USceneComponent
+{
+    VN_CLASS(UPostProcessComponent, USceneComponent)
+public:
+    FPostProcessSettings Settings;
+    // Bounded by the parent's shape unless unbound; blends in over BlendRadius cm.
+    bool bUnbound = true;
+    float BlendRadius = 100.0f;
+    float Priority = 0.0f;
+};
