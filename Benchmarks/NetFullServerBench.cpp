@@ -22,6 +22,8 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
+#include "ReplicationFrame.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -163,21 +165,10 @@ void BM_FullServerReplicationPerFrame(benchmark::State& State)
     const int32 Clients = static_cast<int32>(State.range(0));
     FFullServer Scene(Clients);
     FNetTestHarness& Harness = *Scene.Harness;
-    UNetDriver* Server = Harness.ServerDriver();
     for (auto _ : State)
     {
         Scene.Move();
-        Harness.Network().Advance(FrameSeconds);
-        Harness.ServerWorld()->Tick(FrameSeconds);
-        const auto Start = std::chrono::steady_clock::now();
-        Server->Tick(FrameSeconds);
-        const auto End = std::chrono::steady_clock::now();
-        State.SetIterationTime(std::chrono::duration<double>(End - Start).count());
-        for (int32 Index = 0; Index < Clients; ++Index)
-        {
-            Harness.ClientWorld(Index)->Tick(FrameSeconds);
-            Harness.ClientDriver(Index)->Tick(FrameSeconds);
-        }
+        State.SetIterationTime(TimeServerReplicationFrame(Harness, Clients, FrameSeconds));
     }
     State.counters["Clients"] = Clients;
     State.counters["ActorsOnServer"] = static_cast<double>(Harness.ServerWorld()->GetActors().size());

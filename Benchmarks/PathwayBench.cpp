@@ -12,6 +12,8 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/Property.h"
 
+#include "CorridorBenchSettings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -28,21 +30,7 @@ FVNCorridorRecipe Recipe(const char* Name, std::vector<FVNModuleChoice> Entries)
 
 void PinSettings()
 {
-    GetMutableDefault<UVNPlayerSettings>()->CameraDistance = 4.0f;
-    UVNPathwaySettings* Pathway = GetMutableDefault<UVNPathwaySettings>();
-    Pathway->SegmentLength = 20.0f;
-    Pathway->ExitReach = 2.0f;
-    UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
-    Generation->bGenerate = true;
-    // The parameters' own defaults, whatever the ini says.
-    const FVNGenerationParams Defaults;
-    for (const FProperty& Field : FVNGenerationParams::StaticStruct().GetProperties())
-    {
-        if (const FProperty* Key = UVNGenerationSettings::StaticClass()->FindProperty(Field.GetName()))
-        {
-            Key->CopyValue(Key->ContainerPtrToValuePtr(static_cast<UObject*>(Generation)), Field.ContainerPtrToValuePtr(&Defaults));
-        }
-    }
+    UVNGenerationSettings* Generation = PinCorridorBenchSettings();
     Generation->Recipes = {
         Recipe("ground", {{EVNModule::Flat, 2.0f}, {EVNModule::Gap, 2.0f}, {EVNModule::RampUp, 1.5f},
                              {EVNModule::RampDown, 1.5f}, {EVNModule::StepUp, 1.0f}, {EVNModule::Pillars, 1.0f}}),

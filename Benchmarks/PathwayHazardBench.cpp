@@ -14,6 +14,8 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/Property.h"
 
+#include "CorridorBenchSettings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,20 +25,7 @@ namespace
 {
 void PinSettings()
 {
-    GetMutableDefault<UVNPlayerSettings>()->CameraDistance = 4.0f;
-    UVNPathwaySettings* Pathway = GetMutableDefault<UVNPathwaySettings>();
-    Pathway->SegmentLength = 20.0f;
-    Pathway->ExitReach = 2.0f;
-    UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
-    Generation->bGenerate = true;
-    const FVNGenerationParams Defaults;
-    for (const FProperty& Field : FVNGenerationParams::StaticStruct().GetProperties())
-    {
-        if (const FProperty* Key = UVNGenerationSettings::StaticClass()->FindProperty(Field.GetName()))
-        {
-            Key->CopyValue(Key->ContainerPtrToValuePtr(static_cast<UObject*>(Generation)), Field.ContainerPtrToValuePtr(&Defaults));
-        }
-    }
+    UVNGenerationSettings* Generation = PinCorridorBenchSettings();
     FVNCorridorRecipe Hazards;
     Hazards.Name = "hazards";
     Hazards.bChaseWave = true;
