@@ -12,6 +12,7 @@
 // from a client are capped before they are read. Game thread only.
 #pragma once
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/UI/VNMenuPlayer.h"
 
 #include "Framework/PlayerController.h"
 
@@ -27,7 +28,7 @@
 class AVNCharacter;
 class AVNGameState;
 
-class AVNPlayerController : public APlayerController
+class AVNPlayerController : public APlayerController, public IVNMenuPlayer
 {
     VN_CLASS(AVNPlayerController, APlayerController)
 public:
@@ -83,6 +84,14 @@ public:
     // Empty: the nearest gateway. Only an admin may name a gateway out of reach.
     virtual void ServerUseGateway_Implementation(const std::string& Name);
     VN_SERVER_CALL(ServerUseGateway, Reliable)
+
+    // What the menus send (VNPlayerControllerParty.cpp).
+    bool IsMenuAdmin() const override { return IsAdmin(); }
+    void RequestSettingChange(const std::string& Key, const std::string& Value) override { AdminChange(Key, Value); }
+    void RequestLevel(int32 Level) override { ServerSetLevel(Level); }
+    void RequestInvite(APlayerState* Who) override;
+    void RequestAnswerInvite(bool bAccept) override { ServerAnswerInvite(bAccept); }
+    void RequestLeaveParty() override { ServerLeaveParty(); }
 
     // Client calls.
     virtual void ClientAdminSays_Implementation(const std::string& Message);

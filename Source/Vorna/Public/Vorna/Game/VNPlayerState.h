@@ -7,6 +7,7 @@
 #include "Framework/PlayerState.h"
 
 #include "Vorna/Persistence/VNPlayerLevel.h"
+#include "Vorna/UI/VNMenuPlayer.h"
 
 #include "Abilities/AbilitySystemInterface.h"
 
@@ -15,7 +16,8 @@
 class UAbilitySystemComponent;
 class UVNAttributeSet;
 
-class AVNPlayerState : public APlayerState, public IAbilitySystemInterface, public IVNPlayerLevel
+class AVNPlayerState : public APlayerState, public IAbilitySystemInterface, public IVNPlayerLevel,
+                       public IVNPartyMember
 {
     VN_CLASS(AVNPlayerState, APlayerState)
 public:
@@ -30,7 +32,9 @@ public:
     // A party of one again: the key becomes the complement of the player id.
     void LeaveParty();
     int32 PartySize() const;
-    bool HasPartyMates() const;
+    bool HasPartyMates() const override;
+    int32 GetPartyKey() const override { return PartyKey(); }
+    APlayerState* GetPendingInviter() const override;
     void SetInviteFrom(AVNPlayerState* Inviter) { InviteFrom = Inviter; }
     AVNPlayerState* GetInviteFrom() const { return InviteFrom.Get(); }
     // Clamped to 1..MaxLevel of the player settings (MaxLevel taken as at least 1).
