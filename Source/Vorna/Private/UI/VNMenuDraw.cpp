@@ -66,7 +66,8 @@ void PlainText(const FVNMenuItem& Item, const std::string& Text)
 }
 
 // One item; an action to run once the panel is done goes to Pending.
-void DrawItem(const FVNMenuItem& Item, size_t Index, FVNMenuDrawState& State, std::function<void()>& Pending)
+void DrawItem(const FVNMenuItem& Item, size_t Index, bool bRoomForNext, FVNMenuDrawState& State,
+              std::function<void()>& Pending)
 {
     const std::string Text = Item.ShownText();
     ImGui::PushFont(FontOf(Item));
@@ -115,7 +116,8 @@ void DrawItem(const FVNMenuItem& Item, size_t Index, FVNMenuDrawState& State, st
             Buffer.fill('\0');
             std::memcpy(Buffer.data(), Item.Text.data(), std::min(Item.Text.size(), Buffer.size() - 1));
         }
-        ImGui::SetNextItemWidth(Item.bSameLine ? 300.0f : -FLT_MIN);
+        // A button beside the box (Join) keeps its room on the line.
+        ImGui::SetNextItemWidth(bRoomForNext ? ImGui::GetContentRegionAvail().x - 70.0f : -FLT_MIN);
         if (ImGui::InputTextWithHint("###text", Item.Hint.c_str(), Buffer.data(), Buffer.size()) && Item.OnChanged)
         {
             Item.OnChanged(Buffer.data());
@@ -172,7 +174,8 @@ void Vorna::MenuDraw::DrawPanel(const FVNMenuPanelStyle& Style, const FVNMenuLis
             {
                 ImGui::Dummy(ImVec2(0.0f, Item.PadAbove));
             }
-            DrawItem(Item, Index, State, Pending);
+            const bool bRoomForNext = Index + 1 < Items.size() && Items[Index + 1].bSameLine;
+            DrawItem(Item, Index, bRoomForNext, State, Pending);
             const ImVec2 Min = ImGui::GetItemRectMin();
             const ImVec2 Max = ImGui::GetItemRectMax();
             State.ItemRects[Index] = {Min.x, Min.y, Max.x, Max.y};
