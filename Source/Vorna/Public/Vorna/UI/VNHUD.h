@@ -1,9 +1,11 @@
 // AVNHUD: the heads-up display of one local player controller in the world
-// map. It is the only owner of the in-world widgets (VNHUD.cpp): at most
-// one of the pause menu, the admin panel, the destination picker and the
-// forge picker is open, on the viewport at z-order 100 with UI-only input and
-// the cursor, exactly while OpenWidget holds it. The widgets themselves come from the makers of
-// VNHostedWidgets.h; a widget closes by running the OnClosed it was given.
+// map. It draws the display every frame (VNHUDDrawing.cpp, VNHUDTripRows.cpp)
+// and is the only owner of the in-world widgets (VNHUD.cpp): at most one of
+// the pause menu, the admin panel, the destination picker and the forge picker
+// is open, on the viewport at z-order 100 with UI-only input and the cursor,
+// exactly while OpenWidget holds it. The widgets themselves come from the
+// makers of VNHostedWidgets.h; a widget closes by running the OnClosed it was
+// given.
 #pragma once
 #include "Vorna/Characters/VNCharacterMenus.h"
 #include "Vorna/UI/VNHostedWidgets.h"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class AVNCharacter;
 class AVNSmithy;
 class FGameViewport;
 class SWidget;
@@ -42,6 +45,22 @@ public:
     const std::shared_ptr<SWidget>& GetOpenWidget() const { return OpenWidgetPtr; }
 
     void EndPlay(EEndPlayReason Reason) override;
+
+    // Drawing (VNHUDDrawing.cpp): every frame, from the pawn, its components, the player
+    // states and the settings; nothing is kept between frames but NextBeepTime.
+    void DrawHUD() override;
+    // A backing rectangle and a fill of Fraction (clamped to 0..1) inside a 2-pixel margin.
+    void DrawBar(float X, float Y, float Width, float Height, float Fraction, const FLinearColor& Colour);
+    // Text in the medium font with a shadow one pixel right and down; bCentre makes X its centre.
+    void DrawShadowedText(const std::string& Text, float X, float Y, const FLinearColor& Colour, bool bCentre,
+                          float Scale);
+    // The smithy overlay, drawn every frame for a character pawn by the drawer forging registers.
+    using FVNForgeOverlayDrawer = std::function<void(AVNHUD& HUD, AVNCharacter& Character, float Width, float Height)>;
+    static FVNForgeOverlayDrawer& ForgeOverlayDrawer();
+    void DrawForgeOverlay(AVNCharacter& Character, float Width, float Height);
+
+    // The earliest FPlatformTime::Seconds of the next wall-warning beep.
+    double NextBeepTime = 0.0;
 
 private:
     // The viewport of this HUD's local player; null without one (a server, another world's player).
