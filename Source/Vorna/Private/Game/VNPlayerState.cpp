@@ -81,8 +81,3 @@ void AVNPlayerState::SetPlayerLevel(int32 NewLevel)
     const int32 Highest = FMath::Max(GetDefault<UVNPlayerSettings>()->MaxLevel, 1);
     Level = FMath::Clamp(NewLevel, 1, Highest);
 }
-
-APlayerState* AVNPlayerState::GetPendingInviter() const
-{
-    return InviteFrom.Get();
-}

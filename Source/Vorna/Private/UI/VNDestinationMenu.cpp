@@ -3,10 +3,28 @@
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Travel/VNGateway.h"
+#include "Vorna/UI/VNHostedWidgets.h"
 
 #include "Framework/PlayerController.h"
 
 #include "Core/Format.h"
+
+namespace
+{
+// The HUD opens the picker through its maker.
+[[maybe_unused]] const bool bMakerRegistered = [] {
+    VNHostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNGateway> Gateway,
+                                                 const std::vector<TWeakObjectPtr<AVNGateway>>& Destinations) {
+        SVNDestinationMenu::FArguments Args;
+        Args.OwningPlayer = Hosted.OwningPlayer;
+        Args.Gateway = Gateway;
+        Args.Destinations = Destinations;
+        Args.OnClosed = Hosted.OnClosed;
+        return std::static_pointer_cast<SWidget>(std::make_shared<SVNDestinationMenu>(std::move(Args)));
+    };
+    return true;
+}();
+} // namespace
 
 SVNDestinationMenu::SVNDestinationMenu(FArguments InArgs) : Args(std::move(InArgs))
 {

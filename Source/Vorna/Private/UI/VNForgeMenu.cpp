@@ -4,6 +4,7 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/UI/VNHostedWidgets.h"
 
 #include "Framework/PlayerController.h"
 
@@ -12,6 +13,18 @@
 
 namespace
 {
+// The HUD opens the picker through its maker.
+[[maybe_unused]] const bool bMakerRegistered = [] {
+    VNHostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNSmithy> Smithy) {
+        SVNForgeMenu::FArguments Args;
+        Args.Owner = Hosted.OwningPlayer;
+        Args.Smithy = Smithy;
+        Args.OnClosed = Hosted.OnClosed;
+        return std::static_pointer_cast<SWidget>(std::make_shared<SVNForgeMenu>(std::move(Args)));
+    };
+    return true;
+}();
+
 const UVNForgingSettings& Forging()
 {
     return *GetDefault<UVNForgingSettings>();

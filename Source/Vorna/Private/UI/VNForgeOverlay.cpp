@@ -7,6 +7,7 @@
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/UI/VNHUD.h"
 
 #include "Framework/Canvas.h"
 
@@ -18,6 +19,17 @@
 
 namespace
 {
+// The HUD draws the overlay through its drawer, on the canvas it holds while it draws.
+[[maybe_unused]] const bool bDrawerRegistered = [] {
+    AVNHUD::ForgeOverlayDrawer() = [](AVNHUD& HUD, AVNCharacter& Character, float Width, float Height) {
+        if (HUD.Canvas)
+        {
+            Vorna::ForgeOverlay::Draw(*HUD.Canvas, Character, Width, Height);
+        }
+    };
+    return true;
+}();
+
 constexpr FLinearColor PromptColour(1.0f, 0.7f, 0.35f, 1.0f);
 constexpr FLinearColor ScrapColour(1.0f, 0.3f, 0.2f, 1.0f);
 constexpr FLinearColor ShapeFine(0.6f, 1.0f, 0.6f, 1.0f);

@@ -3,50 +3,30 @@
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
-#include "Vorna/Travel/VNGateway.h"
-#include "Vorna/UI/VNDestinationMenu.h"
-#include "Vorna/UI/VNForgeMenu.h"
-#include "Vorna/UI/VNForgeOverlay.h"
-#include "Vorna/UI/VNMenu.h"
+#include "Vorna/UI/VNHostedWidgets.h"
 
 #include "UI/GameViewport.h"
 #include "UI/InputMode.h"
 
-#include "Framework/Canvas.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/PlayerController.h"
 
 #include "Object/Reflection.h"
-#include "Object/WeakObjectPtr.h"
 
 VN_IMPLEMENT_CLASS(AVNHUD)
 
-void AVNHUD::EndPlay(EEndPlayReason Reason)
+FGameViewport* AVNHUD::GetGameViewport() const
 {
-    if (OpenWidgetPtr)
-    {
-        if (FGameViewport* Viewport = FGameViewport::Get())
-        {
-            Viewport->RemoveViewportWidgetContent(OpenWidgetPtr);
-        }
-        OpenWidgetPtr.reset();
-    }
-    AHUD::EndPlay(Reason);
+    const APlayerController* Player = GetOwningPlayerController();
+    return GetWorld() && Player && Player->IsLocalController() ? FGameViewport::Get() : nullptr;
 }
 
-void AVNHUD::DrawHUD()
+bool AVNHUD::CanHost() const
 {
-    if (const auto* Character = Cast<AVNCharacter>(GetOwningPawn()))
-    {
-        Vorna::ForgeOverlay::Draw(*Canvas, *Character, Canvas->GetSizeX(), Canvas->GetSizeY());
-    }
+    return GetOwningPlayerController() && GetGameViewport();
 }
 
-bool AVNHUD::CanOpenWidget() const
-{
-    return !OpenWidgetPtr && GetOwningPlayerController() && FGameViewport::Get();
-}
-
-void AVNHUD::ReleaseHeldInputs() const
+void AVNHUD::ReleaseOwnersHeldInputs() const
 {
     if (auto* Character = Cast<AVNCharacter>(GetOwningPawn()))
     {
@@ -54,66 +34,17 @@ void AVNHUD::ReleaseHeldInputs() const
     }
 }
 
-std::function<void()> AVNHUD::CloseCallback()
+FVNHostedWidgetArgs AVNHUD::MakeWidgetArgs()
 {
-    const TWeakObjectPtr<AVNHUD> Self = this;
-    return [Self] {
+    const TWeakObjectPtr<AVNHUD> Self(this);
+    FVNHostedWidgetArgs Args;
+    Args.OwningPlayer = GetOwningPlayerController();
+    Args.OnClosed = [Self] {
         if (AVNHUD* HUD = Self.Get())
         {
             HUD->OnWidgetClosed();
         }
     };
-}
-
-void AVNHUD::OpenWidget(std::shared_ptr<SWidget> Widget)
-{
-    APlayerController* Player = GetOwningPlayerController();
-    OpenWidgetPtr = std::move(Widget);
-    FGameViewport::Get()->AddViewportWidgetContent(OpenWidgetPtr, WidgetZOrder);
-    VNInputMode::SetInputMode(*Player, FInputModeUIOnly().SetWidgetToFocus(OpenWidgetPtr));
-    Player->bShowMouseCursor = true;
-}
-
-void AVNHUD::OnWidgetClosed()
-{
-    SavePlayerPrefs();
-    if (!OpenWidgetPtr)
-    {
-        return;
-    }
-    // Kept alive until the end of this call: the widget may be closing itself from its own handler.
-    const std::shared_ptr<SWidget> Closing = std::move(OpenWidgetPtr);
-    if (FGameViewport* Viewport = FGameViewport::Get())
-    {
-        Viewport->RemoveViewportWidgetContent(Closing);
-    }
-    if (APlayerController* Player = GetOwningPlayerController())
-    {
-        VNInputMode::SetInputMode(*Player, FInputModeGameOnly());
-        Player->bShowMouseCursor = false;
-    }
-}
-
-void AVNHUD::Quit()
-{
-    SavePlayerPrefs();
-    if (APlayerController* Player = GetOwningPlayerController())
-    {
-        Player->ConsoleCommand("exit");
-    }
-}
-
-void AVNHUD::OpenMenu()
-{
-    if (!CanOpenWidget())
-    {
-        return;
-    }
-    ReleaseHeldInputs();
-    SVNMenu::FArguments Args;
-    Args.OwningPlayer = GetOwningPlayerController();
-    Args.OnClosed = CloseCallback();
-    const TWeakObjectPtr<AVNHUD> Self = this;
     Args.OnQuit = [Self] {
         if (AVNHUD* HUD = Self.Get())
         {
@@ -123,38 +54,126 @@ void AVNHUD::OpenMenu()
     Args.OnOpenAdminPanel = [Self] {
         if (AVNHUD* HUD = Self.Get())
         {
-            HUD->OnWidgetClosed();
             HUD->OpenAdminPanel();
         }
     };
-    OpenWidget(std::make_shared<SVNMenu>(std::move(Args)));
+    return Args;
+}
+
+void AVNHUD::OpenWidget(const std::shared_ptr<SWidget>& Widget, bool bPause)
+{
+    FGameViewport* Viewport = GetGameViewport();
+    APlayerController* Player = GetOwningPlayerController();
+    if (!Widget || !Viewport || !Player)
+    {
+        return;
+    }
+    OpenWidgetPtr = Widget;
+    Viewport->AddViewportWidgetContent(Widget, HostedWidgetZOrder);
+    VNInputMode::SetInputMode(*Player, FInputModeUIOnly().SetWidgetToFocus(Widget));
+    Player->bShowMouseCursor = true;
+    if (bPause && GetNetMode() == ENetMode::Standalone)
+    {
+        UGameplayStatics::SetGamePaused(this, true);
+    }
+}
+
+void AVNHUD::CloseWidget()
+{
+    if (FGameViewport* Viewport = GetGameViewport(); Viewport && OpenWidgetPtr)
+    {
+        Viewport->RemoveViewportWidgetContent(OpenWidgetPtr);
+    }
+    OpenWidgetPtr.reset();
+}
+
+void AVNHUD::OnWidgetClosed()
+{
+    if (!OpenWidgetPtr)
+    {
+        return;
+    }
+    SavePlayerPrefs();
+    CloseWidget();
+    if (APlayerController* Player = GetOwningPlayerController())
+    {
+        VNInputMode::SetInputMode(*Player, FInputModeGameOnly());
+        Player->bShowMouseCursor = false;
+    }
+    if (UGameplayStatics::IsGamePaused(this))
+    {
+        UGameplayStatics::SetGamePaused(this, false);
+    }
+}
+
+void AVNHUD::OpenMenu()
+{
+    const FVNMenuMaker& Maker = VNHostedWidgets::MenuMaker();
+    if (OpenWidgetPtr || !CanHost() || !Maker)
+    {
+        return;
+    }
+    ReleaseOwnersHeldInputs();
+    OpenWidget(Maker(MakeWidgetArgs()), true);
+}
+
+void AVNHUD::OpenAdminPanel()
+{
+    const FVNAdminPanelMaker& Maker = VNHostedWidgets::AdminPanelMaker();
+    if (!CanHost() || !Maker)
+    {
+        return;
+    }
+    // The pause menu's admin button replaces the menu: no close steps, the pause stays.
+    if (OpenWidgetPtr)
+    {
+        CloseWidget();
+    }
+    else
+    {
+        ReleaseOwnersHeldInputs();
+    }
+    OpenWidget(Maker(MakeWidgetArgs()), true);
 }
 
 void AVNHUD::OpenDestinationMenu(AVNGateway* Gateway, const std::vector<AVNGateway*>& Destinations)
 {
-    if (!CanOpenWidget() || !Gateway)
+    const FVNDestinationMenuMaker& Maker = VNHostedWidgets::DestinationMenuMaker();
+    if (OpenWidgetPtr || !CanHost() || !Gateway || !Maker)
     {
         return;
     }
-    ReleaseHeldInputs();
-    SVNDestinationMenu::FArguments Args;
-    Args.OwningPlayer = GetOwningPlayerController();
-    Args.Gateway = Gateway;
-    Args.Destinations.assign(Destinations.begin(), Destinations.end());
-    Args.OnClosed = CloseCallback();
-    OpenWidget(std::make_shared<SVNDestinationMenu>(std::move(Args)));
+    ReleaseOwnersHeldInputs();
+    const std::vector<TWeakObjectPtr<AVNGateway>> Weak(Destinations.begin(), Destinations.end());
+    OpenWidget(Maker(MakeWidgetArgs(), Gateway, Weak), false);
 }
 
 void AVNHUD::OpenForgeMenu(AVNSmithy* Smithy)
 {
-    if (!CanOpenWidget() || !Smithy)
+    const FVNForgeMenuMaker& Maker = VNHostedWidgets::ForgeMenuMaker();
+    if (OpenWidgetPtr || !CanHost() || !Smithy || !Maker)
     {
         return;
     }
-    ReleaseHeldInputs();
-    SVNForgeMenu::FArguments Args;
-    Args.Owner = GetOwningPlayerController();
-    Args.Smithy = Smithy;
-    Args.OnClosed = CloseCallback();
-    OpenWidget(std::make_shared<SVNForgeMenu>(std::move(Args)));
+    ReleaseOwnersHeldInputs();
+    OpenWidget(Maker(MakeWidgetArgs(), Smithy), false);
+}
+
+void AVNHUD::Quit()
+{
+    SavePlayerPrefs();
+    if (APlayerController* Player = GetOwningPlayerController())
+    {
+        Player->ConsoleCommand("quit");
+    }
+}
+
+void AVNHUD::EndPlay(EEndPlayReason Reason)
+{
+    if (OpenWidgetPtr)
+    {
+        SavePlayerPrefs();
+        CloseWidget();
+    }
+    AHUD::EndPlay(Reason);
 }

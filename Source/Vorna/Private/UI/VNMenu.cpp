@@ -10,6 +10,7 @@
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VNSettingValues.h"
+#include "Vorna/UI/VNHostedWidgets.h"
 #include "Vorna/UI/VNMenuPlayer.h"
 #include "Vorna/UI/VNMenuText.h"
 
@@ -23,6 +24,19 @@
 
 namespace
 {
+// The HUD opens the menu through its maker.
+[[maybe_unused]] const bool bMakerRegistered = [] {
+    VNHostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Hosted) {
+        SVNMenu::FArguments Args;
+        Args.OwningPlayer = Hosted.OwningPlayer;
+        Args.OnClosed = Hosted.OnClosed;
+        Args.OnQuit = Hosted.OnQuit;
+        Args.OnOpenAdminPanel = Hosted.OnOpenAdminPanel;
+        return std::static_pointer_cast<SWidget>(std::make_shared<SVNMenu>(std::move(Args)));
+    };
+    return true;
+}();
+
 std::string KindNames(const UVNCreatureSettings& Creatures, bool bRanged, EVNCreatureAttack Attack)
 {
     std::string Names;

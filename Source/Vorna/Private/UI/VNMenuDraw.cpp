@@ -1,68 +1,43 @@
 #include "Vorna/UI/VNMenuDraw.h"
 
 #include "UI/ImGuiCanvas.h"
-#include "UI/UIFonts.h"
 #include "UI/WidgetWindow.h"
 
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace
 {
-ImU32 ColourOf(const FLinearColor& Colour)
-{
-    return FImGuiCanvas::ToImColor(Colour);
-}
-
 ImVec4 Colour4(const FLinearColor& Colour)
 {
-    return ImGui::ColorConvertU32ToFloat4(ColourOf(Colour));
-}
-
-ImFont* FontOf(const FVNMenuItem& Item)
-{
-    return FUIFonts::Get().GetFont(Item.bBold ? EFontFace::Bold : EFontFace::Regular, VNUI::PointsToPixels(Item.Size));
+    return ImGui::ColorConvertU32ToFloat4(FImGuiCanvas::ToImColor(Colour));
 }
 
 constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
 
-// A button whose label is drawn as plain text: outside names never become ImGui ids or formats.
-bool TextButton(const FVNMenuItem& Item, const std::string& Text, bool bFullWidth)
+VNWidgets::FTextStyle TextStyleOf(const FVNMenuItem& Item)
 {
-    const ImVec2 Pad = Item.Kind == EVNMenuItemKind::Button ? ImVec2(12.0f, 8.0f) : ImVec2(10.0f, 4.0f);
-    const ImVec2 TextSize = ImGui::CalcTextSize(Text.c_str(), Text.c_str() + Text.size());
-    const float Width = bFullWidth ? ImGui::GetContentRegionAvail().x : TextSize.x + 2.0f * Pad.x;
-    ImGui::BeginDisabled(!Item.bEnabled);
-    const bool bPressed = ImGui::Button("###button", ImVec2(Width, TextSize.y + 2.0f * Pad.y));
-    const ImVec2 Min = ImGui::GetItemRectMin();
-    const float X = bFullWidth && Item.bCentred ? Min.x + (Width - TextSize.x) * 0.5f : Min.x + Pad.x;
-    ImGui::GetWindowDrawList()->AddText(ImVec2(X, Min.y + Pad.y), ColourOf(Item.Colour), Text.c_str(),
-                                        Text.c_str() + Text.size());
-    ImGui::EndDisabled();
-    return bPressed && Item.bEnabled;
+    VNWidgets::FTextStyle Style;
+    Style.Face = Item.bBold ? EFontFace::Bold : EFontFace::Regular;
+    Style.Points = Item.Size;
+    Style.Colour = Item.Colour;
+    Style.bCentred = Item.bCentred;
+    return Style;
 }
 
-void PlainText(const FVNMenuItem& Item, const std::string& Text)
+bool DrawButton(const FVNMenuItem& Item, const std::string& Text)
 {
-    ImGui::PushStyleColor(ImGuiCol_Text, Colour4(Item.Colour));
-    if (Item.bCentred)
-    {
-        const float Width = ImGui::CalcTextSize(Text.c_str(), Text.c_str() + Text.size()).x;
-        const float Room = ImGui::GetContentRegionAvail().x;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (Room - Width) * 0.5f));
-        ImGui::TextUnformatted(Text.c_str(), Text.c_str() + Text.size());
-    }
-    else
-    {
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(Text.c_str(), Text.c_str() + Text.size());
-        ImGui::PopTextWrapPos();
-    }
-    ImGui::PopStyleColor();
+    VNWidgets::FButtonStyle Style;
+    Style.Points = Item.Size;
+    const bool bRow = Item.Kind == EVNMenuItemKind::Button;
+    Style.ContentPadding = bRow ? FPadding::Symmetric(12.0f, 8.0f) : FPadding::Symmetric(10.0f, 4.0f);
+    Style.Width = bRow ? VNWidgets::AvailableWidth() : 0.0f;
+    Style.bAlignLeft = bRow && !Item.bCentred;
+    Style.bEnabled = Item.bEnabled;
+    return VNWidgets::Button("button", Text, Style);
 }
 
 // One item; an action to run once the panel is done goes to Pending.
@@ -70,15 +45,14 @@ void DrawItem(const FVNMenuItem& Item, size_t Index, bool bRoomForNext, FVNMenuD
               std::function<void()>& Pending)
 {
     const std::string Text = Item.ShownText();
-    ImGui::PushFont(FontOf(Item));
-    ImGui::PushID(static_cast<int>(Index));
+    const FWidgetIdScope Id(static_cast<int>(Index));
     switch (Item.Kind)
     {
     case EVNMenuItemKind::Text:
-    case EVNMenuItemKind::Heading: PlainText(Item, Text); break;
+    case EVNMenuItemKind::Heading: VNWidgets::Text(Text, TextStyleOf(Item)); break;
     case EVNMenuItemKind::Button:
     case EVNMenuItemKind::SmallButton:
-        if (TextButton(Item, Text, Item.Kind == EVNMenuItemKind::Button) && Item.OnClick)
+        if (DrawButton(Item, Text) && Item.OnClick)
         {
             Pending = Item.OnClick;
         }
@@ -86,53 +60,52 @@ void DrawItem(const FVNMenuItem& Item, size_t Index, bool bRoomForNext, FVNMenuD
     case EVNMenuItemKind::Check:
     {
         bool bChecked = Item.IsChecked && Item.IsChecked();
-        if (ImGui::Checkbox("###check", &bChecked) && Item.OnChecked)
+        if (VNWidgets::CheckBox("check", bChecked, Text, Item.bEnabled) && Item.OnChecked)
         {
             Pending = [Call = Item.OnChecked, bChecked] { Call(bChecked); };
         }
-        ImGui::SameLine();
-        PlainText(Item, Text);
         break;
     }
     case EVNMenuItemKind::Slider:
     {
         float Value = Item.Value ? Item.Value() : Item.Min;
-        ImGui::PushStyleColor(ImGuiCol_FrameBg, Colour4(Vorna::MenuColours::SliderBar));
-        ImGui::PushStyleColor(ImGuiCol_SliderGrab, Colour4(Vorna::MenuColours::Accent));
-        ImGui::SetNextItemWidth(-FLT_MIN);
-        if (ImGui::SliderFloat("###slider", &Value, Item.Min, Item.Max, "") && Item.OnValue)
+        VNWidgets::FSliderStyle Style;
+        Style.HeightPoints = 26.0f;
+        Style.Bar = Vorna::MenuColours::SliderBar;
+        Style.Handle = Vorna::MenuColours::Accent;
+        if (VNWidgets::Slider("slider", Value, Item.Min, Item.Max, Style) && Item.OnValue)
         {
             Item.OnValue(Value);
         }
-        ImGui::PopStyleColor(2);
         break;
     }
     case EVNMenuItemKind::TextBox:
     {
-        auto [Found, bNew] = State.Buffers.try_emplace(Index);
-        std::array<char, 257>& Buffer = Found->second;
-        if (bNew)
+        std::unique_ptr<FEditableText>& Box = State.Buffers[Index];
+        if (!Box)
         {
-            Buffer.fill('\0');
-            std::memcpy(Buffer.data(), Item.Text.data(), std::min(Item.Text.size(), Buffer.size() - 1));
+            Box = std::make_unique<FEditableText>();
+            Box->Set(Item.Text);
         }
+        VNWidgets::FEditStyle Style;
+        Style.Hint = Item.Hint;
+        Style.Points = 13.0f;
         // A button beside the box (Join) keeps its room on the line.
-        ImGui::SetNextItemWidth(bRoomForNext ? ImGui::GetContentRegionAvail().x - 70.0f : -FLT_MIN);
-        if (ImGui::InputTextWithHint("###text", Item.Hint.c_str(), Buffer.data(), Buffer.size()) && Item.OnChanged)
+        Style.Width = bRoomForNext ? VNWidgets::AvailableWidth() - 70.0f : 0.0f;
+        const VNWidgets::FTextEditResult Edit = VNWidgets::EditableText("text", *Box, Style);
+        if (Edit.bChanged && Item.OnChanged)
         {
-            Item.OnChanged(Buffer.data());
+            Item.OnChanged(std::string(Box->Get()));
         }
-        if (ImGui::IsItemDeactivated() && Item.OnCommitted)
+        if (Edit.Commit != ETextCommit::None && Item.OnCommitted)
         {
-            const bool bEnter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
-            Pending = [Call = Item.OnCommitted, Typed = std::string(Buffer.data()), bEnter] { Call(Typed, bEnter); };
+            Pending = [Call = Item.OnCommitted, Typed = std::string(Box->Get()), bEnter = Edit.Commit == ETextCommit::OnEnter] {
+                Call(Typed, bEnter);
+            };
         }
         break;
     }
     }
-    ImGui::PopID();
-    ImGui::PopFont();
 }
 } // namespace
 
@@ -172,7 +145,7 @@ void Vorna::MenuDraw::DrawPanel(const FVNMenuPanelStyle& Style, const FVNMenuLis
             }
             else if (Item.PadAbove > 0.0f)
             {
-                ImGui::Dummy(ImVec2(0.0f, Item.PadAbove));
+                VNWidgets::Space(Item.PadAbove);
             }
             const bool bRoomForNext = Index + 1 < Items.size() && Items[Index + 1].bSameLine;
             DrawItem(Item, Index, bRoomForNext, State, Pending);

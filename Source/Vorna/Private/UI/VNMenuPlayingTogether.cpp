@@ -6,6 +6,7 @@
 #include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
+#include "Vorna/UI/VNHUDPartyMember.h"
 #include "Vorna/UI/VNMenuPlayer.h"
 #include "Vorna/UI/VNMenuText.h"
 
@@ -21,9 +22,9 @@
 
 namespace
 {
-const IVNPartyMember* MemberOf(const APlayerState* State)
+const IVNHUDPartyMember* MemberOf(const APlayerState* State)
 {
-    return dynamic_cast<const IVNPartyMember*>(State);
+    return dynamic_cast<const IVNHUDPartyMember*>(State);
 }
 
 const AGameStateBase* GameStateOf(const APlayerController* Player)
@@ -58,8 +59,8 @@ std::string SVNMenu::MakeSignature() const
         {
             continue;
         }
-        const IVNPartyMember* Member = MemberOf(State);
-        Signature += VNPrintf("%s:%d:%d:%d|", State->GetPlayerName().c_str(), Member ? Member->GetPartyKey() : 0,
+        const IVNHUDPartyMember* Member = MemberOf(State);
+        Signature += VNPrintf("%s:%d:%d:%d|", State->GetPlayerName().c_str(), Member ? Member->PartyKey() : 0,
                               Member && Member->GetPendingInviter() ? 1 : 0, State == Player->PlayerState ? 1 : 0);
     }
     return Signature;
@@ -134,7 +135,7 @@ void SVNMenu::AddPartyRows(FVNMenuList& To)
 {
     const APlayerController* Player = Args.OwningPlayer.Get();
     const AGameStateBase* Game = GameStateOf(Player);
-    const IVNPartyMember* Mine = Player ? MemberOf(Player->PlayerState) : nullptr;
+    const IVNHUDPartyMember* Mine = Player ? MemberOf(Player->PlayerState) : nullptr;
     if (!Game || !Mine)
     {
         return;
@@ -157,15 +158,17 @@ void SVNMenu::AddPartyRows(FVNMenuList& To)
         To.AddSmallButton("Decline", Send([](IVNMenuPlayer& P) { P.RequestAnswerInvite(false); })).bSameLine = true;
     }
     bool bAnyone = false;
+    bool bMates = false;
     for (APlayerState* State : Game->PlayerArray)
     {
-        const IVNPartyMember* Member = MemberOf(State);
+        const IVNHUDPartyMember* Member = MemberOf(State);
         if (!Member || State == Player->PlayerState)
         {
             continue;
         }
         bAnyone = true;
-        const bool bMate = Member->GetPartyKey() == Mine->GetPartyKey();
+        const bool bMate = Member->PartyKey() == Mine->PartyKey();
+        bMates = bMates || bMate;
         FVNMenuItem& Row = To.AddText(State->GetPlayerName() + (bMate ? "  (in your party)" : ""), 13.0f,
                                       bMate ? Vorna::MenuColours::PartyMate : Vorna::MenuColours::White);
         Row.PadAbove = 2.0f;
@@ -184,7 +187,7 @@ void SVNMenu::AddPartyRows(FVNMenuList& To)
     {
         To.AddText("No one else is here yet.", 12.0f, Vorna::MenuColours::Note);
     }
-    if (Mine->HasPartyMates())
+    if (bMates)
     {
         To.AddSmallButton("Leave the party", Send([](IVNMenuPlayer& P) { P.RequestLeaveParty(); })).PadAbove = 6.0f;
     }

@@ -1,14 +1,17 @@
-// Vorna::MenuDraw: puts an FVNMenuList on screen with Dear ImGui inside a hosted
-// widget's Draw: a full-screen shade, then a centred panel of a fixed width
-// holding the items (scrolling past MaxHeight). Actions run after the frame's
-// items are drawn, so a click that rebuilds or closes the menu never pulls the
-// list out from under the loop. FVNMenuDrawState keeps what ImGui needs
-// between frames (the text boxes' buffers); the widget owns it.
+// Vorna::MenuDraw: puts an FVNMenuList on screen with the widget kit inside a
+// hosted widget's Draw: a full-screen shade, then a centred panel of a fixed
+// width holding the items (scrolling past MaxHeight). Actions run after the
+// frame's items are drawn, so a click that rebuilds or closes the menu never
+// pulls the list out from under the loop. FVNMenuDrawState keeps what the kit
+// needs between frames (the text boxes' texts); the widget owns it.
 #pragma once
 #include "Vorna/UI/VNMenuItems.h"
 
+#include "UI/Widgets.h"
+
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,7 @@ struct FVNMenuDrawState
     uint32 DrawnVersion = ~0u;
     // Boxes at this index and after start again on a rebuild; those above keep what was typed.
     size_t ResetFrom = 0;
-    std::map<size_t, std::array<char, 257>> Buffers;
+    std::map<size_t, std::unique_ptr<FEditableText>> Buffers;
     // Where each item was drawn last frame (left, top, right, bottom in pixels), in list order.
     std::vector<std::array<float, 4>> ItemRects;
 };

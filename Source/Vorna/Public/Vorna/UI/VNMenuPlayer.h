@@ -1,26 +1,13 @@
-// What the in-game menus ask of a player and of the players around them. The
-// player controller and player state (in the Game area, above this one)
-// implement these; a menu reaches them by casting its controller and the game
-// state's player states, and owns nothing of them.
+// IVNMenuPlayer: what the in-game menus ask of the local player's controller.
+// The player controller (in the Game area, above this one) implements it; a
+// menu reaches it by casting its controller and owns nothing of it. The party
+// rows read the player states through IVNHUDPartyMember.
 #pragma once
 #include "Core/CoreTypes.h"
 
 #include <string>
 
 class APlayerState;
-
-// A player's state as the party rows see it.
-class IVNPartyMember
-{
-public:
-    virtual ~IVNPartyMember() = default;
-    // Two members with equal keys are in one party.
-    virtual int32 GetPartyKey() const = 0;
-    // The player whose invitation waits; null when none does.
-    virtual APlayerState* GetPendingInviter() const = 0;
-    // Another player shares this one's party.
-    virtual bool HasPartyMates() const = 0;
-};
 
 // The local player's controller as the menus use it: each call runs in place with
 // authority and goes to the server otherwise, which checks it again.
