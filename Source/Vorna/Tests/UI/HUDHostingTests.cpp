@@ -45,16 +45,16 @@ protected:
         KeptName = GetPrefPlayerName();
         Viewport = FGameViewport::CreateHeadless(320, 180);
         KeptMakers();
-        VNHostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("menu", Args); };
-        VNHostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("admin", Args); };
-        VNHostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNGateway> From,
+        Vorna::HostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("menu", Args); };
+        Vorna::HostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("admin", Args); };
+        Vorna::HostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNGateway> From,
                                                      const std::vector<TWeakObjectPtr<AVNGateway>>& To) {
             auto Widget = Make("destinations", Args);
             Widget->Gateway = From;
             Widget->Destinations = To;
             return Widget;
         };
-        VNHostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNSmithy> Smithy) {
+        Vorna::HostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNSmithy> Smithy) {
             auto Widget = Make("forge", Args);
             Widget->Smithy = Smithy;
             return Widget;
@@ -70,10 +70,10 @@ protected:
 
     void TearDown() override
     {
-        VNHostedWidgets::MenuMaker() = Kept.Menu;
-        VNHostedWidgets::AdminPanelMaker() = Kept.Admin;
-        VNHostedWidgets::DestinationMenuMaker() = Kept.Destinations;
-        VNHostedWidgets::ForgeMenuMaker() = Kept.Forge;
+        Vorna::HostedWidgets::MenuMaker() = Kept.Menu;
+        Vorna::HostedWidgets::AdminPanelMaker() = Kept.Admin;
+        Vorna::HostedWidgets::DestinationMenuMaker() = Kept.Destinations;
+        Vorna::HostedWidgets::ForgeMenuMaker() = Kept.Forge;
         FCharacterTest::TearDown();
         SetPrefPlayerName(KeptName);
         Viewport.reset();
@@ -82,8 +82,8 @@ protected:
 
     void KeptMakers()
     {
-        Kept = {VNHostedWidgets::MenuMaker(), VNHostedWidgets::AdminPanelMaker(),
-                VNHostedWidgets::DestinationMenuMaker(), VNHostedWidgets::ForgeMenuMaker()};
+        Kept = {Vorna::HostedWidgets::MenuMaker(), Vorna::HostedWidgets::AdminPanelMaker(),
+                Vorna::HostedWidgets::DestinationMenuMaker(), Vorna::HostedWidgets::ForgeMenuMaker()};
     }
 
     static std::shared_ptr<SStandInWidget> Make(const char* Kind, const FVNHostedWidgetArgs& Args)
@@ -255,7 +255,7 @@ TEST_F(FHUDHostingTest, OpenersWithoutWhatTheyNeedOpenNothing)
     HUD->OpenForgeMenu(nullptr);
     EXPECT_EQ(OpenKind(), "none");
 
-    VNHostedWidgets::MenuMaker() = nullptr;
+    Vorna::HostedWidgets::MenuMaker() = nullptr;
     HUD->OpenMenu();
     EXPECT_EQ(OpenKind(), "none") << "no pause menu is built into this program";
     EXPECT_FALSE(UGameplayStatics::IsGamePaused(HUD));

@@ -34,11 +34,11 @@ using FVNDestinationMenuMaker = std::function<std::shared_ptr<SWidget>(
 using FVNForgeMenuMaker =
     std::function<std::shared_ptr<SWidget>(const FVNHostedWidgetArgs&, TWeakObjectPtr<AVNSmithy> Smithy)>;
 
-namespace VNHostedWidgets
+namespace Vorna::HostedWidgets
 {
 // Process-wide; a widget's source sets its own at static init (tests may swap them).
 FVNMenuMaker& MenuMaker();
 FVNAdminPanelMaker& AdminPanelMaker();
 FVNDestinationMenuMaker& DestinationMenuMaker();
 FVNForgeMenuMaker& ForgeMenuMaker();
-} // namespace VNHostedWidgets
+} // namespace Vorna::HostedWidgets
