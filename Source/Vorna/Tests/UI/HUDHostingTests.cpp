@@ -5,11 +5,14 @@
 #include "Characters/CharacterTestWorld.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/UI/VNHUD.h"
 #include "Vorna/UI/VNHostedWidgets.h"
 
 #include "UI/GameViewport.h"
+
+#include "Input/VirtualInputDevice.h"
 
 #include "Framework/ConsoleCommands.h"
 #include "Framework/GameplayStatics.h"
@@ -28,6 +31,18 @@ class SStandInWidget : public SCompoundWidget
 {
 public:
     SStandInWidget(std::string InKind, FVNHostedWidgetArgs InArgs) : Kind(std::move(InKind)), Args(std::move(InArgs)) {}
+    // Like the real widgets: Escape or Tab closes it.
+    bool OnKeyDown(const FKey& Key) override
+    {
+        Keys.push_back(Key);
+        if (Key == EKeys::Escape || Key == EKeys::Tab)
+        {
+            Args.OnClosed();
+            return true;
+        }
+        return false;
+    }
+    std::vector<FKey> Keys;
     std::string Kind;
     FVNHostedWidgetArgs Args;
     TWeakObjectPtr<AVNGateway> Gateway;
@@ -312,4 +327,54 @@ TEST_F(FHUDHostingTest, QuitFromTheMenuSavesThePreferencesAndAsksTheGameToEnd)
     VNConsole::ExitHandler() = KeptExit;
     EXPECT_EQ(ExitRequests, 1);
     EXPECT_NE(PrefsFile().find("SavedOnQuit"), std::string::npos);
+}
+
+// The keys as a player presses them, through the viewport: Escape reaches the character, which
+// opens the menu; then the menu has the keyboard (E at a gateway opens nothing, the game stands
+// still) until its own Escape gives the game back, and Escape opens it again.
+TEST_F(FHUDHostingTest, EscapeOpensTheMenuOverTheGameAndTheMenusOwnEscapeClosesIt)
+{
+    GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
+    GetMutableDefault<UVNGatewaySettings>()->InteractRange = 3.0f;
+    World->SpawnActor<AVNGateway>(FTransform(FVector(100.0, 0.0, 0.0)));
+    World->SpawnActor<AVNGateway>(FTransform(FVector(40000.0, 0.0, 0.0)));
+    World->SpawnActor<AVNGateway>(FTransform(FVector(90000.0, 0.0, 0.0)));
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    auto Frame = [&] {
+        Viewport->ProcessInput(World, FrameTime);
+        World->Tick(FrameTime);
+    };
+    Frame();
+    Frame();
+
+    Device.TapKey(EKeys::Escape);
+    Frame();
+    ASSERT_EQ(OpenKind(), "menu");
+    Frame();
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::UIOnly) << "the viewport follows from the next frame on";
+    const double Paused = World->GetTimeSeconds();
+    Device.TapKey(EKeys::E);
+    Frame();
+    Frame();
+    EXPECT_EQ(OpenKind(), "menu") << "the picker waits while the menu has the keyboard";
+    ASSERT_EQ(Open()->Keys.size(), 1u);
+    EXPECT_EQ(Open()->Keys[0], EKeys::E);
+    EXPECT_EQ(World->GetTimeSeconds(), Paused) << "a game of one's own stands still under the menu";
+
+    Device.TapKey(EKeys::Escape);
+    Frame();
+    EXPECT_EQ(OpenKind(), "none");
+    Frame();
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::GameOnly);
+    EXPECT_GT(World->GetTimeSeconds(), Paused);
+
+    Device.TapKey(EKeys::E);
+    Frame();
+    EXPECT_EQ(OpenKind(), "destinations") << "with the menu gone, E at the gateway opens the picker";
+    Open()->Args.OnClosed();
+    Device.TapKey(EKeys::Tab);
+    Frame();
+    EXPECT_EQ(OpenKind(), "menu");
+    Viewport->RemoveInputDevice(&Device);
 }
