@@ -14,7 +14,7 @@
 
 namespace
 {
-using namespace VNPictureTest;
+using namespace Vorna::PictureTest;
 
 bool IsSky(const FColor& C)
 {

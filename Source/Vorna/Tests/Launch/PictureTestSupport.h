@@ -25,7 +25,7 @@
 
 #include <fcntl.h>
 
-namespace VNPictureTest
+namespace Vorna::PictureTest
 {
 constexpr int Width = 640;
 constexpr int Height = 360;
@@ -139,4 +139,4 @@ int CountAround(const FImage& Image, const FVector2D& Place, FTest Test)
     }
     return Count;
 }
-} // namespace VNPictureTest
+} // namespace Vorna::PictureTest

@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace VNPictureTest;
+using namespace Vorna::PictureTest;
 
 // The hub's pad tint lit from above: violet, blue over red over green.
 bool IsPadViolet(const FColor& C)
