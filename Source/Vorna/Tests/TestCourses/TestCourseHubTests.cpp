@@ -330,6 +330,11 @@ TEST_F(FTestCourseHubTest, APlayerBelowTheFallLineGoesBackButATravellingOneIsLef
         EXPECT_NEAR(FVector::Dist2D(Player->GetActorLocation(), Want), 0.0, 1.0);
         EXPECT_EQ(Player->GetActorLocation().Z <= Case.Z + 1.0, Case.Expected == Stay);
     }
+    // The world's own ticks run the check, four times a second.
+    Player->TravelComp->Shown.bTravelling = false;
+    Player->TeleportTo(FVector(100000.0, 2000.0, -3500.0), Player->GetActorRotation());
+    Step(FramesFor(0.3));
+    EXPECT_NEAR(FVector::Dist2D(Player->GetActorLocation(), Course0Start()), 0.0, 1.0);
 }
 
 TEST_F(FTestCourseHubTest, APadOfAPreviewFarAwayChangesNothing)
