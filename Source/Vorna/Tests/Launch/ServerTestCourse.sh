@@ -13,7 +13,7 @@ server_map=TestCourses start_server server -NoAccounts
 seen() { grep -qE -- "$1" "$log"; }
 
 VORNA_SAVED_DIR="$dir/SavedAnn" "$game" "127.0.0.1:$port?Name=Ann" -nullrhi \
-  '-VornaAutoplay="VornaDo interact; wait 3; VornaDo interact; wait 2; quit"' >"$dir/Ann.log" 2>&1 &
+  '-VornaAutoplay="wait 1; VornaDo interact; wait 5; VornaDo interact; wait 3; quit"' >"$dir/Ann.log" 2>&1 &
 client=$!
 pids+=("$client")
 
