@@ -44,6 +44,10 @@ public:
     // Kept for content: this renderer uploads the whole frame.
     float StreamingMipBias = 0.0f;
 
+protected:
+    // No medium without a material of its own: nothing is drawn.
+    UMaterialInterface* GetDefaultMaterial() const override { return nullptr; }
+
 private:
     FIntVector VolumeResolution = FIntVector(1, 1, 1);
     float MaxDrawDistance = 0.0f;
