@@ -92,6 +92,7 @@ void AVNPathway::BuildCorridor(float Length, int32 PartySize, const FVNCorridorR
 void AVNPathway::BuildFromSize(const FVector& Size)
 {
     ClearCorridor();
+    PieceMaterial = FindPieceMaterial();
     const float S0 = StartOffset();
     BuiltLength = std::max(static_cast<float>(Size.X), 2.0f * S0);
     BuiltWidth = std::max(static_cast<float>(Size.Y), 200.0f);

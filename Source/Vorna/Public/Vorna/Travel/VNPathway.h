@@ -136,6 +136,8 @@ public:
     float GetBuiltHeight() const { return BuiltHeight; }
 
     static inline const FName WallTag = FName("VNWall");
+    // Laid-out boxes take this material (vector "Colour", scalar "Glow") when it exists.
+    static constexpr const char* PieceMaterialPath = "/Game/Pathway/M_PathwayPiece.M_PathwayPiece";
     static inline const FName ClimbableTag = FName("Climbable");
 
     // Replicated.
@@ -235,10 +237,13 @@ private:
     void ClientBuild();
     void CheckServerParams() const;
     std::string PartName(const char* Prefix) const;
+    static UMaterial* FindPieceMaterial();
 
     USceneComponent* Origin = nullptr;
     UStaticMesh* BoxMesh = nullptr;
     UMaterial* BoxMaterial = nullptr;
+    // Found once per build, for every laid box of it.
+    UMaterial* PieceMaterial = nullptr;
     UStaticMeshComponent* ExitWall = nullptr;
     UPointLightComponent* ExitLight = nullptr;
     UStaticMesh* PortalPlane = nullptr;
