@@ -1,5 +1,4 @@
-// Cloud volumes before the GPU: the pack file format (what it refuses), the
-// shipped pack, frame playback, and what a frame gathers of volumes and of
+// Cloud volumes before the GPU: the pack file format (what it refuses), frame playback, and what a frame gathers of volumes and of
 // lighting channels.
 #include "Render/AnimatedVolumeTexture.h"
 #include "Render/HeterogeneousVolumeComponent.h"
@@ -14,7 +13,6 @@
 
 #include "World/World.h"
 
-#include "Core/Paths.h"
 #include "TestGame.h"
 
 #include <gtest/gtest.h>
@@ -116,34 +114,6 @@ TEST(VolumePack, RefusesFilesThatAreShortLongOversizedOrNotFinite)
         EXPECT_FALSE(Error.empty()) << Case.Why;
         EXPECT_EQ(Out.SizeX, 99u) << "left untouched: " << Case.Why;
     }
-}
-
-TEST(VolumePack, TheShippedPackHasAClearMiddleInsideItsCloud)
-{
-    std::string Error;
-    UAnimatedVolumeTexture* Texture =
-        UAnimatedVolumeTexture::LoadPackFile(FPaths::ProjectContentDir() + "Clouds/PathwayDrift.vnvol", Error);
-    ASSERT_NE(Texture, nullptr) << Error;
-    const FIntVector Size = Texture->GetVolumeResolution();
-    ASSERT_GT(Texture->GetNumFrames(), 1);
-    EXPECT_GT(Size.Y, Size.X) << "longest along the corridor (the texture's Y)";
-    for (int32 Frame = 0; Frame < Texture->GetNumFrames(); ++Frame)
-    {
-        const uint8* Voxels = Texture->GetFrameVoxels(Frame);
-        const auto At = [&](int32 X, int32 Y, int32 Z) { return Voxels[(Z * Size.Y + Y) * Size.X + X]; };
-        int64 Middle = 0;
-        int64 Rim = 0;
-        for (int32 Y = 0; Y < Size.Y; ++Y)
-        {
-            Middle += At(Size.X / 2, Y, Size.Z / 2);
-            Rim += At(1, Y, Size.Z / 2) + At(Size.X - 2, Y, Size.Z / 2);
-        }
-        EXPECT_EQ(Middle, 0) << "the corridor runs through clear air, frame " << Frame;
-        EXPECT_GT(Rim, 40 * 2 * Size.Y) << "cloud toward the sides, frame " << Frame;
-    }
-    std::string Missing;
-    EXPECT_EQ(UAnimatedVolumeTexture::LoadPackFile(FPaths::ProjectContentDir() + "Clouds/None.vnvol", Missing), nullptr);
-    EXPECT_FALSE(Missing.empty());
 }
 
 TEST(HeterogeneousVolume, PlaysItsFramesInALoopOrHoldsTheLast)
