@@ -133,6 +133,12 @@ void BM_ClientBuild3kmWithClouds(benchmark::State& State)
     const FSoftObjectPath Was = Settings->CloudMaterial;
     Settings->bClouds = true;
     Settings->CloudMaterial = FSoftObjectPath(Path);
+    // The shipped game ini's cloud tuning.
+    Settings->CloudSectionLength = 40.0f;
+    Settings->CloudWidth = 16.0f;
+    Settings->CloudVoxelSize = 20.0f;
+    Settings->CloudScale = 17.6f;
+    Settings->CloudOverlap = 0.15f;
     {
         FBenchWorld Bench(ENetMode::Client);
         Bench.Pathway->BuildCorridor(300000.0f, 4, Request3km());
