@@ -140,7 +140,8 @@ void AVNPathway::AddCloudSection(int32 Index, const FVNCloudLayout& Layout, UMat
     }
     else
     {
-        UMaterialInstanceDynamic* Look = UMaterialInstanceDynamic::Create(&Material, this);
+        // Owned by the volume, so a rebuild leaves none behind on the actor.
+        UMaterialInstanceDynamic* Look = UMaterialInstanceDynamic::Create(&Material, Volume);
         Look->SetScalarParameterValue(FName("LengthM"), Layout.SectionLength / 100.0f);
         Look->SetScalarParameterValue(FName("RadiusM"), Layout.SectionWidth / 200.0f);
         Look->SetScalarParameterValue(FName("AlongOffsetM"), (Centre - Layout.SectionLength / 2.0f) / 100.0f);
@@ -243,10 +244,14 @@ void AVNPathway::TurnClouds(float DeltaSeconds)
 
 void AVNPathway::OpenExitPortal()
 {
+    if (!bOwnClouds || !ExitPortal)
+    {
+        return;
+    }
     const UWorld* World = GetWorld();
     const APlayerController* Viewer = World ? World->GetFirstPlayerController() : nullptr;
     FMinimalViewInfo View;
-    if (!bOwnClouds || !ExitPortal || !Viewer || !Viewer->IsLocalController() || !VNView::CalcPlayerView(*Viewer, 0.0f, View))
+    if (!Viewer || !Viewer->IsLocalController() || !VNView::CalcPlayerView(*Viewer, 0.0f, View))
     {
         return;
     }
