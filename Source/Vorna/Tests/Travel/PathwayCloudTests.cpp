@@ -5,6 +5,7 @@
 
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Travel/Planning/VNCloudLayout.h"
 #include "Vorna/Travel/VNPathway.h"
 
 #include "Framework/PlayerController.h"
@@ -468,5 +469,25 @@ TEST_F(FPathwayCloudTest, InOwnCloudsTheExitPortalOpensAsTheCameraNearsIt)
         EXPECT_NEAR(Portal->GetRelativeScale3D().Y, Full.Y * Case.Open, 1e-4) << Case.MetresAway;
         EXPECT_DOUBLE_EQ(Portal->GetRelativeScale3D().Z, Full.Z) << Case.MetresAway;
     }
+}
+
+TEST_F(FPathwayCloudTest, AnAdminsFineVoxelsAndLongSectionsAreCoarsenedToABoundedVolume)
+{
+    Pathway->CloudVoxelSize = 1.0f;
+    Pathway->CloudSectionLength = 200.0f;
+    Pathway->CloudWidth = 40.0f;
+    AVNPathway* Built = Spawn();
+    Built->BuildFromSize(FVector(60000.0, 1200.0, 800.0));
+    const auto* Volume = FindPart<UHeterogeneousVolumeComponent>(*Built, "Cloud0");
+    ASSERT_NE(Volume, nullptr);
+    const FIntVector Voxels = Volume->GetVolumeResolution();
+    for (int32 Axis : {Voxels.X, Voxels.Y, Voxels.Z})
+    {
+        EXPECT_GE(Axis, 1);
+        EXPECT_LE(Axis, Vorna::Corridor::MaxCloudVoxelsPerAxis);
+    }
+    EXPECT_LE(static_cast<int64>(Voxels.X) * Voxels.Y * Voxels.Z, Vorna::Corridor::MaxCloudVoxels);
+    // The voxels still span the whole section: 200 m along.
+    EXPECT_NEAR(Volume->GetRelativeScale3D().X * Voxels.X, 20000.0, 0.5);
 }
 } // namespace
