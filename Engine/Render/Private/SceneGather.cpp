@@ -140,11 +140,6 @@ void GatherVolume(const UHeterogeneousVolumeComponent& Volume, const FGatherFram
     }
     FVolumeDrawItem Item;
     Item.ComponentTransform = Volume.GetComponentTransform();
-    const float MaxDistance = Volume.GetMaxDrawDistance();
-    if (MaxDistance > 0.0f && FVector::Dist(Item.ComponentTransform.GetLocation(), Where.ViewLocation) > MaxDistance)
-    {
-        return;
-    }
     Item.Texture = Volume.FindVolumeTexture();
     if (Item.Texture)
     {
@@ -155,6 +150,14 @@ void GatherVolume(const UHeterogeneousVolumeComponent& Volume, const FGatherFram
     else
     {
         Item.Resolution = Volume.GetVolumeResolution();
+    }
+    // The draw distance counts to the middle of the volume's box.
+    const FVector Middle = Item.ComponentTransform.TransformPosition(Item.FrameTransform.TransformPosition(
+        FVector(Item.Resolution.X, Item.Resolution.Y, Item.Resolution.Z) * 0.5));
+    const float MaxDistance = Volume.GetMaxDrawDistance();
+    if (MaxDistance > 0.0f && FVector::Dist(Middle, Where.ViewLocation) > MaxDistance)
+    {
+        return;
     }
     if (!Material->GetVectorParameterValue(FName("Color"), Item.Color))
     {

@@ -247,8 +247,14 @@ TEST_F(FVolumeGatherTest, VolumesBeyondTheirDrawDistanceOrWithoutAMaterialAreLef
     UHeterogeneousVolumeComponent* Near = AddVolume(FVector(900, 0, 0), Own);
     UHeterogeneousVolumeComponent* Far = AddVolume(FVector(5000, 0, 0), Own);
     AddVolume(FVector(500, 0, 0), nullptr);
-    Near->SetMaxDrawDistance(1000.0f);
-    Far->SetMaxDrawDistance(1000.0f);
+    // Its box starts 600 cm away but its middle lies 1100 cm away.
+    UHeterogeneousVolumeComponent* Long = AddVolume(FVector(600, 0, 0), Own);
+    Long->SetVolumeResolution(FIntVector(500, 1, 1));
+    Long->SetRelativeScale3D(FVector(2, 1, 1));
+    for (UHeterogeneousVolumeComponent* Volume : {Near, Far, Long})
+    {
+        Volume->SetMaxDrawDistance(1000.0f);
+    }
     const FRenderScene Scene = Gather();
     ASSERT_EQ(Scene.Volumes.size(), 1u);
     EXPECT_EQ(Scene.Volumes[0].ComponentTransform.GetLocation(), FVector(900, 0, 0));
