@@ -13,7 +13,7 @@ namespace
 {
 // The HUD opens the picker through its maker.
 [[maybe_unused]] const bool bMakerRegistered = [] {
-    VNHostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNGateway> Gateway,
+    Vorna::HostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNGateway> Gateway,
                                                  const std::vector<TWeakObjectPtr<AVNGateway>>& Destinations) {
         SVNDestinationMenu::FArguments Args;
         Args.OwningPlayer = Hosted.OwningPlayer;

@@ -15,7 +15,7 @@ namespace
 {
 // The HUD opens the picker through its maker.
 [[maybe_unused]] const bool bMakerRegistered = [] {
-    VNHostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNSmithy> Smithy) {
+    Vorna::HostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Hosted, TWeakObjectPtr<AVNSmithy> Smithy) {
         SVNForgeMenu::FArguments Args;
         Args.Owner = Hosted.OwningPlayer;
         Args.Smithy = Smithy;

@@ -26,7 +26,7 @@ namespace
 {
 // The HUD opens the menu through its maker.
 [[maybe_unused]] const bool bMakerRegistered = [] {
-    VNHostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Hosted) {
+    Vorna::HostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Hosted) {
         SVNMenu::FArguments Args;
         Args.OwningPlayer = Hosted.OwningPlayer;
         Args.OnClosed = Hosted.OnClosed;
