@@ -508,7 +508,7 @@ void SVNAdminPanel::DrawChoiceEditor(FVNSettingEditor& Editor)
         }
         ImGui::PushID(static_cast<int>(At));
         PushButtonTint(Editor.IsShownChoice(Choices[At]) ? ChosenTint : PlainTint);
-        const std::string Shown = VNSettingEditor::DisplayName(Choices[At], false);
+        const std::string Shown = Vorna::SettingEditor::DisplayName(Choices[At], false);
         if (ImGui::SmallButton(ButtonLabel(Shown, "c").c_str()))
         {
             Editor.Choose(Choices[At]);

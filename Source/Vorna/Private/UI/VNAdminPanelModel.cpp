@@ -362,7 +362,7 @@ void FVNAdminPanelModel::AddSection(std::string_view Section, int32 Index, std::
             {
                 continue;
             }
-            const std::string Display = VNSettingEditor::DisplayName(Row.Name, Row.Kind == Vorna::SettingKind::Bool);
+            const std::string Display = Vorna::SettingEditor::DisplayName(Row.Name, Row.Kind == Vorna::SettingKind::Bool);
             const std::string Labelled = std::string(Prefix) + Display;
             const auto Has = [&](std::string_view Text) { return VNString::FindIgnoreCase(Text, Filter) != std::string::npos; };
             if (!Filter.empty() && !Has(Display) && !Has(Row.Name) && !Has(Row.Group) && !Has(Labelled))

@@ -47,7 +47,7 @@ std::optional<float> Limit(float Value)
 }
 } // namespace
 
-namespace VNSettingEditor
+namespace Vorna::SettingEditor
 {
 std::string DisplayName(std::string_view Name, bool bBool)
 {
@@ -124,20 +124,20 @@ FVNSpinLimits LimitsOf(const FVNSettingRow& Row)
     Limits.Delta = bInteger ? 1.0f : 0.0f;
     return Limits;
 }
-} // namespace VNSettingEditor
+} // namespace Vorna::SettingEditor
 
 FVNSettingEditor::FVNSettingEditor(const FVNSettingRow& InRow, int32 InIndex, std::string_view InLabel,
                                    FChannelSource InChannel)
-    : Row(InRow), Key(MakeSettingKey(InRow, InIndex)), Kind(VNSettingEditor::KindOf(InRow)),
-      Limits(VNSettingEditor::LimitsOf(InRow)), Channel(std::move(InChannel))
+    : Row(InRow), Key(MakeSettingKey(InRow, InIndex)), Kind(Vorna::SettingEditor::KindOf(InRow)),
+      Limits(Vorna::SettingEditor::LimitsOf(InRow)), Channel(std::move(InChannel))
 {
-    Label = InLabel.empty() ? VNSettingEditor::DisplayName(Row.Name, Row.Kind == Vorna::SettingKind::Bool)
+    Label = InLabel.empty() ? Vorna::SettingEditor::DisplayName(Row.Name, Row.Kind == Vorna::SettingKind::Bool)
                             : std::string(InLabel);
 }
 
 bool FVNSettingEditor::IsHeld(bool bHasValue) const
 {
-    return bHasValue && (Hold.bSliding || FPlatformTime::Seconds() - Hold.EditedAt < VNSettingEditor::HoldSeconds);
+    return bHasValue && (Hold.bSliding || FPlatformTime::Seconds() - Hold.EditedAt < Vorna::SettingEditor::HoldSeconds);
 }
 
 std::string FVNSettingEditor::ShownText()
@@ -234,7 +234,7 @@ void FVNSettingEditor::Commit(float Value)
     Value = Limits.Max ? std::min(Value, *Limits.Max) : Value;
     Hold.Number = Value;
     Hold.EditedAt = FPlatformTime::Seconds();
-    if (const std::optional<std::string> Text = VNSettingEditor::ValueText(Value, Kind == EVNSettingEditorKind::Integer))
+    if (const std::optional<std::string> Text = Vorna::SettingEditor::ValueText(Value, Kind == EVNSettingEditorKind::Integer))
     {
         Send(*Text);
     }

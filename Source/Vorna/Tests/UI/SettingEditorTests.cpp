@@ -158,7 +158,7 @@ TEST_F(SettingEditor, SentNumbersAreFiniteAndInTheCatalogueTextForm)
     };
     for (const FCase& Case : Cases)
     {
-        const std::optional<std::string> Text = VNSettingEditor::ValueText(Case.Value, Case.bInteger);
+        const std::optional<std::string> Text = Vorna::SettingEditor::ValueText(Case.Value, Case.bInteger);
         EXPECT_EQ(Text.has_value(), Case.Sent != nullptr) << Case.Value;
         if (Text && Case.Sent)
         {
@@ -188,7 +188,7 @@ TEST_F(SettingEditor, LabelsAreTheNamesAsPeopleReadThem)
     };
     for (const FCase& Case : Cases)
     {
-        EXPECT_EQ(VNSettingEditor::DisplayName(Case.Name, Case.bBool), Case.Shown) << Case.Name;
+        EXPECT_EQ(Vorna::SettingEditor::DisplayName(Case.Name, Case.bBool), Case.Shown) << Case.Name;
     }
     EXPECT_EQ(EditorFor("Pathway.bWaves").GetLabel(), "Waves");
     EXPECT_EQ(EditorFor("Pathway.Challenge", "Challenge (1 = as tuned)").GetLabel(), "Challenge (1 = as tuned)");

@@ -47,7 +47,7 @@ struct FVNEditHold
     bool bSliding = false;
 };
 
-namespace VNSettingEditor
+namespace Vorna::SettingEditor
 {
 inline constexpr double HoldSeconds = 1.5;
 // The property name as a person reads it ("WalkSpeed" is "Walk Speed"); a bool's leading b
@@ -59,7 +59,7 @@ std::string DisplayName(std::string_view Name, bool bBool);
 std::optional<std::string> ValueText(float Value, bool bInteger);
 EVNSettingEditorKind KindOf(const FVNSettingRow& Row);
 FVNSpinLimits LimitsOf(const FVNSettingRow& Row);
-} // namespace VNSettingEditor
+} // namespace Vorna::SettingEditor
 
 class FVNSettingEditor
 {
