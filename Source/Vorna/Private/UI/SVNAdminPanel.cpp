@@ -2,6 +2,7 @@
 
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/UI/VNAdminChannel.h"
+#include "Vorna/UI/VNHostedWidgets.h"
 
 #include "UI/ImGuiCanvas.h"
 #include "UI/UIFonts.h"
@@ -92,6 +93,14 @@ std::string NumberFormat(float Value, const FVNSpinLimits& Limits)
     }
     return "%." + std::to_string(Digits) + "f";
 }
+
+// F12 and the pause menu's admin button open this panel through the HUD.
+const bool bMakerRegistered = [] {
+    VNHostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) -> std::shared_ptr<SWidget> {
+        return std::make_shared<SVNAdminPanel>(Args.OwningPlayer, Args.OnClosed);
+    };
+    return true;
+}();
 } // namespace
 
 SVNAdminPanel::SVNAdminPanel(TWeakObjectPtr<APlayerController> InOwningPlayer, std::function<void()> InOnClosed)
