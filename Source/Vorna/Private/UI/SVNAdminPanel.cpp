@@ -80,15 +80,16 @@ void Wipe(char* Bytes, size_t Size)
     }
 }
 
-// The fewest decimals from MinDigits to MaxDigits that show Value as rounded to MaxDigits.
+// The fewest decimals, from the least to the most the row shows, that keep Value as shown with the most.
 std::string NumberFormat(float Value, const FVNSpinLimits& Limits)
 {
-    int32 Digits = Limits.MaxFractionalDigits;
     char Text[64];
-    std::snprintf(Text, sizeof(Text), "%.*f", Digits, static_cast<double>(Value));
-    const std::string Full = Text;
-    while (Digits > Limits.MinFractionalDigits && Full[Full.size() - static_cast<size_t>(Limits.MaxFractionalDigits - Digits) - 1] == '0')
+    std::snprintf(Text, sizeof(Text), "%.*f", Limits.MaxFractionalDigits, static_cast<double>(Value));
+    std::string_view Shown = Text;
+    int32 Digits = Limits.MaxFractionalDigits;
+    while (Digits > Limits.MinFractionalDigits && Shown.back() == '0')
     {
+        Shown.remove_suffix(1);
         --Digits;
     }
     return "%." + std::to_string(Digits) + "f";
@@ -285,7 +286,7 @@ void SVNAdminPanel::DrawTabs()
     std::vector<std::string> Labels(FVNAdminPanelModel::TabLabels.begin(), FVNAdminPanelModel::TabLabels.end());
     ImGui::PushFont(FUIFonts::Get().GetFont(EFontFace::Bold, VNUI::PointsToPixels(12.0f) * Scale));
     size_t Clicked = 0;
-    if (DrawWrappedButtons(Labels, 12.0f, Clicked, [this](size_t Tab) { return Model->IsTabHighlighted(static_cast<int32>(Tab)); }))
+    if (DrawWrappedButtons(Labels, Clicked, [this](size_t Tab) { return Model->IsTabHighlighted(static_cast<int32>(Tab)); }))
     {
         Model->ClickTab(static_cast<int32>(Clicked));
     }
@@ -320,10 +321,9 @@ void SVNAdminPanel::DrawSearchRow()
     Remember("Put all back");
 }
 
-bool SVNAdminPanel::DrawWrappedButtons(const std::vector<std::string>& Labels, float Points, size_t& OutClicked,
+bool SVNAdminPanel::DrawWrappedButtons(const std::vector<std::string>& Labels, size_t& OutClicked,
                                        const std::function<bool(size_t)>& IsChosen)
 {
-    (void)Points;
     bool bClicked = false;
     const float Right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     const ImGuiStyle& Style = ImGui::GetStyle();
@@ -360,14 +360,13 @@ void SVNAdminPanel::DrawList()
     for (size_t At = 0; At < Items.size(); ++At)
     {
         ImGui::PushID(static_cast<int>(At));
-        DrawItem(Items[At], At);
+        DrawItem(Items[At]);
         ImGui::PopID();
     }
 }
 
-void SVNAdminPanel::DrawItem(const FVNAdminListItem& Item, size_t Position)
+void SVNAdminPanel::DrawItem(const FVNAdminListItem& Item)
 {
-    (void)Position;
     size_t Clicked = 0;
     switch (Item.Kind)
     {
@@ -386,19 +385,19 @@ void SVNAdminPanel::DrawItem(const FVNAdminListItem& Item, size_t Position)
         ImGui::PopFont();
         break;
     case EVNAdminListItemKind::Gateways:
-        if (DrawWrappedButtons(Item.Names, 12.0f, Clicked, nullptr))
+        if (DrawWrappedButtons(Item.Names, Clicked, nullptr))
         {
             Model->ClickGateway(Item.Names[Clicked]);
         }
         break;
     case EVNAdminListItemKind::ChallengePresets:
-        if (DrawWrappedButtons(Item.Names, 12.0f, Clicked, nullptr))
+        if (DrawWrappedButtons(Item.Names, Clicked, nullptr))
         {
             Model->ClickChallengePreset(static_cast<int32>(Clicked));
         }
         break;
     case EVNAdminListItemKind::Entries:
-        if (DrawWrappedButtons(Item.Names, 12.0f, Clicked,
+        if (DrawWrappedButtons(Item.Names, Clicked,
                                [&](size_t Index) { return Model->IsEntrySelected(Item.Text, static_cast<int32>(Index)); }))
         {
             Model->ClickEntry(Item.Text, static_cast<int32>(Clicked));

@@ -51,12 +51,12 @@ private:
     void DrawTabs();
     void DrawSearchRow();
     void DrawList();
-    void DrawItem(const FVNAdminListItem& Item, size_t Position);
+    void DrawItem(const FVNAdminListItem& Item);
     void DrawSettingRow(FVNSettingEditor& Editor);
     void DrawNumberEditor(FVNSettingEditor& Editor);
     void DrawChoiceEditor(FVNSettingEditor& Editor);
     // Buttons in rows that wrap at the available width; true for the clicked one in OutClicked.
-    bool DrawWrappedButtons(const std::vector<std::string>& Labels, float Points, size_t& OutClicked,
+    bool DrawWrappedButtons(const std::vector<std::string>& Labels, size_t& OutClicked,
                             const std::function<bool(size_t)>& IsChosen);
     void Remember(const std::string& Name);
     void ForgetPasswordBoxState();
