@@ -97,7 +97,7 @@ std::string NumberFormat(float Value, const FVNSpinLimits& Limits)
 
 // F12 and the pause menu's admin button open this panel through the HUD.
 const bool bMakerRegistered = [] {
-    VNHostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) -> std::shared_ptr<SWidget> {
+    Vorna::HostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) -> std::shared_ptr<SWidget> {
         return std::make_shared<SVNAdminPanel>(Args.OwningPlayer, Args.OnClosed);
     };
     return true;
