@@ -46,6 +46,8 @@ public:
     const std::shared_ptr<SWidget>& GetOpenWidget() const { return OpenWidgetPtr; }
 
     void EndPlay(EEndPlayReason Reason) override;
+    // Console: switches the heads-up display's drawing off and on (pictures of the world alone).
+    void ShowHUD() { bShowHUD = !bShowHUD; }
 
     // Drawing (VNHUDDrawing.cpp): every frame, from the pawn, its components, the player
     // states and the settings; nothing is kept between frames but NextBeepTime.
