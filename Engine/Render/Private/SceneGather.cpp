@@ -9,11 +9,16 @@
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
+#include "Render/TextureRenderTargetCube.h"
 
 #include "World/World.h"
 
+#include <algorithm>
+
 namespace
 {
+const FName CubeMapTextureName("CubeMapTexture");
+
 bool IsOwnedBy(const UPrimitiveComponent& Primitive, const AActor* ViewActor)
 {
     if (!ViewActor)
@@ -44,6 +49,22 @@ void GatherMaterial(const UMeshComponent& Mesh, FLinearColor& OutColor, float& O
     }
 }
 
+// A view-ray cube material shows its "CubeMapTexture" (black while it has none).
+void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
+{
+    const UMaterialInterface* Material = Mesh.GetMaterial(0);
+    if (!Material || !Material->IsCubeViewRay())
+    {
+        return;
+    }
+    Item.bCubeViewRay = true;
+    UTexture* Texture = nullptr;
+    if (Material->GetTextureParameterValue(CubeMapTextureName, Texture))
+    {
+        Item.CubeMap = Cast<UTextureRenderTargetCube>(Texture);
+    }
+}
+
 void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
 {
     const UStaticMesh* Asset = Mesh.GetStaticMesh();
@@ -55,6 +76,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     Item.Shape = Asset->GetShape();
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow);
+    GatherCubeView(Mesh, Item);
     Out.Meshes.push_back(Item);
 }
 
@@ -179,7 +201,13 @@ bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FScene
         return false;
     }
     const bool bOwned = IsOwnedBy(Primitive, View.ViewActor);
-    return !(Primitive.bOwnerNoSee && bOwned) && !(Primitive.bOnlyOwnerSee && !bOwned);
+    if ((Primitive.bOwnerNoSee && bOwned) || (Primitive.bOnlyOwnerSee && !bOwned))
+    {
+        return false;
+    }
+    return !View.HiddenPrimitives ||
+           std::none_of(View.HiddenPrimitives->begin(), View.HiddenPrimitives->end(),
+                        [&Primitive](const TWeakObjectPtr<UPrimitiveComponent>& Hidden) { return Hidden.Get() == &Primitive; });
 }
 
 void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)

@@ -4,9 +4,12 @@
 // own colour at full light). A material instance looks a parameter up in
 // itself first, then in its parent.
 // The engine's basic-shape material ("/Engine/BasicShapes/BasicShapeMaterial")
-// is built in: white, no glow.
+// is built in: white, no glow. So is the view-ray cube material
+// ("/Engine/EngineMaterials/CubeViewRay"): unlit, it shows its texture
+// "CubeMapTexture" as seen along each view ray (a portal onto a captured view).
 #pragma once
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
 
 #include "Core/Color.h"
 #include "Core/Name.h"
@@ -15,16 +18,21 @@
 #include <string_view>
 #include <vector>
 
-// Named values of one material or instance.
+class UTexture;
+
+// Named values of one material or instance. Textures are held weakly: the material never keeps one alive.
 struct FMaterialParameters
 {
     std::vector<std::pair<FName, FLinearColor>> Vectors;
     std::vector<std::pair<FName, float>> Scalars;
+    std::vector<std::pair<FName, TWeakObjectPtr<UTexture>>> Textures;
 
     void SetVector(FName Name, const FLinearColor& Value);
     void SetScalar(FName Name, float Value);
+    void SetTexture(FName Name, UTexture* Value);
     std::optional<FLinearColor> FindVector(FName Name) const;
     std::optional<float> FindScalar(FName Name) const;
+    std::optional<UTexture*> FindTexture(FName Name) const;
 };
 
 class UMaterialInterface : public UObject
@@ -34,6 +42,10 @@ public:
     // False (Out untouched) when neither this material nor a parent has the parameter.
     virtual bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const;
     virtual bool GetScalarParameterValue(FName Name, float& OutValue) const;
+    // A texture set to null (or gone) is found, as null.
+    virtual bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const;
+    // Drawn as the view-ray cube material rather than lit colour.
+    virtual bool IsCubeViewRay() const { return false; }
 
     // What the renderer draws with: "Color", else "Colour", else white; "Glow", else 0.
     FLinearColor GetBaseColor() const;
@@ -46,11 +58,15 @@ class UMaterial : public UMaterialInterface
 public:
     bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+    bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
+    bool IsCubeViewRay() const override { return bCubeViewRay; }
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;
+    bool bCubeViewRay = false;
 
     static UMaterial* GetBasicShapeMaterial();
+    static UMaterial* GetCubeViewRayMaterial();
     // A built-in or registered material by asset path or bare name; null when there is none.
     static UMaterial* FindMaterial(std::string_view Path);
     // Makes Material findable by Path (case-insensitive) until replaced; null removes it.

@@ -15,6 +15,7 @@
 
 class UProceduralMeshComponent;
 class USkeletalMesh;
+class UTextureRenderTargetCube;
 
 struct FMeshDrawItem
 {
@@ -22,6 +23,9 @@ struct FMeshDrawItem
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    // Unlit: shows CubeMap along each view ray (black without one). Valid while the frame is drawn.
+    bool bCubeViewRay = false;
+    const UTextureRenderTargetCube* CubeMap = nullptr;
 };
 
 struct FProceduralDrawItem
