@@ -44,7 +44,9 @@ client() {
   eval "pid_$name=$!"
 }
 
-to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Old Mill; wait 1.5; VornaAdminGoto Stonegate; wait 0.5"
+# The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
+to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
+VornaAdminGoto Stonegate; wait 0.5"
 # Every half second: back to Stonegate and a push ahead (+X). Before the trip the push stays
 # inside the gathering ring; inside the corridor the admin's Go to is refused, so the pushes
 # walk the player along it to the far end.
