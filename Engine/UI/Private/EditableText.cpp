@@ -1,0 +1,61 @@
+#include "UI/Widgets.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Zeroes bytes in a way the optimiser keeps even when the buffer dies next.
+void Wipe(char* Data, size_t Size)
+{
+    volatile char* Bytes = Data;
+    for (size_t Index = 0; Index < Size; ++Index)
+    {
+        Bytes[Index] = 0;
+    }
+}
+
+bool IsContinuationByte(char Byte)
+{
+    return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80;
+}
+} // namespace
+
+FEditableText::FEditableText(size_t InMaxBytes) : Buffer(std::max<size_t>(InMaxBytes, 1) + 1, '\0') {}
+
+FEditableText::~FEditableText()
+{
+    Wipe(Buffer.data(), Buffer.size());
+}
+
+std::string_view FEditableText::Get() const
+{
+    return std::string_view(Buffer.data(), std::strlen(Buffer.data()));
+}
+
+void FEditableText::Set(std::string_view Text)
+{
+    size_t Length = std::min(Text.size(), GetMaxBytes());
+    if (Length < Text.size())
+    {
+        while (Length > 0 && IsContinuationByte(Text[Length]))
+        {
+            --Length;
+        }
+    }
+    Wipe(Buffer.data(), Buffer.size());
+    std::memcpy(Buffer.data(), Text.data(), Length);
+}
+
+void FEditableText::Clear()
+{
+    Wipe(Buffer.data(), Buffer.size());
+}
+
+void FEditableText::FocusNextTick()
+{
+    bFocusPending = true;
+    FocusRequestFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+}
