@@ -127,7 +127,9 @@ void AVNGateway::SetUpPortalView()
 
 void AVNGateway::CapturePortalView()
 {
-    if (PortalViewCapture && PortalViewTarget)
+    // Only a portal shows the view: without one the capture waits until a portal material comes into use.
+    bCaptureDue = PortalViewCapture && PortalViewTarget && !PortalLook;
+    if (PortalViewCapture && PortalViewTarget && PortalLook)
     {
         PortalViewCapture->CaptureScene();
     }
@@ -157,11 +159,19 @@ void AVNGateway::ApplyLook()
         Portal->SetRelativeScale3D(FVector(Settings->PortalSize, Settings->PortalSize, 1.0));
         Portal->SetMaterial(0, PortalLook);
     }
+    else
+    {
+        PortalLook = nullptr;
+    }
     if (Portal)
     {
         Portal->SetVisibility(PortalMaterial != nullptr, true);
     }
     Disc->SetVisibility(PortalMaterial == nullptr, true);
+    if (PortalMaterial && bCaptureDue)
+    {
+        CapturePortalView();
+    }
     if (!PortalMaterial)
     {
         UMaterialInstanceDynamic* DiscLook = UMaterialInstanceDynamic::Create(UMaterial::GetBasicShapeMaterial(), this);

@@ -89,6 +89,7 @@ TEST_F(FGatewayLookTest, APortalMaterialFillsTheArchWithTheCapturedViewUntilPort
 
 TEST_F(FGatewayLookTest, TheViewIsCapturedOnceASecondAfterPlayBeginsWithoutThePortalOrDisc)
 {
+    UsePortals(true);
     // A gateway that begins play now.
     AVNGateway* Late = AddGateway("Late Gate", FVector(-5000.0, 3000.0, 0.0));
     USceneCaptureComponentCube* Capture = Late->PortalViewCapture;
@@ -107,6 +108,19 @@ TEST_F(FGatewayLookTest, TheViewIsCapturedOnceASecondAfterPlayBeginsWithoutThePo
     USceneCaptureComponentCube::TakePendingCaptures(*World);
     StepSeconds(3.0);
     EXPECT_FALSE(Capture->IsCapturePending()) << "captured again";
+}
+
+TEST_F(FGatewayLookTest, WithoutAPortalTheCaptureWaitsUntilOneComesIntoUse)
+{
+    AVNGateway* Late = AddGateway("Late Gate", FVector(-5000.0, 3000.0, 0.0));
+    StepSeconds(1.5);
+    EXPECT_FALSE(Late->PortalViewCapture->IsCapturePending()) << "nothing shows the view";
+    UsePortals(true);
+    Late->ApplyLook();
+    EXPECT_TRUE(Late->PortalViewCapture->IsCapturePending());
+    USceneCaptureComponentCube::TakePendingCaptures(*World);
+    Late->ApplyLook();
+    EXPECT_FALSE(Late->PortalViewCapture->IsCapturePending()) << "captured again";
 }
 
 TEST_F(FGatewayLookTest, ADedicatedServerKeepsNoViewAndAsksForNoCapture)

@@ -6,8 +6,9 @@
 // Its look is its own parts (pillars, lintel, the name above the arch, and a
 // portal or a plain glowing disc filling the arch), all under Base. On a
 // machine that draws, one cube capture of its surroundings, a second after it
-// begins play, fills PortalViewTarget: its own portal and the far end of a
-// corridor leading here show it. The gateway owns the target and its
+// begins play (or once a portal comes into use, when none showed it then),
+// fills PortalViewTarget: its own portal and the far end of a corridor leading
+// here show it. The gateway owns the target and its
 // materials. Destination is a reference, which map text cannot hold: a map
 // names it by the other gateway's id (DestinationId), resolved when play begins.
 #pragma once
@@ -52,7 +53,8 @@ public:
     // The label's text, and the portal (with the captured view when there is one) or the disc in Glow,
     // from the gateway settings; again after an admin's change of a portal setting.
     void ApplyLook();
-    // One capture of the surroundings into PortalViewTarget, when both it and the capture exist.
+    // One capture of the surroundings into PortalViewTarget, when both it and the capture exist and a portal
+    // shows it; without a portal it is made once one comes into use.
     void CapturePortalView();
 
     USceneComponent* Base = nullptr;
@@ -86,4 +88,6 @@ private:
     void SetUpPortalView();
 
     FTimerHandle PortalCaptureTimer;
+    // The capture's time came while no portal showed it.
+    bool bCaptureDue = false;
 };
