@@ -68,6 +68,11 @@ std::optional<UTexture*> FMaterialParameters::FindTexture(FName Name) const
     return Found ? std::optional<UTexture*>(Found->Get()) : std::nullopt;
 }
 
+void FMaterialParameters::SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value)
+{
+    SetNamed(VolumeTextures, Name, Value);
+}
+
 std::optional<FLinearColor> FMaterialParameters::FindVector(FName Name) const
 {
     return FindNamed(Vectors, Name);
@@ -91,6 +96,23 @@ bool UMaterialInterface::GetScalarParameterValue(FName, float&) const
 bool UMaterialInterface::GetTextureParameterValue(FName, UTexture*&) const
 {
     return false;
+}
+
+UAnimatedVolumeTexture* UMaterialInterface::FindVolumeTexture() const
+{
+    return nullptr;
+}
+
+UAnimatedVolumeTexture* UMaterial::FindVolumeTexture() const
+{
+    for (const auto& [Name, Texture] : Defaults.VolumeTextures)
+    {
+        if (Texture)
+        {
+            return Texture;
+        }
+    }
+    return nullptr;
 }
 
 FLinearColor UMaterialInterface::GetBaseColor() const

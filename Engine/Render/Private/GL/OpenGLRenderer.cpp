@@ -1,8 +1,8 @@
 // FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
 // shapes, procedural sections and skinned meshes (lit by the sun, a sky-and-ground ambient and
-// up to eight nearby point lights each, fogged), then the unlit surfaces that
-// show a cube target along the view ray, then the sky behind them, then world
-// text. RenderCubeFace draws a scene into one face of a cube target, whose
+// up to eight nearby point lights each that share a lighting channel, fogged), then the unlit
+// surfaces that show a cube target along the view ray, then the sky behind them, then the cloud
+// volumes, then world text. RenderCubeFace draws a scene into one face of a cube target, whose
 // picture the renderer makes on first use and keeps.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
@@ -15,6 +15,7 @@
 #include "GL/GLSkinnedMesh.h"
 #include "GL/GLShaderSources.h"
 #include "GL/GLText.h"
+#include "GL/GLVolumes.h"
 
 #include "Animation/SkeletalMesh.h"
 #include "Render/ProceduralMeshComponent.h"
@@ -107,7 +108,7 @@ private:
     void SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View);
     bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
     void SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
-                        const FVector& Camera);
+                        const FVector& Camera, uint8 Channels);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
@@ -123,6 +124,7 @@ private:
     FGLProgram SkyProgram;
     FGLProgram CubeViewProgram;
     std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
+    FGLVolumes Volumes;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
@@ -152,7 +154,7 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
     }
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
-        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) ||
+        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
         !CubeViewProgram.Build("cube view", VNShaders::MeshVertex, VNShaders::CubeViewFragment, OutError))
     {
         return false;
@@ -222,6 +224,11 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     DrawSky(Scene, View);
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
+    const FVector Camera = View.ViewInfo.Location;
+    Stats.VolumesDrawn = Volumes.Draw(Scene, View, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
+        [this, &Scene, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
+            SetPointLights(Program, Scene, Centre, Radius, Camera, Channels);
+        });
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
     Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
@@ -295,7 +302,7 @@ bool FOpenGLRenderer::IsInView(const FSceneView& View, const FVector& Centre, do
 }
 
 void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
-                                     const FVector& Camera)
+                                     const FVector& Camera, uint8 Channels)
 {
     struct FNear
     {
@@ -307,7 +314,7 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     for (const FPointLightItem& Light : Scene.PointLights)
     {
         const double Gap = FVector::Dist(Light.Location, Centre) - Radius;
-        if (Gap >= Light.Radius)
+        if (Gap >= Light.Radius || (Light.LightingChannels & Channels) == 0)
         {
             continue;
         }
@@ -373,7 +380,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             ++Stats.MeshesCulled;
             continue;
         }
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
@@ -490,7 +497,7 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
@@ -533,7 +540,7 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
             Entry.Mesh->Upload(*Item.Mesh);
         }
         Entry.LastFrame = Stats.FramesDrawn;
-        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
                                    Item.Skin.front().M);

@@ -3,6 +3,8 @@
 // linear light, the scalar "Glow" makes it shine by itself (0 none, 1 its
 // own colour at full light). A material instance looks a parameter up in
 // itself first, then in its parent.
+// A cloud material may also carry animated volume textures by name (a
+// parameter may be declared with no texture yet).
 // The engine's basic-shape material ("/Engine/BasicShapes/BasicShapeMaterial")
 // is built in: white, no glow. So is the view-ray cube material
 // ("/Engine/EngineMaterials/CubeViewRay"): unlit, it shows its texture
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class UAnimatedVolumeTexture;
 class UTexture;
 
 // Named values of one material or instance. Textures are held weakly: the material never keeps one alive.
@@ -26,10 +29,13 @@ struct FMaterialParameters
     std::vector<std::pair<FName, FLinearColor>> Vectors;
     std::vector<std::pair<FName, float>> Scalars;
     std::vector<std::pair<FName, TWeakObjectPtr<UTexture>>> Textures;
+    // In declaration order; a null value is a parameter without a texture.
+    std::vector<std::pair<FName, UAnimatedVolumeTexture*>> VolumeTextures;
 
     void SetVector(FName Name, const FLinearColor& Value);
     void SetScalar(FName Name, float Value);
     void SetTexture(FName Name, UTexture* Value);
+    void SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value);
     std::optional<FLinearColor> FindVector(FName Name) const;
     std::optional<float> FindScalar(FName Name) const;
     std::optional<UTexture*> FindTexture(FName Name) const;
@@ -46,6 +52,8 @@ public:
     virtual bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const;
     // Drawn as the view-ray cube material rather than lit colour.
     virtual bool IsCubeViewRay() const { return false; }
+    // The value of the first volume-texture parameter that has one, else null.
+    virtual UAnimatedVolumeTexture* FindVolumeTexture() const;
 
     // What the renderer draws with: "Color", else "Colour", else white; "Glow", else 0.
     FLinearColor GetBaseColor() const;
@@ -60,6 +68,7 @@ public:
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
     bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
     bool IsCubeViewRay() const override { return bCubeViewRay; }
+    UAnimatedVolumeTexture* FindVolumeTexture() const override;
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;
