@@ -1,5 +1,6 @@
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
+#include "Render/TextureRenderTargetCube.h"
 
 #include "Object/Reflection.h"
 
@@ -56,6 +57,17 @@ void FMaterialParameters::SetScalar(FName Name, float Value)
     SetNamed(Scalars, Name, Value);
 }
 
+void FMaterialParameters::SetTexture(FName Name, UTexture* Value)
+{
+    SetNamed(Textures, Name, TWeakObjectPtr<UTexture>(Value));
+}
+
+std::optional<UTexture*> FMaterialParameters::FindTexture(FName Name) const
+{
+    const std::optional<TWeakObjectPtr<UTexture>> Found = FindNamed(Textures, Name);
+    return Found ? std::optional<UTexture*>(Found->Get()) : std::nullopt;
+}
+
 void FMaterialParameters::SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value)
 {
     SetNamed(VolumeTextures, Name, Value);
@@ -77,6 +89,11 @@ bool UMaterialInterface::GetVectorParameterValue(FName, FLinearColor&) const
 }
 
 bool UMaterialInterface::GetScalarParameterValue(FName, float&) const
+{
+    return false;
+}
+
+bool UMaterialInterface::GetTextureParameterValue(FName, UTexture*&) const
 {
     return false;
 }
@@ -135,6 +152,27 @@ bool UMaterial::GetScalarParameterValue(FName Name, float& OutValue) const
     return Found.has_value();
 }
 
+bool UMaterial::GetTextureParameterValue(FName Name, UTexture*& OutValue) const
+{
+    const std::optional<UTexture*> Found = Defaults.FindTexture(Name);
+    if (Found)
+    {
+        OutValue = *Found;
+    }
+    return Found.has_value();
+}
+
+UMaterial* UMaterial::GetCubeViewRayMaterial()
+{
+    static UMaterial* Material = [] {
+        UMaterial* Made = NewObject<UMaterial>(GetTransientPackage(), nullptr, "CubeViewRay");
+        Made->bCubeViewRay = true;
+        Made->Defaults.SetTexture("CubeMapTexture", nullptr);
+        return Made;
+    }();
+    return Material;
+}
+
 UMaterial* UMaterial::GetBasicShapeMaterial()
 {
     static UMaterial* Material = [] {
@@ -183,6 +221,13 @@ UMaterial* UMaterial::FindMaterial(std::string_view Path)
             return GetBasicShapeMaterial();
         }
     }
+    for (std::string_view Known : {"/Engine/EngineMaterials/CubeViewRay.CubeViewRay", "/Engine/EngineMaterials/CubeViewRay"})
+    {
+        if (VNString::EqualsIgnoreCase(Name, Known))
+        {
+            return GetCubeViewRayMaterial();
+        }
+    }
     return nullptr;
 }
 
@@ -204,6 +249,16 @@ bool UMaterialInstanceDynamic::GetVectorParameterValue(FName Name, FLinearColor&
         return true;
     }
     return Parent && Parent->GetVectorParameterValue(Name, OutValue);
+}
+
+bool UMaterialInstanceDynamic::GetTextureParameterValue(FName Name, UTexture*& OutValue) const
+{
+    if (const std::optional<UTexture*> Found = Overrides.FindTexture(Name))
+    {
+        OutValue = *Found;
+        return true;
+    }
+    return Parent && Parent->GetTextureParameterValue(Name, OutValue);
 }
 
 bool UMaterialInstanceDynamic::GetScalarParameterValue(FName Name, float& OutValue) const

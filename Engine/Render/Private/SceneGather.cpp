@@ -11,13 +11,17 @@
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
+#include "Render/TextureRenderTargetCube.h"
 
 #include "World/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+const FName CubeMapTextureName("CubeMapTexture");
+
 // What a volume needs to know of the frame it is gathered for.
 struct FGatherFrame
 {
@@ -55,6 +59,22 @@ void GatherMaterial(const UMeshComponent& Mesh, FLinearColor& OutColor, float& O
     }
 }
 
+// A view-ray cube material shows its "CubeMapTexture" (black while it has none).
+void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
+{
+    const UMaterialInterface* Material = Mesh.GetMaterial(0);
+    if (!Material || !Material->IsCubeViewRay())
+    {
+        return;
+    }
+    Item.bCubeViewRay = true;
+    UTexture* Texture = nullptr;
+    if (Material->GetTextureParameterValue(CubeMapTextureName, Texture))
+    {
+        Item.CubeMap = Cast<UTextureRenderTargetCube>(Texture);
+    }
+}
+
 void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
 {
     const UStaticMesh* Asset = Mesh.GetStaticMesh();
@@ -67,6 +87,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow);
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    GatherCubeView(Mesh, Item);
     Out.Meshes.push_back(Item);
 }
 
@@ -250,7 +271,13 @@ bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FScene
         return false;
     }
     const bool bOwned = IsOwnedBy(Primitive, View.ViewActor);
-    return !(Primitive.bOwnerNoSee && bOwned) && !(Primitive.bOnlyOwnerSee && !bOwned);
+    if ((Primitive.bOwnerNoSee && bOwned) || (Primitive.bOnlyOwnerSee && !bOwned))
+    {
+        return false;
+    }
+    return !View.HiddenPrimitives ||
+           std::none_of(View.HiddenPrimitives->begin(), View.HiddenPrimitives->end(),
+                        [&Primitive](const TWeakObjectPtr<UPrimitiveComponent>& Hidden) { return Hidden.Get() == &Primitive; });
 }
 
 void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)

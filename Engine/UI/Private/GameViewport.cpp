@@ -5,6 +5,7 @@
 #include "UILog.h"
 
 #include "Render/RenderLog.h"
+#include "Render/SceneCapture.h"
 #include "Render/SceneGather.h"
 #include "Render/Screenshot.h"
 
@@ -307,6 +308,8 @@ void FGameViewport::Draw(UWorld* World, float DeltaSeconds)
     }
     if (World)
     {
+        // Captures asked for since the last frame are drawn first, so this frame already shows them.
+        VNScene::DrawPendingCaptures(*World, *Renderer, Scene);
         VNScene::GatherScene(*World, LastView, Scene);
     }
     else

@@ -114,6 +114,20 @@ void main()
 }
 )";
 
+// The view-ray cube material: the cube's picture along the ray from the camera (world X, Y, Z sample it as
+// X, Z, Y). The picture was drawn by the mesh shader, so it is sRGB-encoded already.
+const char* const CubeViewFragment = VN_GLSL_HEADER R"(
+in vec3 vRelative;
+uniform samplerCube uCube;
+uniform int uHasCube;
+out vec4 oColor;
+void main()
+{
+    vec3 Ray = normalize(vRelative);
+    oColor = uHasCube == 1 ? vec4(texture(uCube, vec3(Ray.x, Ray.z, Ray.y)).rgb, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+)";
+
 const char* const SkyVertex = VN_GLSL_HEADER R"(
 out vec2 vClip;
 void main()

@@ -1,12 +1,15 @@
 // FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
 // shapes, procedural sections and skinned meshes (lit by the sun, a sky-and-ground ambient and
-// up to eight nearby point lights each that share a lighting channel, fogged), then the sky
-// behind them, then the cloud volumes, then world text.
+// up to eight nearby point lights each that share a lighting channel, fogged), then the unlit
+// surfaces that show a cube target along the view ray, then the sky behind them, then the cloud
+// volumes, then world text. RenderCubeFace draws a scene into one face of a cube target, whose
+// picture the renderer makes on first use and keeps.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
 // component is no longer drawn; a skeletal mesh's vertices are uploaded once
 // and kept while it is drawn, and only its bone matrices go up each frame.
 #include "GL/GLApi.h"
+#include "GL/GLCubeTarget.h"
 #include "GL/GLMesh.h"
 #include "GL/GLProgram.h"
 #include "GL/GLSkinnedMesh.h"
@@ -20,6 +23,7 @@
 #include "Render/RenderScene.h"
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
+#include "Render/TextureRenderTargetCube.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +98,8 @@ public:
     const char* GetRendererName() const override { return "OpenGL"; }
     void BeginFrame(int32 SizeX, int32 SizeY) override;
     void RenderScene(const FRenderScene& Scene, const FSceneView& View) override;
+    void RenderCubeFace(const FRenderScene& Scene, const FSceneView& View, const UTextureRenderTargetCube& Target,
+                        int32 Face) override;
     bool ReadPixels(FImage& OutImage, std::string& OutError) override;
     void Finish() override { GetGL().glFinish(); }
 
@@ -104,6 +110,8 @@ private:
     void SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
                         const FVector& Camera, uint8 Channels);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
+    FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
@@ -114,6 +122,8 @@ private:
     FGLProgram SkinnedProgram;
     std::unordered_map<uint64, FSkinnedCacheEntry> Skinned;
     FGLProgram SkyProgram;
+    FGLProgram CubeViewProgram;
+    std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
     FGLVolumes Volumes;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
@@ -144,7 +154,8 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
     }
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
-        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError))
+        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
+        !CubeViewProgram.Build("cube view", VNShaders::MeshVertex, VNShaders::CubeViewFragment, OutError))
     {
         return false;
     }
@@ -206,6 +217,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     DrawMeshes(Scene, View);
     DrawProceduralMeshes(Scene, View);
     DrawSkeletalMeshes(Scene, View);
+    DrawCubeViews(Scene, View);
     // The sky last, at the far plane: only where nothing was drawn (software rasterisers save most).
     GL.glDepthFunc(GL_LEQUAL);
     GL.glDepthMask(GL_FALSE);
@@ -359,6 +371,10 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
         const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        if (Item.bCubeViewRay)
+        {
+            continue;
+        }
         if (Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
         {
             ++Stats.MeshesCulled;
@@ -369,6 +385,87 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
     }
+}
+
+void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView& View)
+{
+    FGLApi& GL = GetGL();
+    const FVector& Camera = View.ViewInfo.Location;
+    bool bStarted = false;
+    for (const FMeshDrawItem& Item : Scene.Meshes)
+    {
+        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        if (!Item.bCubeViewRay || Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
+        {
+            Stats.MeshesCulled += Item.bCubeViewRay ? 1 : 0;
+            continue;
+        }
+        if (!bStarted)
+        {
+            CubeViewProgram.Use();
+            const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
+            GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
+            GL.glUniform1i(CubeViewProgram.Uniform("uCube"), 0);
+            GL.glActiveTexture(GL_TEXTURE0);
+            bStarted = true;
+        }
+        // A target never drawn has no picture yet: black.
+        const FGLCubeTarget* Target = Item.CubeMap && Item.CubeMap->CaptureCount > 0 ? FindCubeTarget(*Item.CubeMap, false) : nullptr;
+        GL.glBindTexture(GL_TEXTURE_CUBE_MAP, Target ? Target->GetTexture() : 0);
+        GL.glUniform1i(CubeViewProgram.Uniform("uHasCube"), Target ? 1 : 0);
+        GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
+        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        ++Stats.MeshesDrawn;
+    }
+    if (bStarted)
+    {
+        GL.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        MeshProgram.Use();
+    }
+}
+
+FGLCubeTarget* FOpenGLRenderer::FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake)
+{
+    const auto Found = CubeTargets.find(Target.GetResourceKey());
+    if (Found != CubeTargets.end() && Found->second->GetSize() == Target.GetSize())
+    {
+        return Found->second.get();
+    }
+    if (!bMake)
+    {
+        return nullptr;
+    }
+    auto Made = std::make_unique<FGLCubeTarget>();
+    std::string Error;
+    if (!Made->Create(Target.GetSize(), Error))
+    {
+        VN_LOG(LogRender, Warning, "%s", Error.c_str());
+        return nullptr;
+    }
+    FGLCubeTarget* Kept = Made.get();
+    CubeTargets[Target.GetResourceKey()] = std::move(Made);
+    return Kept;
+}
+
+void FOpenGLRenderer::RenderCubeFace(const FRenderScene& Scene, const FSceneView& View, const UTextureRenderTargetCube& Target,
+                                     int32 Face)
+{
+    FGLCubeTarget* Cube = Face >= 0 && Face < 6 ? FindCubeTarget(Target, true) : nullptr;
+    FGLApi& GL = GetGL();
+    if (!Cube || !Cube->BindFace(Face))
+    {
+        GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    GL.glDepthMask(GL_TRUE);
+    GL.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame's own figures stay those of the frames on screen.
+    const FRenderStats Kept = Stats;
+    RenderScene(Scene, View);
+    Stats = Kept;
+    GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
 }
 
 FProceduralCacheEntry& FOpenGLRenderer::UpdateProcedural(const FProceduralDrawItem& Item)

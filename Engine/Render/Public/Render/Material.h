@@ -6,9 +6,12 @@
 // A cloud material may also carry animated volume textures by name (a
 // parameter may be declared with no texture yet).
 // The engine's basic-shape material ("/Engine/BasicShapes/BasicShapeMaterial")
-// is built in: white, no glow.
+// is built in: white, no glow. So is the view-ray cube material
+// ("/Engine/EngineMaterials/CubeViewRay"): unlit, it shows its texture
+// "CubeMapTexture" as seen along each view ray (a portal onto a captured view).
 #pragma once
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
 
 #include "Core/Color.h"
 #include "Core/Name.h"
@@ -18,20 +21,24 @@
 #include <vector>
 
 class UAnimatedVolumeTexture;
+class UTexture;
 
-// Named values of one material or instance.
+// Named values of one material or instance. Textures are held weakly: the material never keeps one alive.
 struct FMaterialParameters
 {
     std::vector<std::pair<FName, FLinearColor>> Vectors;
     std::vector<std::pair<FName, float>> Scalars;
+    std::vector<std::pair<FName, TWeakObjectPtr<UTexture>>> Textures;
     // In declaration order; a null value is a parameter without a texture.
     std::vector<std::pair<FName, UAnimatedVolumeTexture*>> VolumeTextures;
 
     void SetVector(FName Name, const FLinearColor& Value);
     void SetScalar(FName Name, float Value);
+    void SetTexture(FName Name, UTexture* Value);
     void SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value);
     std::optional<FLinearColor> FindVector(FName Name) const;
     std::optional<float> FindScalar(FName Name) const;
+    std::optional<UTexture*> FindTexture(FName Name) const;
 };
 
 class UMaterialInterface : public UObject
@@ -41,6 +48,10 @@ public:
     // False (Out untouched) when neither this material nor a parent has the parameter.
     virtual bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const;
     virtual bool GetScalarParameterValue(FName Name, float& OutValue) const;
+    // A texture set to null (or gone) is found, as null.
+    virtual bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const;
+    // Drawn as the view-ray cube material rather than lit colour.
+    virtual bool IsCubeViewRay() const { return false; }
     // The value of the first volume-texture parameter that has one, else null.
     virtual UAnimatedVolumeTexture* FindVolumeTexture() const;
 
@@ -55,12 +66,16 @@ class UMaterial : public UMaterialInterface
 public:
     bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+    bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
+    bool IsCubeViewRay() const override { return bCubeViewRay; }
     UAnimatedVolumeTexture* FindVolumeTexture() const override;
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;
+    bool bCubeViewRay = false;
 
     static UMaterial* GetBasicShapeMaterial();
+    static UMaterial* GetCubeViewRayMaterial();
     // A built-in or registered material by asset path or bare name; null when there is none.
     static UMaterial* FindMaterial(std::string_view Path);
     // Makes Material findable by Path (case-insensitive) until replaced; null removes it.

@@ -13,11 +13,14 @@ public:
 
     void SetVectorParameterValue(FName Name, const FLinearColor& Value) { Overrides.SetVector(Name, Value); }
     void SetScalarParameterValue(FName Name, float Value) { Overrides.SetScalar(Name, Value); }
+    void SetTextureParameterValue(FName Name, UTexture* Value) { Overrides.SetTexture(Name, Value); }
     // Only what was set on this instance; the parent's values stay.
     void ClearParameterValues() { Overrides = FMaterialParameters(); }
 
     bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+    bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
+    bool IsCubeViewRay() const override { return Parent && Parent->IsCubeViewRay(); }
     UAnimatedVolumeTexture* FindVolumeTexture() const override { return Parent ? Parent->FindVolumeTexture() : nullptr; }
 
     UMaterialInterface* GetParent() const { return Parent; }

@@ -17,6 +17,7 @@
 class UAnimatedVolumeTexture;
 class UProceduralMeshComponent;
 class USkeletalMesh;
+class UTextureRenderTargetCube;
 
 // Lighting channels are bit masks (bit n for channel n): a point light lights a
 // draw only when their masks share a bit.
@@ -27,6 +28,9 @@ struct FMeshDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    // Unlit: shows CubeMap along each view ray (black without one). Valid while the frame is drawn.
+    bool bCubeViewRay = false;
+    const UTextureRenderTargetCube* CubeMap = nullptr;
 };
 
 struct FProceduralDrawItem

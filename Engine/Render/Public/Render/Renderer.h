@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class UTextureRenderTargetCube;
 struct FRenderScene;
 struct FSceneView;
 
@@ -34,6 +35,9 @@ public:
 
     virtual void BeginFrame(int32 SizeX, int32 SizeY) = 0;
     virtual void RenderScene(const FRenderScene& Scene, const FSceneView& View) = 0;
+    // Draws the scene into face Face (0..5) of the cube target, whose picture the renderer makes on first use
+    // and keeps; call it outside a frame (before BeginFrame). Nothing on a renderer that keeps no pictures.
+    virtual void RenderCubeFace(const FRenderScene&, const FSceneView&, const UTextureRenderTargetCube&, int32) {}
     // The frame as drawn so far; false with a reason when there is no picture.
     virtual bool ReadPixels(FImage& OutImage, std::string& OutError) = 0;
     // Waits until the GPU has finished the frame (for timing).

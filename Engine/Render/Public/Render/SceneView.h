@@ -1,15 +1,20 @@
 // FSceneView: one view of a world as the renderer and the HUD see it: the
 // point of view, the viewport's size in pixels and the actor looked through
-// (for owner-no-see). It projects world points to pixels (origin top-left,
+// (for owner-no-see) and the primitives it leaves out. It projects world points to pixels (origin top-left,
 // Y down) and back.
 #pragma once
 #include "Render/Matrix44.h"
 #include "Render/MinimalViewInfo.h"
 
+#include "Object/WeakObjectPtr.h"
+
 #include "Core/CoreTypes.h"
 #include "Core/Vector2D.h"
 
+#include <vector>
+
 class AActor;
+class UPrimitiveComponent;
 
 struct FSceneView
 {
@@ -20,6 +25,8 @@ struct FSceneView
     int32 SizeX = 1;
     int32 SizeY = 1;
     const AActor* ViewActor = nullptr;
+    // Primitives left out of this view (a capture's hidden components); the list outlives the view.
+    const std::vector<TWeakObjectPtr<UPrimitiveComponent>>* HiddenPrimitives = nullptr;
 
     // Sizes below 1 count as 1.
     static FSceneView Make(const FMinimalViewInfo& ViewInfo, int32 SizeX, int32 SizeY, const AActor* ViewActor = nullptr);

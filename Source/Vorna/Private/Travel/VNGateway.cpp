@@ -4,6 +4,14 @@
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
+#include "Render/Material.h"
+#include "Render/MaterialInstanceDynamic.h"
+#include "Render/SceneCaptureComponentCube.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
+#include "Render/TextRenderComponent.h"
+#include "Render/TextureRenderTargetCube.h"
+
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
@@ -24,8 +32,42 @@ VN_IMPLEMENT_CLASS(AVNGateway,
 
 AVNGateway::AVNGateway()
 {
-    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    Base = CreateDefaultSubobject<USceneComponent>("Base");
+    SetRootComponent(Base);
     bReplicates = true;
+    UStaticMesh* Cube = UStaticMesh::GetBasicShape(EBasicShape::Cube);
+    LeftPillar = AddPart("LeftPillar", Cube, FVector(0.0, -220.0, 250.0), FVector(0.6, 0.6, 5.0));
+    RightPillar = AddPart("RightPillar", Cube, FVector(0.0, 220.0, 250.0), FVector(0.6, 0.6, 5.0));
+    Lintel = AddPart("Lintel", Cube, FVector(0.0, 0.0, 530.0), FVector(0.8, 5.2, 0.6));
+    // The disc and the portal stand upright in the arch, facing the front; neither blocks or shades.
+    Disc = AddPart("Disc", UStaticMesh::GetBasicShape(EBasicShape::Cylinder), FVector(0.0, 0.0, 250.0), FVector(3.8, 3.8, 0.1));
+    Portal = AddPart("Portal", UStaticMesh::GetBasicShape(EBasicShape::Plane), FVector(0.0, 0.0, 250.0), FVector(1.0, 1.0, 1.0));
+    for (UStaticMeshComponent* Filling : {Disc, Portal})
+    {
+        Filling->SetRelativeRotation(FRotator(90.0, 0.0, 0.0));
+        Filling->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Filling->bCastShadow = false;
+    }
+    Portal->SetVisibility(false, true);
+    PortalViewCapture = CreateDefaultSubobject<USceneCaptureComponentCube>("PortalViewCapture");
+    PortalViewCapture->SetupAttachment(Base);
+    PortalViewCapture->SetRelativeLocation(FVector(0.0, 0.0, 250.0));
+    Label = CreateDefaultSubobject<UTextRenderComponent>("Label");
+    Label->SetupAttachment(Base);
+    Label->SetRelativeLocation(FVector(60.0, 0.0, 620.0));
+    Label->SetHorizontalAlignment(EHTA_Center);
+    Label->SetWorldSize(80.0f);
+    Label->SetTextRenderColor(FColor(255, 255, 255, 255));
+}
+
+UStaticMeshComponent* AVNGateway::AddPart(const char* Name, UStaticMesh* Mesh, const FVector& Location, const FVector& Scale)
+{
+    UStaticMeshComponent* Part = CreateDefaultSubobject<UStaticMeshComponent>(Name);
+    Part->SetupAttachment(Base);
+    Part->SetStaticMesh(Mesh);
+    Part->SetRelativeLocation(Location);
+    Part->SetRelativeScale3D(Scale);
+    return Part;
 }
 
 void AVNGateway::PostInitializeComponents()
@@ -36,11 +78,15 @@ void AVNGateway::PostInitializeComponents()
     {
         Listeners->OnChanged("Gateways", "Portal").AddUObject(this, &AVNGateway::ApplyLook);
     }
+    // The map's values are in by now: the label and the disc show them before play begins.
+    ApplyLook();
 }
 
 void AVNGateway::BeginPlay()
 {
     Super::BeginPlay();
+    SetUpPortalView();
+    ApplyLook();
     if (Destination.IsValid() || DestinationId.IsNone())
     {
         return;
@@ -52,6 +98,85 @@ void AVNGateway::BeginPlay()
             Destination = Other;
             return;
         }
+    }
+}
+
+void AVNGateway::SetUpPortalView()
+{
+    UWorld* World = GetWorld();
+    if (!PortalViewCapture || !World || World->GetNetMode() == ENetMode::DedicatedServer)
+    {
+        return;
+    }
+    PortalViewTarget = NewObject<UTextureRenderTargetCube>(this, nullptr, "PortalViewTarget");
+    PortalViewTarget->Init(PortalViewSize, ECubeTargetFormat::FloatRGBA);
+    PortalViewCapture->TextureTarget = PortalViewTarget;
+    PortalViewCapture->HideComponent(Portal);
+    PortalViewCapture->HideComponent(Disc);
+    TWeakObjectPtr<AVNGateway> Weak(this);
+    World->GetTimerManager().SetTimer(
+        PortalCaptureTimer, this,
+        [Weak] {
+            if (AVNGateway* Still = Weak.Get())
+            {
+                Still->CapturePortalView();
+            }
+        },
+        1.0f, false);
+}
+
+void AVNGateway::CapturePortalView()
+{
+    // Only a portal shows the view: without one the capture waits until a portal material comes into use.
+    bCaptureDue = PortalViewCapture && PortalViewTarget && !PortalLook;
+    if (PortalViewCapture && PortalViewTarget && PortalLook)
+    {
+        PortalViewCapture->CaptureScene();
+    }
+}
+
+void AVNGateway::ApplyLook()
+{
+    if (Label)
+    {
+        Label->SetText(GatewayName);
+    }
+    if (!Disc)
+    {
+        return;
+    }
+    const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
+    UMaterial* PortalMaterial = Portal && Settings->bPortals && !Settings->PortalMaterial.IsNull()
+                                    ? UMaterial::FindMaterial(Settings->PortalMaterial.ToString())
+                                    : nullptr;
+    if (PortalMaterial)
+    {
+        PortalLook = UMaterialInstanceDynamic::Create(PortalMaterial, this);
+        if (PortalViewTarget)
+        {
+            PortalLook->SetTextureParameterValue("CubeMapTexture", PortalViewTarget);
+        }
+        Portal->SetRelativeScale3D(FVector(Settings->PortalSize, Settings->PortalSize, 1.0));
+        Portal->SetMaterial(0, PortalLook);
+    }
+    else
+    {
+        PortalLook = nullptr;
+    }
+    if (Portal)
+    {
+        Portal->SetVisibility(PortalMaterial != nullptr, true);
+    }
+    Disc->SetVisibility(PortalMaterial == nullptr, true);
+    if (PortalMaterial && bCaptureDue)
+    {
+        CapturePortalView();
+    }
+    if (!PortalMaterial)
+    {
+        UMaterialInstanceDynamic* DiscLook = UMaterialInstanceDynamic::Create(UMaterial::GetBasicShapeMaterial(), this);
+        DiscLook->SetVectorParameterValue("Color", Glow);
+        Disc->SetMaterial(0, DiscLook);
     }
 }
 

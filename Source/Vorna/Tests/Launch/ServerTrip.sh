@@ -25,7 +25,9 @@ client() {
 }
 
 # Both stand by the destination long enough to discover it, then at the gateway.
-to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Old Mill; wait 1.5; VornaAdminGoto Stonegate; wait 0.5"
+# The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
+to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
+VornaAdminGoto Stonegate; wait 0.5"
 # Bob answers every half second until the test lets him go.
 client Bob "$to_stonegate; $(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 120))"
 await 100 joined Bob || fail "Bob did not join"

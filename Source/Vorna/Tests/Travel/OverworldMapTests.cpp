@@ -3,6 +3,7 @@
 // walking routes between them (one bending round the ridge), landings refused
 // on the lake, roofs and tower, and nothing below the world where trips run.
 #include "Vorna/Settings/VNDropSettings.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNWalkingRoute.h"
@@ -20,11 +21,13 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
-// From the shipped gateway settings: discovery happens within 30 m.
+// From the shipped gateway settings: discovery happens within 30 m, arrivals stand 4 m before the arch.
 constexpr double DiscoverRadius = 3000.0;
+constexpr float ExitDistance = 4.0f;
 
 class FOverworldMapTest : public ::testing::Test
 {
@@ -32,6 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         Cache = new FTestTempDir();
+        KeptExitDistance = std::exchange(GetMutableDefault<UVNGatewaySettings>()->ExitDistance, ExitDistance);
         World = UWorld::CreateWorld("Overworld", ENetMode::Standalone, nullptr);
         std::string GameMode;
         std::string Error;
@@ -48,6 +52,7 @@ protected:
         World->DestroyWorld();
         Gateways.clear();
         delete Cache;
+        GetMutableDefault<UVNGatewaySettings>()->ExitDistance = KeptExitDistance;
     }
     static AVNGateway* Gate(const std::string& Id)
     {
@@ -67,6 +72,7 @@ protected:
     }
 
     static inline FTestTempDir* Cache = nullptr;
+    static inline float KeptExitDistance = 0.0f;
     static inline UWorld* World = nullptr;
     static inline std::map<std::string, AVNGateway*> Gateways;
 };

@@ -59,6 +59,7 @@ bool AVNPathway::BuildExitPortal()
     // In our own clouds the portal opens by distance every frame, so it starts hidden.
     ExitPortal->SetVisibility(!bOwnClouds, true);
     ExitPortalLook = UMaterialInstanceDynamic::Create(Material, this);
+    ShowDestinationView();
     ExitPortal->SetMaterial(0, ExitPortalLook);
     ExitPortal->RegisterComponent();
     Parts.push_back(ExitPortal);

@@ -15,7 +15,9 @@
 #include "Movement/Character.h"
 #include "Movement/CharacterMovementComponent.h"
 #include "Physics/CapsuleComponent.h"
+#include "Render/MaterialInstanceDynamic.h"
 #include "Render/StaticMeshComponent.h"
+#include "Render/TextureRenderTargetCube.h"
 
 #include "World/World.h"
 
@@ -173,6 +175,16 @@ void AVNPathway::RemoveFallenCreatures()
 void AVNPathway::SetLeadsTo(AVNGateway* Gateway)
 {
     LeadsTo = Gateway;
+    ShowDestinationView();
+}
+
+void AVNPathway::ShowDestinationView()
+{
+    const AVNGateway* Destination = LeadsTo.Get();
+    if (ExitPortalLook && Destination && Destination->PortalViewTarget)
+    {
+        ExitPortalLook->SetTextureParameterValue("CubeMapTexture", Destination->PortalViewTarget);
+    }
 }
 
 AVNGateway* AVNPathway::GetLeadsTo() const

@@ -81,6 +81,8 @@ public:
     // Visual parts (VNPathwayExit.cpp), built after every box on machines that draw.
     // True when the portal was built (gateway portals on, a portal material, a plane).
     bool BuildExitPortal();
+    // The far-end portal's "CubeMapTexture": the destination gateway's captured view.
+    void ShowDestinationView();
     // Nothing when fixed exposure is off.
     void BuildExposureVolume();
     UStaticMeshComponent* GetExitPortal() const { return ExitPortal; }
@@ -125,7 +127,7 @@ public:
         FRandomStream& Stream, bool bElite);
     AVNBarrier* SpawnBarrier(const FVNDangerScale& Danger, const FVector& Near);
     AVNBarrier* GetStandingBarrier() const;
-    // The gateway the corridor leads to (its far portal shows it once portals exist).
+    // The gateway the corridor leads to; the far-end portal shows its captured view when both exist.
     void SetLeadsTo(AVNGateway* Gateway);
     AVNGateway* GetLeadsTo() const;
 
