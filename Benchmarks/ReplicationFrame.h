@@ -1,24 +1,33 @@
 // One 60 Hz frame of a loopback game for replication benchmarks: the network and
 // the server's world advance, the server's net driver ticks (the part timed), then
-// every client's world and driver take what was sent. Returns the timed seconds.
+// every client's world and driver take what was sent. Returns the timed seconds,
+// as the thread's CPU time: the net tick runs on one thread, and a busy machine
+// must not count the time the tick spent waiting for a core.
 #pragma once
 #include "Framework/NetTestHarness.h"
 #include "Net/NetDriver.h"
 #include "World/World.h"
 
-#include <chrono>
+#include <ctime>
+
+inline double ThreadSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
 
 inline double TimeServerReplicationFrame(FNetTestHarness& Harness, int32 Clients, float FrameSeconds)
 {
     Harness.Network().Advance(FrameSeconds);
     Harness.ServerWorld()->Tick(FrameSeconds);
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = ThreadSeconds();
     Harness.ServerDriver()->Tick(FrameSeconds);
-    const auto End = std::chrono::steady_clock::now();
+    const double End = ThreadSeconds();
     for (int32 Index = 0; Index < Clients; ++Index)
     {
         Harness.ClientWorld(Index)->Tick(FrameSeconds);
         Harness.ClientDriver(Index)->Tick(FrameSeconds);
     }
-    return std::chrono::duration<double>(End - Start).count();
+    return End - Start;
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -91,4 +92,57 @@ FLinearColor FColor::ReinterpretAsLinear() const
 std::string FColor::ToString() const
 {
     return VNPrintf("(R=%u,G=%u,B=%u,A=%u)", unsigned(R), unsigned(G), unsigned(B), unsigned(A));
+}
+
+FLinearColor FLinearColor::LinearRGBToHSV() const
+{
+    const float Max = std::max({R, G, B});
+    const float Min = std::min({R, G, B});
+    const float Range = Max - Min;
+    float Hue = 0.0f;
+    if (Range > 0.0f)
+    {
+        if (Max == R)
+        {
+            Hue = 60.0f * (G - B) / Range;
+        }
+        else if (Max == G)
+        {
+            Hue = 60.0f * (B - R) / Range + 120.0f;
+        }
+        else
+        {
+            Hue = 60.0f * (R - G) / Range + 240.0f;
+        }
+        Hue = Hue < 0.0f ? Hue + 360.0f : Hue;
+    }
+    const float Saturation = Max > 0.0f ? Range / Max : 0.0f;
+    return FLinearColor(Hue, Saturation, Max, A);
+}
+
+FLinearColor FLinearColor::HSVToLinearRGB() const
+{
+    const float Hue = std::fmod(std::fmod(R, 360.0f) + 360.0f, 360.0f);
+    const float Saturation = G;
+    const float Value = B;
+    const float Sector = Hue / 60.0f;
+    const int32 Index = std::min(static_cast<int32>(Sector), 5);
+    const float Within = Sector - static_cast<float>(Index);
+    const float Low = Value * (1.0f - Saturation);
+    const float Falling = Value * (1.0f - Saturation * Within);
+    const float Rising = Value * (1.0f - Saturation * (1.0f - Within));
+    const FLinearColor Sectors[6] = {{Value, Rising, Low, A}, {Falling, Value, Low, A}, {Low, Value, Rising, A},
+                                     {Low, Falling, Value, A}, {Rising, Low, Value, A}, {Value, Low, Falling, A}};
+    return Sectors[Index];
+}
+
+FLinearColor FLinearColor::LerpUsingHSV(const FLinearColor& From, const FLinearColor& To, float Alpha)
+{
+    const FLinearColor A = From.LinearRGBToHSV();
+    const FLinearColor B = To.LinearRGBToHSV();
+    float Turn = B.R - A.R;
+    Turn = Turn > 180.0f ? Turn - 360.0f : (Turn < -180.0f ? Turn + 360.0f : Turn);
+    const FLinearColor Mixed(A.R + Turn * Alpha, A.G + (B.G - A.G) * Alpha, A.B + (B.B - A.B) * Alpha,
+                             A.A + (B.A - A.A) * Alpha);
+    return Mixed.HSVToLinearRGB();
 }

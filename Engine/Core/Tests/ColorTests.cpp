@@ -63,3 +63,30 @@ TEST(Color, HueSaturationAndValueBytesGiveTheSixSectorsOfTheCircle)
             << int(Case.Hue) << " " << FLinearColor::MakeFromHSV8(Case.Hue, Case.Saturation, Case.Value).ToString();
     }
 }
+
+TEST(Color, HSVRoundTripsAndLerpTakesTheShorterWayRound)
+{
+    struct FCase
+    {
+        FLinearColor Rgb;
+        FLinearColor Hsv;
+    };
+    for (const FCase& Case : {FCase{{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f}},
+                              FCase{{0.0f, 0.5f, 0.0f, 0.3f}, {120.0f, 1.0f, 0.5f, 0.3f}},
+                              FCase{{0.25f, 0.25f, 1.0f, 1.0f}, {240.0f, 0.75f, 1.0f, 1.0f}},
+                              FCase{{1.0f, 0.0f, 0.5f, 1.0f}, {330.0f, 1.0f, 1.0f, 1.0f}},
+                              FCase{{0.4f, 0.4f, 0.4f, 1.0f}, {0.0f, 0.0f, 0.4f, 1.0f}}})
+    {
+        SCOPED_TRACE(Case.Rgb.ToString());
+        EXPECT_TRUE(Case.Rgb.LinearRGBToHSV().Equals(Case.Hsv)) << Case.Rgb.LinearRGBToHSV().ToString();
+        EXPECT_TRUE(Case.Hsv.HSVToLinearRGB().Equals(Case.Rgb));
+    }
+    // Magenta-red (330) to orange-red (30) passes through red (0), not through green.
+    const FLinearColor Middle =
+        FLinearColor::LerpUsingHSV(FLinearColor(1.0f, 0.0f, 0.5f), FLinearColor(1.0f, 0.5f, 0.0f), 0.5f);
+    EXPECT_TRUE(Middle.Equals(FLinearColor(1.0f, 0.0f, 0.0f))) << Middle.ToString();
+    const FLinearColor Yellow(1.0f, 0.9f, 0.3f, 1.0f);
+    const FLinearColor Red(1.0f, 0.15f, 0.1f, 1.0f);
+    EXPECT_TRUE(FLinearColor::LerpUsingHSV(Yellow, Red, 0.0f).Equals(Yellow));
+    EXPECT_TRUE(FLinearColor::LerpUsingHSV(Yellow, Red, 1.0f).Equals(Red));
+}

@@ -22,6 +22,23 @@ UWorld* UGameplayStatics::GetWorld(const UObject* WorldContext)
     return WorldContext ? WorldContext->GetWorld() : nullptr;
 }
 
+bool UGameplayStatics::SetGamePaused(const UObject* WorldContext, bool bPaused)
+{
+    UWorld* World = GetWorld(WorldContext);
+    if (!World)
+    {
+        return false;
+    }
+    World->SetPaused(bPaused);
+    return true;
+}
+
+bool UGameplayStatics::IsGamePaused(const UObject* WorldContext)
+{
+    const UWorld* World = GetWorld(WorldContext);
+    return World && World->IsPaused();
+}
+
 AGameModeBase* UGameplayStatics::GetGameMode(const UObject* WorldContext)
 {
     UWorld* World = GetWorld(WorldContext);

@@ -140,6 +140,15 @@ void UNavigationSystemV1::OnWorldBeginPlay()
     }
 }
 
+void UNavigationSystemV1::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (Pending.valid() && Pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        FinishBuild();
+    }
+}
+
 void UNavigationSystemV1::Deinitialize()
 {
     CancelBuild();

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 // A static box of the size it is given, the way placed meshes report theirs.
 class UNavTestBox : public UPrimitiveComponent
@@ -226,6 +229,25 @@ TEST_F(FNavigationTest, TheFirstQueryWaitsForABuildOnTheWorkers)
     const FNavPathQueryResult Result = Path(FVector(-1500, 0, 0), FVector(1500, 0, 0));
     EXPECT_TRUE(Result.bValid);
     EXPECT_FALSE(Nav->IsBuilding());
+}
+
+TEST_F(FNavigationTest, TheWorldsTickTakesAFinishedBuildSoNoQueryWaitsAndTheCacheIsWritten)
+{
+    FTestTempDir Folder;
+    AddFloor(40.0);
+    AddBounds(FVector(0, 0, 0), FVector(2500, 2500, 500));
+    Nav->CacheFolder = Folder.Get();
+    World->BeginPlay(); // a standalone world starts the build on the workers
+    EXPECT_TRUE(Nav->IsBuilding());
+    // Ticking never waits: it takes the tiles once the workers are done.
+    for (int Frame = 0; Frame < 20000 && Nav->IsBuilding(); ++Frame)
+    {
+        World->Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(Nav->IsBuilding());
+    EXPECT_TRUE(std::filesystem::exists(Folder / "NavTest.navmesh")) << "written without any query";
+    EXPECT_TRUE(Path(FVector(-1500, 0, 0), FVector(1500, 0, 0)).bValid);
 }
 
 TEST_F(FNavigationTest, OnlyServersBuildWhenPlayBegins)

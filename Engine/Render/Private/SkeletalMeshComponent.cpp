@@ -43,11 +43,45 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime)
     {
         AnimScriptInstance->Tick(DeltaTime);
     }
-    RefreshPose();
+    if (VisibilityBasedAnimTickOption == EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones ||
+        HasBoneAttachedChildren())
+    {
+        RefreshPose();
+        return;
+    }
+    bPoseStale = true;
 }
 
 void USkeletalMeshComponent::RefreshPose()
 {
+    EvaluatePose();
+    // Whatever hangs on a bone moves with it.
+    UpdateChildTransforms();
+}
+
+bool USkeletalMeshComponent::HasBoneAttachedChildren() const
+{
+    for (const USceneComponent* Child : GetAttachChildren())
+    {
+        if (Child && !Child->GetAttachSocketName().IsNone())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void USkeletalMeshComponent::PoseIfStale() const
+{
+    if (bPoseStale)
+    {
+        EvaluatePose();
+    }
+}
+
+void USkeletalMeshComponent::EvaluatePose() const
+{
+    bPoseStale = false;
     if (!SkeletalMesh)
     {
         ComponentPose.clear();
@@ -57,8 +91,18 @@ void USkeletalMeshComponent::RefreshPose()
     VNAnimPose::EvaluateLocal(*SkeletalMesh, AnimScriptInstance, LocalPose);
     VNAnimPose::ToComponentSpace(*SkeletalMesh, LocalPose, ComponentPose);
     VNAnimPose::BuildSkinMatrices(*SkeletalMesh, ComponentPose, SkinMatrices);
-    // Whatever hangs on a bone moves with it.
-    UpdateChildTransforms();
+}
+
+const std::vector<FTransform>& USkeletalMeshComponent::GetComponentSpaceTransforms() const
+{
+    PoseIfStale();
+    return ComponentPose;
+}
+
+const std::vector<FSkinMatrix>& USkeletalMeshComponent::GetSkinMatrices() const
+{
+    PoseIfStale();
+    return SkinMatrices;
 }
 
 bool USkeletalMeshComponent::DoesSocketExist(FName SocketName) const
@@ -69,6 +113,7 @@ bool USkeletalMeshComponent::DoesSocketExist(FName SocketName) const
 FTransform USkeletalMeshComponent::GetSocketTransform(FName SocketName) const
 {
     const int32 Bone = SkeletalMesh && !SocketName.IsNone() ? SkeletalMesh->FindBoneIndex(SocketName.ToString()) : -1;
+    PoseIfStale();
     if (Bone < 0 || static_cast<size_t>(Bone) >= ComponentPose.size())
     {
         return GetComponentTransform();

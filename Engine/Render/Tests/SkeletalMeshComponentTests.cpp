@@ -108,6 +108,28 @@ TEST_F(FPosedBodyTest, AClipMovesTheSocketAndWhatHangsOnIt)
     EXPECT_TRUE(Body->Mesh->GetSkinMatrices().empty());
 }
 
+TEST_F(FPosedBodyTest, WithNothingOnItsBonesThePoseIsWorkedOutOnlyWhenRead)
+{
+    Body->Mesh->SetSkeletalMesh(Asset);
+    Body->Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    Body->Mesh->GetAnimInstance()->PlayClip(Asset->FindClip("Raise"), false);
+    World->Tick(0.5f);
+    EXPECT_TRUE(Body->Mesh->IsPoseStale()) << "a server nobody draws on poses nothing it isn't asked about";
+    EXPECT_NEAR(Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 135.0, 1e-6) << "a read sees the latest clip time";
+    EXPECT_FALSE(Body->Mesh->IsPoseStale());
+
+    // Hanging something on a bone makes every tick pose at once, so it never lags the bone.
+    Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "arm");
+    World->Tick(0.1f);
+    EXPECT_FALSE(Body->Mesh->IsPoseStale());
+    EXPECT_NEAR(Held->GetComponentLocation().Z, Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 1e-9);
+
+    Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, FName());
+    Body->Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones;
+    World->Tick(0.1f);
+    EXPECT_FALSE(Body->Mesh->IsPoseStale()) << "refreshing bones every tick is asked for";
+}
+
 TEST_F(FPosedBodyTest, TheSceneGathersTheMeshWithItsPoseOnlyWhenItHasOne)
 {
     FSceneView View;

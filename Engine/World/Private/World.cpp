@@ -164,9 +164,14 @@ void UWorld::Tick(float DeltaSeconds)
     {
         return;
     }
+    RealTimeSeconds += DeltaSeconds;
+    if (bPaused)
+    {
+        DeltaTimeSeconds = 0.0f;
+        return;
+    }
     DeltaTimeSeconds = DeltaSeconds;
     TimeSeconds += DeltaSeconds;
-    RealTimeSeconds += DeltaSeconds;
     // What begins play during a group ticks from the next group's run on.
     Schedule->RunGroup(ETickGroup::Input, DeltaSeconds);
     Schedule->RunGroup(ETickGroup::Movement, DeltaSeconds);

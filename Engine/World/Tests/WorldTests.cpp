@@ -299,3 +299,25 @@ TEST(Worlds, SeveralWorldsRunSideBySide)
     Server->DestroyWorld();
     EXPECT_TRUE(GetAllWorlds().empty());
 }
+
+TEST_F(FWorldTest, APausedWorldStandsStillButKeepsRealTime)
+{
+    World->BeginPlay();
+    ARecordingActor* Actor = Spawn("Paused");
+    Actor->SetActorTickEnabled(true);
+    int32 TimerRuns = 0;
+    FTimerHandle Timer;
+    World->GetTimerManager().SetTimer(Timer, nullptr, [&] { ++TimerRuns; }, 0.1f, true);
+    World->SetPaused(true);
+    WorldLog().clear();
+    World->Tick(0.5f);
+    EXPECT_TRUE(WorldLog().empty());
+    EXPECT_EQ(TimerRuns, 0);
+    EXPECT_EQ(World->GetTimeSeconds(), 0.0);
+    EXPECT_EQ(World->GetDeltaSeconds(), 0.0f);
+    EXPECT_NEAR(World->GetRealTimeSeconds(), 0.5, 1e-9);
+    World->SetPaused(false);
+    World->Tick(0.25f);
+    EXPECT_EQ(TimerRuns, 2);
+    EXPECT_NEAR(World->GetTimeSeconds(), 0.25, 1e-9);
+}

@@ -33,6 +33,13 @@ struct FLinearColor
     // Hue, saturation and value as bytes (hue 0..255 covers the whole circle); the RGB they give
     // is taken as linear, alpha 1.
     static FLinearColor MakeFromHSV8(uint8 Hue, uint8 Saturation, uint8 Value);
+    // Hue in degrees [0, 360), saturation and value in R, G, B; alpha kept. Grey has hue 0.
+    FLinearColor LinearRGBToHSV() const;
+    // The inverse, for a colour whose R is a hue in degrees (any turn), G saturation, B value.
+    FLinearColor HSVToLinearRGB() const;
+    // From, To mixed by Alpha through HSV: the hue goes the shorter way round the circle,
+    // saturation, value and alpha straight.
+    static FLinearColor LerpUsingHSV(const FLinearColor& From, const FLinearColor& To, float Alpha);
     // Channels clamped to [0, 1] (NaN counts as 0), sRGB-encoded when bSRGB (alpha never is),
     // then scaled to 255 and rounded with halves up.
     FColor ToFColor(bool bSRGB) const;

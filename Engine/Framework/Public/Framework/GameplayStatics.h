@@ -23,6 +23,10 @@ public:
     static UGameInstance* GetGameInstance(const UObject* WorldContext);
     static APlayerController* GetPlayerController(const UObject* WorldContext, int32 Index);
 
+    // Pauses or resumes the context's world (see UWorld::SetPaused); false without a world.
+    static bool SetGamePaused(const UObject* WorldContext, bool bPaused);
+    static bool IsGamePaused(const UObject* WorldContext);
+
     // Opens a map (or an address) on a later frame; "listen" in Options makes a listen server.
     static void OpenLevel(const UObject* WorldContext, const std::string& LevelName, bool bAbsolute = true,
                           const std::string& Options = std::string());

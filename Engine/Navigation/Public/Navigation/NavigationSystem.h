@@ -5,7 +5,8 @@
 // synchronous queries that write into the caller's buffers. Without bounds the
 // world has no default navigation data and every query fails. A server starts
 // the build when play begins, on worker threads so the frame loop (and a
-// shutdown) is not held; the first query waits for it.
+// shutdown) is not held; the world's tick takes the result as soon as it is
+// ready, and a query asked before that waits for it.
 #pragma once
 #include "Navigation/NavAgentParams.h"
 
@@ -44,9 +45,9 @@ struct FNavBuildStats
     double Seconds = 0.0;
 };
 
-class UNavigationSystemV1 : public UWorldSubsystem
+class UNavigationSystemV1 : public UTickableWorldSubsystem
 {
-    VN_CLASS(UNavigationSystemV1, UWorldSubsystem)
+    VN_CLASS(UNavigationSystemV1, UTickableWorldSubsystem)
 public:
     UNavigationSystemV1();
     ~UNavigationSystemV1() override;
@@ -60,6 +61,8 @@ public:
     // Servers build at world start; clients never do.
     void OnWorldBeginPlay() override;
     void Deinitialize() override;
+    // Takes a finished background build, never waiting for one still running.
+    void Tick(float DeltaSeconds) override;
 
     // (Re)builds or loads the mesh from the static geometry inside the bounds, before it
     // returns; false when the map has no bounds or nothing walkable lies in them.

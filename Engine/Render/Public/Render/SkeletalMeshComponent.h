@@ -2,8 +2,10 @@
 // skeletal mesh it is given (the asset is shared, not owned), posed each tick
 // by the animation instance it owns; without a mesh it draws nothing. It
 // collides with nothing. The instance ticks with the component wherever it
-// plays, rendered or not, so clips advance on servers too; the pose follows
-// (sockets are bones, and what is attached to one moves with it).
+// plays, rendered or not, so clips advance on servers too. The pose is worked
+// out when something reads it (a socket, the renderer's skin matrices), so a
+// server nobody draws on poses only what it asks about; while a component hangs
+// on one of the bones, every tick poses at once so it moves with the bone.
 #pragma once
 #include "Render/MeshComponent.h"
 
@@ -34,17 +36,25 @@ public:
     bool DoesSocketExist(FName SocketName) const override;
     FTransform GetSocketTransform(FName SocketName) const override;
     // Each bone in the component's frame, and the matrices the renderer skins with.
-    const std::vector<FTransform>& GetComponentSpaceTransforms() const { return ComponentPose; }
-    const std::vector<FSkinMatrix>& GetSkinMatrices() const { return SkinMatrices; }
-    // Poses the mesh from the animation instance now (ticking does this).
+    const std::vector<FTransform>& GetComponentSpaceTransforms() const;
+    const std::vector<FSkinMatrix>& GetSkinMatrices() const;
+    // Poses the mesh from the animation instance now and moves what hangs on its bones.
     void RefreshPose();
+    // Whether the last tick's pose is still to be worked out.
+    bool IsPoseStale() const { return bPoseStale; }
 
     EVisibilityBasedAnimTickOption VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPose;
 
 private:
+    bool HasBoneAttachedChildren() const;
+    void PoseIfStale() const;
+    void EvaluatePose() const;
+
     USkeletalMesh* SkeletalMesh = nullptr;
     UAnimInstance* AnimScriptInstance = nullptr;
-    std::vector<FTransform> LocalPose;
-    std::vector<FTransform> ComponentPose;
-    std::vector<FSkinMatrix> SkinMatrices;
+    // A cache of what the instance says: readers fill it in when stale.
+    mutable bool bPoseStale = false;
+    mutable std::vector<FTransform> LocalPose;
+    mutable std::vector<FTransform> ComponentPose;
+    mutable std::vector<FSkinMatrix> SkinMatrices;
 };

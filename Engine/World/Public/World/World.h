@@ -63,6 +63,9 @@ public:
     double GetRealTimeSeconds() const { return RealTimeSeconds; }
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
     FTimerManager& GetTimerManager() { return TimerManager; }
+    // A paused world's frames advance only the real-time clock: no ticks, timers or world time.
+    void SetPaused(bool bPause) { bPaused = bPause; }
+    bool IsPaused() const { return bPaused; }
 
     // Spawning. Returns null when the class is not an actor class or the spawn is refused.
     AActor* SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& Params = {});
@@ -171,6 +174,7 @@ private:
     float DeltaTimeSeconds = 0.0f;
     bool bBegunPlay = false;
     bool bEndedPlay = false;
+    bool bPaused = false;
     FTimerManager TimerManager;
     std::vector<AActor*> Actors;
     // Beside Actors, each actor's spawn serial: ascending, so an actor's slot is found by search.

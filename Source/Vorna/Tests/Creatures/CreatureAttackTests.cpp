@@ -325,3 +325,73 @@ TEST_F(FCreatureTest, ACreatureWithNoTargetAndNoPlayerStandsStill)
     EXPECT_EQ(Creature->State, EVNCreatureState::Chasing);
     EXPECT_NEAR(FVector::Dist2D(Creature->GetActorLocation(), Settled), 0.0, 1e-3);
 }
+
+TEST_F(FCreatureTest, WithoutATurnAMeleeCreatureCirclesInsideItsWaitDistanceBacksOffWhenCloseAndClosesInBeyond)
+{
+    UVNCreatureSettings& S = Creatures();
+    S.MeleeSlots = 1;
+    // Someone else holds the player's only melee turn.
+    AActor* Other = World->SpawnActor<AActor>();
+    ASSERT_TRUE(Player->CombatComp->TryTakeAttackSlot(Other, EVNAttackSlot::Melee));
+    struct FCase
+    {
+        double WaitShare;
+        bool bSideways;
+        int Radial; // -1 away from the player, 0 neither, +1 toward it
+    };
+    const FCase Cases[] = {{0.6, true, -1}, {0.9, true, 0}, {1.6, false, +1}};
+    const int32 Husk = KindNamed("Husk");
+    for (const FCase& Case : Cases)
+    {
+        AVNCreature* Creature = SpawnAtGap(Husk, S.WaitDistance * 100.0 * Case.WaitShare);
+        Step(FramesFor(0.4));
+        const FVector ToPlayer = (Player->GetActorLocation() - Creature->GetActorLocation()).GetSafeNormal2D();
+        const FVector Velocity = Creature->GetVelocity() * FVector(1.0, 1.0, 0.0);
+        const double Toward = Velocity | ToPlayer;
+        const double Sideways = (Velocity - ToPlayer * Toward).Size();
+        const double Full = Creature->GetCharacterMovement()->MaxWalkSpeed;
+        if (Case.bSideways)
+        {
+            // Sideways at its circling share of full speed, backing off or not.
+            EXPECT_NEAR(Sideways, Full * S.CircleSpeed, Full * 0.1)
+                << Case.WaitShare;
+        }
+        else
+        {
+            EXPECT_LT(Sideways, Full * 0.05) << Case.WaitShare;
+        }
+        if (Case.Radial == 0)
+        {
+            EXPECT_LT(std::abs(Toward), Full * 0.1) << Case.WaitShare;
+        }
+        else
+        {
+            EXPECT_GT(Toward * Case.Radial, Full * 0.3) << Case.WaitShare;
+        }
+        EXPECT_EQ(Creature->State, EVNCreatureState::Chasing) << Case.WaitShare;
+        Creature->Vanish();
+        Step(1);
+    }
+}
+
+TEST_F(FCreatureTest, ALeapWhoseTargetStaysOutOfReachLandsNoHitAndEndsBetweenAFifthAndOneAndAHalfSeconds)
+{
+    UVNCreatureSettings& S = Creatures();
+    const int32 Stalker = KindNamed("Stalker");
+    const FVNCreatureKind& Kind = S.Kinds[static_cast<size_t>(Stalker)];
+    AVNCreature* Creature = SpawnAtGap(Stalker, (Kind.AttackReach + 0.7 * (S.LungeFrom - Kind.AttackReach)) * 100.0);
+    std::vector<float> Taken;
+    Player->HealthComp->OnDamaged.AddLambda([&](float Amount, AActor*) { Taken.push_back(Amount); });
+    ASSERT_TRUE(StepUntil(S.LungeWindUp + 1.5, [&] { return Creature->State == EVNCreatureState::Lunging; }));
+    // The player runs off faster than the leap: it never comes in reach.
+    int32 Frames = 0;
+    StepUntil(3.0, [&] {
+        Player->TeleportTo(Player->GetActorLocation() + FVector(50.0, 0.0, 0.0), Player->GetActorRotation());
+        ++Frames;
+        return Creature->State != EVNCreatureState::Lunging;
+    });
+    EXPECT_TRUE(Taken.empty());
+    EXPECT_EQ(Creature->State, EVNCreatureState::Recovering);
+    EXPECT_GE(Frames, FramesFor(0.2));
+    EXPECT_LE(Frames, FramesFor(1.5) + 2);
+}

@@ -6,6 +6,7 @@
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 
+#include "Physics/BoxComponent.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/StaticMeshComponent.h"
 #include "World/World.h"
@@ -175,11 +176,14 @@ TEST_F(FCreatureTest, ACreatureHopsGapsAndHighLedgesButNotAStepItCanClimb)
         double AheadTop;
         bool bHops;
         const char* Word;
+        double FaceTilt = 0.0; // degrees: a slab whose top crosses the probe at about AheadTop
     };
     const FCase Cases[] = {
         {"a gap", 0.0, true, "gap"},
         {"a walkable ledge", 575.0, true, "ledge"},
         {"a step it can climb", 515.0, false, ""},
+        {"a level slab as high as a ledge", 600.0, true, "ledge", 0.001},
+        {"a steep face as high as a ledge", 600.0, false, "", 50.0},
     };
     const ELogVerbosity Before = LogVornaCreature.GetVerbosity();
     LogVornaCreature.SetVerbosity(ELogVerbosity::Verbose);
@@ -188,7 +192,12 @@ TEST_F(FCreatureTest, ACreatureHopsGapsAndHighLedgesButNotAStepItCanClimb)
         Game.reset();
         SetUp();
         AddBox(Platform, FVector(150.0, 300.0, 250.0));
-        if (Case.AheadTop > 0.0)
+        if (Case.FaceTilt > 0.0)
+        {
+            UBoxComponent* Slab = AddBox(FVector(Platform.X + 165.0, Platform.Y, Case.AheadTop - 10.0), FVector(200.0, 300.0, 10.0));
+            Slab->SetWorldRotation(FRotator(Case.FaceTilt, 0.0, 0.0));
+        }
+        else if (Case.AheadTop > 0.0)
         {
             AddBox(FVector(Platform.X + 400.0, Platform.Y, Case.AheadTop * 0.5), FVector(250.0, 300.0, Case.AheadTop * 0.5));
         }

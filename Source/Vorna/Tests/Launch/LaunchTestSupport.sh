@@ -4,8 +4,26 @@
 # UDP port of 127.0.0.1.
 dir=$(mktemp -d)
 pids=()
+# Servers start from navigation meshes earlier tests built (the cache is keyed by the map's geometry, so
+# a stale file is only rebuilt): building Overworld's takes seconds, and the first query waits for it.
+navigation_cache="$(dirname "$game")/../LaunchTestNavigation"
+seed_navigation() {
+  mkdir -p "$1/Navigation"
+  cp "$navigation_cache"/*.navmesh "$1/Navigation/" 2>/dev/null
+  return 0
+}
+keep_navigation() {
+  mkdir -p "$navigation_cache"
+  for mesh in "$1"/Navigation/*.navmesh; do
+    [[ -f "$mesh" ]] || continue
+    local kept="$navigation_cache/$(basename "$mesh")"
+    cmp -s "$mesh" "$kept" && continue
+    cp "$mesh" "$kept.$$" && mv -f "$kept.$$" "$kept"
+  done
+}
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  keep_navigation "$dir/Saved"
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -35,6 +53,7 @@ start_server() {
   local log="$dir/$1.log"; shift
   for _ in $(seq 1 10); do
     port=$((20000 + RANDOM % 40000))
+    seed_navigation "$dir/Saved"
     VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-port=$port" -multihome=127.0.0.1 "$@" >"$log" 2>&1 &
     server=$!
     pids+=("$server")

@@ -121,32 +121,63 @@ int CountAround(const FImage& Image, const FVector2D& Place, FTest Test)
 }
 } // namespace
 
-TEST(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
+// One run of the game serves every check of its picture.
+class OverworldPicture : public ::testing::Test
 {
-    const char* Game = std::getenv("VORNA_GAME_EXE");
-    if (!Game || !*Game)
+protected:
+    static void SetUpTestSuite()
     {
-        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
+        const char* Game = std::getenv("VORNA_GAME_EXE");
+        if (!Game || !*Game)
+        {
+            SkipReason = "VORNA_GAME_EXE names no game to start";
+            return;
+        }
+        Saved = new FTestTempDir();
+        Status = RunGame(Game,
+                         {"Overworld", "-SavedDir=" + Saved->Get(), "-ResX=640", "-ResY=360", "-NoVSync",
+                          "-ExecCmds=Screenshot Overworld;Quit", "-ExecCmdsFrame=5"},
+                         *Saved / "game.log");
+        std::string Error;
+        FFileHelper::LoadFileToString(*Saved / "game.log", Log, Error);
+        if (Log.find("Couldn't open a window") != std::string::npos)
+        {
+            SkipReason = "No OpenGL window here:\n" + Log;
+            return;
+        }
+        bLoaded = VNScreenshot::LoadPng(*Saved / "Screenshots/Overworld.png", Image, ImageError);
     }
-    FTestTempDir Saved;
-    const int Status = RunGame(Game,
-                               {"Overworld", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                                "-ExecCmds=Screenshot Overworld;Quit", "-ExecCmdsFrame=5"},
-                               Saved / "game.log");
-    std::string Log;
-    std::string Error;
-    FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
-    ASSERT_EQ(Status, 0) << Log;
-    if (Log.find("Couldn't open a window") != std::string::npos)
+    static void TearDownTestSuite()
     {
-        GTEST_SKIP() << "No OpenGL window here:\n" << Log;
+        delete Saved;
+        Saved = nullptr;
     }
+    void SetUp() override
+    {
+        if (!SkipReason.empty())
+        {
+            GTEST_SKIP() << SkipReason;
+        }
+        ASSERT_EQ(Status, 0) << Log;
+        ASSERT_TRUE(bLoaded) << ImageError << "\n" << Log;
+        ASSERT_EQ(Image.Width, Width);
+        ASSERT_EQ(Image.Height, Height);
+    }
+
+    static inline FTestTempDir* Saved = nullptr;
+    static inline int Status = -1;
+    static inline std::string Log;
+    static inline std::string SkipReason;
+    static inline FImage Image;
+    static inline bool bLoaded = false;
+    static inline std::string ImageError;
+};
+
+TEST_F(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
+{
     FLoggedView View;
     ASSERT_TRUE(ReadLoggedView(Log, View)) << Log;
-    FImage Image;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Overworld.png", Image, Error)) << Error << "\n" << Log;
-    ASSERT_EQ(Image.Width, Width);
-    ASSERT_EQ(Image.Height, Height);
+    std::string Error;
 
     std::string MapText;
     ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
@@ -184,4 +215,33 @@ TEST(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
     // The own character in front of the camera: the skinned body, not the simple shapes.
     EXPECT_GE(CountBelow(Image, static_cast<int32>(HorizonY) + 8, IsTunic), 100) << "the body's tunic";
     EXPECT_GE(CountBelow(Image, 0, IsSkin), 100) << "its head and hands";
+}
+
+// The heads-up display over the world: the crosshair at the centre, the health bar full and
+// red, the stamina bar full and green, where the layout puts them (30 px in, 60 and 82 px up).
+TEST_F(OverworldPicture, TheHUDsBarsAndCrosshairAreWhereTheLayoutPutsThem)
+{
+    auto Near = [](const FColor& Pixel, int R, int G, int B) {
+        return std::abs(Pixel.R - R) <= 14 && std::abs(Pixel.G - G) <= 14 && std::abs(Pixel.B - B) <= 14;
+    };
+    // Right of the bars' texts, inside their fills; the linear colours as the screen shows them (sRGB).
+    struct FSpot
+    {
+        const char* What;
+        int32 X;
+        int32 Y;
+        int R, G, B;
+    };
+    for (const FSpot& Spot : {FSpot{"health bar", 300, Height - 47, 231, 108, 108},
+                              FSpot{"health bar's far end", 326, Height - 40, 231, 108, 108},
+                              FSpot{"stamina bar", 300, Height - 75, 160, 237, 149},
+                              FSpot{"crosshair, upright", Width / 2 - 1, Height / 2 - 6, 255, 255, 255},
+                              FSpot{"crosshair, across", Width / 2 + 6, Height / 2, 255, 255, 255}})
+    {
+        const FColor Pixel = Image.GetPixel(Spot.X, Spot.Y);
+        EXPECT_TRUE(Near(Pixel, Spot.R, Spot.G, Spot.B)) << Spot.What << ": " << Pixel.ToString();
+    }
+    // Past the bars' right ends the world shows again.
+    EXPECT_FALSE(Near(Image.GetPixel(340, Height - 47), 231, 108, 108));
+    EXPECT_FALSE(Near(Image.GetPixel(340, Height - 75), 160, 237, 149));
 }

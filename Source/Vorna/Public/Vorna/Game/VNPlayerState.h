@@ -7,6 +7,7 @@
 #include "Framework/PlayerState.h"
 
 #include "Vorna/Persistence/VNPlayerLevel.h"
+#include "Vorna/UI/VNHUDPartyMember.h"
 
 #include "Abilities/AbilitySystemInterface.h"
 
@@ -15,7 +16,7 @@
 class UAbilitySystemComponent;
 class UVNAttributeSet;
 
-class AVNPlayerState : public APlayerState, public IAbilitySystemInterface, public IVNPlayerLevel
+class AVNPlayerState : public APlayerState, public IAbilitySystemInterface, public IVNPlayerLevel, public IVNHUDPartyMember
 {
     VN_CLASS(AVNPlayerState, APlayerState)
 public:
@@ -24,7 +25,7 @@ public:
     UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
     UVNAttributeSet* GetAttributes() const { return Attributes; }
 
-    int32 PartyKey() const;
+    int32 PartyKey() const override;
     // Takes the inviter's party key (not for oneself or no one); ends a pending invitation either way.
     void JoinParty(const AVNPlayerState* Inviter);
     // A party of one again: the key becomes the complement of the player id.
@@ -33,6 +34,7 @@ public:
     bool HasPartyMates() const;
     void SetInviteFrom(AVNPlayerState* Inviter) { InviteFrom = Inviter; }
     AVNPlayerState* GetInviteFrom() const { return InviteFrom.Get(); }
+    const APlayerState* GetPendingInviter() const override { return GetInviteFrom(); }
     // Clamped to 1..MaxLevel of the player settings (MaxLevel taken as at least 1).
     void SetPlayerLevel(int32 NewLevel) override;
     int32 GetPlayerLevel() const override { return Level; }

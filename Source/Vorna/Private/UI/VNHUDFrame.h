@@ -1,0 +1,61 @@
+// FVNHUDFrame: one frame of the heads-up display for a character pawn, drawn
+// row by row onto the HUD's canvas. It lives for the one DrawHUD call and
+// holds references only. Body, party, downed, gather and message rows are in
+// VNHUDDrawing.cpp; the trip and gateway displays in VNHUDTripRows.cpp.
+#pragma once
+#include "Vorna/Travel/VNTravelView.h"
+
+#include "Core/Color.h"
+
+#include <string>
+
+class AVNCharacter;
+class AVNGateway;
+class AVNHUD;
+class UVNCombatComponent;
+class UVNTravellerComponent;
+
+class FVNHUDFrame
+{
+public:
+    FVNHUDFrame(AVNHUD& InHUD, AVNCharacter& InCharacter, float InW, float InH);
+
+    void DrawBodyRows();
+    void DrawPartyRows();
+    void DrawTripRows();
+    void DrawGatewayRows();
+    void DrawDownedRows();
+    void DrawReviveMateRows();
+    void DrawGatherRow();
+    void DrawMessageRow();
+
+    // Seconds rounded up, as the clocks the player reads show them (0 for a value that is no number).
+    static float CeilSeconds(double Seconds);
+
+private:
+    void DrawStatusLine();
+    void DrawAbortHint();
+    void DrawWallWarning();
+    void DrawGatewayPrompt(const AVNGateway& Gateway);
+    std::string GatewayPrompt(const AVNGateway& Gateway) const;
+
+    AVNHUD& HUD;
+    AVNCharacter& Character;
+    UVNTravellerComponent& Travel;
+    UVNCombatComponent& Combat;
+    const FVNTravelView& View;
+    float W;
+    float H;
+};
+
+namespace VNHUDColours
+{
+inline constexpr FLinearColor White{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr FLinearColor Cyan{0.4f, 0.9f, 1.0f, 1.0f};
+inline constexpr FLinearColor Grey{0.8f, 0.8f, 0.8f, 1.0f};
+inline constexpr FLinearColor Orange{1.0f, 0.6f, 0.2f, 1.0f};
+inline constexpr FLinearColor Alarm{1.0f, 0.25f, 0.2f, 1.0f};
+inline constexpr FLinearColor Revive{0.4f, 1.0f, 0.5f, 1.0f};
+inline constexpr FLinearColor Health{0.8f, 0.15f, 0.15f, 1.0f};
+inline constexpr FLinearColor Stamina{0.35f, 0.85f, 0.3f, 1.0f};
+} // namespace VNHUDColours
