@@ -1,10 +1,11 @@
 // The game started as a player starts it, with no map: the title screen on an
 // offscreen window, used through the virtual UI device by a script of console
 // steps against the fake account service: sign in by typing, see the
-// characters screen, create a character, play it and land in Overworld. Each
-// step's screenshot is checked for structure, with the widget list the game
-// writes beside it: the form's boxes and buttons where the layout put them,
-// drawn in their colours over the panel and the backdrop. No golden images.
+// characters screen, create a character, play it and land in Overworld with
+// the HUD. Each step's screenshot is checked for structure, with the widget
+// list the game writes beside it: the form's boxes and buttons where the
+// layout put them, drawn in their colours over the panel and the backdrop, and
+// the HUD's bars in theirs. No golden images.
 #include "Persistence/FakeServices.h"
 
 #include "UI/Widgets.h"
@@ -166,4 +167,9 @@ TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
     ASSERT_TRUE(LoadShot(Saved, "World", World, Error)) << Error << "\n" << Log;
     EXPECT_FALSE(World.Find("username") || World.Find("row") || World.HasText("VORNA")) << "the title screen is gone";
     EXPECT_FALSE(Near(World.Image.GetPixel(640, 20), Backdrop, 3)) << "the world is drawn, not the backdrop";
+    // The HUD over it: the full health bar at (30, H - 60) and the stamina bar at (30, H - 82), past their labels.
+    const FColor Health = World.Image.GetPixel(310, 680);
+    const FColor Stamina = World.Image.GetPixel(310, 645);
+    EXPECT_TRUE(Near(Health, Shown(FLinearColor(0.8f, 0.15f, 0.15f, 1.0f)), 3)) << Health.ToString();
+    EXPECT_TRUE(Near(Stamina, Shown(FLinearColor(0.35f, 0.85f, 0.3f, 1.0f)), 3)) << Stamina.ToString();
 }
