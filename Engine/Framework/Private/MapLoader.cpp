@@ -84,38 +84,6 @@ void ReadActor(const FJson& Entry, size_t Index, FMapFile& Out, std::vector<std:
     Out.Actors.push_back(std::move(Actor));
 }
 
-void SpawnMapActor(UWorld& World, UClass& Class, const FMapFile::FActorEntry& Entry, size_t Index,
-                   std::vector<std::string>& Warnings)
-{
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    // Every machine loads the same file: the names (given or made from the place in the file)
-    // are how a client finds the server's copy of a placed actor.
-    Params.Name = Entry.Name.empty() ? FName(VNPrintf("%s_Map%zu", Class.GetName().c_str(), Index)) : FName(Entry.Name);
-    const FTransform Transform(FRotator(Entry.Rotation[0], Entry.Rotation[1], Entry.Rotation[2]),
-                               FVector(Entry.Location[0], Entry.Location[1], Entry.Location[2]),
-                               FVector(Entry.Scale[0], Entry.Scale[1], Entry.Scale[2]));
-    AActor* Actor = World.SpawnActor(&Class, Transform, Params);
-    if (!Actor)
-    {
-        return;
-    }
-    Actor->bNetStartup = true;
-    for (const auto& [Field, Value] : Entry.Properties)
-    {
-        const FProperty* Property = Class.FindProperty(Field);
-        std::string Error;
-        if (!Property)
-        {
-            Warnings.push_back(VNPrintf("%s has no field \"%s\"", Entry.Class.c_str(), Field.c_str()));
-        }
-        else if (!Property->ImportText(std::string_view(Value), Property->ContainerPtrToValuePtr(Actor), Error))
-        {
-            Warnings.push_back(VNPrintf("%s.%s: %s", Entry.Class.c_str(), Field.c_str(), Error.c_str()));
-        }
-    }
-    World.FinishSpawning(Actor, Transform);
-}
 } // namespace
 
 std::string NormaliseMapName(const std::string& MapText)
@@ -188,23 +156,67 @@ bool ReadMapFile(const std::string& MapName, FMapFile& Out, std::vector<std::str
            ParseMapFile(Text, Out, OutWarnings, OutError);
 }
 
-void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& Map, std::vector<std::string> Warnings)
+AActor* SpawnMapEntry(UWorld& World, const FMapFile::FActorEntry& Entry, size_t Index, const FMapSpawnOptions& Options,
+                      std::vector<std::string>& Warnings)
 {
-    for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
+    UClass* Class = UClass::FindClass(Entry.Class);
+    if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
     {
-        const FMapFile::FActorEntry& Entry = Map.Actors[Index];
-        UClass* Class = UClass::FindClass(Entry.Class);
-        if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
-        {
-            Warnings.push_back(VNPrintf("no actor class named \"%s\"", Entry.Class.c_str()));
-            continue;
-        }
-        SpawnMapActor(World, *Class, Entry, Index, Warnings);
+        Warnings.push_back(VNPrintf("no actor class named \"%s\"", Entry.Class.c_str()));
+        return nullptr;
     }
+    if (Options.bSkipReplicated && static_cast<const AActor*>(Class->GetDefaultObject())->GetIsReplicated())
+    {
+        return nullptr;
+    }
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    // Every machine loads the same file: the names (given or made from the place in the file)
+    // are how a client finds the server's copy of a placed actor.
+    const std::string Own = Entry.Name.empty() ? VNPrintf("%s_Map%zu", Class->GetName().c_str(), Index) : Entry.Name;
+    Params.Name = FName(Options.NamePrefix.empty() ? Own : Options.NamePrefix + "_" + Own);
+    const FTransform InMap(FRotator(Entry.Rotation[0], Entry.Rotation[1], Entry.Rotation[2]),
+                           FVector(Entry.Location[0], Entry.Location[1], Entry.Location[2]),
+                           FVector(Entry.Scale[0], Entry.Scale[1], Entry.Scale[2]));
+    const FTransform Transform = InMap * Options.Transform;
+    AActor* Actor = World.SpawnActor(Class, Transform, Params);
+    if (!Actor)
+    {
+        return nullptr;
+    }
+    Actor->bNetStartup = Options.bStartup;
+    for (const auto& [Field, Value] : Entry.Properties)
+    {
+        const FProperty* Property = Class->FindProperty(Field);
+        std::string Error;
+        if (!Property)
+        {
+            Warnings.push_back(VNPrintf("%s has no field \"%s\"", Entry.Class.c_str(), Field.c_str()));
+        }
+        else if (!Property->ImportText(std::string_view(Value), Property->ContainerPtrToValuePtr(Actor), Error))
+        {
+            Warnings.push_back(VNPrintf("%s.%s: %s", Entry.Class.c_str(), Field.c_str(), Error.c_str()));
+        }
+    }
+    World.FinishSpawning(Actor, Transform);
+    return Actor->IsActorBeingDestroyed() ? nullptr : Actor;
+}
+
+void LogMapWarnings(const std::string& MapName, const std::vector<std::string>& Warnings)
+{
     for (const std::string& Warning : Warnings)
     {
         VN_LOG(LogMaps, Warning, "Map %s: %s", MapName.c_str(), Warning.c_str());
     }
+}
+
+void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& Map, std::vector<std::string> Warnings)
+{
+    for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
+    {
+        SpawnMapEntry(World, Map.Actors[Index], Index, FMapSpawnOptions(), Warnings);
+    }
+    LogMapWarnings(MapName, Warnings);
 }
 
 bool LoadMapIntoWorld(UWorld& World, const std::string& MapName, std::string& OutGameMode, std::string& OutError)

@@ -7,6 +7,7 @@
 #include "Vorna/Characters/VNCharacterMenus.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -66,7 +67,13 @@ void AVNCharacter::Interact()
     AVNGateway* Gateway = FindGatewayInReach();
     if (!Gateway)
     {
-        // Test-course pads come with the test-course hub.
+        int32 Course = 0;
+        std::string Name;
+        if (AVNTestCourseHub::FindPad(this, Course, Name))
+        {
+            // On the server this runs in place; a client sends it.
+            ServerUseCoursePad(Course);
+        }
         return;
     }
     UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld());
@@ -141,4 +148,18 @@ void AVNCharacter::ServerTravelTo_Implementation(AVNGateway* Gateway, AVNGateway
         return;
     }
     TravelTo(Gateway, Destination);
+}
+
+void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
+{
+    AVNTestCourseHub* Hub = AVNTestCourseHub::Find(GetWorld());
+    int32 Found = 0;
+    std::string Name;
+    // The pad must be under the player on the server too, and a trip is never left by a pad.
+    if (!Hub || (TravelComp && TravelComp->Shown.bTravelling) || !AVNTestCourseHub::FindPad(this, Found, Name) ||
+        Found != Course)
+    {
+        return;
+    }
+    Hub->UsePad(this, Course);
 }

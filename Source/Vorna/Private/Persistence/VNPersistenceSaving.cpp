@@ -8,6 +8,7 @@
 #include "Vorna/Persistence/VNPlayerStore.h"
 
 #include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
@@ -112,7 +113,14 @@ FVNPlayerRecord RecordFromController(APlayerController* Player, const std::strin
     {
         const FVector Centre = Character->GetActorLocation();
         const FVector Feet(Centre.X, Centre.Y, Centre.Z - FeetDrop(*Character));
-        if (IsFinite(Feet))
+        const AVNTestCourseHub* Hub = AVNTestCourseHub::Find(Player->GetWorld());
+        if (Hub && Hub->CourseAt(Centre) != -1)
+        {
+            // Never inside a test course: its level is loaded only once someone uses its pad.
+            Record.Location = Hub->ReturnPoint();
+            Record.bHasLocation = true;
+        }
+        else if (IsFinite(Feet))
         {
             Record.Location = Feet;
             Record.bHasLocation = true;

@@ -121,3 +121,9 @@ void AVNTestCourseExit::BuildPieces()
     AddCylinder(FVector(0, 0, 2), 200.0f, PadViolet);
     AddLabel(FVector(0, 0, 250), "E: back to the main map", 50.0f, ExitViolet, 0.0f);
 }
+
+bool AVNTestCourseExit::GetRegistryBounds(FBox& OutBounds) const
+{
+    OutBounds = FBox(GetActorLocation(), GetActorLocation());
+    return true;
+}

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace VNHUDColours;
+using namespace Vorna::HUDColours;
 
 namespace
 {

@@ -48,13 +48,15 @@ await() {
 
 # start_server <name> [arguments...]: a dedicated server logging to $dir/<name>.log on a port
 # nobody uses; sets $port and $server. A server whose port is taken stops by itself, and
-# another port is tried.
+# another port is tried. $server_map, when set, is the map it opens (its default without).
 start_server() {
   local log="$dir/$1.log"; shift
+  local map=()
+  [[ -n "${server_map:-}" ]] && map=("$server_map")
   for _ in $(seq 1 10); do
     port=$((20000 + RANDOM % 40000))
     seed_navigation "$dir/Saved"
-    VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-port=$port" -multihome=127.0.0.1 "$@" >"$log" 2>&1 &
+    VORNA_SAVED_DIR="$dir/Saved" "$game" "${map[@]}" -server "-port=$port" -multihome=127.0.0.1 "$@" >"$log" 2>&1 &
     server=$!
     pids+=("$server")
     await 50 grep -q -e "Listening on UDP port $port" -e "Couldn't listen" "$log" ||

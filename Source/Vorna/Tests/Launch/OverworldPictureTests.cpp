@@ -5,65 +5,16 @@
 // tunic below the horizon, its skin-coloured head and hands).
 // The projection is worked out here from the view the game logged, not with
 // the engine's own code.
-#include "Framework/MapLoader.h"
-
-#include "Render/Screenshot.h"
+#include "Launch/PictureTestSupport.h"
 
 #include "Core/FileHelper.h"
-#include "Core/Rotator.h"
-#include "Core/Vector.h"
-#include "Core/Vector2D.h"
-#include "Launch/GameProcess.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 namespace
 {
-constexpr int Width = 640;
-constexpr int Height = 360;
-
-struct FLoggedView
-{
-    FVector Location;
-    FRotator Rotation;
-    double FOV = 0.0;
-};
-
-bool ReadLoggedView(const std::string& Log, FLoggedView& Out)
-{
-    const size_t At = Log.find(" from X=");
-    return At != std::string::npos &&
-           std::sscanf(Log.c_str() + At, " from X=%lf Y=%lf Z=%lf facing P=%lf Y=%lf R=%lf, field of view %lf",
-                       &Out.Location.X, &Out.Location.Y, &Out.Location.Z, &Out.Rotation.Pitch, &Out.Rotation.Yaw,
-                       &Out.Rotation.Roll, &Out.FOV) == 7;
-}
-
-// Pixel of a world point for a pinhole camera with a horizontal field of view.
-FVector2D Project(const FLoggedView& View, const FVector& World)
-{
-    const FVector Offset = World - View.Location;
-    const double Ahead = Offset.Dot(View.Rotation.GetForwardVector());
-    const double Focal = 0.5 * Width / std::tan(View.FOV * 0.5 * M_PI / 180.0);
-    return FVector2D(0.5 * Width + Offset.Dot(View.Rotation.GetRightVector()) / Ahead * Focal,
-                     0.5 * Height - Offset.Dot(View.Rotation.GetUpVector()) / Ahead * Focal);
-}
-
-const VNMaps::FMapFile::FActorEntry* FindActor(const VNMaps::FMapFile& Map, const std::string& Name)
-{
-    for (const auto& Actor : Map.Actors)
-    {
-        if (Actor.Name == Name)
-        {
-            return &Actor;
-        }
-    }
-    return nullptr;
-}
+using namespace Vorna::PictureTest;
 
 bool IsSky(const FColor& C)
 {
@@ -88,36 +39,6 @@ bool IsTunic(const FColor& C)
 bool IsSkin(const FColor& C)
 {
     return C.R > C.G && C.G > C.B && C.R > C.B + 25 && C.R < 2 * C.G;
-}
-
-// Pixels from row Top down that pass the test.
-template <class FTest>
-int CountBelow(const FImage& Image, int32 Top, FTest Test)
-{
-    int Count = 0;
-    for (int32 Y = std::max(Top, 0); Y < Image.Height; ++Y)
-    {
-        for (int32 X = 0; X < Image.Width; ++X)
-        {
-            Count += Test(Image.GetPixel(X, Y)) ? 1 : 0;
-        }
-    }
-    return Count;
-}
-
-// How many pixels of the 5 x 5 patch around a place pass the test.
-template <class FTest>
-int CountAround(const FImage& Image, const FVector2D& Place, FTest Test)
-{
-    int Count = 0;
-    for (int DY = -2; DY <= 2; ++DY)
-    {
-        for (int DX = -2; DX <= 2; ++DX)
-        {
-            Count += Test(Image.GetPixel(static_cast<int32>(Place.X) + DX, static_cast<int32>(Place.Y) + DY)) ? 1 : 0;
-        }
-    }
-    return Count;
 }
 } // namespace
 

@@ -16,7 +16,7 @@
 #include "Core/FileHelper.h"
 #include "Core/Json.h"
 #include "Core/StringUtil.h"
-#include "Launch/GameProcess.h"
+#include "Launch/PictureTestSupport.h"
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
                                "; wait 0.15; UIKey Enter; wait 1; Shot Characters; UIClick newname; wait 0.15; "
                                "UIType Wren; wait 0.15; UIKey Enter; wait 1; Shot Created; UIClick playhere; wait 1; "
                                "Shot World; quit";
-    const int Status = RunGame(Game,
+    const int Status = Vorna::PictureTest::RunGame(Game,
                                {"-SavedDir=" + Saved.Get(), "-ResX=1280", "-ResY=720", "-NoVSync",
                                 "-AccountServiceUrl=" + Service.BaseUrl(), "-VornaAutoplay=\"" + Script + "\""},
                                Saved / "game.log", 90);

@@ -7,6 +7,8 @@
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNTestCourseSettings.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Physics/CapsuleComponent.h"
@@ -252,4 +254,40 @@ TEST_F(FSavingTest, PlacesGoToThePawnAndComeBackWithTheNewOnesAfterThem)
                                                {FName("Overworld"), FName("West")},
                                                {FName("Overworld"), FName("South")}};
     EXPECT_EQ(Store->FindRecord("Bob")->Discovered, Expected) << "the entry held no places before: the pawn's order";
+}
+
+// A test course's level is there only once someone uses its pad: a player saved in one comes back
+// at the hub's return point, one outside the course areas where it stood.
+TEST_F(FSavingTest, APlayerInATestCourseIsSavedAtTheHubsReturnPoint)
+{
+    UVNTestCourseSettings& Courses = *GetMutableDefault<UVNTestCourseSettings>();
+    Courses.bTestCourses = true;
+    Courses.Courses = {{"Movement", FSoftObjectPath("/Game/TestCourses/L_MovementCourse.L_MovementCourse")}};
+    Courses.CourseOriginX = 1000.0f;
+    Courses.CourseSpacing = 300.0f;
+    const struct
+    {
+        const char* Name;
+        FVector Centre;
+        bool bInCourse;
+    } Cases[] = {
+        {"in the course", FVector(100200.0, 300.0, 500.0), true},
+        {"outside every course", FVector(300.0, 40.0, 500.0), false},
+    };
+    for (const auto& Case : Cases)
+    {
+        APlayerController* Player = JoinBob();
+        const auto* Hub = World->SpawnActor<AVNTestCourseHub>(FTransform(FVector(0.0, 1000.0, 0.0)));
+        auto* Character = Cast<AVNCharacter>(Player->GetPawn());
+        ASSERT_NE(Character, nullptr);
+        Character->TeleportTo(Case.Centre, Character->GetActorRotation());
+        const double HalfHeight = Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+        Persistence()->SavePlayer(Player);
+        const FVNPlayerRecord* Kept = Store->FindRecord("Bob");
+        ASSERT_NE(Kept, nullptr) << Case.Name;
+        const FVector Expected = Case.bInCourse ? Hub->ReturnPoint() : Case.Centre - FVector(0.0, 0.0, HalfHeight);
+        EXPECT_TRUE(Kept->bHasLocation) << Case.Name;
+        EXPECT_NEAR(FVector::Dist(Kept->Location, Expected), 0.0, 0.01) << Case.Name;
+        Game.reset();
+    }
 }

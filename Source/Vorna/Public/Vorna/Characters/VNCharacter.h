@@ -81,6 +81,10 @@ public:
     // Acted on only for a gateway in reach on the server; else the player is told to move closer.
     virtual void ServerTravelTo_Implementation(AVNGateway* Gateway, AVNGateway* Destination);
     VN_SERVER_CALL(ServerTravelTo, Reliable)
+    // Acted on only in a world with a test-course hub, off a trip, with that pad under the player
+    // on the server; then the hub sends the player through it.
+    virtual void ServerUseCoursePad_Implementation(int32 Course);
+    VN_SERVER_CALL(ServerUseCoursePad, Reliable)
     // Client prediction runs ahead of the server: a press at the edge of reach still counts there.
     static constexpr double ServerReachMargin = 50.0;
     // Gateways this far above or below are out of reach, cm.

@@ -38,4 +38,6 @@ class AVNTestCourseExit : public AVNGreyBox
     VN_CLASS(AVNTestCourseExit, AVNGreyBox)
 public:
     void BuildPieces() override;
+    // Found by place: the heads-up display asks for the pad in reach every frame.
+    bool GetRegistryBounds(FBox& OutBounds) const override;
 };
