@@ -173,6 +173,18 @@ void FGameViewport::RegisterCommands()
                 OutReply = "No key called " + VNString::Trim(Args) + ".";
             }
         });
+        // "ShowHUD": the local player's HUD on or off (pictures of the world without it).
+        VNConsole::RegisterEngineCommand("ShowHUD", [](UWorld* World, const std::string&, std::string& OutReply) {
+            APlayerController* Player = FGameViewport::FindLocalPlayer(World);
+            AHUD* HUD = Player ? Player->GetHUD() : nullptr;
+            if (!HUD)
+            {
+                OutReply = "There is no HUD.";
+                return;
+            }
+            HUD->bShowHUD = !HUD->bShowHUD;
+            OutReply = HUD->bShowHUD ? "HUD shown" : "HUD hidden";
+        });
         VNConsole::RegisterEngineCommand("Fullscreen", [](UWorld*, const std::string&, std::string& OutReply) {
             FGameViewport* Viewport = FGameViewport::Get();
             FGameWindow* Window = Viewport ? Viewport->GetWindow() : nullptr;

@@ -2,7 +2,8 @@
 // screenshots: the hub's pads in front of the player, then, after E on the
 // first pad, the movement course from its start. Each picture's structure is
 // checked where the pieces' places project: the violet pads, the gap row's
-// blocks and the yellow size signs of the course.
+// blocks and the yellow size signs of the course. The HUD is hidden for them:
+// at this size its bars cover the first pad.
 #include "Launch/PictureTestSupport.h"
 
 #include "Core/FileHelper.h"
@@ -47,7 +48,7 @@ TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
     FTestTempDir Saved;
     const int Status = RunGame(Game,
                                {"TestCourses", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                                "-VornaAutoplay=Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"},
+                                "-VornaAutoplay=ShowHUD; Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"},
                                Saved / "game.log");
     std::string Log;
     std::string Error;
