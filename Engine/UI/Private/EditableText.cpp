@@ -37,6 +37,14 @@ std::string_view FEditableText::Get() const
 
 void FEditableText::Set(std::string_view Text)
 {
+    if (Text.data() >= Buffer.data() && Text.data() < Buffer.data() + Buffer.size())
+    {
+        // Its own text (or part of it): copied before the buffer is wiped.
+        std::string Copy(Text);
+        Set(Copy);
+        WipeSecret(Copy);
+        return;
+    }
     size_t Length = std::min(Text.size(), GetMaxBytes());
     if (Length < Text.size())
     {
@@ -58,4 +66,10 @@ void FEditableText::FocusNextTick()
 {
     bFocusPending = true;
     FocusRequestFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
+}
+
+void WipeSecret(std::string& Text)
+{
+    Wipe(Text.data(), Text.size());
+    Text.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "UI/ImGuiCanvas.h"
 #include "UI/UIHost.h"
+#include "UI/Widgets.h"
 #include "UILog.h"
 
 #include "Render/RenderLog.h"
@@ -15,6 +16,10 @@
 
 #include "World/World.h"
 
+#include "Core/CString.h"
+#include "Core/FileHelper.h"
+#include "Core/Json.h"
+#include "Core/Parse.h"
 #include "Core/StringUtil.h"
 
 #include <SDL.h>
@@ -24,6 +29,37 @@
 namespace
 {
 FGameViewport* GViewport = nullptr;
+
+bool IsKeyOrButtonChange(const FInputEvent& Event)
+{
+    return (Event.Event == EInputEvent::Pressed || Event.Event == EInputEvent::Released) && !Event.Key.IsAxis();
+}
+
+// The scripted device of the process's viewport, or null with a reply saying why.
+FVirtualUIDevice* ScriptedDevice(std::string& OutReply)
+{
+    FGameViewport* Viewport = FGameViewport::Get();
+    if (!Viewport || !Viewport->GetUIHost())
+    {
+        OutReply = "There is no UI on screen.";
+        return nullptr;
+    }
+    return &Viewport->GetScriptedInput();
+}
+
+const char* KindName(EWidgetKind Kind)
+{
+    switch (Kind)
+    {
+    case EWidgetKind::Text: return "text";
+    case EWidgetKind::Button: return "button";
+    case EWidgetKind::TextBox: return "textbox";
+    case EWidgetKind::CheckBox: return "checkbox";
+    case EWidgetKind::Slider: return "slider";
+    case EWidgetKind::SpinBox: return "spinbox";
+    }
+    return "?";
+}
 
 bool IsKeyDown(const FInputEvent& Event)
 {
@@ -39,6 +75,7 @@ std::unique_ptr<FGameViewport> FGameViewport::CreateHeadless(int32 SizeX, int32 
     Viewport->HeadlessSizeX = std::max(SizeX, 1);
     Viewport->HeadlessSizeY = std::max(SizeY, 1);
     RegisterCommands();
+    Viewport->AddInputDevice(&Viewport->ScriptedInput);
     GViewport = Viewport.get();
     return Viewport;
 }
@@ -63,6 +100,7 @@ std::unique_ptr<FGameViewport> FGameViewport::CreateWindowed(const FWindowSettin
         VN_LOG(LogUI, Warning, "No UI on screen: %s", UIError.c_str());
     }
     RegisterCommands();
+    Viewport->AddInputDevice(&Viewport->ScriptedInput);
     GViewport = Viewport.get();
     return Viewport;
 }
@@ -96,6 +134,46 @@ void FGameViewport::RegisterCommands()
         };
         VNConsole::RegisterEngineCommand("Screenshot", Screenshot);
         VNConsole::RegisterEngineCommand("Shot", Screenshot);
+        // "UIClick <widget id> [n]": the n-th (from 0) widget of the last frame with that id.
+        VNConsole::RegisterEngineCommand("UIClick", [](UWorld*, const std::string& Args, std::string& OutReply) {
+            FVirtualUIDevice* Device = ScriptedDevice(OutReply);
+            const std::vector<std::string> Words = VNString::Split(Args, " \t");
+            if (!Device || Words.empty())
+            {
+                OutReply = Device ? "UIClick needs a widget id." : OutReply;
+                return;
+            }
+            const int Wanted = Words.size() > 1 ? std::max(FCString::Atoi(Words[1]), 0) : 0;
+            int Seen = 0;
+            for (const FWidgetTraceItem& Item : FGameViewport::Get()->GetLastWidgets().GetItems())
+            {
+                if (Item.Kind != EWidgetKind::Text && Item.Id == Words[0] && Seen++ == Wanted)
+                {
+                    Device->ClickAt(Item.X + Item.Width * 0.5f, Item.Y + Item.Height * 0.5f);
+                    OutReply = "Clicked " + Item.Id;
+                    return;
+                }
+            }
+            OutReply = "No widget " + Words[0] + " was drawn.";
+        });
+        VNConsole::RegisterEngineCommand("UIType", [](UWorld*, const std::string& Args, std::string& OutReply) {
+            if (FVirtualUIDevice* Device = ScriptedDevice(OutReply))
+            {
+                Device->TypeText(Args);
+            }
+        });
+        VNConsole::RegisterEngineCommand("UIKey", [](UWorld*, const std::string& Args, std::string& OutReply) {
+            FVirtualUIDevice* Device = ScriptedDevice(OutReply);
+            const FKey Key = EKeys::FindKey(VNString::Trim(Args));
+            if (Device && Key.IsValid())
+            {
+                Device->TapKey(Key);
+            }
+            else if (Device)
+            {
+                OutReply = "No key called " + VNString::Trim(Args) + ".";
+            }
+        });
         VNConsole::RegisterEngineCommand("Fullscreen", [](UWorld*, const std::string&, std::string& OutReply) {
             FGameViewport* Viewport = FGameViewport::Get();
             FGameWindow* Window = Viewport ? Viewport->GetWindow() : nullptr;
@@ -189,6 +267,7 @@ void FGameViewport::ProcessInput(UWorld* World, float DeltaSeconds)
     AppliedMode = Mode;
     const bool bFocusLost = PumpWindow(Mode != EInputModeKind::GameOnly || CursorShown(Player));
     RouteEvents();
+    FeedScriptedPointerAndText();
     if (bFocusLost)
     {
         GameInput.ReleaseAllKeys();
@@ -234,16 +313,23 @@ void FGameViewport::RouteEvents()
 {
     std::vector<FInputEvent> Events;
     Mouse.CollectEvents(Events);
+    const size_t FirstDeviceEvent = Events.size();
     for (IInputDevice* Device : Devices)
     {
         Device->CollectEvents(Events);
     }
     const bool bTextInput = UIHost && UIHost->WantsTextInput();
-    for (const FInputEvent& Event : Events)
+    for (size_t Index = 0; Index < Events.size(); ++Index)
     {
+        const FInputEvent& Event = Events[Index];
         if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && Widgets.RouteKeyDown(Event.Key, bTextInput))
         {
             continue;
+        }
+        // The window's own keys reach the UI through SDL; other devices' through the host.
+        if (UIHost && Index >= FirstDeviceEvent && AppliedMode != EInputModeKind::GameOnly && IsKeyOrButtonChange(Event))
+        {
+            UIHost->QueueDeviceEvent(Event);
         }
         if (AppliedMode == EInputModeKind::UIOnly)
         {
@@ -255,6 +341,20 @@ void FGameViewport::RouteEvents()
         }
         GameInput.Apply(Event);
     }
+}
+
+void FGameViewport::FeedScriptedPointerAndText()
+{
+    const std::string Text = ScriptedInput.TakeText();
+    if (!UIHost)
+    {
+        return;
+    }
+    if (const std::optional<FVector2D>& Pointer = ScriptedInput.GetPointer())
+    {
+        UIHost->SetDevicePointer(static_cast<float>(Pointer->X), static_cast<float>(Pointer->Y));
+    }
+    UIHost->QueueDeviceText(Text);
 }
 
 void FGameViewport::UpdateMouse(const APlayerController* Player)
@@ -356,7 +456,10 @@ void FGameViewport::DrawUI(APlayerController* Player)
         FImGuiCanvas Canvas(UIHost->GetBackgroundDrawList(), UIView);
         HUD->PostRender(Canvas);
     }
+    LastWidgets.Clear();
+    VNWidgets::SetTrace(&LastWidgets);
     Widgets.DrawAll(Width, Height);
+    VNWidgets::SetTrace(nullptr);
     UIHost->EndFrame();
 }
 
@@ -383,7 +486,31 @@ void FGameViewport::TakeScreenshot()
         return;
     }
     LastScreenshotPath = Path;
+    SaveWidgetTrace(Path);
     const FMinimalViewInfo& View = LastView.ViewInfo;
     VN_LOG(LogRender, Log, "Screenshot %s (%dx%d) from %s facing %s, field of view %.3f", Path.c_str(), Image.Width,
            Image.Height, View.Location.ToString().c_str(), View.Rotation.ToString().c_str(), View.GetClampedFOV());
+}
+
+void FGameViewport::SaveWidgetTrace(const std::string& ScreenshotPath) const
+{
+    if (!UIHost)
+    {
+        return;
+    }
+    FJson Items = FJson::array();
+    for (const FWidgetTraceItem& Item : LastWidgets.GetItems())
+    {
+        Items.push_back({{"kind", KindName(Item.Kind)}, {"id", Item.Id}, {"text", Item.Text}, {"x", Item.X},
+                         {"y", Item.Y}, {"width", Item.Width}, {"height", Item.Height}, {"enabled", Item.bEnabled},
+                         {"focused", Item.bFocused}});
+    }
+    constexpr std::string_view Png = ".png";
+    const bool bPng = ScreenshotPath.size() > Png.size() && ScreenshotPath.ends_with(Png);
+    const std::string Base = bPng ? ScreenshotPath.substr(0, ScreenshotPath.size() - Png.size()) : ScreenshotPath;
+    std::string Error;
+    if (!FFileHelper::SaveStringToFile(VNJson::DumpCondensed(Items), Base + ".widgets.json", Error))
+    {
+        VN_LOG(LogUI, Warning, "No widget list beside the screenshot: %s", Error.c_str());
+    }
 }

@@ -13,9 +13,48 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr size_t MaxLayoutBytes = 1u << 20;
+
+int MouseButtonOf(const FKey& Key)
+{
+    if (Key == EKeys::LeftMouseButton)
+    {
+        return ImGuiMouseButton_Left;
+    }
+    if (Key == EKeys::RightMouseButton)
+    {
+        return ImGuiMouseButton_Right;
+    }
+    if (Key == EKeys::MiddleMouseButton)
+    {
+        return ImGuiMouseButton_Middle;
+    }
+    return -1;
+}
+
+// The ImGui key of the keys text boxes use; -1 for the rest.
+int ImGuiKeyOf(const FKey& Key)
+{
+    static const std::pair<const FKey*, ImGuiKey> Keys[] = {
+        {&EKeys::Tab, ImGuiKey_Tab},         {&EKeys::Left, ImGuiKey_LeftArrow},  {&EKeys::Right, ImGuiKey_RightArrow},
+        {&EKeys::Up, ImGuiKey_UpArrow},      {&EKeys::Down, ImGuiKey_DownArrow},  {&EKeys::PageUp, ImGuiKey_PageUp},
+        {&EKeys::PageDown, ImGuiKey_PageDown}, {&EKeys::Home, ImGuiKey_Home},     {&EKeys::End, ImGuiKey_End},
+        {&EKeys::Insert, ImGuiKey_Insert},   {&EKeys::Delete, ImGuiKey_Delete},   {&EKeys::BackSpace, ImGuiKey_Backspace},
+        {&EKeys::SpaceBar, ImGuiKey_Space},  {&EKeys::Enter, ImGuiKey_Enter},     {&EKeys::Escape, ImGuiKey_Escape},
+    };
+    for (const auto& [Ours, Theirs] : Keys)
+    {
+        if (*Ours == Key)
+        {
+            return Theirs;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 std::unique_ptr<FUIHost> FUIHost::Create(FGameWindow& Window, std::string& OutError)
@@ -114,6 +153,64 @@ void FUIHost::ProcessEvent(const SDL_Event& Event)
     ImGui_ImplSDL2_ProcessEvent(&Event);
 }
 
+void FUIHost::QueueDeviceEvent(const FInputEvent& Event)
+{
+    const bool bChange = Event.Event == EInputEvent::Pressed || Event.Event == EInputEvent::Released;
+    if (bChange && DeviceEvents.size() < MaxDeviceEvents && (MouseButtonOf(Event.Key) >= 0 || ImGuiKeyOf(Event.Key) >= 0))
+    {
+        DeviceEvents.push_back(Event);
+    }
+}
+
+void FUIHost::QueueDeviceText(std::string_view Text)
+{
+    DeviceText.append(Text.substr(0, MaxDeviceTextBytes - std::min(DeviceText.size(), MaxDeviceTextBytes)));
+}
+
+void FUIHost::SetDevicePointer(float X, float Y)
+{
+    DevicePointer = ImVec2(X, Y);
+}
+
+void FUIHost::ApplyDeviceInput()
+{
+    ImGuiIO& IO = ImGui::GetIO();
+    if (DevicePointer)
+    {
+        IO.MousePos = *DevicePointer;
+    }
+    std::vector<FKey> Changed;
+    size_t Applied = 0;
+    for (; Applied < DeviceEvents.size(); ++Applied)
+    {
+        const FInputEvent& Event = DeviceEvents[Applied];
+        if (std::find(Changed.begin(), Changed.end(), Event.Key) != Changed.end())
+        {
+            break;
+        }
+        Changed.push_back(Event.Key);
+        const bool bDown = Event.Event == EInputEvent::Pressed;
+        if (const int Button = MouseButtonOf(Event.Key); Button >= 0)
+        {
+            DeviceButtons[Button] = bDown;
+        }
+        else if (const int Key = ImGuiKeyOf(Event.Key); Key >= 0)
+        {
+            IO.KeysDown[IO.KeyMap[Key]] = bDown;
+        }
+    }
+    DeviceEvents.erase(DeviceEvents.begin(), DeviceEvents.begin() + static_cast<std::ptrdiff_t>(Applied));
+    for (int Button = 0; Button < ImGuiMouseButton_COUNT; ++Button)
+    {
+        IO.MouseDown[Button] = IO.MouseDown[Button] || DeviceButtons[Button];
+    }
+    if (!DeviceText.empty())
+    {
+        IO.AddInputCharactersUTF8(DeviceText.c_str());
+        DeviceText.clear();
+    }
+}
+
 void FUIHost::BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer)
 {
     ImGui::SetCurrentContext(Context);
@@ -128,6 +225,7 @@ void FUIHost::BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer)
     IO.ConfigFlags = bMouse ? (IO.ConfigFlags & ~MouseFlags) : (IO.ConfigFlags | MouseFlags);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ApplyDeviceInput();
     if (bMouse && Pointer)
     {
         IO.MousePos = ImVec2(Pointer->X, Pointer->Y);

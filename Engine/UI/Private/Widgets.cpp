@@ -220,17 +220,17 @@ void FillScreen(const FLinearColor& Colour)
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), Size, FImGuiCanvas::ToImColor(Colour));
 }
 
-void Space(float Points)
+void Space(float Height)
 {
-    if (Points > 0.0f)
+    if (Height > 0.0f)
     {
-        ImGui::Dummy(ImVec2(0.0f, Pixels(Points)));
+        ImGui::Dummy(ImVec2(0.0f, std::max(Height - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
     }
 }
 
 void SameLine(float Gap)
 {
-    ImGui::SameLine(0.0f, Pixels(Gap));
+    ImGui::SameLine(0.0f, Gap);
 }
 
 std::vector<float> SplitWidth(float Available, const std::vector<float>& Shares, float Gap)
@@ -257,8 +257,8 @@ float AvailableWidth()
 void BeginScrollBox(const char* Id, float MaxHeight)
 {
     const ImGuiID StorageId = ImGui::GetID(Id);
-    const float Last = ImGui::GetStateStorage()->GetFloat(StorageId, Pixels(MaxHeight > 0.0f ? MaxHeight : 100.0f));
-    const float Height = MaxHeight > 0.0f ? std::min(Last, Pixels(MaxHeight)) : Last;
+    const float Last = ImGui::GetStateStorage()->GetFloat(StorageId, MaxHeight > 0.0f ? MaxHeight : 100.0f);
+    const float Height = MaxHeight > 0.0f ? std::min(Last, MaxHeight) : Last;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     ImGui::BeginChild(Id, ImVec2(0.0f, std::max(Height, 1.0f)), false, ImGuiWindowFlags_NoNav);
@@ -277,7 +277,7 @@ void EndScrollBox()
     ImGui::GetStateStorage()->SetFloat(StorageId, std::max(Content, 1.0f));
 }
 
-FWrapBox::FWrapBox(float InGapPoints) : Gap(Pixels(InGapPoints)) {}
+FWrapBox::FWrapBox(float InGap) : Gap(InGap) {}
 
 void FWrapBox::Place(float ItemWidth)
 {
@@ -469,7 +469,7 @@ bool Slider(const char* Id, float& Value, float Min, float Max, const FSliderSty
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImVec4(Style.Handle));
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImVec4(Style.Handle));
     const float FontSize = ImGui::GetFontSize();
-    const float Height = Style.HeightPoints > 0.0f ? Pixels(Style.HeightPoints) : FontSize + 6.0f;
+    const float Height = Style.Height > 0.0f ? Style.Height : FontSize + 6.0f;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, std::max((Height - FontSize) * 0.5f, 0.0f)));
     ImGui::SetNextItemWidth(Style.Width > 0.0f ? Style.Width : AvailableWidth());
     float Shown = std::isfinite(Value) ? std::clamp(Value, Low, High) : Low;

@@ -154,6 +154,10 @@ TEST(Widgets, EditableTextIsBoundedAndCutOnACharacterBoundary)
         Text.Set(Case.Given);
         EXPECT_EQ(Text.Get(), Case.Kept) << Case.Given;
     }
+    FEditableText Own;
+    Own.Set("  ann ");
+    Own.Set(Own.Get().substr(2, 3));
+    EXPECT_EQ(Own.Get(), "ann") << "set from its own text";
 }
 
 TEST(Widgets, KeyboardFocusComesOnALaterFrameNotAtOnce)
@@ -296,7 +300,7 @@ TEST(Widgets, BoxesPadAndWrapTheirContentAndScrollBoxesFitTheirContentUpToTheirL
     Rows = 20;
     UI.Frame(Draw);
     UI.Frame(Draw);
-    EXPECT_FLOAT_EQ(ListHeight, VNUI::PointsToPixels(60.0f)) << "a long list scrolls inside its limit";
+    EXPECT_FLOAT_EQ(ListHeight, 60.0f) << "a long list scrolls inside its limit";
 }
 
 TEST(Widgets, WrapBoxesStartANewLineWhenTheNextItemWouldNotFit)
@@ -322,7 +326,7 @@ TEST(Widgets, WrapBoxesStartANewLineWhenTheNextItemWouldNotFit)
     const FWidgetTraceItem B = Item(UI, EWidgetKind::Button, "b");
     const FWidgetTraceItem C = Item(UI, EWidgetKind::Button, "c");
     EXPECT_EQ(A.Y, B.Y);
-    EXPECT_NEAR(B.X - (A.X + A.Width), VNUI::PointsToPixels(4.0f), 0.5f);
+    EXPECT_NEAR(B.X - (A.X + A.Width), 4.0f, 0.5f);
     EXPECT_GT(C.Y, A.Y) << "a third would pass 260 px";
     EXPECT_EQ(C.X, A.X);
 }

@@ -9,11 +9,16 @@
 //   Draw: the world from the local player's view, the HUD on the canvas, the
 //   widgets in z-order, a requested screenshot, then the window shows it.
 // A headless viewport draws the HUD onto a recording canvas instead.
+// Scripted input: a virtual UI device of its own (the UIClick, UIKey and UIType
+// commands drive it by the widget ids of the last frame's trace), and with
+// each screenshot the trace of that frame beside it as "<name>.widgets.json".
 // One viewport per process (Get); game thread only.
 #pragma once
 #include "UI/InputMode.h"
 #include "UI/RecordingCanvas.h"
 #include "UI/ViewportWidgets.h"
+#include "UI/VirtualUIDevice.h"
+#include "UI/WidgetTrace.h"
 
 #include "Render/GameWindow.h"
 #include "Render/PlayerView.h"
@@ -63,6 +68,9 @@ public:
     const FSceneView& GetLastView() const { return LastView; }
     const FRenderScene& GetLastScene() const { return Scene; }
     const FRecordingCanvas& GetRecordedHUD() const { return RecordedHUD; }
+    // What the widget kit drew in the last frame (empty without a UI on screen).
+    const FWidgetTrace& GetLastWidgets() const { return LastWidgets; }
+    FVirtualUIDevice& GetScriptedInput() { return ScriptedInput; }
     int32 GetSizeX() const;
     int32 GetSizeY() const;
 
@@ -98,6 +106,8 @@ private:
     void UpdateView(APlayerController* Player, float DeltaSeconds);
     void DrawUI(APlayerController* Player);
     void TakeScreenshot();
+    void FeedScriptedPointerAndText();
+    void SaveWidgetTrace(const std::string& ScreenshotPath) const;
 
     std::unique_ptr<FGameWindow> Window;
     std::unique_ptr<IRenderer> Renderer;
@@ -111,6 +121,8 @@ private:
     FRenderScene Scene;
     FSceneView LastView;
     FRecordingCanvas RecordedHUD;
+    FWidgetTrace LastWidgets;
+    FVirtualUIDevice ScriptedInput;
     int32 HeadlessSizeX = 1280;
     int32 HeadlessSizeY = 720;
     EInputModeKind AppliedMode = EInputModeKind::GameOnly;

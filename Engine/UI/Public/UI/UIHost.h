@@ -5,10 +5,15 @@
 // folder.
 #pragma once
 #include "Input/InputDevice.h"
+#include "Input/InputEvent.h"
+
+#include <imgui.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class FGameWindow;
 struct ImDrawList;
@@ -25,6 +30,12 @@ public:
     FUIHost& operator=(const FUIHost&) = delete;
 
     void ProcessEvent(const SDL_Event& Event);
+    // Input of devices other than the window's (virtual ones), applied from the next frame on: keys
+    // and mouse buttons change at most once a frame each, so a press and its release make a click.
+    void QueueDeviceEvent(const FInputEvent& Event);
+    void QueueDeviceText(std::string_view Text);
+    // Where the devices' pointer is, in UI pixels; it stays there.
+    void SetDevicePointer(float X, float Y);
     // bMouse: whether the UI may use the mouse (and shape the cursor) this frame. A pointer
     // stands in for the window's mouse (a virtual device's).
     void BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer = std::nullopt);
@@ -43,6 +54,14 @@ private:
     void LoadLayout();
     // When ImGui asks for it, or at shutdown; never the same text twice.
     void SaveLayout(bool bAtShutdown);
+    void ApplyDeviceInput();
+
+    static constexpr size_t MaxDeviceEvents = 256;
+    static constexpr size_t MaxDeviceTextBytes = 4096;
+    std::vector<FInputEvent> DeviceEvents;
+    std::string DeviceText;
+    std::optional<ImVec2> DevicePointer;
+    bool DeviceButtons[ImGuiMouseButton_COUNT] = {};
 
     ImGuiContext* Context = nullptr;
     bool bFrameOpen = false;

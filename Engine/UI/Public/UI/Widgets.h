@@ -15,8 +15,9 @@
 //   bounded in bytes and cut on a UTF-8 boundary; a password box masks it,
 //   cannot be copied from, and its text is wiped from memory when cleared,
 //   replaced or destroyed, and from ImGui's edit buffer when it loses focus.
-// Sizes are in points (Slate's), turned into pixels by VNUI::PointsToPixels;
-// colours are linear and shown in sRGB. Game thread, inside a UI frame.
+// Font sizes are in points (Slate's: VNUI::PointsToPixels gives pixels);
+// widths, heights, paddings and gaps are in pixels. Colours are linear and
+// shown in sRGB. Game thread, inside a UI frame.
 #pragma once
 #include "UI/WidgetTrace.h"
 
@@ -78,6 +79,9 @@ private:
     int FocusRequestFrame = -1;
 };
 
+// Zeroes a copy of a secret (a password handed on to a request) and empties it.
+void WipeSecret(std::string& Text);
+
 // Pushes a number or a literal onto ImGui's id stack for a scope: rows of a list use their index.
 class FWidgetIdScope
 {
@@ -110,16 +114,16 @@ void EndBox();
 // A full-window background of one colour (the title's backdrop, the menus' shade).
 void FillScreen(const FLinearColor& Colour);
 
-// Moves the cursor down by Points (the top padding of the next slot).
-void Space(float Points);
-// The next item goes on the same line, Gap points after the last one.
+// Moves the cursor down by Pixels (the top padding of the next slot).
+void Space(float Pixels);
+// The next item goes on the same line, Gap pixels after the last one.
 void SameLine(float Gap = 0.0f);
 // Widths (pixels) of items sharing Available pixels by their Shares, Gap pixels apart.
 std::vector<float> SplitWidth(float Available, const std::vector<float>& Shares, float Gap);
 // The width left on the current line of the enclosing box, in pixels.
 float AvailableWidth();
 
-// A scrolling box as tall as its content, up to MaxHeight points (0: no limit).
+// A scrolling box as tall as its content, up to MaxHeight pixels (0: no limit).
 void BeginScrollBox(const char* Id, float MaxHeight);
 void EndScrollBox();
 
@@ -127,7 +131,7 @@ void EndScrollBox();
 class FWrapBox
 {
 public:
-    explicit FWrapBox(float InGapPoints = 4.0f);
+    explicit FWrapBox(float InGap = 4.0f);
     // Call before each item with its width in pixels.
     void Place(float ItemWidth);
 
@@ -198,7 +202,7 @@ bool CheckBox(const char* Id, bool& bValue, std::string_view Label = {}, bool bE
 struct FSliderStyle
 {
     float Width = 0.0f;
-    float HeightPoints = 0.0f;
+    float Height = 0.0f;
     FLinearColor Bar = FLinearColor(0.3f, 0.3f, 0.35f, 1.0f);
     FLinearColor Handle = FLinearColor(0.4f, 0.9f, 1.0f, 1.0f);
     // Values snap to multiples of Step from Min; 0: no snapping.

@@ -11,7 +11,8 @@
 namespace
 {
 constexpr std::string_view WaitPrefix = "wait ";
-constexpr std::string_view PasswordCommands[] = {"VornaAdminLogin"};
+// Typed text may be a password too.
+constexpr std::string_view PasswordCommands[] = {"VornaAdminLogin", "UIType"};
 
 std::string_view StripEnclosingQuotes(std::string_view Text)
 {

@@ -107,7 +107,7 @@ void UVNAccountSubsystem::JoinServer(APlayerController* PlayerController, const 
 {
     OnDone = OrNothing(std::move(OnDone));
     const std::string Trimmed = VNString::Trim(Address);
-    if (!PlayerController || !Client || Trimmed.empty() || Trimmed.find('?') != std::string::npos)
+    if (!PlayerController || !Client || !JoinAddressRefusal(Trimmed).empty())
     {
         OnDone(false, "Type the server's address, e.g. " + ExampleServerAddress());
         return;
@@ -134,6 +134,16 @@ void UVNAccountSubsystem::JoinServer(APlayerController* PlayerController, const 
             UEngine::Get()->SetClientTravel(Controller->GetWorld(), Trimmed + "?Ticket=" + Text);
             OnDone(true, std::string());
         });
+}
+
+std::string UVNAccountSubsystem::JoinAddressRefusal(std::string_view Address)
+{
+    const std::string_view Trimmed = VNString::TrimView(Address);
+    if (Trimmed.empty() || Trimmed.find('?') != std::string_view::npos)
+    {
+        return "Type the server's address, e.g. " + ExampleServerAddress();
+    }
+    return std::string();
 }
 
 void UVNAccountSubsystem::ReturnToMainMenu(const UObject* WorldContext)

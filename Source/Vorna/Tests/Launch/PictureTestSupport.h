@@ -30,8 +30,9 @@ namespace Vorna::PictureTest
 constexpr int Width = 640;
 constexpr int Height = 360;
 
-// Runs the game to the end (at most a minute); its exit status, or -1.
-inline int RunGame(const std::string& Game, const std::vector<std::string>& Arguments, const std::string& LogPath)
+// Runs the game to the end (at most MaxSeconds); its exit status, or -1.
+inline int RunGame(const std::string& Game, const std::vector<std::string>& Arguments, const std::string& LogPath,
+                   int MaxSeconds = 60)
 {
     const pid_t Child = fork();
     if (Child == 0)
@@ -50,7 +51,7 @@ inline int RunGame(const std::string& Game, const std::vector<std::string>& Argu
         execv(Game.c_str(), Argv.data());
         _exit(127);
     }
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(MaxSeconds);
     int Status = 0;
     while (waitpid(Child, &Status, WNOHANG) == 0)
     {

@@ -2,7 +2,8 @@
 // screenshots: the hub's pads in front of the player, then, after E on the
 // first pad, the movement course from its start. Each picture's structure is
 // checked where the pieces' places project: the violet pads, the gap row's
-// blocks and the yellow size signs of the course.
+// blocks and the yellow size signs of the course. The HUD is hidden for them:
+// at this size its bars cover the first pad.
 #include "Launch/PictureTestSupport.h"
 
 #include "Core/FileHelper.h"

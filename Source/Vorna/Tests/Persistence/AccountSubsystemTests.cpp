@@ -163,6 +163,18 @@ TEST_F(AccountSubsystem, BadAddressesAndFailedTicketsKeepThePreviousChoice)
     EXPECT_FALSE(Accounts->GetChosenCharacter().has_value());
 }
 
+TEST_F(AccountSubsystem, TheJoinAddressRuleRefusesBlanksAndOptionsForEveryJoin)
+{
+    // The ticket join and the plain join (which has no ticket) share it.
+    EXPECT_EQ(UVNAccountSubsystem::JoinAddressRefusal(" host:7777 "), "");
+    for (const char* Address : {"", " \t", "host:7777?Name=x", "?listen"})
+    {
+        EXPECT_EQ(UVNAccountSubsystem::JoinAddressRefusal(Address),
+                  "Type the server's address, e.g. " + UVNAccountSubsystem::ExampleServerAddress())
+            << Address;
+    }
+}
+
 TEST_F(AccountSubsystem, AnswersArrivingAfterTheControllerIsGoneAreDropped)
 {
     UVNAccountSubsystem* Accounts = Start();

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class APlayerController;
 
@@ -57,6 +58,9 @@ public:
     void JoinServer(APlayerController* PlayerController, const FVNCharacterSummary& Character,
                     const std::string& Address, FVNOnDone OnDone);
     static void ReturnToMainMenu(const UObject* WorldContext);
+    // Why a typed server address can't be joined ("Type the server's address, e.g. ..."), or empty:
+    // it must not be blank or carry options ("?"), with a ticket or without (the plain join).
+    static std::string JoinAddressRefusal(std::string_view Address);
 
     void SetNotice(const std::string& Text);
     // The notice, emptied; NoticeTime stays.
