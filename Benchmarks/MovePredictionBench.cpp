@@ -3,13 +3,18 @@
 // and performing 30 saved moves again, and a whole server frame of 64 remote
 // players whose moves arrive as the client sends them (each packet repeats the
 // two moves before it), with the world's tick. The frame reports its mean and
-// p99 and the share the received moves take of it.
+// p99 and the share the received moves take of it. The wire figures: the bytes
+// of one move and the upstream bytes a second of one walking client, as the
+// moves travel now (tenths) beside plain doubles.
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 
 #include "Object/DeveloperSettings.h"
+
+#include "Net/NetBuffer.h"
+#include "Net/NetValueCodec.h"
 
 #include "Core/ConfigFile.h"
 #include "Core/Paths.h"
@@ -144,8 +149,57 @@ void ServerFrameOf64RemotePlayers(benchmark::State& State)
         static_cast<double>(Characters.front()->GetVNMovement()->GetPredictionData_Server()->MovesPerformed);
     World->DestroyWorld();
 }
+// Moves hold no references.
+class FNoReferences final : public INetReferenceMap
+{
+public:
+    void WriteReference(FNetWriter&, const UObject*) override {}
+    bool ReadReference(FNetReader&, UObject**) override { return false; }
+};
+
+template <class TMove>
+size_t WireBytes(const TMove& Move)
+{
+    FNoReferences References;
+    FNetWriter Writer;
+    for (const FProperty& Field : TMove::StaticStruct().GetProperties())
+    {
+        VNNetCodec::Write(Writer, Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(&Move), References);
+    }
+    return Writer.Num();
+}
+
+// A player sprinting along a diagonal far from the origin, looking about.
+FCharacterNetworkMove TypicalMove(int64 Frame)
+{
+    const double Angle = static_cast<double>(Frame) * 0.01;
+    const FVector Location(-41234.56 + Frame * 7.0, 18765.43 + Frame * 3.0, 812.15);
+    return {static_cast<float>(Frame + 1) * FrameTime, FVector(std::cos(Angle), std::sin(Angle), 0.0) * 4000.0, Location,
+            0x10, PackMovementMode(MOVE_Walking, 0), FRotator(-12.5, 37.0 + Angle * 50.0, 0.0)};
+}
+
+void MoveOnTheWire(benchmark::State& State)
+{
+    size_t Quantized = 0;
+    size_t Doubles = 0;
+    int64 Frame = 0;
+    for (auto _ : State)
+    {
+        const FCharacterNetworkMove Move = TypicalMove(Frame++ % 600);
+        Doubles = WireBytes(Move);
+        Quantized = WireBytes(VNNetworkMoves::Quantize(Move));
+        benchmark::DoNotOptimize(Quantized);
+    }
+    // Each packet carries a move and repeats the two before it, 60 packets a second.
+    const double PerSecond = 60.0 * VNNetworkMoves::MovesPerPacket;
+    State.counters["move_bytes"] = static_cast<double>(Quantized);
+    State.counters["move_bytes_doubles"] = static_cast<double>(Doubles);
+    State.counters["upstream_moves_kB_per_s"] = static_cast<double>(Quantized) * PerSecond / 1000.0;
+    State.counters["upstream_moves_kB_per_s_doubles"] = static_cast<double>(Doubles) * PerSecond / 1000.0;
+}
 } // namespace
 
+BENCHMARK(MoveOnTheWire);
 BENCHMARK(ServerPerformsOneMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientReplaysThirtyMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ServerFrameOf64RemotePlayers)->Unit(benchmark::kMillisecond);

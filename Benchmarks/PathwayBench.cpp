@@ -1,12 +1,18 @@
 // The pathway actor: a dedicated server's build of a 3 km corridor (boxes and lights,
-// no visuals) on a new actor and again on the same one, a client's build of the same from what the server sent, clearing it,
+// no visuals) on a new actor and again on the same one, a client's build of the same from what the server sent (also with
+// its cloud tunnel), clearing it,
 // and the heap one built corridor holds (counter "HeapBytes", from mallinfo2).
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Travel/VNPathway.h"
 
+#include "Render/AnimatedVolumeTexture.h"
+#include "Render/Material.h"
+
 #include "World/World.h"
+
+#include "Core/Paths.h"
 
 #include "Object/Class.h"
 #include "Object/DeveloperSettings.h"
@@ -106,6 +112,49 @@ void BM_ClientBuild3km(benchmark::State& State)
     }
 }
 BENCHMARK(BM_ClientBuild3km)->Unit(benchmark::kMillisecond);
+
+// The client build with its cloud tunnel: our own clouds (0) or the shipped pack clouds (1).
+void BM_ClientBuild3kmWithClouds(benchmark::State& State)
+{
+    const char* Path = "/Game/Bench/M_Clouds.M_Clouds";
+    UMaterial* Clouds = NewObject<UMaterial>();
+    if (State.range(0) == 1)
+    {
+        std::string Error;
+        Clouds->Defaults.SetVolumeTexture(FName("Drift"), UAnimatedVolumeTexture::LoadPackFile(
+            FPaths::ProjectContentDir() + "Clouds/PathwayDrift.vnvol", Error));
+    }
+    else
+    {
+        Clouds->Defaults.SetScalar(FName("Hollow"), 0.35f);
+    }
+    UMaterial::RegisterMaterial(Path, Clouds);
+    UVNPathwaySettings* Settings = GetMutableDefault<UVNPathwaySettings>();
+    const FSoftObjectPath Was = Settings->CloudMaterial;
+    Settings->bClouds = true;
+    Settings->CloudMaterial = FSoftObjectPath(Path);
+    // The shipped game ini's cloud tuning.
+    Settings->CloudSectionLength = 40.0f;
+    Settings->CloudWidth = 16.0f;
+    Settings->CloudVoxelSize = 20.0f;
+    Settings->CloudScale = 17.6f;
+    Settings->CloudOverlap = 0.15f;
+    {
+        FBenchWorld Bench(ENetMode::Client);
+        Bench.Pathway->BuildCorridor(300000.0f, 4, Request3km());
+        Bench.Pathway->SetRole(ENetRole::SimulatedProxy);
+        for (auto _ : State)
+        {
+            Bench.Pathway->BuildStamp.BuildCount += 1;
+            Bench.Pathway->OnRep_BuiltSize();
+            Bench.World->Tick(0.0f);
+        }
+        State.counters["CloudSections"] = static_cast<double>(Bench.Pathway->GetCloudPivots().size());
+    }
+    Settings->CloudMaterial = Was;
+    UMaterial::RegisterMaterial(Path, nullptr);
+}
+BENCHMARK(BM_ClientBuild3kmWithClouds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Clear3km(benchmark::State& State)
 {

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -91,24 +94,45 @@ TEST(AudioOutput, ARecordingOutputTakesTheProcessesSoundsWhileItLives)
     EXPECT_EQ(&VNAudio::GetOutput(), Before);
 }
 
+namespace
+{
+// Sets SDL's audio driver while it lives.
+class FAudioDriverScope
+{
+public:
+    explicit FAudioDriverScope(const char* Driver)
+    {
+        const char* Kept = std::getenv("SDL_AUDIODRIVER");
+        bHadOne = Kept != nullptr;
+        KeptDriver = Kept ? Kept : "";
+        setenv("SDL_AUDIODRIVER", Driver, 1);
+    }
+    ~FAudioDriverScope()
+    {
+        if (bHadOne)
+        {
+            setenv("SDL_AUDIODRIVER", KeptDriver.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+
+private:
+    bool bHadOne = false;
+    std::string KeptDriver;
+};
+} // namespace
+
 TEST(AudioOutput, WithoutASoundDeviceSoundsAreDroppedAndThatIsSaidOnce)
 {
-    const char* Kept = std::getenv("SDL_AUDIODRIVER");
-    const std::string KeptDriver = Kept ? Kept : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    FAudioDriverScope Driver("no-such-driver");
     FLogCapture Log;
     {
         FSDLAudioOutput Output;
         Output.PlaySound2D(MonoSound({100, 200}), 1.0f);
         Output.PlaySound2D(MonoSound({100, 200}), 1.0f);
-    }
-    if (Kept)
-    {
-        setenv("SDL_AUDIODRIVER", KeptDriver.c_str(), 1);
-    }
-    else
-    {
-        unsetenv("SDL_AUDIODRIVER");
     }
     int32 Said = 0;
     for (const FLogLine& Line : Log.Lines())
@@ -117,6 +141,23 @@ TEST(AudioOutput, WithoutASoundDeviceSoundsAreDroppedAndThatIsSaidOnce)
         Said += Line.Message.find("No sound device") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(Said, 1);
+}
+
+// SDL's silent driver stands in for a sound card: the device opens, its thread mixes more voices
+// than it keeps while new ones arrive, and closing it mid-sound is clean.
+TEST(AudioOutput, ADeviceMixesOnItsOwnThreadWhileSoundsArriveAndClosesCleanly)
+{
+    FAudioDriverScope Driver("dummy");
+    FLogCapture Log;
+    {
+        FSDLAudioOutput Output;
+        for (int32 I = 0; I < 40; ++I)
+        {
+            Output.PlaySound2D(MonoSound(std::vector<int16>(2205, static_cast<int16>(100 * I))), 0.5f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_FALSE(Log.ContainsFragment("LogAudio", "No sound device")) << "the silent driver is a device";
 }
 
 TEST(AudioMix, VoicesAreSummedAtTheirVolumesClampedAndDroppedWhenDone)

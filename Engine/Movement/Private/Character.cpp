@@ -256,12 +256,20 @@ bool ACharacter::TeleportTo(const FVector& DestLocation, const FRotator& DestRot
 
 // Client prediction: the movement component does the work.
 
-void ACharacter::ServerMovePacked_Implementation(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp)
+void ACharacter::ServerMovePacked_Implementation(const TArray<FQuantizedNetworkMove>& Moves, float ClientAnsweredTimeStamp)
 {
-    if (CharacterMovement)
+    // An over-long list is refused whole: not even read back.
+    if (!CharacterMovement || Moves.size() > static_cast<size_t>(VNNetworkMoves::MaxMovesPerPacket))
     {
-        CharacterMovement->ServerMovePacked(Moves, ClientAnsweredTimeStamp);
+        return;
     }
+    TArray<FCharacterNetworkMove> Received;
+    Received.reserve(Moves.size());
+    for (const FQuantizedNetworkMove& Move : Moves)
+    {
+        Received.push_back(VNNetworkMoves::Dequantize(Move));
+    }
+    CharacterMovement->ServerMovePacked(Received, ClientAnsweredTimeStamp);
 }
 
 void ACharacter::ClientAckGoodMove_Implementation(float TimeStamp)
@@ -290,6 +298,16 @@ void ACharacter::PublishMovementForProxies()
         ReplicatedMovementMode = CharacterMovement->GetPackedMovementMode();
         ReplicatedVelocity = CharacterMovement->Velocity;
     }
+}
+
+void ACharacter::PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    if (CharacterMovement && GetLocalRole() == ENetRole::SimulatedProxy)
+    {
+        CharacterMovement->SmoothCorrection(Location, Rotation);
+        return;
+    }
+    Super::PostNetReceiveLocationAndRotation(Location, Rotation);
 }
 
 void ACharacter::OnRep_ReplicatedMovementMode()

@@ -58,7 +58,12 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
     }
     const FVector Input = CharacterOwner->ConsumeMovementInputVector();
     const ENetRole Role = CharacterOwner->GetLocalRole();
-    if (Role == ENetRole::SimulatedProxy || Role == ENetRole::None)
+    if (Role == ENetRole::SimulatedProxy)
+    {
+        SmoothClientPosition(DeltaTime);
+        return;
+    }
+    if (Role == ENetRole::None)
     {
         return;
     }
@@ -147,20 +152,63 @@ void UCharacterMovementComponent::ReplaySavedMove(FSavedMove_Character& Move)
 void UCharacterMovementComponent::ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration)
 {
     FNetworkPredictionData_Client_Character* ClientData = GetPredictionData_Client();
+    // The acceleration exactly as the server reads it back from the wire and limits it.
+    const FVector SentAcceleration = VNNetworkMoves::RoundAcceleration(NewAcceleration);
+    Acceleration = ClampVectorSize(ConstrainInputAcceleration(SentAcceleration), GetMaxAcceleration());
+    AnalogInputModifier = ComputeAnalogInputModifier();
     FSavedMovePtr Move = ClientData->CreateSavedMove();
     // The delta the server will take from the time stamps, to the bit.
     const float PreviousTimeStamp = ClientData->CurrentTimeStamp;
     ClientData->CurrentTimeStamp = PreviousTimeStamp + FMath::Min(DeltaTime, ClientData->MaxMoveDeltaTime);
     const float MoveDeltaTime = ClientData->CurrentTimeStamp - PreviousTimeStamp;
-    Move->SetMoveFor(CharacterOwner, MoveDeltaTime, NewAcceleration, *ClientData);
+    Move->SetMoveFor(CharacterOwner, MoveDeltaTime, SentAcceleration, *ClientData);
     PerformMovement(MoveDeltaTime);
     Move->PostUpdate(CharacterOwner, FSavedMove_Character::EPostUpdateMode::Record);
-    ClientData->AddSavedMove(Move);
+    if (!CombineWithPendingMove(*ClientData, Move))
+    {
+        ClientData->NewestMoveStartTimeStamp = PreviousTimeStamp;
+        ClientData->AddSavedMove(Move);
+    }
     if (OnClientMoveMade)
     {
-        OnClientMoveMade(*Move);
+        OnClientMoveMade(*ClientData->SavedMoves.back());
     }
     SendMovesToServer();
+}
+
+bool UCharacterMovementComponent::CombineWithPendingMove(FNetworkPredictionData_Client_Character& ClientData, const FSavedMovePtr& NewMove)
+{
+    if (ClientData.SavedMoves.empty())
+    {
+        return false;
+    }
+    const FSavedMovePtr Pending = ClientData.SavedMoves.back();
+    // Only a move still waiting to be sent. A jump press is taken before its move is saved, so a
+    // move with one is never performed again from an earlier start; nor one that crouched or stood.
+    const bool bWaiting = Pending->TimeStamp > ClientData.LastSentTimeStamp;
+    if (!bWaiting || Pending->bPressedJump || NewMove->bPressedJump || Pending->bStartCrouched != CharacterOwner->bIsCrouched ||
+        !Pending->CanCombineWith(NewMove, CharacterOwner, ClientData.MaxMoveDeltaTime))
+    {
+        return false;
+    }
+    // Back to where the pending move started, then both as one move, as the server will perform it.
+    UpdatedComponent->SetWorldLocationAndRotation(Pending->StartLocation, Pending->StartRotation);
+    Velocity = Pending->StartVelocity;
+    UnpackMovementMode(Pending->StartPackedMovementMode, MovementMode, CustomMovementMode);
+    if (IsMovingOnGround())
+    {
+        FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor);
+    }
+    Pending->PrepMoveFor(CharacterOwner);
+    const FVector SentAcceleration = NewMove->Acceleration;
+    const float CombinedDeltaTime = ClientData.CurrentTimeStamp - ClientData.NewestMoveStartTimeStamp;
+    Pending->Clear();
+    Pending->SetMoveFor(CharacterOwner, CombinedDeltaTime, SentAcceleration, ClientData);
+    PerformMovement(CombinedDeltaTime);
+    Pending->PostUpdate(CharacterOwner, FSavedMove_Character::EPostUpdateMode::Record);
+    ++ClientData.MovesCombined;
+    ClientData.FreeMoves.push_back(NewMove);
+    return true;
 }
 
 FNetworkPredictionData_Client_Character* UCharacterMovementComponent::GetPredictionData_Client() const

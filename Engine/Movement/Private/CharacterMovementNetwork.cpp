@@ -14,14 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-VN_IMPLEMENT_STRUCT(FCharacterNetworkMove,
-    VN_FIELD(TimeStamp),
-    VN_FIELD(Acceleration),
-    VN_FIELD(Location),
-    VN_FIELD(CompressedFlags),
-    VN_FIELD(EndPackedMovementMode),
-    VN_FIELD(ControlRotation))
-
 namespace
 {
 bool IsFiniteVector(const FVector& Vector)
@@ -82,12 +74,12 @@ void UCharacterMovementComponent::SendMovesToServer()
     const ptrdiff_t Unsent = Saved.end() - FirstUnsent;
     const ptrdiff_t Count = std::min<ptrdiff_t>(std::max<ptrdiff_t>(Unsent + VNNetworkMoves::MovesPerPacket - 1, 1),
                                                 VNNetworkMoves::MaxMovesPerPacket);
-    TArray<FCharacterNetworkMove> Moves;
+    TArray<FQuantizedNetworkMove> Moves;
     for (auto It = Saved.end() - std::min<ptrdiff_t>(Count, static_cast<ptrdiff_t>(Saved.size())); It != Saved.end(); ++It)
     {
         const FSavedMove_Character& Move = **It;
-        Moves.push_back({Move.TimeStamp, Move.Acceleration, Move.SavedLocation, Move.GetCompressedFlags(), Move.EndPackedMovementMode,
-                         Move.ControlRotation});
+        Moves.push_back(VNNetworkMoves::Quantize({Move.TimeStamp, Move.Acceleration, Move.SavedLocation, Move.GetCompressedFlags(),
+                                                  Move.EndPackedMovementMode, Move.ControlRotation}));
     }
     ClientData->LastSentTimeStamp = Saved.back()->TimeStamp;
     ClientData->LastSendTime = Now;

@@ -29,6 +29,7 @@ void FSavedMove_Character::SetMoveFor(ACharacter* Character, float InDeltaTime, 
     StartRotation = Character->GetActorRotation();
     StartVelocity = Movement->Velocity;
     StartPackedMovementMode = Movement->GetPackedMovementMode();
+    bStartCrouched = Character->bIsCrouched;
     bPressedJump = Character->bPressedJump;
     bWantsToCrouch = Movement->bWantsToCrouch;
     JumpKeyHoldTime = Character->JumpKeyHoldTime;

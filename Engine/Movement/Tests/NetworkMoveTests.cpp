@@ -171,3 +171,112 @@ TEST_F(FClientAnswerTest, TheClientsMoveDeltaIsTheOneTheServerTakesFromTheTimeSt
     }
     EXPECT_TRUE((Server->GetActorLocation() - FVector(0.0, 1000.0, 0.0)).Equals(Client->GetActorLocation(), 1e-6));
 }
+
+TEST(NetworkMoveWire, MovesTravelInTenthsAndTheViewInStepsOfATurn)
+{
+    struct FCase
+    {
+        const char* Name;
+        FCharacterNetworkMove Sent;
+        FCharacterNetworkMove Read;
+    };
+    const FCase Cases[] = {
+        {"tenths", {0.25f, FVector(2047.96, -0.04, 0.051), FVector(-123456.78, 0.04, 95.15), 0x13, 1, FRotator(-10.0, 90.0, 0.0)},
+         {0.25f, FVector(2048.0, 0.0, 0.1), FVector(-123456.8, 0.0, 95.2), 0x13, 1, FRotator(-10.0, 90.0, 0.0)}},
+        {"non-finite numbers", {1.0f, FVector(NaN, Inf, -Inf), FVector(NaN, 0.0, 0.0), 0, 1, FRotator(NaN, Inf, 0.0)},
+         {1.0f, FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0), 0, 1, FRotator(0.0, 0.0, 0.0)}},
+        {"beyond what the wire holds", {1.0f, FVector(1.0e12, -1.0e12, 0.0), FVector(1.0e10, 0.0, 0.0), 0, 1, FRotator(0.0, 0.0, 0.0)},
+         {1.0f, FVector(214748364.7, -214748364.7, 0.0), FVector(214748364.7, 0.0, 0.0), 0, 1, FRotator(0.0, 0.0, 0.0)}},
+        {"angles of more than a turn", {1.0f, FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0), 0, 1, FRotator(370.0, -190.0, 720.0)},
+         {1.0f, FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0), 0, 1, FRotator(10.0, 170.0, 0.0)}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FCharacterNetworkMove Read = VNNetworkMoves::Dequantize(VNNetworkMoves::Quantize(Case.Sent));
+        EXPECT_EQ(Read.TimeStamp, Case.Read.TimeStamp);
+        EXPECT_TRUE(Read.Acceleration.Equals(Case.Read.Acceleration, 1e-6)) << Read.Acceleration.ToString();
+        EXPECT_TRUE(Read.Location.Equals(Case.Read.Location, 1e-6)) << Read.Location.ToString();
+        EXPECT_EQ(Read.CompressedFlags, Case.Read.CompressedFlags);
+        EXPECT_EQ(Read.EndPackedMovementMode, Case.Read.EndPackedMovementMode);
+        EXPECT_TRUE(Read.ControlRotation.GetNormalized().Equals(Case.Read.ControlRotation.GetNormalized(), 0.01))
+            << Read.ControlRotation.ToString();
+    }
+}
+
+TEST(NetworkMoveWire, TheClientsRoundedAccelerationIsExactlyWhatTheServerReadsBack)
+{
+    for (const FVector& Acceleration : {FVector(1448.15, -1448.15, 0.0), FVector(0.33333, 2047.77777, 0.0), FVector(-0.05, 0.05, 0.0)})
+    {
+        const FVector Rounded = VNNetworkMoves::RoundAcceleration(Acceleration);
+        const FCharacterNetworkMove Sent{0.5f, Rounded, FVector(0.0, 0.0, 0.0), 0, 1};
+        EXPECT_EQ(VNNetworkMoves::Dequantize(VNNetworkMoves::Quantize(Sent)).Acceleration, Rounded) << Acceleration.ToString();
+        EXPECT_TRUE(Rounded.Equals(Acceleration, 0.05 + 1e-9));
+    }
+}
+
+// An owning client that makes moves twice as often as it may send them, and the server's copy a
+// lane over, which moves only by the moves it is given.
+class FCombinedMoveTest : public FMovementTest
+{
+protected:
+    static constexpr float FastFrame = 1.0f / 120.0f;
+
+    void SetUp() override
+    {
+        FMovementTest::SetUp();
+        World->SetNetMode(ENetMode::Client);
+        Client = SpawnCharacter(FVector(0.0, 0.0, 0.0));
+        Client->SetRole(ENetRole::AutonomousProxy);
+        Server = SpawnCharacter(FVector(0.0, 1000.0, 0.0));
+        Server->GetCharacterMovement()->SetComponentTickEnabled(false);
+    }
+
+    FNetworkPredictionData_Client_Character& ClientData() const { return *Client->GetCharacterMovement()->GetPredictionData_Client(); }
+
+    void StepFast(int32 Frames, const FVector& Input)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            Client->AddMovementInput(Input);
+            World->Tick(FastFrame);
+            ++MovesMade;
+        }
+    }
+
+    ATestCharacter* Client = nullptr;
+    ATestCharacter* Server = nullptr;
+    int32 MovesMade = 0;
+};
+
+TEST_F(FCombinedMoveTest, MovesWaitingToBeSentAreCombinedAndTheServerEndsWhereTheClientDoes)
+{
+    const FVector ServerStart = Server->GetActorLocation();
+    const FVector ClientStart = Client->GetActorLocation();
+    StepFast(60, FVector(1.0, 0.0, 0.0));
+    StepFast(40, FVector(0.6, 0.8, 0.0));
+    StepFast(40, FVector(0.0, 0.0, 0.0));
+    EXPECT_GE(ClientData().MovesCombined, MovesMade / 3) << "about every other move waits for the next packet";
+    EXPECT_EQ(static_cast<int32>(ClientData().SavedMoves.size()) + ClientData().MovesCombined, MovesMade);
+
+    Server->GetCharacterMovement()->GetPredictionData_Server()->TimeBudget = 2.0f;
+    for (const FSavedMovePtr& Move : ClientData().SavedMoves)
+    {
+        const FCharacterNetworkMove Sent{Move->TimeStamp, Move->Acceleration, Move->SavedLocation, Move->GetCompressedFlags(),
+                                         Move->EndPackedMovementMode, Move->ControlRotation};
+        ASSERT_EQ(Server->GetCharacterMovement()->ServerPerformMove(VNNetworkMoves::Dequantize(VNNetworkMoves::Quantize(Sent))),
+                  EServerMoveVerdict::Performed);
+        EXPECT_TRUE((Server->GetActorLocation() - ServerStart).Equals(Move->SavedLocation - ClientStart, 1e-6));
+    }
+    EXPECT_GT((Client->GetActorLocation() - ClientStart).Size(), 300.0);
+}
+
+TEST_F(FCombinedMoveTest, AMoveWithAJumpPressIsNeverCombined)
+{
+    StepFast(1, FVector(1.0, 0.0, 0.0));
+    const int32 Before = ClientData().MovesCombined;
+    Client->Jump();
+    StepFast(1, FVector(1.0, 0.0, 0.0));
+    EXPECT_TRUE(ClientData().SavedMoves.back()->bPressedJump);
+    EXPECT_EQ(ClientData().MovesCombined, Before);
+}

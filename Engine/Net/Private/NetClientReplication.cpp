@@ -138,7 +138,7 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
             if (Actor && Actor->GetLocalRole() == ENetRole::SimulatedProxy)
             {
                 const double Scale = VNNetProtocol::LocationScale;
-                Actor->SetActorLocationAndRotation(
+                Actor->PostNetReceiveLocationAndRotation(
                     FVector(static_cast<double>(Location[0]) / Scale, static_cast<double>(Location[1]) / Scale,
                             static_cast<double>(Location[2]) / Scale),
                     FRotator(VNNetCodec::DecompressAxis(Rotation[0]), VNNetCodec::DecompressAxis(Rotation[1]),

@@ -56,6 +56,11 @@ void FMaterialParameters::SetScalar(FName Name, float Value)
     SetNamed(Scalars, Name, Value);
 }
 
+void FMaterialParameters::SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value)
+{
+    SetNamed(VolumeTextures, Name, Value);
+}
+
 std::optional<FLinearColor> FMaterialParameters::FindVector(FName Name) const
 {
     return FindNamed(Vectors, Name);
@@ -74,6 +79,23 @@ bool UMaterialInterface::GetVectorParameterValue(FName, FLinearColor&) const
 bool UMaterialInterface::GetScalarParameterValue(FName, float&) const
 {
     return false;
+}
+
+UAnimatedVolumeTexture* UMaterialInterface::FindVolumeTexture() const
+{
+    return nullptr;
+}
+
+UAnimatedVolumeTexture* UMaterial::FindVolumeTexture() const
+{
+    for (const auto& [Name, Texture] : Defaults.VolumeTextures)
+    {
+        if (Texture)
+        {
+            return Texture;
+        }
+    }
+    return nullptr;
 }
 
 FLinearColor UMaterialInterface::GetBaseColor() const

@@ -1,6 +1,8 @@
 #include "Render/SceneGather.h"
 
+#include "Render/AnimatedVolumeTexture.h"
 #include "Render/ExponentialHeightFogComponent.h"
+#include "Render/HeterogeneousVolumeComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/Material.h"
 #include "Render/ProceduralMeshComponent.h"
@@ -12,8 +14,17 @@
 
 #include "World/World.h"
 
+#include <cmath>
+
 namespace
 {
+// What a volume needs to know of the frame it is gathered for.
+struct FGatherFrame
+{
+    FVector ViewLocation;
+    double Seconds = 0.0;
+};
+
 bool IsOwnedBy(const UPrimitiveComponent& Primitive, const AActor* ViewActor)
 {
     if (!ViewActor)
@@ -55,6 +66,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     Item.Shape = Asset->GetShape();
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow);
+    Item.LightingChannels = Mesh.LightingChannels.Mask();
     Out.Meshes.push_back(Item);
 }
 
@@ -73,6 +85,7 @@ void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Ou
     {
         GatherMaterial(Mesh, Item.Color, Item.Glow);
     }
+    Item.LightingChannels = Mesh.LightingChannels.Mask();
     Out.ProceduralMeshes.push_back(Item);
 }
 
@@ -91,6 +104,7 @@ void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
     {
         GatherMaterial(Mesh, Item.Color, Item.Glow);
     }
+    Item.LightingChannels = Mesh.LightingChannels.Mask();
     Out.SkeletalMeshes.push_back(std::move(Item));
 }
 
@@ -110,7 +124,60 @@ void GatherText(const UTextRenderComponent& Text, FRenderScene& Out)
     Out.Texts.push_back(std::move(Item));
 }
 
-void GatherPrimitive(const UPrimitiveComponent& Primitive, FRenderScene& Out)
+float ScalarOr(const UMaterialInterface& Material, const char* Name, float Fallback)
+{
+    float Value = Fallback;
+    Material.GetScalarParameterValue(FName(Name), Value);
+    return std::isfinite(Value) ? Value : Fallback;
+}
+
+void GatherVolume(const UHeterogeneousVolumeComponent& Volume, const FGatherFrame& Where, FRenderScene& Out)
+{
+    const UMaterialInterface* Material = Volume.GetMaterial(0);
+    if (!Material)
+    {
+        return;
+    }
+    FVolumeDrawItem Item;
+    Item.ComponentTransform = Volume.GetComponentTransform();
+    Item.Texture = Volume.FindVolumeTexture();
+    if (Item.Texture)
+    {
+        Item.Resolution = Item.Texture->GetVolumeResolution();
+        Item.FrameTransform = Item.Texture->GetFrameTransform();
+        Item.Frame = Volume.GetFrameAt(Where.Seconds, Item.Texture->GetNumFrames());
+    }
+    else
+    {
+        Item.Resolution = Volume.GetVolumeResolution();
+    }
+    // The draw distance counts to the middle of the volume's box.
+    const FVector Middle = Item.ComponentTransform.TransformPosition(Item.FrameTransform.TransformPosition(
+        FVector(Item.Resolution.X, Item.Resolution.Y, Item.Resolution.Z) * 0.5));
+    const float MaxDistance = Volume.GetMaxDrawDistance();
+    if (MaxDistance > 0.0f && FVector::Dist(Middle, Where.ViewLocation) > MaxDistance)
+    {
+        return;
+    }
+    if (!Material->GetVectorParameterValue(FName("Color"), Item.Color))
+    {
+        Material->GetVectorParameterValue(FName("Colour"), Item.Color);
+    }
+    Item.Glow = ScalarOr(*Material, "Glow", Item.Glow);
+    Item.Density = ScalarOr(*Material, "Density", Item.Density);
+    Item.LengthM = ScalarOr(*Material, "LengthM", Item.LengthM);
+    Item.RadiusM = ScalarOr(*Material, "RadiusM", Item.RadiusM);
+    Item.AlongOffsetM = ScalarOr(*Material, "AlongOffsetM", Item.AlongOffsetM);
+    Item.TunnelLengthM = ScalarOr(*Material, "TunnelLengthM", Item.TunnelLengthM);
+    Item.FloorM = ScalarOr(*Material, "FloorM", Item.FloorM);
+    Item.Haze = ScalarOr(*Material, "Haze", Item.Haze);
+    Item.Ground = ScalarOr(*Material, "Ground", Item.Ground);
+    Item.Hollow = ScalarOr(*Material, "Hollow", Item.Hollow);
+    Item.LightingChannels = Volume.LightingChannels.Mask();
+    Out.Volumes.push_back(Item);
+}
+
+void GatherPrimitive(const UPrimitiveComponent& Primitive, const FGatherFrame& Where, FRenderScene& Out)
 {
     if (const auto* Static = Cast<UStaticMeshComponent>(&Primitive))
     {
@@ -128,6 +195,10 @@ void GatherPrimitive(const UPrimitiveComponent& Primitive, FRenderScene& Out)
     {
         GatherText(*Text, Out);
     }
+    else if (const auto* Volume = Cast<UHeterogeneousVolumeComponent>(&Primitive))
+    {
+        GatherVolume(*Volume, Where, Out);
+    }
 }
 
 void GatherLight(const ULightComponent& Light, FRenderScene& Out)
@@ -140,8 +211,8 @@ void GatherLight(const ULightComponent& Light, FRenderScene& Out)
     {
         if (Point->AttenuationRadius > 0.0f)
         {
-            Out.PointLights.push_back(
-                FPointLightItem{Point->GetComponentLocation(), Point->LightColor, Point->Intensity, Point->AttenuationRadius});
+            Out.PointLights.push_back(FPointLightItem{Point->GetComponentLocation(), Point->LightColor, Point->Intensity,
+                                                      Point->AttenuationRadius, Point->LightingChannels.Mask()});
         }
     }
     else if (Cast<UDirectionalLightComponent>(&Light))
@@ -185,6 +256,7 @@ bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FScene
 void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
 {
     Out.Reset();
+    const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds()};
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())
@@ -197,7 +269,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             {
                 if (IsPrimitiveVisibleInView(*Primitive, View))
                 {
-                    GatherPrimitive(*Primitive, Out);
+                    GatherPrimitive(*Primitive, Where, Out);
                 }
             }
             else if (const auto* Light = Cast<ULightComponent>(Component); Light && IsLive(*Light))

@@ -1,5 +1,6 @@
 // The OpenGL renderer on an offscreen window: pictures checked by structure
 // and colour, not against stored images.
+#include "Render/AnimatedVolumeTexture.h"
 #include "Render/GameWindow.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/RenderScene.h"
@@ -70,6 +71,22 @@ protected:
     }
 
     static int Brightness(const FColor& Color) { return Color.R + Color.G + Color.B; }
+
+    // A cloud box of Size cm on each side starting at Corner, hazy throughout (Haze per metre).
+    void AddHaze(const FVector& Corner, double Size, float Haze, const UAnimatedVolumeTexture* Texture = nullptr)
+    {
+        FVolumeDrawItem Item;
+        Item.ComponentTransform = FTransform(FRotator(), Corner, FVector(Size, Size, Size));
+        Item.Haze = Haze;
+        Item.Texture = Texture;
+        if (Texture)
+        {
+            Item.Resolution = Texture->GetVolumeResolution();
+            Item.ComponentTransform.SetScale3D(FVector(Size, Size, Size) / static_cast<double>(Item.Resolution.X));
+            Item.Density = Haze;
+        }
+        Scene.Volumes.push_back(Item);
+    }
 
     static inline FGameWindow* Window = nullptr;
     static inline IRenderer* Renderer = nullptr;
@@ -222,4 +239,83 @@ TEST_F(FOpenGLRendererTest, SkinnedMeshesAreDrawnWhereTheirBonesPutThem)
     EXPECT_GT(Moved.GetPixel(240, 90).G, 2 * Moved.GetPixel(240, 90).R + 20) << Moved.GetPixel(240, 90).ToString();
     EXPECT_GT(Moved.GetPixel(160, 90).B, Moved.GetPixel(160, 90).G) << "sky where the square was";
     Mesh->DestroyObject();
+}
+
+TEST_F(FOpenGLRendererTest, PointLightsLightOnlyWhatSharesALightingChannel)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+    Scene.Meshes.back().LightingChannels = 2;
+    FMinimalViewInfo Above;
+    Above.Location = FVector(0, 0, 1000);
+    Above.Rotation = FRotator(-90, 0, 0);
+    const FImage Dark = Draw(Above);
+    struct FCase { const char* Why; uint8 LightChannels; bool bLights; };
+    for (const FCase Case : {FCase{"channel 0 light, channel 1 floor", 1, false}, FCase{"channel 2 light", 4, false},
+                             FCase{"channels 0 and 1", 3, true}, FCase{"channel 1", 2, true}})
+    {
+        Scene.PointLights.assign(1, FPointLightItem{FVector(0, 0, 100), FLinearColor::White, 2500.0f, 800.0f, Case.LightChannels});
+        const FColor Centre = Draw(Above).GetPixel(160, 90);
+        if (Case.bLights)
+        {
+            EXPECT_GT(Brightness(Centre), Brightness(Dark.GetPixel(160, 90)) + 60) << Case.Why;
+        }
+        else
+        {
+            EXPECT_EQ(Centre, Dark.GetPixel(160, 90)) << Case.Why;
+        }
+    }
+}
+
+TEST_F(FOpenGLRendererTest, CloudVolumesHideWhatIsBehindThemAndStopAtSolidThings)
+{
+    AddCube(FVector(1500, 0, 0), FLinearColor(0.9f, 0.05f, 0.05f));
+    const FColor Clear = Draw().GetPixel(160, 90);
+    ASSERT_GT(Clear.R, 2 * Clear.G + 40) << Clear.ToString();
+
+    // Thick haze between the viewer and the cube: the cube is lost in grey cloud.
+    AddHaze(FVector(500, -150, -150), 300.0, 4.0f);
+    const FImage Hazed = Draw();
+    const FColor Through = Hazed.GetPixel(160, 90);
+    EXPECT_LT(Through.R, Clear.R - 60) << Through.ToString();
+    EXPECT_LT(std::abs(Through.R - Through.G), 40) << "grey cloud, not the red cube: " << Through.ToString();
+    EXPECT_EQ(Renderer->GetStats().VolumesDrawn, 1);
+
+    // The same haze beyond the cube: the cube stands in front of it untouched, the sky beside it clouds over.
+    Scene.Volumes.clear();
+    const FColor SkyClear = Draw().GetPixel(20, 90);
+    AddHaze(FVector(2000, -3000, -3000), 6000.0, 4.0f);
+    const FImage Behind = Draw();
+    EXPECT_EQ(Behind.GetPixel(160, 90), Clear) << "the march stops at the cube";
+    EXPECT_NE(Behind.GetPixel(20, 90), SkyClear);
+}
+
+TEST_F(FOpenGLRendererTest, APackVolumeShowsItsTexturesDensity)
+{
+    AddCube(FVector(1500, 0, 0), FLinearColor(0.9f, 0.05f, 0.05f));
+    const FColor Clear = Draw().GetPixel(160, 90);
+    struct FCase { const char* Why; uint8 Density; bool bHides; };
+    for (const FCase Case : {FCase{"empty voxels", 0, false}, FCase{"full voxels", 255, true}})
+    {
+        FVolumePack Pack;
+        Pack.SizeX = Pack.SizeY = Pack.SizeZ = 4;
+        Pack.Frames = 1;
+        Pack.Voxels.assign(64, Case.Density);
+        UAnimatedVolumeTexture* Texture = NewObject<UAnimatedVolumeTexture>();
+        Texture->SetPack(std::move(Pack));
+        Scene.Volumes.clear();
+        AddHaze(FVector(500, -150, -150), 300.0, 4.0f, Texture);
+        const FColor Seen = Draw().GetPixel(160, 90);
+        if (Case.bHides)
+        {
+            EXPECT_LT(Seen.R, Clear.R - 60) << Case.Why << ": " << Seen.ToString();
+        }
+        else
+        {
+            EXPECT_EQ(Seen, Clear) << Case.Why;
+        }
+        Scene.Volumes.clear();
+        Draw();
+        Texture->DestroyObject();
+    }
 }

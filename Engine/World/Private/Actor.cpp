@@ -280,6 +280,11 @@ bool AActor::SetActorRotation(const FRotator& Rotation)
     return true;
 }
 
+void AActor::PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    SetActorLocationAndRotation(Location, Rotation);
+}
+
 bool AActor::SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
     if (!RootComponent)

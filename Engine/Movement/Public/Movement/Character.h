@@ -86,9 +86,11 @@ public:
     void OnRep_IsCrouched();
     // Where the server has authority: copies the movement's state into the fields above.
     void PublishMovementForProxies();
+    // A simulated copy follows the server's location smoothly rather than jumping to it.
+    void PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation) override;
 
     // Client prediction: moves to the server, its acknowledgement or correction back.
-    virtual void ServerMovePacked_Implementation(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp);
+    virtual void ServerMovePacked_Implementation(const TArray<FQuantizedNetworkMove>& Moves, float ClientAnsweredTimeStamp);
     VN_SERVER_CALL(ServerMovePacked, Unreliable)
     virtual void ClientAckGoodMove_Implementation(float TimeStamp);
     VN_CLIENT_CALL(ClientAckGoodMove, Unreliable)

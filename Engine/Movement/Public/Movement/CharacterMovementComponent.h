@@ -22,6 +22,7 @@
 #include "Movement/MovementDefaults.h"
 #include "Movement/MovementTypes.h"
 #include "Movement/NetworkMoves.h"
+#include "Movement/ProxySmoothing.h"
 #include "Movement/SavedMove.h"
 
 #include "Core/Rotator.h"
@@ -107,6 +108,12 @@ public:
     // Client: the server's state after the move at TimeStamp; the later moves are performed again.
     void ClientAdjustPosition(float TimeStamp, const FVector& Location, const FVector& NewVelocity, uint8 PackedMovementMode);
     FNetworkPredictionData_Server_Character* GetPredictionData_Server() const;
+
+    // A simulated copy: the server's new location and rotation, followed smoothly (Movement/ProxySmoothing.h).
+    void SmoothCorrection(const FVector& NewLocation, const FRotator& NewRotation);
+    // A simulated copy: one frame of carrying on and fading the offset out.
+    void SmoothClientPosition(float DeltaSeconds);
+    const FNetworkSmoothingState& GetSmoothingState() const { return ProxySmoothing; }
     // Compressed-flag bits no move may carry (the engine's reserved ones; a game adds those it leaves clear).
     uint8 UnusedCompressedFlags = FSavedMove_Character::FLAG_Reserved_1 | FSavedMove_Character::FLAG_Reserved_2;
 
@@ -216,6 +223,9 @@ protected:
     FVector ScaleInputAcceleration(const FVector& InputAcceleration) const;
     float ComputeAnalogInputModifier() const;
     void ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration);
+    // When the newest saved move is still unsent and may be combined with NewMove (just performed):
+    // the character goes back to where that move started and performs both as one, in its place.
+    bool CombineWithPendingMove(FNetworkPredictionData_Client_Character& ClientData, const FSavedMovePtr& NewMove);
     void SendMovesToServer();
     // Keeps the live input aside while saved moves are performed again, and puts it back after.
     virtual void BeginClientReplay();
@@ -266,6 +276,7 @@ protected:
     mutable std::unique_ptr<FNetworkPredictionData_Client_Character> ClientPredictionData;
     // The server's record of a remote player's moves (made on first use).
     mutable std::unique_ptr<FNetworkPredictionData_Server_Character> ServerPredictionData;
+    FNetworkSmoothingState ProxySmoothing;
 
 private:
     // The live input kept aside during a replay.

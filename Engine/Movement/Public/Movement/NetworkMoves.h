@@ -15,6 +15,7 @@
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
 
+#include "Object/Object.h"
 #include "Object/Property.h"
 
 namespace VNNetworkMoves
@@ -47,6 +48,41 @@ struct FCharacterNetworkMove
     // Where the player looked: the body may turn to it.
     FRotator ControlRotation = FRotator(0.0, 0.0, 0.0);
 };
+
+// One move as the wire carries it: acceleration and location in tenths (of cm/s² and cm), the view
+// in 65536 steps a turn. The owning client performs each move with the acceleration the server will
+// read back, so rounding never costs a correction; a tenth of a centimetre is far inside the
+// server's position tolerance.
+struct FQuantizedNetworkMove
+{
+    VN_STRUCT(FQuantizedNetworkMove)
+    float TimeStamp = 0.0f;
+    int32 AccelerationX = 0;
+    int32 AccelerationY = 0;
+    int32 AccelerationZ = 0;
+    int32 LocationX = 0;
+    int32 LocationY = 0;
+    int32 LocationZ = 0;
+    uint8 CompressedFlags = 0;
+    uint8 EndPackedMovementMode = 0;
+    int32 ControlPitch = 0;
+    int32 ControlYaw = 0;
+    int32 ControlRoll = 0;
+};
+
+namespace VNNetworkMoves
+{
+// Steps per cm/s² of acceleration and per cm of location on the wire.
+inline constexpr double AccelerationSteps = 10.0;
+inline constexpr double LocationSteps = 10.0;
+// Non-finite axes travel as 0; huge ones are clamped to what an int32 holds.
+FQuantizedNetworkMove Quantize(const FCharacterNetworkMove& Move);
+TArray<FQuantizedNetworkMove> Quantize(const TArray<FCharacterNetworkMove>& Moves);
+// Any steps read back; angles outside one turn are folded into it.
+FCharacterNetworkMove Dequantize(const FQuantizedNetworkMove& Move);
+// The acceleration the server reads back from the wire.
+FVector RoundAcceleration(const FVector& Acceleration);
+} // namespace VNNetworkMoves
 
 // Why the server did not perform a received move as sent.
 enum class EServerMoveVerdict : uint8

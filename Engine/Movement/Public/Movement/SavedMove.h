@@ -72,6 +72,7 @@ public:
     FRotator StartRotation = FRotator(0.0, 0.0, 0.0);
     FVector StartVelocity = FVector(0.0, 0.0, 0.0);
     uint8 StartPackedMovementMode = 0;
+    bool bStartCrouched = false;
     FVector SavedLocation = FVector(0.0, 0.0, 0.0);
     FRotator SavedRotation = FRotator(0.0, 0.0, 0.0);
     FVector SavedVelocity = FVector(0.0, 0.0, 0.0);
@@ -112,10 +113,14 @@ public:
     float CurrentTimeStamp = 0.0f;
     // The newest move the server has answered (acknowledged or corrected).
     float LastAckedTimeStamp = 0.0f;
+    // The time stamp the newest saved move started from (the server's clock of the client before it).
+    float NewestMoveStartTimeStamp = 0.0f;
     // The newest move sent, and the world time it went.
     float LastSentTimeStamp = 0.0f;
     double LastSendTime = -1.0e9;
     int32 CorrectionsReceived = 0;
+    // Moves performed again as one with the move before them, waiting to be sent.
+    int32 MovesCombined = 0;
     double LastCorrectionTime = -1.0e9;
     int32 MaxSavedMoveCount = 96;
     // The longest a combined move may be, s.

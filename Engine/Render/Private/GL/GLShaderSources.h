@@ -14,6 +14,9 @@ extern const char* const SkinnedMeshVertex;
 extern const char* const MeshFragment;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;
+// A cloud volume's box (the unit cube mesh placed by uModel) ray marched through its medium.
+extern const char* const VolumeVertex;
+extern const char* const VolumeFragment;
 extern const char* const TextVertex;
 extern const char* const TextFragment;
 } // namespace VNShaders

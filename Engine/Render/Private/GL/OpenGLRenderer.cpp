@@ -1,7 +1,7 @@
 // FOpenGLRenderer: the scene on OpenGL 3.3 core. A frame draws the basic
 // shapes, procedural sections and skinned meshes (lit by the sun, a sky-and-ground ambient and
-// up to eight nearby point lights each, fogged), then the sky behind them, then
-// world text.
+// up to eight nearby point lights each that share a lighting channel, fogged), then the sky
+// behind them, then the cloud volumes, then world text.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
 // component is no longer drawn; a skeletal mesh's vertices are uploaded once
@@ -12,6 +12,7 @@
 #include "GL/GLSkinnedMesh.h"
 #include "GL/GLShaderSources.h"
 #include "GL/GLText.h"
+#include "GL/GLVolumes.h"
 
 #include "Animation/SkeletalMesh.h"
 #include "Render/ProceduralMeshComponent.h"
@@ -101,7 +102,7 @@ private:
     void SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View);
     bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
     void SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
-                        const FVector& Camera);
+                        const FVector& Camera, uint8 Channels);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
@@ -113,6 +114,7 @@ private:
     FGLProgram SkinnedProgram;
     std::unordered_map<uint64, FSkinnedCacheEntry> Skinned;
     FGLProgram SkyProgram;
+    FGLVolumes Volumes;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
@@ -142,7 +144,7 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
     }
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
-        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError))
+        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError))
     {
         return false;
     }
@@ -210,6 +212,11 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     DrawSky(Scene, View);
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
+    const FVector Camera = View.ViewInfo.Location;
+    Stats.VolumesDrawn = Volumes.Draw(Scene, View, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
+        [this, &Scene, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
+            SetPointLights(Program, Scene, Centre, Radius, Camera, Channels);
+        });
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
     Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
@@ -283,7 +290,7 @@ bool FOpenGLRenderer::IsInView(const FSceneView& View, const FVector& Centre, do
 }
 
 void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
-                                     const FVector& Camera)
+                                     const FVector& Camera, uint8 Channels)
 {
     struct FNear
     {
@@ -295,7 +302,7 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     for (const FPointLightItem& Light : Scene.PointLights)
     {
         const double Gap = FVector::Dist(Light.Location, Centre) - Radius;
-        if (Gap >= Light.Radius)
+        if (Gap >= Light.Radius || (Light.LightingChannels & Channels) == 0)
         {
             continue;
         }
@@ -357,7 +364,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             ++Stats.MeshesCulled;
             continue;
         }
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
@@ -393,7 +400,7 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera);
+        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
@@ -436,7 +443,7 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
             Entry.Mesh->Upload(*Item.Mesh);
         }
         Entry.LastFrame = Stats.FramesDrawn;
-        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera);
+        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
                                    Item.Skin.front().M);

@@ -6,6 +6,7 @@
 //     nothing beyond AttenuationRadius (cm), fading smoothly toward it.
 // A directional light shines along its forward vector.
 #pragma once
+#include "World/LightingChannels.h"
 #include "World/SceneComponent.h"
 
 #include "Core/Color.h"
@@ -19,11 +20,18 @@ public:
     void SetAffectsWorld(bool bNewAffectsWorld) { bAffectsWorld = bNewAffectsWorld; }
     void SetCastShadows(bool bNewCastShadows) { bCastShadows = bNewCastShadows; }
 
+    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)
+    {
+        LightingChannels = FLightingChannels{bChannel0, bChannel1, bChannel2};
+    }
+
     float Intensity = 10.0f;
     FLinearColor LightColor = FLinearColor::White;
     bool bAffectsWorld = true;
     // Kept for game code; this renderer draws no shadows.
     bool bCastShadows = true;
+    // Point lights light only the primitives that share a channel; a directional light ignores them.
+    FLightingChannels LightingChannels;
 };
 
 class UDirectionalLightComponent : public ULightComponent

@@ -3,6 +3,8 @@
 // linear light, the scalar "Glow" makes it shine by itself (0 none, 1 its
 // own colour at full light). A material instance looks a parameter up in
 // itself first, then in its parent.
+// A cloud material may also carry animated volume textures by name (a
+// parameter may be declared with no texture yet).
 // The engine's basic-shape material ("/Engine/BasicShapes/BasicShapeMaterial")
 // is built in: white, no glow.
 #pragma once
@@ -15,14 +17,19 @@
 #include <string_view>
 #include <vector>
 
+class UAnimatedVolumeTexture;
+
 // Named values of one material or instance.
 struct FMaterialParameters
 {
     std::vector<std::pair<FName, FLinearColor>> Vectors;
     std::vector<std::pair<FName, float>> Scalars;
+    // In declaration order; a null value is a parameter without a texture.
+    std::vector<std::pair<FName, UAnimatedVolumeTexture*>> VolumeTextures;
 
     void SetVector(FName Name, const FLinearColor& Value);
     void SetScalar(FName Name, float Value);
+    void SetVolumeTexture(FName Name, UAnimatedVolumeTexture* Value);
     std::optional<FLinearColor> FindVector(FName Name) const;
     std::optional<float> FindScalar(FName Name) const;
 };
@@ -34,6 +41,8 @@ public:
     // False (Out untouched) when neither this material nor a parent has the parameter.
     virtual bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const;
     virtual bool GetScalarParameterValue(FName Name, float& OutValue) const;
+    // The value of the first volume-texture parameter that has one, else null.
+    virtual UAnimatedVolumeTexture* FindVolumeTexture() const;
 
     // What the renderer draws with: "Color", else "Colour", else white; "Glow", else 0.
     FLinearColor GetBaseColor() const;
@@ -46,6 +55,7 @@ class UMaterial : public UMaterialInterface
 public:
     bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+    UAnimatedVolumeTexture* FindVolumeTexture() const override;
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;

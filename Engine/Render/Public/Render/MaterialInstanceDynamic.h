@@ -18,6 +18,7 @@ public:
 
     bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const override;
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
+    UAnimatedVolumeTexture* FindVolumeTexture() const override { return Parent ? Parent->FindVolumeTexture() : nullptr; }
 
     UMaterialInterface* GetParent() const { return Parent; }
 

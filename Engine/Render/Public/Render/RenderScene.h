@@ -8,20 +8,25 @@
 #include "Render/TextRenderComponent.h"
 
 #include "Core/Color.h"
+#include "Core/IntVector.h"
 #include "Core/Transform.h"
 
 #include <string>
 #include <vector>
 
+class UAnimatedVolumeTexture;
 class UProceduralMeshComponent;
 class USkeletalMesh;
 
+// Lighting channels are bit masks (bit n for channel n): a point light lights a
+// draw only when their masks share a bit.
 struct FMeshDrawItem
 {
     EBasicShape Shape = EBasicShape::Cube;
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    uint8 LightingChannels = 1;
 };
 
 struct FProceduralDrawItem
@@ -33,6 +38,7 @@ struct FProceduralDrawItem
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    uint8 LightingChannels = 1;
 };
 
 struct FSkeletalDrawItem
@@ -44,6 +50,7 @@ struct FSkeletalDrawItem
     std::vector<FSkinMatrix> Skin;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    uint8 LightingChannels = 1;
 };
 
 struct FPointLightItem
@@ -52,6 +59,35 @@ struct FPointLightItem
     FLinearColor Color = FLinearColor::White;
     float Intensity = 0.0f;
     float Radius = 0.0f;
+    uint8 LightingChannels = 1;
+};
+
+// One cloud volume. Unit-box points (0..1 on each axis) reach the world through
+// the voxel counts, then the frame transform, then the component's transform.
+struct FVolumeDrawItem
+{
+    FTransform ComponentTransform;
+    FTransform FrameTransform;
+    FIntVector Resolution = FIntVector(1, 1, 1);
+    // Pack clouds: the texture and the frame to show; null for a volume that makes its own density.
+    const UAnimatedVolumeTexture* Texture = nullptr;
+    int32 Frame = 0;
+    FLinearColor Color = FLinearColor(0.75f, 0.72f, 0.85f, 1.0f);
+    float Glow = 0.0f;
+    // Extinction of full density, per metre.
+    float Density = 1.0f;
+    // Own clouds (metres): the section's length and half width, where it starts along the tunnel,
+    // the tunnel's length, its centre's height above the floor, the clear haze per metre, whether it
+    // has a cloud floor, and the clear middle as a part of the width.
+    float LengthM = 0.0f;
+    float RadiusM = 0.0f;
+    float AlongOffsetM = 0.0f;
+    float TunnelLengthM = 0.0f;
+    float FloorM = 0.0f;
+    float Haze = 0.0f;
+    float Ground = 1.0f;
+    float Hollow = 0.0f;
+    uint8 LightingChannels = 1;
 };
 
 struct FDirectionalLightItem
@@ -89,6 +125,7 @@ struct FRenderScene
     std::vector<FProceduralDrawItem> ProceduralMeshes;
     std::vector<FSkeletalDrawItem> SkeletalMeshes;
     std::vector<FPointLightItem> PointLights;
+    std::vector<FVolumeDrawItem> Volumes;
     std::vector<FTextItem> Texts;
     // The brightest directional light; a world without one gets DefaultSun.
     FDirectionalLightItem Sun;

@@ -22,6 +22,7 @@ struct FRenderStats
     int32 SkeletalMeshesDrawn = 0;
     int32 TextsDrawn = 0;
     int32 PointLightsUsed = 0;
+    int32 VolumesDrawn = 0;
 };
 
 class IRenderer

@@ -137,6 +137,9 @@ public:
     bool bReplicates = false;
     // Location and rotation go to simulated copies on clients.
     bool bReplicateMovement = false;
+    // A simulated copy's new location and rotation from the server; the copy is put there at once
+    // unless a subclass follows it more gently.
+    virtual void PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation);
     // Placed by the map file: every machine has its own copy, found by name.
     bool bNetStartup = false;
     bool bAlwaysRelevant = false;

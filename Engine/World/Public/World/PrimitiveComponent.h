@@ -12,6 +12,7 @@
 #pragma once
 #include "World/CollisionTypes.h"
 #include "World/HitResult.h"
+#include "World/LightingChannels.h"
 #include "World/SceneComponent.h"
 
 #include "Core/Quat.h"
@@ -84,6 +85,12 @@ public:
     bool bOnlyOwnerSee = false;
     void SetOwnerNoSee(bool bNewOwnerNoSee) { bOwnerNoSee = bNewOwnerNoSee; }
     bool bCastShadow = true;
+    // Which point lights light it (see LightingChannels.h).
+    FLightingChannels LightingChannels;
+    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)
+    {
+        LightingChannels = FLightingChannels{bChannel0, bChannel1, bChannel2};
+    }
 
     // Profiles: name -> settings, filled by the collision layer.
     struct FProfile

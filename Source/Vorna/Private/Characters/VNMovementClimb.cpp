@@ -114,6 +114,23 @@ bool UVNMovementComponent::TryMantleFromClimb(const FVector& IntoWall)
     return true;
 }
 
+bool UVNMovementComponent::TryPullUpUnderOverhang(const FVector& IntoWall, const FHitResult& Overhang)
+{
+    if (TryMantleFromClimb(IntoWall))
+    {
+        return true;
+    }
+    // The ledge search above meets the wall under the overhang and finds no top: look past the lip.
+    FVector Target;
+    float BackOff = 0.0f;
+    if (!GetDefault<UVNPlayerSettings>()->bMantle || !FindOverhangLedge(IntoWall, Overhang, Target, BackOff))
+    {
+        return false;
+    }
+    StartMantle(Target, BackOff);
+    return true;
+}
+
 bool UVNMovementComponent::FindClimbWall(const FVector& Start, const FVector& IntoWall, double Reach, FHitResult& OutHit) const
 {
     return LineTrace(OutHit, Start, Start + IntoWall * Reach, ClimbWallTag) && IsClimbableHit(OutHit);
@@ -145,7 +162,7 @@ void UVNMovementComponent::PhysClimb(float DeltaSeconds, int32 Iterations)
     SafeMoveUpdatedComponent(Delta, W.Rotation().Quaternion(), true, Hit);
     if (Hit.IsValidBlockingHit())
     {
-        if (Forward > 0.0 && Hit.ImpactNormal.Z < OverhangNormalZ && TryMantleFromClimb(W))
+        if (Forward > 0.0 && Hit.ImpactNormal.Z < OverhangNormalZ && TryPullUpUnderOverhang(W, Hit))
         {
             return;
         }

@@ -71,12 +71,46 @@ bool UVNMovementComponent::FindMantleLedge(const FVector& Direction, float MaxHe
         return false;
     }
     const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
+    const double MinH = bFromClimb ? 10.0 : FMath::Max(S->MantleMinHeight * 50.0, 10.0);
+    const FVector L = UpdatedComponent->GetComponentLocation();
+    return FindLedgeFrom(L, D, MinH, MaxHeight, bFromClimb ? MaxBackOff : 0.0, OutTarget, OutHeight);
+}
+
+bool UVNMovementComponent::FindOverhangLedge(const FVector& IntoWall, const FHitResult& Overhang, FVector& OutTarget,
+                                             float& OutBackOff) const
+{
+    const FVector D = Flatten(IntoWall);
+    if (!HasValidData() || D.IsNearlyZero(0.0001))
+    {
+        return false;
+    }
+    const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
+    const double H = GetCapsuleHalfHeight();
+    const FVector L = UpdatedComponent->GetComponentLocation();
+    // Heights above the feet: the lip's face starts at the underside, its top lies within reach of it.
+    const double Underside = Overhang.ImpactPoint.Z - (L.Z - H);
+    const double MaxHeight = Underside + S->ClimbMantleHeight * 100.0;
+    for (double BackOff = BackOffStep; BackOff <= MaxBackOff; BackOff += BackOffStep)
+    {
+        const FVector Start = L - D * BackOff;
+        float Height = 0.0f;
+        if (CapsuleFits(Start, static_cast<float>(H)) && FindLedgeFrom(Start, D, Underside + 10.0, MaxHeight, 0.0, OutTarget, Height))
+        {
+            OutBackOff = static_cast<float>(BackOff);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UVNMovementComponent::FindLedgeFrom(const FVector& L, const FVector& D, double MinH, double MaxHeight, double LastBackOff,
+                                         FVector& OutTarget, float& OutHeight) const
+{
+    const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
     const double R = GetCapsuleRadius();
     const double H = GetCapsuleHalfHeight();
     const double Hs = GetStandingHalfHeight();
-    const FVector L = UpdatedComponent->GetComponentLocation();
     const double Feet = L.Z - H;
-    const double MinH = bFromClimb ? 10.0 : FMath::Max(S->MantleMinHeight * 50.0, 10.0);
     const double Reach = S->MantleReach * 100.0 + R;
     if (MinH > MaxHeight)
     {
@@ -109,7 +143,6 @@ bool UVNMovementComponent::FindMantleLedge(const FVector& Direction, float MaxHe
     {
         return false;
     }
-    const double LastBackOff = bFromClimb ? MaxBackOff : 0.0;
     for (double BackOff = 0.0; BackOff <= LastBackOff; BackOff += BackOffStep)
     {
         const FVector Start = L - D * BackOff;

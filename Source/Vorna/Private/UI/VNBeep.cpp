@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VNBeep
+namespace Vorna::Beep
 {
 std::vector<int16> MakeSamples(float Frequency, float Seconds)
 {
@@ -41,9 +41,9 @@ std::shared_ptr<FSoundWaveProcedural> MakeWave(float Frequency, float Seconds)
     Wave->QueueAudio(Bytes.data(), Bytes.size());
     return Wave;
 }
-} // namespace VNBeep
+} // namespace Vorna::Beep
 
 void PlayBeep(float Frequency, float Seconds, float Volume)
 {
-    VNAudio::PlaySound2D(VNBeep::MakeWave(Frequency, Seconds), Volume);
+    VNAudio::PlaySound2D(Vorna::Beep::MakeWave(Frequency, Seconds), Volume);
 }

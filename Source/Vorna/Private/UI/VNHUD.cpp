@@ -108,7 +108,7 @@ void AVNHUD::OnWidgetClosed()
 
 void AVNHUD::OpenMenu()
 {
-    const FVNMenuMaker& Maker = VNHostedWidgets::MenuMaker();
+    const FVNMenuMaker& Maker = Vorna::HostedWidgets::MenuMaker();
     if (OpenWidgetPtr || !CanHost() || !Maker)
     {
         return;
@@ -119,7 +119,7 @@ void AVNHUD::OpenMenu()
 
 void AVNHUD::OpenAdminPanel()
 {
-    const FVNAdminPanelMaker& Maker = VNHostedWidgets::AdminPanelMaker();
+    const FVNAdminPanelMaker& Maker = Vorna::HostedWidgets::AdminPanelMaker();
     if (!CanHost() || !Maker)
     {
         return;
@@ -138,7 +138,7 @@ void AVNHUD::OpenAdminPanel()
 
 void AVNHUD::OpenDestinationMenu(AVNGateway* Gateway, const std::vector<AVNGateway*>& Destinations)
 {
-    const FVNDestinationMenuMaker& Maker = VNHostedWidgets::DestinationMenuMaker();
+    const FVNDestinationMenuMaker& Maker = Vorna::HostedWidgets::DestinationMenuMaker();
     if (OpenWidgetPtr || !CanHost() || !Gateway || !Maker)
     {
         return;
@@ -150,7 +150,7 @@ void AVNHUD::OpenDestinationMenu(AVNGateway* Gateway, const std::vector<AVNGatew
 
 void AVNHUD::OpenForgeMenu(AVNSmithy* Smithy)
 {
-    const FVNForgeMenuMaker& Maker = VNHostedWidgets::ForgeMenuMaker();
+    const FVNForgeMenuMaker& Maker = Vorna::HostedWidgets::ForgeMenuMaker();
     if (OpenWidgetPtr || !CanHost() || !Smithy || !Maker)
     {
         return;

@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace VNHUDColours;
+using namespace Vorna::HUDColours;
 
 namespace
 {
@@ -135,13 +135,13 @@ void FVNHUDFrame::DrawBodyRows()
     if (!Character.IsFirstPerson() && !IsWorking(Character))
     {
         const UVNHealthComponent& Health = *Character.HealthComp;
-        HUD.DrawBar(30, H - 60, 300, 26, SafeFraction(Health.Current, Health.Max), VNHUDColours::Health);
+        HUD.DrawBar(30, H - 60, 300, 26, SafeFraction(Health.Current, Health.Max), Vorna::HUDColours::Health);
         HUD.DrawShadowedText(VNPrintf("Health %.0f / %.0f", Health.Current, Health.Max), 40, H - 58, White, false, 1.0f);
         const UVNPlayerSettings& Settings = *GetDefault<UVNPlayerSettings>();
         if (Settings.bStamina && Settings.MaxStamina > 0.0f)
         {
             const float Stamina = Character.GetStamina();
-            HUD.DrawBar(30, H - 82, 300, 14, Stamina / Settings.MaxStamina, VNHUDColours::Stamina);
+            HUD.DrawBar(30, H - 82, 300, 14, Stamina / Settings.MaxStamina, Vorna::HUDColours::Stamina);
             HUD.DrawShadowedText(VNPrintf("Stamina %.0f", Stamina), 40, H - 84, White, false, 0.7f);
         }
     }

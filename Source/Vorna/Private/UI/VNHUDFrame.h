@@ -48,7 +48,7 @@ private:
     float H;
 };
 
-namespace VNHUDColours
+namespace Vorna::HUDColours
 {
 inline constexpr FLinearColor White{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr FLinearColor Cyan{0.4f, 0.9f, 1.0f, 1.0f};
@@ -58,4 +58,4 @@ inline constexpr FLinearColor Alarm{1.0f, 0.25f, 0.2f, 1.0f};
 inline constexpr FLinearColor Revive{0.4f, 1.0f, 0.5f, 1.0f};
 inline constexpr FLinearColor Health{0.8f, 0.15f, 0.15f, 1.0f};
 inline constexpr FLinearColor Stamina{0.35f, 0.85f, 0.3f, 1.0f};
-} // namespace VNHUDColours
+} // namespace Vorna::HUDColours

@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace VNHUDColours;
+using namespace Vorna::HUDColours;
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Vorna/UI/VNHostedWidgets.h"
 
-namespace VNHostedWidgets
+namespace Vorna::HostedWidgets
 {
 // Function-local statics: makers registered from other translation units' static init find them built.
 FVNMenuMaker& MenuMaker()
@@ -26,4 +26,4 @@ FVNForgeMenuMaker& ForgeMenuMaker()
     static FVNForgeMenuMaker Maker;
     return Maker;
 }
-} // namespace VNHostedWidgets
+} // namespace Vorna::HostedWidgets

@@ -127,6 +127,26 @@ TEST_F(FMovementMantleClimbTest, AClimbableWallIsClimbedToItsTopAndPulledOnto)
     EXPECT_NEAR(Feet(Character), 600.0, 15.0);
 }
 
+TEST_F(FMovementMantleClimbTest, AClimberUnderAnOverhangingSlabPullsUpRoundItsLipOntoIt)
+{
+    const UVNPlayerSettings& S = Settings();
+    // A 30 cm slab, not climbable, on the wall's top and reaching 50 cm out past its face.
+    AddBox(FVector(FaceDistance + 75.0, 0.0, 615.0), FVector(125.0, 300.0, 15.0));
+    ClimbWall();
+    const double MaxSeconds = 600.0 / FMath::Max(S.ClimbUpSpeed * 100.0, 1.0) + 3.0;
+    bool bMantled = false;
+    for (int32 Frame = 0; Frame < FramesFor(MaxSeconds) && (InMode(EVNMoveMode::Climb) || InMode(EVNMoveMode::Mantle)); ++Frame)
+    {
+        Forward(1);
+        bMantled = bMantled || InMode(EVNMoveMode::Mantle);
+    }
+    Step(FramesFor(0.3));
+    EXPECT_TRUE(bMantled);
+    EXPECT_FALSE(InMode(EVNMoveMode::Climb));
+    EXPECT_NEAR(Feet(Character), 630.0, 15.0) << "on the slab, not hanging under it";
+    EXPECT_TRUE(Movement(Character)->IsMovingOnGround());
+}
+
 TEST_F(FMovementMantleClimbTest, AWallWithoutTheMarkIsNotClimbed)
 {
     AddBlock(600.0, false);

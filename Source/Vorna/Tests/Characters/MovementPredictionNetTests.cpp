@@ -28,7 +28,7 @@ protected:
     {
         Scope = StartLoopbackGameSettings();
         FNetTestHarnessOptions Options = WorldGameHarnessOptions();
-        Options.FixedDeltaSeconds = 1.0f / 60.0f;
+        Options.FixedDeltaSeconds = FrameSeconds();
         Options.Conditions.LatencySeconds = 0.08;
         Options.Conditions.JitterSeconds = 0.04;
         Options.Conditions.LossChance = 0.02f;
@@ -42,6 +42,8 @@ protected:
         CourseStart = Server()->GetActorLocation();
         Harness->Step(60);
     }
+
+    virtual float FrameSeconds() const { return 1.0f / 60.0f; }
 
     void TearDown() override
     {
@@ -104,6 +106,12 @@ protected:
     std::set<uint8> ModesSeen;
     bool bRolled = false;
     bool bSlid = false;
+};
+// A client whose frames come twice as fast as it may send: moves wait and are combined in pairs.
+class FCombinedMovePredictionNetTest : public FMovementPredictionNetTest
+{
+protected:
+    float FrameSeconds() const override { return 1.0f / 120.0f; }
 };
 } // namespace
 
@@ -208,7 +216,7 @@ TEST_F(FMovementPredictionNetTest, HostileMovePacketsNeverCarryTheCharacterFurth
         const int32 Frames = 60;
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
-            Own()->ServerMovePacked(Case.Packet(Now, Frame), 0.0f);
+            Own()->ServerMovePacked(VNNetworkMoves::Quantize(Case.Packet(Now, Frame)), 0.0f);
             Harness->Step(1);
         }
         Harness->Step(30);
@@ -217,4 +225,36 @@ TEST_F(FMovementPredictionNetTest, HostileMovePacketsNeverCarryTheCharacterFurth
         EXPECT_LE((Server()->GetActorLocation() - Start).Size2D(), Allowed);
         EXPECT_LE(Server()->GetVelocity().Size2D(), WalkTop * 1.01);
     }
+}
+
+TEST_F(FCombinedMovePredictionNetTest, CombinedMovesAgreeWithTheServerAndHalveWhatIsSent)
+{
+    const int32 SettledCorrections = Corrections();
+    FNetworkPredictionData_Client_Character* ClientData = OwnMovement()->GetPredictionData_Client();
+    const int32 CombinedBefore = ClientData->MovesCombined;
+    const int32 PerformedBefore = Server()->GetVNMovement()->GetPredictionData_Server()->MovesPerformed;
+    UVNMovementComponent* Movement = OwnMovement();
+    Forward(120);
+    Movement->SetSprintHeld(true);
+    Forward(120);
+    Own()->Jump();
+    Forward(120);
+    Movement->SetRollRequested(true);
+    Forward(120);
+    Own()->Crouch();
+    Forward(80);
+    Own()->UnCrouch();
+    Movement->SetSprintHeld(false);
+    Forward(60);
+    Harness->Step(120);
+
+    // Every frame above made a move, the idle ones at the end too.
+    const int32 Made = 740;
+    const int32 Combined = ClientData->MovesCombined - CombinedBefore;
+    EXPECT_TRUE(bRolled);
+    EXPECT_TRUE(bSlid);
+    EXPECT_GT(Combined, Made / 3) << "moves waiting for a packet are combined";
+    EXPECT_LT(Server()->GetVNMovement()->GetPredictionData_Server()->MovesPerformed - PerformedBefore, Made * 2 / 3);
+    EXPECT_EQ(Corrections(), SettledCorrections) << "a combined move is performed alike on both sides";
+    EXPECT_LT((Own()->GetActorLocation() - Server()->GetActorLocation()).Size(), 1.0);
 }

@@ -371,7 +371,7 @@ TEST_F(FHUDDrawingTest, TheWallWarningFramesTheScreenAndBeepsFasterAndHigherNear
         EXPECT_EQ(Audio.GetPlayed().size() - Before, bBeeps ? 1u : 0u) << Seconds;
     }
     ASSERT_EQ(Audio.GetPlayed().size(), 2u);
-    EXPECT_EQ(Audio.GetPlayed()[0].Sound->Samples, VNBeep::MakeSamples(1100.0f, 0.08f));
+    EXPECT_EQ(Audio.GetPlayed()[0].Sound->Samples, Vorna::Beep::MakeSamples(1100.0f, 0.08f));
     EXPECT_EQ(Audio.GetPlayed()[0].Volume, 0.5f);
     EXPECT_EQ(Audio.GetPlayed()[1].Seconds, 100.125);
 
@@ -386,7 +386,7 @@ TEST_F(FHUDDrawingTest, TheWallWarningFramesTheScreenAndBeepsFasterAndHigherNear
     ASSERT_EQ(Audio.GetPlayed().size(), 4u);
     EXPECT_EQ(Audio.GetPlayed()[2].Seconds, 101.0);
     EXPECT_EQ(Audio.GetPlayed()[3].Seconds, 101.5);
-    EXPECT_EQ(Audio.GetPlayed()[2].Sound->Samples, VNBeep::MakeSamples(600.5f, 0.08f));
+    EXPECT_EQ(Audio.GetPlayed()[2].Sound->Samples, Vorna::Beep::MakeSamples(600.5f, 0.08f));
     EXPECT_NEAR(RectAt(0, 0)->Height, 30.11f, 1e-3f);
 
     for (const auto& [Touch, bWarning] : {std::pair{0.0f, true}, std::pair{0.5f, false}})
@@ -404,7 +404,7 @@ TEST_F(FHUDDrawingTest, TheWallWarningFramesTheScreenAndBeepsFasterAndHigherNear
 
 TEST_F(FHUDDrawingTest, TheBeepIsAFadedSineOfTheAskedLength)
 {
-    const std::vector<int16> Beep = VNBeep::MakeSamples(600.0f, 0.08f);
+    const std::vector<int16> Beep = Vorna::Beep::MakeSamples(600.0f, 0.08f);
     ASSERT_EQ(Beep.size(), 1764u);
     EXPECT_EQ(Beep[0], 0);
     int16 Peak = 0;
@@ -421,8 +421,8 @@ TEST_F(FHUDDrawingTest, TheBeepIsAFadedSineOfTheAskedLength)
         const double Expected = std::sin(600.0 * 2.0 * 3.141592653589793 / 22050.0 * I) * Fade * 12000.0;
         EXPECT_EQ(Beep[I], static_cast<int16>(std::trunc(Expected))) << I;
     }
-    EXPECT_EQ(VNBeep::MakeSamples(600.0f, 0.00001f).size(), 1u) << "less than a sample still plays one";
-    EXPECT_EQ(VNBeep::MakeSamples(600.0f, std::nanf("")).size(), 1u);
+    EXPECT_EQ(Vorna::Beep::MakeSamples(600.0f, 0.00001f).size(), 1u) << "less than a sample still plays one";
+    EXPECT_EQ(Vorna::Beep::MakeSamples(600.0f, std::nanf("")).size(), 1u);
 
     FRecordingAudioOutput Audio;
     PlayBeep(900.0f, 0.02f, 4.0f);
@@ -430,7 +430,7 @@ TEST_F(FHUDDrawingTest, TheBeepIsAFadedSineOfTheAskedLength)
     const FSoundWaveProcedural& Wave = *Audio.GetPlayed()[0].Sound;
     EXPECT_EQ(Wave.SampleRate, 22050);
     EXPECT_EQ(Wave.NumChannels, 1);
-    EXPECT_EQ(Wave.Samples, VNBeep::MakeSamples(900.0f, 0.02f)) << "the bytes queued are the samples, little-endian";
+    EXPECT_EQ(Wave.Samples, Vorna::Beep::MakeSamples(900.0f, 0.02f)) << "the bytes queued are the samples, little-endian";
     EXPECT_EQ(Audio.GetPlayed()[0].Volume, 1.0f) << "a volume above 1 plays at 1";
 }
 

@@ -5,11 +5,14 @@
 #include "Characters/CharacterTestWorld.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/UI/VNHUD.h"
 #include "Vorna/UI/VNHostedWidgets.h"
 
 #include "UI/GameViewport.h"
+
+#include "Input/VirtualInputDevice.h"
 
 #include "Framework/ConsoleCommands.h"
 #include "Framework/GameplayStatics.h"
@@ -28,6 +31,18 @@ class SStandInWidget : public SCompoundWidget
 {
 public:
     SStandInWidget(std::string InKind, FVNHostedWidgetArgs InArgs) : Kind(std::move(InKind)), Args(std::move(InArgs)) {}
+    // Like the real widgets: Escape or Tab closes it.
+    bool OnKeyDown(const FKey& Key) override
+    {
+        Keys.push_back(Key);
+        if (Key == EKeys::Escape || Key == EKeys::Tab)
+        {
+            Args.OnClosed();
+            return true;
+        }
+        return false;
+    }
+    std::vector<FKey> Keys;
     std::string Kind;
     FVNHostedWidgetArgs Args;
     TWeakObjectPtr<AVNGateway> Gateway;
@@ -45,16 +60,16 @@ protected:
         KeptName = GetPrefPlayerName();
         Viewport = FGameViewport::CreateHeadless(320, 180);
         KeptMakers();
-        VNHostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("menu", Args); };
-        VNHostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("admin", Args); };
-        VNHostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNGateway> From,
+        Vorna::HostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("menu", Args); };
+        Vorna::HostedWidgets::AdminPanelMaker() = [](const FVNHostedWidgetArgs& Args) { return Make("admin", Args); };
+        Vorna::HostedWidgets::DestinationMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNGateway> From,
                                                      const std::vector<TWeakObjectPtr<AVNGateway>>& To) {
             auto Widget = Make("destinations", Args);
             Widget->Gateway = From;
             Widget->Destinations = To;
             return Widget;
         };
-        VNHostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNSmithy> Smithy) {
+        Vorna::HostedWidgets::ForgeMenuMaker() = [](const FVNHostedWidgetArgs& Args, TWeakObjectPtr<AVNSmithy> Smithy) {
             auto Widget = Make("forge", Args);
             Widget->Smithy = Smithy;
             return Widget;
@@ -70,10 +85,10 @@ protected:
 
     void TearDown() override
     {
-        VNHostedWidgets::MenuMaker() = Kept.Menu;
-        VNHostedWidgets::AdminPanelMaker() = Kept.Admin;
-        VNHostedWidgets::DestinationMenuMaker() = Kept.Destinations;
-        VNHostedWidgets::ForgeMenuMaker() = Kept.Forge;
+        Vorna::HostedWidgets::MenuMaker() = Kept.Menu;
+        Vorna::HostedWidgets::AdminPanelMaker() = Kept.Admin;
+        Vorna::HostedWidgets::DestinationMenuMaker() = Kept.Destinations;
+        Vorna::HostedWidgets::ForgeMenuMaker() = Kept.Forge;
         FCharacterTest::TearDown();
         SetPrefPlayerName(KeptName);
         Viewport.reset();
@@ -82,8 +97,8 @@ protected:
 
     void KeptMakers()
     {
-        Kept = {VNHostedWidgets::MenuMaker(), VNHostedWidgets::AdminPanelMaker(),
-                VNHostedWidgets::DestinationMenuMaker(), VNHostedWidgets::ForgeMenuMaker()};
+        Kept = {Vorna::HostedWidgets::MenuMaker(), Vorna::HostedWidgets::AdminPanelMaker(),
+                Vorna::HostedWidgets::DestinationMenuMaker(), Vorna::HostedWidgets::ForgeMenuMaker()};
     }
 
     static std::shared_ptr<SStandInWidget> Make(const char* Kind, const FVNHostedWidgetArgs& Args)
@@ -255,7 +270,7 @@ TEST_F(FHUDHostingTest, OpenersWithoutWhatTheyNeedOpenNothing)
     HUD->OpenForgeMenu(nullptr);
     EXPECT_EQ(OpenKind(), "none");
 
-    VNHostedWidgets::MenuMaker() = nullptr;
+    Vorna::HostedWidgets::MenuMaker() = nullptr;
     HUD->OpenMenu();
     EXPECT_EQ(OpenKind(), "none") << "no pause menu is built into this program";
     EXPECT_FALSE(UGameplayStatics::IsGamePaused(HUD));
@@ -312,4 +327,54 @@ TEST_F(FHUDHostingTest, QuitFromTheMenuSavesThePreferencesAndAsksTheGameToEnd)
     VNConsole::ExitHandler() = KeptExit;
     EXPECT_EQ(ExitRequests, 1);
     EXPECT_NE(PrefsFile().find("SavedOnQuit"), std::string::npos);
+}
+
+// The keys as a player presses them, through the viewport: Escape reaches the character, which
+// opens the menu; then the menu has the keyboard (E at a gateway opens nothing, the game stands
+// still) until its own Escape gives the game back, and Escape opens it again.
+TEST_F(FHUDHostingTest, EscapeOpensTheMenuOverTheGameAndTheMenusOwnEscapeClosesIt)
+{
+    GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
+    GetMutableDefault<UVNGatewaySettings>()->InteractRange = 3.0f;
+    World->SpawnActor<AVNGateway>(FTransform(FVector(100.0, 0.0, 0.0)));
+    World->SpawnActor<AVNGateway>(FTransform(FVector(40000.0, 0.0, 0.0)));
+    World->SpawnActor<AVNGateway>(FTransform(FVector(90000.0, 0.0, 0.0)));
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    auto Frame = [&] {
+        Viewport->ProcessInput(World, FrameTime);
+        World->Tick(FrameTime);
+    };
+    Frame();
+    Frame();
+
+    Device.TapKey(EKeys::Escape);
+    Frame();
+    ASSERT_EQ(OpenKind(), "menu");
+    Frame();
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::UIOnly) << "the viewport follows from the next frame on";
+    const double Paused = World->GetTimeSeconds();
+    Device.TapKey(EKeys::E);
+    Frame();
+    Frame();
+    EXPECT_EQ(OpenKind(), "menu") << "the picker waits while the menu has the keyboard";
+    ASSERT_EQ(Open()->Keys.size(), 1u);
+    EXPECT_EQ(Open()->Keys[0], EKeys::E);
+    EXPECT_EQ(World->GetTimeSeconds(), Paused) << "a game of one's own stands still under the menu";
+
+    Device.TapKey(EKeys::Escape);
+    Frame();
+    EXPECT_EQ(OpenKind(), "none");
+    Frame();
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::GameOnly);
+    EXPECT_GT(World->GetTimeSeconds(), Paused);
+
+    Device.TapKey(EKeys::E);
+    Frame();
+    EXPECT_EQ(OpenKind(), "destinations") << "with the menu gone, E at the gateway opens the picker";
+    Open()->Args.OnClosed();
+    Device.TapKey(EKeys::Tab);
+    Frame();
+    EXPECT_EQ(OpenKind(), "menu");
+    Viewport->RemoveInputDevice(&Device);
 }

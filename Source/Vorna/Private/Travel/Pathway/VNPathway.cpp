@@ -10,6 +10,7 @@
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 #include "Vorna/Travel/VNBarrier.h"
 
+#include "Render/LightComponents.h"
 #include "Render/Material.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
@@ -91,6 +92,7 @@ void AVNPathway::BuildCorridor(float Length, int32 PartySize, const FVNCorridorR
 void AVNPathway::BuildFromSize(const FVector& Size)
 {
     ClearCorridor();
+    PieceMaterial = FindPieceMaterial();
     const float S0 = StartOffset();
     BuiltLength = std::max(static_cast<float>(Size.X), 2.0f * S0);
     BuiltWidth = std::max(static_cast<float>(Size.Y), 200.0f);
@@ -124,15 +126,32 @@ void AVNPathway::BuildFromSize(const FVector& Size)
     AddExitWallAndLight();
     // Clouds, the exit portal and the exposure box come after the last box and light, so
     // the names above are the same on a dedicated server as on a client that draws them.
-    BuildVisuals();
+    BuildVisuals(Boxes);
 }
 
-void AVNPathway::BuildVisuals()
+void AVNPathway::BuildVisuals(const FSegmentBoxes& Boxes)
 {
     const UWorld* World = GetWorld();
     if (World && World->IsNetMode(ENetMode::DedicatedServer))
     {
         return;
+    }
+    if (BuildClouds())
+    {
+        // The walls stay solid but hidden behind the clouds; our own clouds are the floor too.
+        for (UStaticMeshComponent* Wall : Boxes.Walls)
+        {
+            Wall->SetVisibility(false, true);
+        }
+        for (UStaticMeshComponent* Floor : Boxes.Floors)
+        {
+            Floor->SetVisibility(!bOwnClouds, true);
+        }
+        ApplyLightingChannels();
+        if (ExitLight)
+        {
+            ExitLight->SetIntensity(4000.0f);
+        }
     }
     if (BuildExitPortal() && ExitWall)
     {
@@ -261,7 +280,10 @@ void AVNPathway::ClearCorridor()
     ExitPortal = nullptr;
     ExitPortalLook = nullptr;
     ExitPortalScale = FVector(1.0, 1.0, 1.0);
+    CloudPivots.clear();
+    CloudLights.clear();
     CloudHollow = 0.0f;
     bOwnClouds = false;
+    bPackClouds = false;
     BuiltLength = 0.0f;
 }

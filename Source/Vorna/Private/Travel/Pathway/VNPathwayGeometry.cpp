@@ -31,7 +31,33 @@ FLinearColor Shaded(float R, float G, float B, float Shade)
 {
     return FLinearColor(R * Shade, G * Shade, B * Shade, Shade);
 }
+
+// How much a laid box of each kind shines in the piece material.
+float PieceGlow(EVNPieceBox Kind)
+{
+    const UVNGenerationSettings* Generation = GetDefault<UVNGenerationSettings>();
+    switch (Kind)
+    {
+    case EVNPieceBox::Solid:
+        return Generation->FloorGlow;
+    case EVNPieceBox::PitFloor:
+        return 2.0f * Generation->FloorGlow;
+    case EVNPieceBox::EdgeStrip:
+    case EVNPieceBox::RestMarker:
+        return Generation->EdgeGlow;
+    case EVNPieceBox::RiftBar:
+        return 0.12f * Generation->EdgeGlow;
+    default:
+        return 0.0f;
+    }
+}
 } // namespace
+
+UMaterial* AVNPathway::FindPieceMaterial()
+{
+    // Looked up quietly: without the content, laid boxes keep the box material's tint.
+    return UMaterial::FindMaterial(PieceMaterialPath);
+}
 
 std::string AVNPathway::PartName(const char* Prefix) const
 {
@@ -80,6 +106,14 @@ UStaticMeshComponent* AVNPathway::AddLaidPiece(const FVector& Centre, const FVec
         break;
     default:
         break;
+    }
+    if (PieceMaterial)
+    {
+        // Owned by the piece, as its tint is: a rebuild leaves no instances behind on the actor.
+        UMaterialInstanceDynamic* Look = UMaterialInstanceDynamic::Create(PieceMaterial, Piece);
+        Look->SetVectorParameterValue("Colour", Colour);
+        Look->SetScalarParameterValue("Glow", PieceGlow(static_cast<EVNPieceBox>(Kind)));
+        Piece->SetMaterial(0, Look);
     }
     return Piece;
 }

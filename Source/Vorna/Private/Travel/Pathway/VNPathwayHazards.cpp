@@ -183,6 +183,8 @@ void AVNPathway::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     TickHazards(DeltaSeconds);
+    TurnClouds(DeltaSeconds);
+    OpenExitPortal();
 }
 
 void AVNPathway::TickHazards(float DeltaSeconds)

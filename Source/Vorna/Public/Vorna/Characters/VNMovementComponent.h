@@ -61,6 +61,9 @@ public:
     // A ledge along Direction whose top lies at most MaxHeight (cm) above the feet, with room on it
     // and a clear path up; OutTarget is where the standing capsule's centre will be.
     bool FindMantleLedge(const FVector& Direction, float MaxHeight, FVector& OutTarget, float& OutHeight, bool bFromClimb) const;
+    // A climber stopped by an overhang above: the ledge on top of it, reached by first backing off past
+    // its lip (OutBackOff, cm); its top lies within ClimbMantleHeight of the underside.
+    bool FindOverhangLedge(const FVector& IntoWall, const FHitResult& Overhang, FVector& OutTarget, float& OutBackOff) const;
     void StartMantle(const FVector& Target, float StartBackOff);
     bool StartClimb(const FHitResult& Hit);
     void StopClimb();
@@ -129,6 +132,12 @@ private:
     void PhysClimb(float DeltaSeconds, int32 Iterations);
     // The pull-up from a climb onto a ledge ahead; true when the mantle began.
     bool TryMantleFromClimb(const FVector& IntoWall);
+    // Under an overhang: the pull-up onto a ledge ahead, else round the overhang's lip onto its top.
+    bool TryPullUpUnderOverhang(const FVector& IntoWall, const FHitResult& Overhang);
+    // The ledge search from L (centre of the current capsule): face scan, top probe, room on top and a
+    // clear path from L backed off by up to LastBackOff.
+    bool FindLedgeFrom(const FVector& L, const FVector& D, double MinH, double MaxHeight, double LastBackOff, FVector& OutTarget,
+                       float& OutHeight) const;
     bool FindClimbWall(const FVector& Start, const FVector& IntoWall, double Reach, FHitResult& OutHit) const;
     bool IsPathClear(const FVector& Start, const FVector& Up, const FVector& Over) const;
     double GetStandingHalfHeight() const;

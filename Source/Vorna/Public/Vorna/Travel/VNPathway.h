@@ -28,7 +28,10 @@ class AVNGateway;
 class ACharacter;
 class AVNCreature;
 class FRandomStream;
+struct FVNCloudInputs;
+struct FVNCloudLayout;
 struct FVNCorridorPawn;
+class UAnimatedVolumeTexture;
 class UMaterial;
 class UMaterialInstanceDynamic;
 class UPointLightComponent;
@@ -84,6 +87,15 @@ public:
     UMaterialInstanceDynamic* GetExitPortalLook() const { return ExitPortalLook; }
     const FVector& GetExitPortalScale() const { return ExitPortalScale; }
     UStaticMeshComponent* GetExitWall() const { return ExitWall; }
+    // The cloud tunnel (VNPathwayClouds.cpp), after every box and light on machines that draw.
+    // False, with nothing built, when clouds are off, the cloud material is missing, a pack texture
+    // has no frames or the sizes are refused.
+    bool BuildClouds();
+    bool HasPackClouds() const { return bPackClouds; }
+    bool HasOwnClouds() const { return bOwnClouds; }
+    float GetCloudHollow() const { return CloudHollow; }
+    const std::vector<USceneComponent*>& GetCloudPivots() const { return CloudPivots; }
+    const std::vector<UActorComponent*>& GetCloudLights() const { return CloudLights; }
 
     // Hazards (VNPathwayHazards.cpp, VNPathwayHits.cpp, VNPathwayTraps.cpp).
     void Tick(float DeltaSeconds) override;
@@ -124,6 +136,8 @@ public:
     float GetBuiltHeight() const { return BuiltHeight; }
 
     static inline const FName WallTag = FName("VNWall");
+    // Laid-out boxes take this material (vector "Colour", scalar "Glow") when it exists.
+    static constexpr const char* PieceMaterialPath = "/Game/Pathway/M_PathwayPiece.M_PathwayPiece";
     static inline const FName ClimbableTag = FName("Climbable");
 
     // Replicated.
@@ -210,14 +224,26 @@ private:
     float PitBottom() const;
     UPointLightComponent* AddLight(const std::string& Name, const FVector& Location, float Intensity,
         float Radius, const FLinearColor& SRGBColour);
-    void BuildVisuals();
+    void BuildVisuals(const FSegmentBoxes& Boxes);
+    FVNCloudInputs CloudInputs(const UAnimatedVolumeTexture* Texture) const;
+    void AddCloudSection(int32 Index, const FVNCloudLayout& Layout, UMaterial& Material, const UAnimatedVolumeTexture* Texture);
+    void AddCloudLight(const std::string& Number, USceneComponent& Pivot);
+    void AddCloudShells(const FVNCloudLayout& Layout);
+    // Once clouds stand: the corridor's own lights and visible boxes on channel 1 only.
+    void ApplyLightingChannels();
+    // Per frame: the pack sections turn; in our own clouds the exit portal opens with nearness.
+    void TurnClouds(float DeltaSeconds);
+    void OpenExitPortal();
     void ClientBuild();
     void CheckServerParams() const;
     std::string PartName(const char* Prefix) const;
+    static UMaterial* FindPieceMaterial();
 
     USceneComponent* Origin = nullptr;
     UStaticMesh* BoxMesh = nullptr;
     UMaterial* BoxMaterial = nullptr;
+    // Found once per build, for every laid box of it.
+    UMaterial* PieceMaterial = nullptr;
     UStaticMeshComponent* ExitWall = nullptr;
     UPointLightComponent* ExitLight = nullptr;
     UStaticMesh* PortalPlane = nullptr;
@@ -227,6 +253,9 @@ private:
     // Set by the clouds: the clear middle (cm) that sizes the portal, and whether they are our own.
     float CloudHollow = 0.0f;
     bool bOwnClouds = false;
+    bool bPackClouds = false;
+    std::vector<USceneComponent*> CloudPivots;
+    std::vector<UActorComponent*> CloudLights;
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace VNBeep
+namespace Vorna::Beep
 {
 inline constexpr int32 SampleRate = 22050;
 inline constexpr float Peak = 12000.0f;
@@ -20,7 +20,7 @@ inline constexpr float FadeSamples = 220.5f;
 // round(Seconds x 22050) samples, at least 1 (and at most the longest sound kept).
 std::vector<int16> MakeSamples(float Frequency, float Seconds);
 std::shared_ptr<FSoundWaveProcedural> MakeWave(float Frequency, float Seconds);
-} // namespace VNBeep
+} // namespace Vorna::Beep
 
 // Plays the tone at Frequency Hz for Seconds at Volume (clamped to 0..1).
 void PlayBeep(float Frequency, float Seconds, float Volume);

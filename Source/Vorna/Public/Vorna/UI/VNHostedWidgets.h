@@ -3,7 +3,12 @@
 // own source registers its maker at static init, and AVNHUD calls it when the
 // player's key asks for that widget. Without a registered maker the key opens
 // nothing. The HUD owns the widget a maker returns; the arguments' callbacks
-// hold the HUD weakly and do nothing once it is gone.
+// hold the HUD weakly and do nothing once it is gone. Registering, in the
+// widget's own source:
+//   static const bool GMenuRegistered = [] {
+//       Vorna::HostedWidgets::MenuMaker() = [](const FVNHostedWidgetArgs& Args) { return MakeMenu(Args); };
+//       return true;
+//   }();
 #pragma once
 #include "Object/WeakObjectPtr.h"
 
@@ -34,11 +39,11 @@ using FVNDestinationMenuMaker = std::function<std::shared_ptr<SWidget>(
 using FVNForgeMenuMaker =
     std::function<std::shared_ptr<SWidget>(const FVNHostedWidgetArgs&, TWeakObjectPtr<AVNSmithy> Smithy)>;
 
-namespace VNHostedWidgets
+namespace Vorna::HostedWidgets
 {
 // Process-wide; a widget's source sets its own at static init (tests may swap them).
 FVNMenuMaker& MenuMaker();
 FVNAdminPanelMaker& AdminPanelMaker();
 FVNDestinationMenuMaker& DestinationMenuMaker();
 FVNForgeMenuMaker& ForgeMenuMaker();
-} // namespace VNHostedWidgets
+} // namespace Vorna::HostedWidgets

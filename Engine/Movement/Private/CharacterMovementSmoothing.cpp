@@ -1,0 +1,64 @@
+// Simulated copies of other machines' characters: following the server's
+// updates without jumping (see Movement/ProxySmoothing.h).
+#include "Movement/CharacterMovementComponent.h"
+
+#include "Movement/Character.h"
+
+#include <cmath>
+
+namespace
+{
+// The share of what is left of the offset that fades in DeltaSeconds.
+double FadeShare(float DeltaSeconds)
+{
+    return 1.0 - std::exp(-static_cast<double>(DeltaSeconds) / VNProxySmoothing::OffsetFadeSeconds);
+}
+
+// The offset after DeltaSeconds of fading, at most at the catch-up speed for Speed.
+FVector FadeOffset(const FVector& Offset, float DeltaSeconds, double Speed)
+{
+    const double Faded = Offset.Size() * FadeShare(DeltaSeconds);
+    const double Limit = FMath::Max(Speed * VNProxySmoothing::CatchUpSpeedShare, VNProxySmoothing::MinCatchUpSpeed) * DeltaSeconds;
+    const FVector Left = Offset - Offset.GetSafeNormal() * FMath::Min(Faded, Limit);
+    return Left.SizeSquared() < VNProxySmoothing::RestDistance * VNProxySmoothing::RestDistance ? FVector(0.0, 0.0, 0.0) : Left;
+}
+} // namespace
+
+void UCharacterMovementComponent::SmoothCorrection(const FVector& NewLocation, const FRotator& NewRotation)
+{
+    if (!HasValidData())
+    {
+        return;
+    }
+    FNetworkSmoothingState& Smoothing = ProxySmoothing;
+    const FVector Drawn = CharacterOwner->GetActorLocation();
+    const FVector Gap = Drawn - NewLocation;
+    const bool bSnap = !Smoothing.bHasUpdate || Gap.SizeSquared() > VNProxySmoothing::SnapDistance * VNProxySmoothing::SnapDistance;
+    Smoothing.ServerLocation = NewLocation;
+    Smoothing.ServerRotation = NewRotation;
+    Smoothing.Offset = bSnap ? FVector(0.0, 0.0, 0.0) : Gap;
+    Smoothing.SecondsSinceUpdate = 0.0f;
+    Smoothing.bHasUpdate = true;
+    if (bSnap)
+    {
+        CharacterOwner->SetActorLocationAndRotation(NewLocation, NewRotation);
+    }
+}
+
+void UCharacterMovementComponent::SmoothClientPosition(float DeltaSeconds)
+{
+    FNetworkSmoothingState& Smoothing = ProxySmoothing;
+    if (!HasValidData() || !Smoothing.bHasUpdate)
+    {
+        return;
+    }
+    const float Left = VNProxySmoothing::MaxExtrapolationSeconds - Smoothing.SecondsSinceUpdate;
+    const float Carried = FMath::Clamp(DeltaSeconds, 0.0f, FMath::Max(Left, 0.0f));
+    Smoothing.SecondsSinceUpdate += DeltaSeconds;
+    Smoothing.ServerLocation += Velocity * static_cast<double>(Carried);
+    Smoothing.Offset = FadeOffset(Smoothing.Offset, DeltaSeconds, Velocity.Size());
+    const double Fade = FadeShare(DeltaSeconds);
+    const FRotator Drawn = CharacterOwner->GetActorRotation();
+    const FRotator Turned = Drawn + (Smoothing.ServerRotation - Drawn).GetNormalized() * Fade;
+    CharacterOwner->SetActorLocationAndRotation(Smoothing.ServerLocation + Smoothing.Offset, Turned.GetNormalized());
+}
