@@ -9,6 +9,7 @@
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNBarrier.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
@@ -122,7 +123,12 @@ void FVNHUDFrame::DrawGatewayRows()
         DrawGatewayPrompt(*Gateway);
         return;
     }
-    // The test-course pad prompt ("E: <label>") arrives with the test-course hub.
+    int32 Course = 0;
+    std::string Pad;
+    if (AVNTestCourseHub::FindPad(&Character, Course, Pad))
+    {
+        HUD.DrawShadowedText("E: " + Pad, W / 2, H / 2 + 40, FLinearColor(0.8f, 0.65f, 1.0f, 1.0f), true, 1.2f);
+    }
     if (const float Combat = Travel.CombatSecondsLeft(); Combat > 0.0f)
     {
         HUD.DrawShadowedText(VNPrintf("In combat: gateways shut for %.0f s", CeilSeconds(Combat)), W - 250, 52,

@@ -8,6 +8,8 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNTestCourseSettings.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
@@ -486,6 +488,28 @@ TEST_F(FHUDDrawingTest, TheGatewayPromptSaysWhatTheGatewayInReachWillDo)
     View().bTravelling = true;
     Draw();
     EXPECT_FALSE(Text("Gateways sealed")) << "the gateway display is for off a trip";
+}
+
+TEST_F(FHUDDrawingTest, ATestCoursePadUnderThePlayerPromptsForEUnlessAGatewayIsInReach)
+{
+    UVNTestCourseSettings& Courses = *GetMutableDefault<UVNTestCourseSettings>();
+    Courses.bTestCourses = true;
+    Courses.Courses = {{"Movement", FSoftObjectPath("/Game/TestCourses/L_MovementCourse.L_MovementCourse")}};
+    Courses.PadRange = 1.5f;
+    World->SpawnActor<AVNTestCourseHub>(FTransform(FVector(0.0, 0.0, 0.0)));
+    Draw();
+    const FCanvasItem* Prompt = Text("E: Movement");
+    ASSERT_TRUE(Prompt);
+    EXPECT_EQ(Prompt->Color, FLinearColor(0.8f, 0.65f, 1.0f, 1.0f));
+    EXPECT_NEAR(Centre(*Prompt), W / 2, 0.01f);
+    AVNGateway* Gateway = AddGateway(FVector(100.0, 0.0, 0.0), "Mill");
+    Draw();
+    EXPECT_FALSE(Text("E: Movement")) << "the gateway in reach has the prompt";
+    Gateway->Destroy();
+    Step(1);
+    View().bTravelling = true;
+    Draw();
+    EXPECT_FALSE(Text("E: Movement")) << "not on a trip";
 }
 
 TEST_F(FHUDDrawingTest, DownedPlayersSeeTheirClockAndOthersSeeTheReviveHold)
