@@ -63,10 +63,12 @@ TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Hub.png", HubView)) << Log;
     FImage Hub;
     ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Hub.png", Hub, Error)) << Error << "\n" << Log;
-    // The hub stands at the map's origin: pad 1 lies 4 m along its Y (pad 0 is under the player and its prompt).
+    // The hub stands at the map's origin: pad 1 lies 4 m along its Y, pad 0 under the player.
     const FVector2D SecondPad = Project(HubView, FVector(0.0, 400.0, 7.0));
     ASSERT_TRUE(InView(SecondPad)) << SecondPad.X << ", " << SecondPad.Y;
     EXPECT_GE(CountAround(Hub, SecondPad, IsPadViolet), 20) << Hub.GetPixel(int32(SecondPad.X), int32(SecondPad.Y)).ToString();
+    const FVector2D FirstPadsEdge = Project(HubView, FVector(0.0, -80.0, 7.0));
+    EXPECT_GE(CountAround(Hub, FirstPadsEdge, IsPadViolet), 20) << "the first pad, beside the player's feet";
 
     FLoggedView CourseView;
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Course.png", CourseView)) << "the player never took the second picture:\n" << Log;
