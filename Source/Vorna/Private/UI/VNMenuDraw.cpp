@@ -70,7 +70,7 @@ void DrawItem(const FVNMenuItem& Item, size_t Index, bool bRoomForNext, FVNMenuD
     {
         float Value = Item.Value ? Item.Value() : Item.Min;
         VNWidgets::FSliderStyle Style;
-        Style.HeightPoints = 26.0f;
+        Style.Height = 26.0f;
         Style.Bar = Vorna::MenuColours::SliderBar;
         Style.Handle = Vorna::MenuColours::Accent;
         if (VNWidgets::Slider("slider", Value, Item.Min, Item.Max, Style) && Item.OnValue)
