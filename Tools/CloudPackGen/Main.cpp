@@ -2,36 +2,16 @@
 // under a content folder. "VornaCloudPackGen <folder>" writes it; "--check
 // <folder>" exits 1 when the shipped pack differs from what the generator
 // writes now (a test keeps the shipped file in step).
+#include "../Common/ShippedFile.h"
 #include "CloudField.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
 const char* const PackFile = "Clouds/PathwayDrift.vnvol";
 
-bool MatchesShipped(const std::string& Path, const std::string& Bytes)
-{
-    std::ifstream In(Path, std::ios::binary);
-    const std::string Shipped((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    return Shipped == Bytes;
-}
-
-// Written beside the file first, so a reader never sees half a pack.
-bool Write(const std::string& Path, const std::string& Bytes)
-{
-    std::error_code Error;
-    std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Error);
-    const std::string Part = Path + ".part";
-    std::ofstream Out(Part, std::ios::binary | std::ios::trunc);
-    Out << Bytes;
-    Out.close();
-    return Out && std::rename(Part.c_str(), Path.c_str()) == 0;
-}
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -47,14 +27,14 @@ int main(int Argc, char** Argv)
     const std::string Bytes = VNVolumePack::Encode(VNCloudField::MakePathwayPack());
     if (bCheck)
     {
-        if (!MatchesShipped(Path, Bytes))
+        if (!VNShippedFile::Matches(Path, Bytes))
         {
             std::fprintf(stderr, "%s is not what the generator writes now: run VornaCloudPackGen %s\n", Path.c_str(), Folder.c_str());
             return 1;
         }
         return 0;
     }
-    if (!Write(Path, Bytes))
+    if (!VNShippedFile::Write(Path, Bytes))
     {
         std::fprintf(stderr, "cannot write %s\n", Path.c_str());
         return 1;

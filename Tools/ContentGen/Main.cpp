@@ -2,13 +2,11 @@
 // file each, under a content folder. "VornaContentGen <folder>" writes them;
 // "--check <folder>" exits 1 when a shipped file differs from what the
 // generator writes now (the shipped content is kept in step by a test).
+#include "../Common/ShippedFile.h"
 #include "BodyList.h"
 #include "GltfModel.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -23,24 +21,6 @@ std::string BodyText(const VNBody::FShippedBody& Body)
     return Stream.str();
 }
 
-bool MatchesShipped(const std::string& Path, const std::string& Text)
-{
-    std::ifstream In(Path, std::ios::binary);
-    const std::string Shipped((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    return Shipped == Text;
-}
-
-// Written beside the file first, so a reader never sees half a body.
-bool Write(const std::string& Path, const std::string& Text)
-{
-    std::error_code Error;
-    std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Error);
-    const std::string Part = Path + ".part";
-    std::ofstream Out(Part, std::ios::binary | std::ios::trunc);
-    Out << Text;
-    Out.close();
-    return Out && std::rename(Part.c_str(), Path.c_str()) == 0;
-}
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -57,13 +37,13 @@ int main(int Argc, char** Argv)
     {
         const std::string Path = Folder + "/" + Body.File;
         const std::string Text = BodyText(Body);
-        if (bCheck && !MatchesShipped(Path, Text))
+        if (bCheck && !VNShippedFile::Matches(Path, Text))
         {
             std::fprintf(stderr, "%s is not what the generator writes now: run VornaContentGen %s\n", Path.c_str(),
                          Folder.c_str());
             Result = 1;
         }
-        else if (!bCheck && !Write(Path, Text))
+        else if (!bCheck && !VNShippedFile::Write(Path, Text))
         {
             std::fprintf(stderr, "cannot write %s\n", Path.c_str());
             Result = 1;
