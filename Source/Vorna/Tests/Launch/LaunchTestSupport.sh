@@ -66,3 +66,15 @@ start_server() {
   done
   fail "no free port found"
 }
+
+# autoplay_client <name> <script>: a headless client of the server at $port driven by its autoplay
+# script, logging to $dir/<name>.log, its id in $pid_<name>.
+autoplay_client() {
+  local name="$1" script="$2"
+  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
+    >"$dir/$name.log" 2>&1 &
+  pids+=("$!")
+  eval "pid_$name=$!"
+}
+# Whether a player of that name joined the server logging to $log.
+joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }

@@ -6,23 +6,16 @@
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
+log="$dir/server.log"
 export ADMIN_PASSWORD="staff only"
 
 start_server server -NoAccounts
-joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$dir/server.log"; }
-client() {
-  local name="$1" script="$2"
-  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
-    >"$dir/$name.log" 2>&1 &
-  pids+=("$!")
-  eval "pid_$name=$!"
-}
 
 # Bob answers every half second until the test lets him go.
 accepts=$(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 60))
-client Bob "$accepts"
+autoplay_client Bob "$accepts"
 await 100 joined Bob || fail "Bob did not join"
-client Ann "VornaAdminLogin wrong; wait 0.5; VornaAdminLogin staff only; wait 0.5; VornaAdminSet Player.WalkSpeed 9; wait 0.5; VornaInviteAll; wait 1; quit"
+autoplay_client Ann "VornaAdminLogin wrong; wait 0.5; VornaAdminLogin staff only; wait 0.5; VornaAdminSet Player.WalkSpeed 9; wait 0.5; VornaInviteAll; wait 1; quit"
 await 100 joined Ann || fail "Ann did not join"
 
 party() { grep -q "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" "$dir/server.log"; }

@@ -14,25 +14,17 @@ log="$dir/server.log"
 
 start_server server -NoAccounts "-StatusFile=$status" -StatusFileSeconds=0.2
 seen() { grep -qF -- "$1" "$log"; }
-joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }
 both_counted() { grep -q '"players": 2,' "$status" 2>/dev/null; }
-client() {
-  local name="$1" script="$2"
-  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
-    >"$dir/$name.log" 2>&1 &
-  pids+=("$!")
-  eval "pid_$name=$!"
-}
 
 # Both stand by the destination long enough to discover it, then at the gateway.
 # The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
 to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
 VornaAdminGoto Stonegate; wait 0.5"
 # Bob answers every half second until the test lets him go.
-client Bob "$to_stonegate; $(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 120))"
+autoplay_client Bob "$to_stonegate; $(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 120))"
 await 100 joined Bob || fail "Bob did not join"
 # Ann aborts again and again once the gather's 5 s are over: the first abort inside the pathway ends the trip.
-client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 7; \
+autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 7; \
 $(printf 'VornaAbort; wait 1; %.0s' $(seq 1 40))"
 await 100 joined Ann || fail "Ann did not join"
 

@@ -33,16 +33,8 @@ export VORNA_PROJECT_DIR="$project"
 
 start_server server -NoAccounts "-StatusFile=$status" -StatusFileSeconds=0.2
 seen() { grep -qF -- "$1" "$log"; }
-joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }
 arrived() { grep -qE "LogVornaTravel: $1 left the trip to Old Mill: arrived " "$log"; }
 both_counted() { grep -q '"players": 2,' "$status" 2>/dev/null; }
-client() {
-  local name="$1" script="$2"
-  VORNA_SAVED_DIR="$dir/Saved$name" "$game" "127.0.0.1:$port?Name=$name" -nullrhi "-VornaAutoplay=\"$script\"" \
-    >"$dir/$name.log" 2>&1 &
-  pids+=("$!")
-  eval "pid_$name=$!"
-}
 
 # The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
 to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
@@ -51,9 +43,9 @@ VornaAdminGoto Stonegate; wait 0.5"
 # inside the gathering ring; inside the corridor the admin's Go to is refused, so the pushes
 # walk the player along it to the far end.
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; wait 0.5; %.0s" $(seq 1 110); }
-client Bob "$to_stonegate; $(walk 'VornaAcceptInvite; ')"
+autoplay_client Bob "$to_stonegate; $(walk 'VornaAcceptInvite; ')"
 await 100 joined Bob || fail "Bob did not join"
-client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 0.5; $(walk)"
+autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 0.5; $(walk)"
 await 100 joined Ann || fail "Ann did not join"
 
 await 200 seen "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" || fail "the server never formed the party"
