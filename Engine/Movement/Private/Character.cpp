@@ -302,7 +302,7 @@ void ACharacter::PublishMovementForProxies()
 
 void ACharacter::PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
-    if (CharacterMovement && GetLocalRole() == ENetRole::SimulatedProxy)
+    if (CharacterMovement && CharacterMovement->HasValidData() && GetLocalRole() == ENetRole::SimulatedProxy)
     {
         CharacterMovement->SmoothCorrection(Location, Rotation);
         return;

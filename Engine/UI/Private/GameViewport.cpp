@@ -337,7 +337,12 @@ void FGameViewport::DrawUI(APlayerController* Player)
         }
         return;
     }
-    UIHost->BeginFrame(CursorShown(Player));
+    std::optional<FUIPointer> Pointer;
+    for (const IInputDevice* Device : Devices)
+    {
+        Pointer = Pointer ? Pointer : Device->GetUIPointer();
+    }
+    UIHost->BeginFrame(CursorShown(Player), Pointer);
     float Width = 0.0f;
     float Height = 0.0f;
     UIHost->GetDisplaySize(Width, Height);

@@ -114,7 +114,7 @@ void FUIHost::ProcessEvent(const SDL_Event& Event)
     ImGui_ImplSDL2_ProcessEvent(&Event);
 }
 
-void FUIHost::BeginFrame(bool bMouse)
+void FUIHost::BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer)
 {
     ImGui::SetCurrentContext(Context);
     FUIFonts& Fonts = FUIFonts::Get();
@@ -128,6 +128,11 @@ void FUIHost::BeginFrame(bool bMouse)
     IO.ConfigFlags = bMouse ? (IO.ConfigFlags & ~MouseFlags) : (IO.ConfigFlags | MouseFlags);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (bMouse && Pointer)
+    {
+        IO.MousePos = ImVec2(Pointer->X, Pointer->Y);
+        IO.MouseDown[0] = Pointer->bLeftDown;
+    }
     ImGui::NewFrame();
     Fonts.SetFrameActive(true);
     bFrameOpen = true;

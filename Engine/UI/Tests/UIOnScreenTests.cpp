@@ -7,6 +7,7 @@
 
 #include "Framework/HUD.h"
 #include "Framework/PlayerController.h"
+#include "Input/VirtualInputDevice.h"
 
 #include "World/World.h"
 
@@ -160,4 +161,59 @@ TEST_F(FUIOnScreenTest, AResizedWindowDrawsAtItsNewSize)
     EXPECT_EQ(Image.Height, 120);
     EXPECT_EQ(Viewport->GetLastView().SizeX, 200);
     EXPECT_EQ(Image.GetPixel(40, 25), FColor(255, 0, 0, 255)) << "the HUD follows";
+}
+
+namespace
+{
+// A window with one button that counts its clicks.
+class SClickCounter : public SCompoundWidget
+{
+public:
+    void Draw(const FWidgetDrawContext&) override
+    {
+        ImGui::SetNextWindowPos(ImVec2(100, 40));
+        ImGui::SetNextWindowSize(ImVec2(120, 80));
+        VNUI::BeginWidgetWindow("Counter", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::SetCursorScreenPos(ImVec2(110, 50));
+        Clicks += ImGui::Button("Press me", ImVec2(100, 40)) ? 1 : 0;
+        ImGui::End();
+    }
+    int32 Clicks = 0;
+};
+} // namespace
+
+TEST_F(FUIOnScreenTest, AVirtualDevicePointsAndClicksAtTheUIAsTheMouseWould)
+{
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    auto Counter = std::make_shared<SClickCounter>();
+    Viewport->AddViewportWidgetContent(Counter, 0);
+    const auto Frame = [&] {
+        Viewport->ProcessInput(World, 0.016f);
+        Viewport->Draw(World, 0.016f);
+    };
+    struct FCase
+    {
+        float X;
+        float Y;
+        int32 Clicks; // after this press and release
+    };
+    const FCase Cases[] = {{160, 70, 1}, {20, 150, 1}, {205, 85, 2}};
+    for (const FCase& Case : Cases)
+    {
+        Device.PointAt(Case.X, Case.Y);
+        Frame();
+        Device.PressKey(EKeys::LeftMouseButton);
+        Frame();
+        Device.ReleaseKey(EKeys::LeftMouseButton);
+        Frame();
+        EXPECT_EQ(Counter->Clicks, Case.Clicks) << Case.X << ", " << Case.Y;
+    }
+    Device.StopPointing();
+    Device.PressKey(EKeys::LeftMouseButton);
+    Frame();
+    Device.ReleaseKey(EKeys::LeftMouseButton);
+    Frame();
+    EXPECT_EQ(Counter->Clicks, 2) << "a device that points nowhere clicks nothing";
+    Viewport->RemoveInputDevice(&Device);
 }

@@ -4,7 +4,16 @@
 #pragma once
 #include "Input/InputEvent.h"
 
+#include <optional>
 #include <vector>
+
+// Where a device points on the UI, in window points, and whether its left button is down.
+struct FUIPointer
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    bool bLeftDown = false;
+};
 
 class IInputDevice
 {
@@ -13,6 +22,8 @@ public:
     virtual const char* GetDeviceName() const = 0;
     // Appends the events since the last call, oldest first.
     virtual void CollectEvents(std::vector<FInputEvent>& Out) = 0;
+    // A device that points at the UI itself (the window's mouse reaches the UI through its events).
+    virtual std::optional<FUIPointer> GetUIPointer() const { return std::nullopt; }
 };
 
 // A device whose events are queued as they arrive and handed over on collection.

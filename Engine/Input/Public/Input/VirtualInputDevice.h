@@ -8,8 +8,17 @@ class FVirtualInputDevice : public FQueuedInputDevice
 public:
     const char* GetDeviceName() const override { return "Virtual"; }
 
-    void PressKey(const FKey& Key) { Push(FInputEvent::Press(Key)); }
-    void ReleaseKey(const FKey& Key) { Push(FInputEvent::Release(Key)); }
+    // The left mouse button also presses and lets go of the UI pointer, when it points.
+    void PressKey(const FKey& Key)
+    {
+        Push(FInputEvent::Press(Key));
+        SetPointerButton(Key, true);
+    }
+    void ReleaseKey(const FKey& Key)
+    {
+        Push(FInputEvent::Release(Key));
+        SetPointerButton(Key, false);
+    }
     // A press and its release, both delivered with the next collection.
     void TapKey(const FKey& Key)
     {
@@ -21,4 +30,20 @@ public:
     void MoveMouse(float DeltaX, float DeltaY) { PushMouseMove(DeltaX, DeltaY); }
     // Wheel notches: away from the user positive.
     void ScrollWheel(float Notches) { PushWheel(Notches); }
+
+    // Points the UI's cursor at a place of the window (points), as the mouse over the window would.
+    void PointAt(float X, float Y) { Pointer = FUIPointer{X, Y, Pointer && Pointer->bLeftDown}; }
+    void StopPointing() { Pointer.reset(); }
+    std::optional<FUIPointer> GetUIPointer() const override { return Pointer; }
+
+private:
+    void SetPointerButton(const FKey& Key, bool bDown)
+    {
+        if (Pointer && Key == EKeys::LeftMouseButton)
+        {
+            Pointer->bLeftDown = bDown;
+        }
+    }
+
+    std::optional<FUIPointer> Pointer;
 };

@@ -4,7 +4,10 @@
 // Saved/imgui.ini, written whole like every other file, never in the working
 // folder.
 #pragma once
+#include "Input/InputDevice.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 
 class FGameWindow;
@@ -22,8 +25,9 @@ public:
     FUIHost& operator=(const FUIHost&) = delete;
 
     void ProcessEvent(const SDL_Event& Event);
-    // bMouse: whether the UI may use the mouse (and shape the cursor) this frame.
-    void BeginFrame(bool bMouse);
+    // bMouse: whether the UI may use the mouse (and shape the cursor) this frame. A pointer
+    // stands in for the window's mouse (a virtual device's).
+    void BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer = std::nullopt);
     ImDrawList& GetBackgroundDrawList();
     // Builds and draws the frame into the current framebuffer.
     void EndFrame();

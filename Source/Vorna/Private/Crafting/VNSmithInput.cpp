@@ -4,10 +4,13 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Crafting/VNSmithyMenus.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 
+#include "Framework/HUD.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
@@ -90,7 +93,24 @@ bool UVNSmithComponent::Interact()
     {
         return false;
     }
+    if (Found.Station == EVNStation::Bench && !Workpiece && Forging().bForging && OpenForgeMenu(*Found.Smithy))
+    {
+        return true;
+    }
     ServerUse(Found.Smithy, Found.Station);
+    return true;
+}
+
+bool UVNSmithComponent::OpenForgeMenu(AVNSmithy& Smithy) const
+{
+    const APawn* Pawn = GetOwner<APawn>();
+    const auto* Player = Pawn && Pawn->IsLocallyControlled() ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+    auto* Menus = Player ? dynamic_cast<IVNSmithyMenus*>(Player->GetHUD()) : nullptr;
+    if (!Menus)
+    {
+        return false;
+    }
+    Menus->OpenForgeMenu(&Smithy);
     return true;
 }
 

@@ -4,11 +4,13 @@
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Game/VNAutoplayScript.h"
+#include "Vorna/Game/VNGameState.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
+#include "Vorna/UI/VNHUD.h"
 
 #include "Framework/GameplayStatics.h"
 #include "Framework/PlayerState.h"
@@ -34,6 +36,13 @@ void AVNPlayerController::BeginPlay()
     if (!IsLocalController())
     {
         return;
+    }
+    // A server's game mode gives its local players their HUD; a client makes its own.
+    if (GetNetMode() == ENetMode::Client && !GetHUD())
+    {
+        FActorSpawnParameters Params;
+        Params.Owner = this;
+        SetHUD(GetWorld()->SpawnActor<AVNHUD>(FTransform::Identity, Params));
     }
     NamePlayer();
     StartAutoplay();
@@ -92,6 +101,12 @@ void AVNPlayerController::ClientWasKicked_Implementation(const std::string& Kick
 bool AVNPlayerController::IsAdmin() const
 {
     return bAdmin || (IsLocalController() && GetNetMode() != ENetMode::Client);
+}
+
+int32 AVNPlayerController::GetChangedSettingCount() const
+{
+    const AVNGameState* GameState = GetWorld() ? Cast<AVNGameState>(GetWorld()->GetGameState()) : nullptr;
+    return GameState ? static_cast<int32>(GameState->Overrides.size()) : 0;
 }
 
 void AVNPlayerController::AdminChange(const std::string& Key, const std::string& Value)

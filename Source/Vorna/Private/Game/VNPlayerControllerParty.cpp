@@ -57,3 +57,11 @@ void AVNPlayerController::ServerSetLevel_Implementation(int32 Level)
         Caller->SetPlayerLevel(Level);
     }
 }
+
+void AVNPlayerController::RequestInvite(APlayerState* Who)
+{
+    if (auto* Mate = Cast<AVNPlayerState>(Who))
+    {
+        ServerInviteToParty(Mate);
+    }
+}

@@ -8,12 +8,14 @@
 #include "UI/GameViewport.h"
 #include "UI/InputMode.h"
 
+#include "Framework/ConsoleCommands.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/PlayerController.h"
 
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(AVNHUD)
+VN_EXEC(AVNHUD, ShowHUD)
 
 FGameViewport* AVNHUD::GetGameViewport() const
 {

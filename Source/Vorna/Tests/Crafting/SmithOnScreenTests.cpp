@@ -13,6 +13,7 @@
 
 #include "UI/GameViewport.h"
 
+#include "Framework/HUD.h"
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 #include "Input/VirtualInputDevice.h"
@@ -57,6 +58,11 @@ protected:
         Harness->AddClient("?Name=Ann");
         ASSERT_TRUE(Harness->StepUntilJoined());
         ASSERT_TRUE(Frames([&] { return ServerSmith() && OwnSmith(); }));
+        // The pictures look at the station's view itself: the client's heads-up display stays off.
+        if (AHUD* HUD = Harness->ClientController(0)->GetHUD())
+        {
+            HUD->bShowHUD = false;
+        }
     }
 
     void TearDown() override

@@ -47,7 +47,7 @@ TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
     FTestTempDir Saved;
     const int Status = RunGame(Game,
                                {"TestCourses", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                                "-VornaAutoplay=Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"},
+                                "-VornaAutoplay=ShowHUD; Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"},
                                Saved / "game.log");
     std::string Log;
     std::string Error;

@@ -46,7 +46,10 @@ public:
 
     // Input side, on the owning machine: what the character's station hand-off calls. Input
     // at the wrong station or in the wrong state is ignored; the server work says why it refuses.
+    // At the workbench without a bar it opens the forge picker of the local player's HUD.
     bool Interact();
+    // False when the player has no HUD that shows the picker.
+    bool OpenForgeMenu(AVNSmithy& Smithy) const;
     // Takes a stock bar at the station in reach (any serves).
     void Pick(int32 Pattern, int32 Material);
     // Look counts: h horizontal, v vertical. Orbit the inspection, aim the wheel or move the cursor.

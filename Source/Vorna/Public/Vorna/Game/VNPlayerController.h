@@ -12,6 +12,8 @@
 // from a client are capped before they are read. Game thread only.
 #pragma once
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/UI/VNAdminChannel.h"
+#include "Vorna/UI/VNMenuPlayer.h"
 
 #include "Framework/PlayerController.h"
 
@@ -27,7 +29,7 @@
 class AVNCharacter;
 class AVNGameState;
 
-class AVNPlayerController : public APlayerController
+class AVNPlayerController : public APlayerController, public IVNMenuPlayer, public IVNAdminChannel
 {
     VN_CLASS(AVNPlayerController, APlayerController)
 public:
@@ -54,12 +56,15 @@ public:
     void ClientWasKicked_Implementation(const std::string& KickReason) override;
 
     // Logged in, or the local player of a process that is no network client.
-    bool IsAdmin() const;
+    bool IsAdmin() const override;
     // Run the server call's body with authority, else send it.
-    void AdminChange(const std::string& Key, const std::string& Value);
-    void AdminReset(const std::string& Key);
-    void AdminLogin(const std::string& Password);
-    void AdminGoTo(const std::string& Gateway);
+    void AdminChange(const std::string& Key, const std::string& Value) override;
+    void AdminReset(const std::string& Key) override;
+    void AdminLogin(const std::string& Password) override;
+    void AdminGoTo(const std::string& Gateway) override;
+    const std::string& GetAdminReply() const override { return AdminReply; }
+    // The game state's override list: what the server has changed, as this machine last heard.
+    int32 GetChangedSettingCount() const override;
 
     // Server calls (VNPlayerControllerAdmin.cpp, ...Aids.cpp, ...Party.cpp).
     virtual void ServerAdminChange_Implementation(const std::string& Key, const std::string& Value);
@@ -83,6 +88,14 @@ public:
     // Empty: the nearest gateway. Only an admin may name a gateway out of reach.
     virtual void ServerUseGateway_Implementation(const std::string& Name);
     VN_SERVER_CALL(ServerUseGateway, Reliable)
+
+    // What the menus send (VNPlayerControllerParty.cpp).
+    bool IsMenuAdmin() const override { return IsAdmin(); }
+    void RequestSettingChange(const std::string& Key, const std::string& Value) override { AdminChange(Key, Value); }
+    void RequestLevel(int32 Level) override { ServerSetLevel(Level); }
+    void RequestInvite(APlayerState* Who) override;
+    void RequestAnswerInvite(bool bAccept) override { ServerAnswerInvite(bAccept); }
+    void RequestLeaveParty() override { ServerLeaveParty(); }
 
     // Client calls.
     virtual void ClientAdminSays_Implementation(const std::string& Message);

@@ -8,6 +8,7 @@
 // given.
 #pragma once
 #include "Vorna/Characters/VNCharacterMenus.h"
+#include "Vorna/Crafting/VNSmithyMenus.h"
 #include "Vorna/UI/VNHostedWidgets.h"
 
 #include "Framework/HUD.h"
@@ -22,7 +23,7 @@ class AVNSmithy;
 class FGameViewport;
 class SWidget;
 
-class AVNHUD : public AHUD, public IVNCharacterMenus
+class AVNHUD : public AHUD, public IVNCharacterMenus, public IVNSmithyMenus
 {
     VN_CLASS(AVNHUD, AHUD)
 public:
@@ -32,7 +33,7 @@ public:
     void OpenMenu() override;
     void OpenAdminPanel() override;
     void OpenDestinationMenu(AVNGateway* Gateway, const std::vector<AVNGateway*>& Destinations) override;
-    void OpenForgeMenu(AVNSmithy* Smithy);
+    void OpenForgeMenu(AVNSmithy* Smithy) override;
 
     // Puts Widget up; callers make sure no widget is open. bPause pauses a standalone game only.
     void OpenWidget(const std::shared_ptr<SWidget>& Widget, bool bPause);
@@ -45,6 +46,8 @@ public:
     const std::shared_ptr<SWidget>& GetOpenWidget() const { return OpenWidgetPtr; }
 
     void EndPlay(EEndPlayReason Reason) override;
+    // Console: switches the heads-up display's drawing off and on (pictures of the world alone).
+    void ShowHUD() { bShowHUD = !bShowHUD; }
 
     // Drawing (VNHUDDrawing.cpp): every frame, from the pawn, its components, the player
     // states and the settings; nothing is kept between frames but NextBeepTime.

@@ -1,0 +1,229 @@
+// The menus as a player meets them: a standalone game on an offscreen window,
+// the virtual input device for the keys, and pictures checked for structure
+// (the shade, the panel, the rows) rather than against stored images. The
+// offscreen window never gets the mouse's focus, so a click is its item's
+// action, run the way the button runs it.
+#include "Crafting/SmithyTestWorld.h"
+#include "UI/MenuTestSupport.h"
+
+#include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNPlayerPrefs.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Travel/VNGateway.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
+#include "Vorna/UI/VNDestinationMenu.h"
+#include "Vorna/UI/VNForgeMenu.h"
+#include "Vorna/UI/VNHUD.h"
+#include "Vorna/UI/VNMenu.h"
+
+#include "UI/GameViewport.h"
+
+#include "Framework/PlayerController.h"
+#include "Input/VirtualInputDevice.h"
+#include "Render/Image.h"
+#include "Render/Screenshot.h"
+
+#include "OffscreenVideo.h"
+
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+constexpr int32 Width = 640;
+constexpr int32 Height = 360;
+
+class FMenusOnScreenTest : public FSmithyTest
+{
+protected:
+    void SetUp() override
+    {
+        UseOffscreenVideo();
+        FSmithyTest::SetUp();
+        FWindowSettings Window;
+        Window.Width = Width;
+        Window.Height = Height;
+        Window.bVSync = false;
+        std::string Error;
+        Viewport = FGameViewport::CreateWindowed(Window, Error);
+        if (!Viewport)
+        {
+            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
+        }
+        Viewport->AddInputDevice(&Device);
+        Player = World->SpawnActor<APlayerController>();
+        Player->Possess(Character);
+        FActorSpawnParameters Params;
+        Params.Owner = Player;
+        HUD = World->SpawnActor<AVNHUD>(FTransform::Identity, Params);
+        Player->SetHUD(HUD);
+        Frames(2);
+    }
+    void TearDown() override
+    {
+        if (Viewport)
+        {
+            Viewport->RemoveInputDevice(&Device);
+        }
+        Viewport.reset();
+        FSmithyTest::TearDown();
+    }
+
+    // Frames as the engine loop runs them: input, the world, the picture.
+    void Frames(int32 Count)
+    {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(World, FrameTime);
+            World->Tick(FrameTime);
+            Viewport->Draw(World, FrameTime);
+        }
+    }
+    FImage Shoot(const char* Name)
+    {
+        Viewport->RequestScreenshot(Name);
+        Frames(1);
+        FImage Image;
+        std::string Error;
+        EXPECT_TRUE(VNScreenshot::LoadPng(Viewport->GetLastScreenshotPath(), Image, Error)) << Error;
+        return Image;
+    }
+    static int32 Brightness(const FColor& C) { return C.R + C.G + C.B; }
+    // The panel's dark violet (0.07, 0.06, 0.11 linear, 0.96 opaque) over the shaded scene.
+    static bool IsPanel(const FColor& C)
+    {
+        return C.R >= 60 && C.R <= 95 && C.G + 20 >= C.R && C.G <= C.R && C.B >= C.R + 10 && C.B <= C.R + 35;
+    }
+    // A point of the panel: just above its first row, in the middle.
+    static FColor PanelPixel(const FImage& Image, const FVNMenuDrawState& Drawn)
+    {
+        return Image.GetPixel(Width / 2, static_cast<int32>(Drawn.ItemRects.at(0)[1]) - 8);
+    }
+
+    std::unique_ptr<FGameViewport> Viewport;
+    FVirtualInputDevice Device;
+    FPrefsScope Prefs;
+    APlayerController* Player = nullptr;
+    AVNHUD* HUD = nullptr;
+};
+} // namespace
+
+TEST_F(FMenusOnScreenTest, EAtAGatewayOpensThePickerAndANumberStartsTheTrip)
+{
+    GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
+    GetMutableDefault<UVNGatewaySettings>()->InteractRange = 3.0f;
+    Character->SetActorLocation(FVector(0.0, -3000.0, Character->GetActorLocation().Z));
+    auto AddGateway = [&](const char* Name, const FVector& Where) {
+        AVNGateway* Gateway = World->SpawnActor<AVNGateway>(FTransform(Where));
+        Gateway->GatewayName = Name;
+        return Gateway;
+    };
+    AddGateway("Here", FVector(150.0, -3000.0, 0.0));
+    AddGateway("Mill", FVector(40000.0, -3000.0, 0.0));
+    AddGateway("Peak", FVector(-60000.0, -3000.0, 0.0));
+    Frames(2);
+    const FImage Before = Shoot("BeforePicker");
+
+    Device.TapKey(EKeys::E);
+    Frames(3);
+    const auto* Picker = dynamic_cast<const SVNDestinationMenu*>(HUD->GetOpenWidget().get());
+    ASSERT_NE(Picker, nullptr);
+    EXPECT_EQ(Picker->GetList().Texts().size(), 4u) << "title, two rows, hint";
+    const FImage Shown = Shoot("DestinationPicker");
+    EXPECT_LT(Brightness(Shown.GetPixel(4, 4)), Brightness(Before.GetPixel(4, 4))) << "the scene is dimmed";
+    EXPECT_TRUE(IsPanel(PanelPixel(Shown, Picker->GetDrawState()))) << PanelPixel(Shown, Picker->GetDrawState()).ToString();
+    EXPECT_TRUE(IsPanel(Shown.GetPixel(20, Height / 2))) << Shown.GetPixel(20, Height / 2).ToString();
+    EXPECT_FALSE(IsPanel(Shown.GetPixel(4, Height / 2))) << "the panel is 560 wide in the middle";
+
+    Device.TapKey(EKeys::Two);
+    Frames(3);
+    EXPECT_EQ(HUD->GetOpenWidget(), nullptr);
+    EXPECT_FALSE(Player->bUIOnlyInput) << "the game has its input back";
+    const FVNTrip* Trip = UVNTravelSubsystem::Get(World)->IsTravelling(Character);
+    ASSERT_NE(Trip, nullptr);
+    EXPECT_EQ(Trip->To->GatewayName, "Peak") << "number two is the second nearest";
+}
+
+TEST_F(FMenusOnScreenTest, EscapeOpensThePauseMenuTheSliderSetsTheSensitivityAndResumeCloses)
+{
+    GetMutableDefault<UVNPlayerSettings>()->MenuSensitivityMin = 0.2f;
+    GetMutableDefault<UVNPlayerSettings>()->MenuSensitivityMax = 3.0f;
+    SetPrefMouseSensitivity(1.0f);
+    Character->GetVNMovement()->SetSprintHeld(true);
+    Device.TapKey(EKeys::Escape);
+    Frames(3);
+    const auto* Menu = dynamic_cast<const SVNMenu*>(HUD->GetOpenWidget().get());
+    ASSERT_NE(Menu, nullptr);
+    EXPECT_TRUE(Player->bUIOnlyInput);
+    EXPECT_FALSE(Character->GetVNMovement()->GetMoveInput().bSprintHeld) << "the held sprint was let go";
+    const FImage Shown = Shoot("PauseMenu");
+    EXPECT_TRUE(IsPanel(PanelPixel(Shown, Menu->GetDrawState()))) << PanelPixel(Shown, Menu->GetDrawState()).ToString();
+
+    const FVNMenuList& List = Menu->GetList();
+    const FVNMenuItem* Slider = List.FindKind(EVNMenuItemKind::Slider, "Mouse sensitivity slider");
+    ASSERT_NE(Slider, nullptr);
+    const std::array<float, 4> Drawn = Menu->GetDrawState().ItemRects.at(static_cast<size_t>(Slider - List.GetItems().data()));
+    EXPECT_GT(Drawn[2] - Drawn[0], 400.0f) << "the slider spans the panel";
+    Slider->OnValue(2.5f);
+    Frames(1);
+    EXPECT_NE(List.Find("2.50"), nullptr);
+    EXPECT_TRUE(List.Press("Resume"));
+    Frames(2);
+    EXPECT_EQ(HUD->GetOpenWidget(), nullptr);
+    EXPECT_FALSE(Player->bUIOnlyInput) << "the game has its input back";
+    const std::string Saved = Prefs.SavedText();
+    const size_t Key = Saved.find("MouseSensitivity=");
+    ASSERT_NE(Key, std::string::npos) << "closing saved the preferences: " << Saved;
+    EXPECT_NEAR(std::stof(Saved.substr(Saved.find_first_of("0123456789", Key))), 2.5f, 0.001f) << Saved;
+
+    Device.TapKey(EKeys::Tab);
+    Frames(2);
+    ASSERT_NE(dynamic_cast<const SVNMenu*>(HUD->GetOpenWidget().get()), nullptr) << "Tab opens it too";
+    Device.TapKey(EKeys::Escape);
+    Frames(2);
+    EXPECT_EQ(HUD->GetOpenWidget(), nullptr) << "and Escape closes it";
+}
+
+TEST_F(FMenusOnScreenTest, EAtTheWorkbenchOpensTheForgePickerAndAMetalHandsOverABar)
+{
+    Smithy->AnvilTier = 1;
+    Smithy->FurnaceTier = 1;
+    StandAt(EVNStation::Bench);
+    Frames(2);
+    Device.TapKey(EKeys::E);
+    Frames(3);
+    const auto* Picker = dynamic_cast<const SVNForgeMenu*>(HUD->GetOpenWidget().get());
+    ASSERT_NE(Picker, nullptr);
+    const FVNMenuItem* Axe = Picker->GetList().FindHolding("needs a tier 2 anvil");
+    ASSERT_NE(Axe, nullptr);
+    EXPECT_FALSE(Axe->bEnabled);
+    const FImage Shown = Shoot("ForgePicker");
+    EXPECT_TRUE(IsPanel(PanelPixel(Shown, Picker->GetDrawState()))) << PanelPixel(Shown, Picker->GetDrawState()).ToString();
+
+    Device.TapKey(EKeys::Three);
+    Frames(2);
+    EXPECT_FALSE(Picker->IsChoosingMetal()) << "the greyed pattern is refused";
+    Device.TapKey(EKeys::One);
+    Frames(2);
+    ASSERT_TRUE(Picker->IsChoosingMetal());
+    Device.TapKey(EKeys::One);
+    Frames(3);
+    EXPECT_EQ(HUD->GetOpenWidget(), nullptr);
+    ASSERT_NE(Bar(), nullptr) << "the player holds a bar";
+
+    // The overlay's bar block: the orange title at the top left, its lines below.
+    const FImage Overlay = Shoot("ForgeOverlay");
+    int32 Orange = 0;
+    for (int32 Y = 90; Y < 115; ++Y)
+    {
+        for (int32 X = 30; X < 200; ++X)
+        {
+            const FColor C = Overlay.GetPixel(X, Y);
+            Orange += C.R > 200 && C.G > 120 && C.G < 220 && C.B < 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Orange, 30) << "the bar's title is drawn";
+}
