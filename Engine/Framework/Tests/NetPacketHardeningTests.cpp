@@ -3,7 +3,8 @@
 // breaks, faults are counted, and the server still takes new players. A peer
 // that keeps sending faulty packets is dropped; an argument over its wire
 // limit never reaches its handler; a connection that never says hello gives
-// its slot back within seconds.
+// its slot back within seconds, and one that stops reading is dropped before
+// what it leaves unacknowledged grows past a bound.
 #include "NetTestActors.h"
 #include "TestProject.h"
 
@@ -13,6 +14,8 @@
 
 #include "Net/NetConnection.h"
 
+#include "Core/Log.h"
+#include "Core/NetworkVersion.h"
 #include "Core/RandomStream.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +302,69 @@ TEST(NetPacketHardening, AConnectionThatNeverSaysHelloIsClosedWithinSeconds)
     Harness.Step(4);
     EXPECT_TRUE(!Quiet.Get() || Quiet->IsClosed()) << "a welcomed player has longer, for loading the map";
     EXPECT_TRUE(Harness.StepUntil([&] { return Server->GetClientConnections().empty(); }));
+}
+
+namespace
+{
+// One message as the wire frames it: type, length, payload.
+void AppendRawMessage(FNetWriter& Packet, uint8 Type, const FNetWriter& Payload)
+{
+    Packet.WriteByte(Type);
+    Packet.WriteVarUInt(Payload.Num());
+    Packet.WriteBytes(Payload.GetData().data(), Payload.Num());
+}
+} // namespace
+
+TEST(NetPacketHardening, AClientThatStopsReadingIsDroppedOnceItsBacklogPassesTheBound)
+{
+    FNetTestHarness Harness(NetTestOptions());
+    Harness.AddClient("?Name=Reader");
+    ASSERT_TRUE(Harness.StepUntilJoined());
+    UNetDriver* Server = Harness.ServerDriver();
+    Server->MaxUnacknowledgedBytes = 256 * 1024;
+
+    // Joins properly, then only ever sends pings (so it never times out) and reads nothing.
+    std::unique_ptr<INetTransport> Stalled = Harness.Network().MakeTransport();
+    FNetPeer ToServer = 0;
+    std::string Error;
+    ASSERT_TRUE(Stalled->Connect("127.0.0.1", VNNetGame::DefaultPort, ToServer, Error)) << Error;
+    std::vector<FNetTransportEvent> Events;
+    ASSERT_TRUE(Harness.StepUntil([&] {
+        Stalled->Poll(Events);
+        return Server->GetClientConnections().size() == 2;
+    }));
+    FNetWriter Hello;
+    Hello.WriteUInt32(0x54454E56);
+    Hello.WriteUInt16(1);
+    Hello.WriteUInt32(FNetworkVersion::GetLocalNetworkVersion());
+    Hello.WriteString("?Name=Stalled");
+    FNetWriter Join;
+    FNetWriter Packet;
+    AppendRawMessage(Packet, 1, Hello);
+    AppendRawMessage(Packet, 3, Join);
+    Stalled->Send(ToServer, ENetLane::Reliable, Packet.GetData());
+    const TWeakObjectPtr<UNetConnection> FromStalled(Server->GetClientConnections().back());
+    ASSERT_TRUE(Harness.StepUntil([&] { return FromStalled->IsOpen(); }));
+
+    // An always relevant actor whose text changes every frame: about 16 KB a frame to each client.
+    auto* Chatty = Harness.ServerWorld()->SpawnActor<ANetTestActor>();
+    Chatty->bAlwaysRelevant = true;
+    FNetWriter Ping;
+    Ping.WriteDouble(0.0);
+    FNetWriter PingPacket;
+    AppendRawMessage(PingPacket, 5, Ping);
+    FLogCapture Log;
+    int32 Frame = 0;
+    const bool bDropped = Harness.StepUntil([&] {
+        Chatty->Status.Title = std::string(16 * 1024, static_cast<char>('a' + Frame++ % 26));
+        Stalled->Send(ToServer, ENetLane::Reliable, PingPacket.GetData());
+        return !FromStalled.Get() || FromStalled->IsClosed();
+    });
+    ASSERT_TRUE(bDropped);
+    EXPECT_TRUE(Log.ContainsFragment("LogNet", "still unacknowledged"));
+    // The client that reads keeps up under the same traffic.
+    Harness.Step(5);
+    ASSERT_EQ(Server->GetClientConnections().size(), 1u);
+    EXPECT_TRUE(Server->GetClientConnections().front()->IsOpen());
+    EXPECT_TRUE(Harness.Client(0).LastTravelFailure.empty());
 }

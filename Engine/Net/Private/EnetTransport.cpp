@@ -239,6 +239,26 @@ void FEnetTransport::Disconnect(FNetPeer Peer, bool bAfterPendingSends)
     enet_peer_timeout(Found->second, 0, FEnetHostState::HandshakeTimeoutMs, FEnetHostState::HandshakeTimeoutMs);
 }
 
+uint64 FEnetTransport::GetUnacknowledgedBytes(FNetPeer Peer) const
+{
+    const auto Found = State->Peers.find(Peer);
+    if (Found == State->Peers.end())
+    {
+        return 0;
+    }
+    // Sent and awaiting their acknowledgement, and queued behind them.
+    ENetPeer* Link = Found->second;
+    uint64 Bytes = 0;
+    for (ENetList* List : {&Link->sentReliableCommands, &Link->outgoingCommands})
+    {
+        for (ENetListIterator It = enet_list_begin(List); It != enet_list_end(List); It = enet_list_next(It))
+        {
+            Bytes += reinterpret_cast<const ENetOutgoingCommand*>(It)->fragmentLength;
+        }
+    }
+    return Bytes;
+}
+
 void FEnetTransport::Flush()
 {
     if (State->Host)

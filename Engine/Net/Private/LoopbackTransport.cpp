@@ -94,9 +94,11 @@ public:
             }
             if (Random.GetFraction() < Network.Settings.DuplicateChance)
             {
+                Network.Unread[{Port, static_cast<int32>(Peer)}] += Bytes.size();
                 PostTo(static_cast<int32>(Peer), Channel, ELoopbackKind::Data, Bytes);
             }
         }
+        Network.Unread[{Port, static_cast<int32>(Peer)}] += Bytes.size();
         PostTo(static_cast<int32>(Peer), Channel, ELoopbackKind::Data, std::move(Bytes));
     }
 
@@ -106,6 +108,7 @@ public:
         {
             return;
         }
+        Network.Unread.erase({Port, static_cast<int32>(Peer)});
         PostTo(static_cast<int32>(Peer), bAfterPendingSends ? ENetLane::Reliable : ENetLane::Unreliable,
                ELoopbackKind::Disconnect, {});
     }
@@ -115,6 +118,10 @@ public:
         Network.DeliverDue();
         for (FNetTransportEvent& Event : Pending)
         {
+            if (Event.Type == FNetTransportEvent::EType::Received)
+            {
+                Network.NoteRead(static_cast<int32>(Event.Peer), Port, Event.Data.size());
+            }
             OutEvents.push_back(std::move(Event));
         }
         Pending.clear();
@@ -123,6 +130,11 @@ public:
     void Flush() override {}
 
     std::string GetPeerAddress(FNetPeer Peer) const override { return VNPrintf("127.0.0.1:%u", Peer); }
+    uint64 GetUnacknowledgedBytes(FNetPeer Peer) const override
+    {
+        const auto Found = Network.Unread.find({Port, static_cast<int32>(Peer)});
+        return Found == Network.Unread.end() ? 0 : Found->second;
+    }
     int32 GetListenPort() const override { return bListening ? Port : 0; }
 
     // Called by the network when something arrives for this endpoint.
@@ -154,6 +166,10 @@ public:
             if (Peers.contains(From))
             {
                 Report(FNetTransportEvent::EType::Received, From, Channel, std::move(Data));
+            }
+            else
+            {
+                Network.NoteRead(FromPort, Port, Data.size());
             }
             return;
         case ELoopbackKind::Disconnect:
@@ -243,6 +259,16 @@ int32 FLoopbackNetwork::Register(FLoopbackTransport* Transport, int32 WantedPort
 void FLoopbackNetwork::Unregister(int32 Port)
 {
     Endpoints.erase(Port);
+    std::erase_if(Unread, [Port](const auto& Entry) { return Entry.first.first == Port || Entry.first.second == Port; });
+}
+
+void FLoopbackNetwork::NoteRead(int32 FromPort, int32 ToPort, size_t Bytes)
+{
+    const auto Found = Unread.find({FromPort, ToPort});
+    if (Found != Unread.end())
+    {
+        Found->second -= std::min<uint64>(Found->second, Bytes);
+    }
 }
 
 FLoopbackTransport* FLoopbackNetwork::Find(int32 Port) const
@@ -306,6 +332,10 @@ void FLoopbackNetwork::DeliverDue()
         if (FLoopbackTransport* Target = Find(Item.ToPort))
         {
             Target->Arrive(Item.FromPort, Item.Channel, Kind, std::move(Item.Data));
+        }
+        else if (Kind == ELoopbackKind::Data)
+        {
+            NoteRead(Item.FromPort, Item.ToPort, Item.Data.size());
         }
         else if (Kind == ELoopbackKind::ConnectRequest)
         {

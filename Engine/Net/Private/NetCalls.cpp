@@ -92,6 +92,86 @@ bool WriteCall(UNetDriver& Driver, UObject* Target, const FNetFunction& Function
     return true;
 }
 
+// A call naming an object that has not arrived waits this long for it, then runs with null.
+constexpr double HeldCallSeconds = 1.0;
+// Calls held at once; past this the oldest runs now with what it has.
+constexpr size_t MaxHeldCalls = 256;
+
+enum class ECallMode : uint8
+{
+    Run,
+    // Runs unless an argument names an object that has not arrived.
+    RunIfResolved,
+    CheckOnly,
+};
+
+// Reads Function's arguments and runs it on Target as Mode says; OutUnresolved gets the ids of
+// the objects named that have not arrived. False when the arguments do not read whole.
+bool ReadCall(UNetDriver& Driver, UObject& Target, const FNetFunction& Function, FNetReader& Reader, ECallMode Mode,
+              std::vector<FNetId>& OutUnresolved)
+{
+    FNetReferenceMap References(Driver);
+    void* Arguments = Function.NewArguments();
+    bool bRead = true;
+    for (const FNetValueDesc& Parameter : Function.Parameters)
+    {
+        void* Value = Parameter.Property.ContainerPtrToValuePtr(Arguments);
+        if (!VNNetCodec::Read(Reader, Parameter.Property, Parameter.Options, Value, References))
+        {
+            bRead = false;
+            break;
+        }
+    }
+    const bool bWhole = bRead && Reader.AtEnd();
+    OutUnresolved = std::move(References.Unresolved);
+    const bool bRun = Mode == ECallMode::Run || (Mode == ECallMode::RunIfResolved && OutUnresolved.empty());
+    if (bWhole && bRun)
+    {
+        Function.Invoke(&Target, Arguments);
+    }
+    Function.DeleteArguments(Arguments);
+    return bWhole;
+}
+
+bool IsHeldBehind(const FNetDriverState& State, const UObject* Target)
+{
+    return std::any_of(State.HeldCalls.begin(), State.HeldCalls.end(),
+                       [Target](const FHeldCall& Call) { return Call.Target.Get() == Target; });
+}
+
+bool HaveArrived(const FNetDriverState& State, const std::vector<FNetId>& Ids)
+{
+    return std::all_of(Ids.begin(), Ids.end(), [&State](FNetId Id) {
+        const auto Found = State.ClientActors.find(Id);
+        return Found != State.ClientActors.end() && Found->second.Actor.Get();
+    });
+}
+
+// Runs a held call with what has arrived by now (null for the rest).
+void RunHeld(UNetDriver& Driver, const FHeldCall& Call)
+{
+    if (UObject* Target = Call.Target.Get())
+    {
+        FNetReader Reader(Call.Arguments);
+        std::vector<FNetId> Unresolved;
+        ReadCall(Driver, *Target, *Call.Function, Reader, ECallMode::Run, Unresolved);
+    }
+}
+
+void HoldCall(UNetDriver& Driver, UObject& Target, const FNetFunction& Function, std::span<const uint8> Arguments,
+              std::vector<FNetId> Waiting)
+{
+    FNetDriverState& State = Driver.State();
+    if (State.HeldCalls.size() >= MaxHeldCalls)
+    {
+        const FHeldCall Oldest = std::move(State.HeldCalls.front());
+        State.HeldCalls.pop_front();
+        RunHeld(Driver, Oldest);
+    }
+    State.HeldCalls.push_back(FHeldCall{&Target, &Function, std::vector<uint8>(Arguments.begin(), Arguments.end()),
+                                        std::move(Waiting), Driver.GetTime() + HeldCallSeconds});
+}
+
 ENetLane ChannelOf(const FNetFunction& Function)
 {
     return Function.Reliability == ENetReliability::Reliable ? ENetLane::Reliable : ENetLane::Unreliable;
@@ -251,23 +331,53 @@ bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
                Connection.GetRemoteAddress().c_str(), Target->GetName().c_str());
         return true;
     }
-    void* Arguments = Function.NewArguments();
-    bool bRead = true;
-    for (const FNetValueDesc& Parameter : Function.Parameters)
+    if (bServer)
     {
-        void* Value = Parameter.Property.ContainerPtrToValuePtr(Arguments);
-        if (!VNNetCodec::Read(Reader, Parameter.Property, Parameter.Options, Value, References))
+        std::vector<FNetId> Unresolved;
+        return ReadCall(Driver, *Target, Function, Reader, ECallMode::Run, Unresolved);
+    }
+    // A client holds a call that names what has not arrived, and the calls behind it on its target.
+    const std::span<const uint8> Arguments = Reader.GetData().subspan(Reader.GetPosition());
+    const bool bBehind = IsHeldBehind(Driver.State(), Target);
+    std::vector<FNetId> Unresolved;
+    if (!ReadCall(Driver, *Target, Function, Reader, bBehind ? ECallMode::CheckOnly : ECallMode::RunIfResolved,
+                  Unresolved))
+    {
+        return false;
+    }
+    if (bBehind || !Unresolved.empty())
+    {
+        HoldCall(Driver, *Target, Function, Arguments, std::move(Unresolved));
+    }
+    return true;
+}
+
+void ReleaseHeldCalls(UNetDriver& Driver)
+{
+    FNetDriverState& State = Driver.State();
+    std::vector<FHeldCall> Due;
+    std::vector<const UObject*> Blocked;
+    for (auto It = State.HeldCalls.begin(); It != State.HeldCalls.end();)
+    {
+        const UObject* Target = It->Target.Get();
+        const bool bBehind = std::find(Blocked.begin(), Blocked.end(), Target) != Blocked.end();
+        const bool bReady = !Target || Driver.GetTime() >= It->Until || HaveArrived(State, It->Waiting);
+        if (bBehind || !bReady)
         {
-            bRead = false;
-            break;
+            Blocked.push_back(Target);
+            ++It;
+            continue;
         }
+        Due.push_back(std::move(*It));
+        It = State.HeldCalls.erase(It);
     }
-    const bool bWhole = bRead && Reader.AtEnd();
-    if (bWhole)
+    for (const FHeldCall& Call : Due)
     {
-        Function.Invoke(Target, Arguments);
+        if (Driver.IsShutDown())
+        {
+            return;
+        }
+        RunHeld(Driver, Call);
     }
-    Function.DeleteArguments(Arguments);
-    return bWhole;
 }
 } // namespace VNNetDriver

@@ -43,6 +43,108 @@ bool ReadOpenHeader(FNetReader& Reader, FOpenHeader& Out)
     return true;
 }
 
+// The client's component Name of Actor; one only the server made is made here by its class. A
+// name taken by a component of another class is reported, and its values are dropped.
+UActorComponent* FindOrMakeComponent(AActor& Actor, const std::string& Name, const UClass* Class)
+{
+    UActorComponent* Component = Actor.FindComponentByName(FName(Name));
+    if (Component && Component->IsA(Class))
+    {
+        return Component;
+    }
+    if (Component)
+    {
+        VN_LOG(LogNet, Warning, "%s replicates %s as a %s, but this machine's is a %s; its values are dropped",
+               Actor.GetName().c_str(), Name.c_str(), Class->GetName().c_str(), Component->GetClass()->GetName().c_str());
+        return nullptr;
+    }
+    auto* Made = static_cast<UActorComponent*>(StaticConstructObject(const_cast<UClass*>(Class), &Actor, Name));
+    if (!Made)
+    {
+        return nullptr;
+    }
+    Made->SetNetAddressable();
+    Actor.AddOwnedComponent(Made);
+    Made->RegisterComponent();
+    return Made;
+}
+
+// The client's own sub-object in Index of Component's list, when it is of Class.
+UObject* FindSubobject(const UActorComponent* Component, uint64 Index, const UClass* Class)
+{
+    if (!Component)
+    {
+        return nullptr;
+    }
+    std::vector<UObject*> Subobjects;
+    Component->GetReplicatedSubobjects(Subobjects);
+    UObject* Object = Index < Subobjects.size() ? Subobjects[static_cast<size_t>(Index)] : nullptr;
+    return Object && Object->IsA(Class) ? Object : nullptr;
+}
+
+// The sub-object entries of a body (see ReadBody for bApply). A new one names its class; one
+// this machine lacks is reported and its values are read and dropped.
+bool ReadSubobjects(UNetDriver& Driver, FNetReader& Reader, const AActor* Actor,
+                    std::vector<FClientComponent>& Components, bool bApply,
+                    std::vector<VNNetDriver::FQueuedNotify>& Notifies)
+{
+    uint64 Count = 0;
+    if (!Reader.ReadVarUInt(Count, Reader.Remaining()))
+    {
+        return false;
+    }
+    for (uint64 Entry = 0; Entry < Count; ++Entry)
+    {
+        uint64 Slot = 0;
+        uint64 Index = 0;
+        uint8 bNew = 0;
+        if (Components.empty() || !Reader.ReadVarUInt(Slot, Components.size() - 1) ||
+            !Reader.ReadVarUInt(Index, VNNetProtocol::MaxSubobjects - 1) || !Reader.ReadByte(bNew) || bNew > 1)
+        {
+            Reader.SetError();
+            return false;
+        }
+        FClientComponent& Component = Components[static_cast<size_t>(Slot)];
+        if (Component.Subobjects.size() <= Index)
+        {
+            Component.Subobjects.resize(static_cast<size_t>(Index) + 1);
+        }
+        FClientSubobject& Known = Component.Subobjects[static_cast<size_t>(Index)];
+        if (bNew)
+        {
+            std::string ClassName;
+            if (!Reader.ReadString(ClassName, VNNetLimits::MaxNameBytes))
+            {
+                return false;
+            }
+            const UClass* Class = UClass::FindClass(ClassName);
+            if (!Class)
+            {
+                Reader.SetError();
+                return false;
+            }
+            Known.Class = Class;
+            Known.Object = bApply ? FindSubobject(Component.Component.Get(), Index, Class) : nullptr;
+            if (bApply && Actor && !Known.Object.Get())
+            {
+                VN_LOG(LogNet, Warning, "%s replicates a %s in place %llu of a component, which this machine does not have; its values are dropped",
+                       Actor->GetName().c_str(), ClassName.c_str(), static_cast<unsigned long long>(Index));
+            }
+        }
+        if (!Known.Class)
+        {
+            Reader.SetError();
+            return false;
+        }
+        UObject* Target = bApply ? Known.Object.Get() : nullptr;
+        if (!VNNetDriver::ReadPropertyBlock(Driver, Reader, FNetClassInfo::Get(Known.Class), Target, Notifies))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads an actor body. With bApply false nothing changes (Actor may then be null, and
 // Record is only read); a body that refers to a component class the client does not know is
 // a fault.
@@ -173,20 +275,10 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
             Entry.Class = Class;
             if (Actor)
             {
-                UActorComponent* Component = Actor->FindComponentByName(FName(Name));
-                Entry.Component = Component && Component->IsA(Class) ? Component : nullptr;
-                if (!Entry.Component && bApply)
-                {
-                    VN_LOG(LogNet, Warning, "%s replicates %s (%s), which this machine does not have; its values are dropped",
-                           Actor->GetName().c_str(), Name.c_str(), ClassName.c_str());
-                }
+                Entry.Component = FindOrMakeComponent(*Actor, Name, Class);
             }
             Components.push_back(Entry);
         }
-    }
-    if (bApply)
-    {
-        Record.Components = Components;
     }
     if (Flags & VNNetProtocol::BodyProperties)
     {
@@ -217,6 +309,14 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
                 return false;
             }
         }
+    }
+    if ((Flags & VNNetProtocol::BodySubobjects) && !ReadSubobjects(Driver, Reader, Actor, Components, bApply, Notifies))
+    {
+        return false;
+    }
+    if (bApply)
+    {
+        Record.Components = std::move(Components);
     }
     return true;
 }
@@ -531,5 +631,6 @@ void ForgetClientActors(UNetDriver& Driver)
     State.Pending.clear();
     State.WaitingOn.clear();
     State.References.Clear();
+    State.HeldCalls.clear();
 }
 } // namespace VNNetDriver

@@ -107,6 +107,22 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
     NotifyClosed(Driver, Connection);
 }
 
+void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)
+{
+    FConnectionInternals& Internals = In(Connection);
+    const uint64 Backlog = Driver.State().Transport->GetUnacknowledgedBytes(Internals.Peer);
+    VN_LOG(LogNet, Warning, "Dropping %s: %llu bytes sent to it are still unacknowledged",
+           DescribePlayer(Driver, Connection).c_str(), static_cast<unsigned long long>(Backlog));
+    Internals.CloseReason = "The connection fell too far behind.";
+    Internals.CloseCause = ENetCloseCause::TimedOut;
+    Internals.ReliablePacket.Reset();
+    Internals.UnreliablePacket.Reset();
+    SetState(Driver, Connection, ENetConnectionState::Closed);
+    // At once: a goodbye after the backlog would wait for a peer that does not read.
+    Driver.State().Transport->Disconnect(Internals.Peer, false);
+    NotifyClosed(Driver, Connection);
+}
+
 void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload)
 {
     FConnectionInternals& Internals = In(Connection);

@@ -75,6 +75,13 @@ bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transp
             VNNetDriver::NoteActorDestroyed(*Driver, Actor);
         }
     });
+    S.ComponentDestroyedListener =
+        World.OnComponentDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(this)](UActorComponent* Component) {
+            if (UNetDriver* Driver = Weak.Get())
+            {
+                VNNetDriver::NoteComponentDestroyed(*Driver, Component);
+            }
+        });
     S.Ticker = FTSTicker::GetCoreTicker().AddTicker([Weak = TWeakObjectPtr<UNetDriver>(this)](float DeltaSeconds) {
         UNetDriver* Driver = Weak.Get();
         if (Driver)
@@ -333,6 +340,15 @@ void UNetDriver::Tick(float DeltaSeconds)
         }
     }
 
+    if (!S.bServer)
+    {
+        // After this frame's packets: the objects held calls wait for may have come with them.
+        VNNetDriver::ReleaseHeldCalls(*this);
+        if (S.bShutDown)
+        {
+            return;
+        }
+    }
     if (S.bServer)
     {
         VNNetDriver::ReplicateActors(*this);
@@ -355,6 +371,11 @@ void UNetDriver::Tick(float DeltaSeconds)
             continue;
         }
         VNNetDriver::FlushConnection(*this, *Connection);
+        if (S.bServer && S.Transport->GetUnacknowledgedBytes(Internals.Peer) > MaxUnacknowledgedBytes)
+        {
+            VNNetDriver::DropUnresponsive(*this, *Connection);
+            continue;
+        }
         if (Internals.State == ENetConnectionState::Closing)
         {
             S.Transport->Disconnect(Internals.Peer, true);
@@ -448,6 +469,7 @@ void UNetDriver::BeginDestroy()
     if (UWorld* World = DriverState->World.Get(); World && std::find(Live.begin(), Live.end(), World) != Live.end())
     {
         World->OnActorDestroyed.Remove(DriverState->ActorDestroyedListener);
+        World->OnComponentDestroyed.Remove(DriverState->ComponentDestroyedListener);
     }
     // A server driver dies with its world; a client's world may outlive it.
     if (UWorld* World = IsServer() ? nullptr : DriverState->World.Get(); World && World->GetNetDriver() == this)

@@ -18,6 +18,7 @@
 #include "Object/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -37,10 +38,29 @@ struct FObjectShadow
     bool operator==(const FObjectShadow&) const = default;
 };
 
+// A component's replicated sub-object as one connection was last sent it, by its place in the
+// component's list.
+struct FSubobjectShadow
+{
+    TWeakObjectPtr<UObject> Object;
+    FObjectShadow Shadow;
+};
+
 struct FComponentShadow
 {
     TWeakObjectPtr<UActorComponent> Component;
     FObjectShadow Shadow;
+    std::vector<FSubobjectShadow> Subobjects;
+};
+
+// The bytes of one replicated sub-object, by its component and its place in that component's list.
+struct FSubobjectSnapshot
+{
+    UActorComponent* Component = nullptr;
+    size_t Index = 0;
+    UObject* Object = nullptr;
+    FObjectShadow Values;
+    bool operator==(const FSubobjectSnapshot&) const = default;
 };
 
 // Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
@@ -54,6 +74,7 @@ struct FActorSnapshot
     uint16 Rotation[3] = {0, 0, 0};
     FObjectShadow Properties;
     std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
+    std::vector<FSubobjectSnapshot> Subobjects;
 
     bool operator==(const FActorSnapshot& Other) const;
 };
@@ -112,10 +133,18 @@ struct FServerActor
     uint64 Version = 0;
 };
 
+struct FClientSubobject
+{
+    TWeakObjectPtr<UObject> Object;
+    const UClass* Class = nullptr;
+};
+
 struct FClientComponent
 {
     TWeakObjectPtr<UActorComponent> Component;
     const UClass* Class = nullptr;
+    // Its replicated sub-objects by their place in its list, as the server announced them.
+    std::vector<FClientSubobject> Subobjects;
 };
 
 // A replicated actor as the client has it.
@@ -139,6 +168,17 @@ struct FPendingReference
     std::set<FNetId> Waiting;
 };
 
+// Client: a call that named objects that had not arrived, kept until they do (or briefly), and
+// the calls on its target that came after it, so that they keep their order.
+struct FHeldCall
+{
+    TWeakObjectPtr<UObject> Target;
+    const FNetFunction* Function = nullptr;
+    std::vector<uint8> Arguments;
+    std::vector<FNetId> Waiting;
+    double Until = 0.0;
+};
+
 struct FNetDriverState
 {
     bool bServer = false;
@@ -154,6 +194,7 @@ struct FNetDriverState
     FNetServerHooks ServerHooks;
     // The listener on the world's destroys, removed when the driver goes.
     FDelegateHandle ActorDestroyedListener;
+    FDelegateHandle ComponentDestroyedListener;
     std::unordered_map<FNetId, FServerActor> Actors;
     std::unordered_map<int32, FNetId> IdByObject;
     FNetId NextId = 1;
@@ -180,6 +221,7 @@ struct FNetDriverState
     std::map<FPendingKey, FPendingReference> Pending;
     std::unordered_map<FNetId, std::set<FPendingKey>> WaitingOn;
     FNetReferenceIndex References;
+    std::deque<FHeldCall> HeldCalls;
 };
 
 // References in and out, for one side of one driver. Unresolved collects the ids a read named
@@ -210,6 +252,8 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
 // The other side closed (bLinkGone: the link went without a word).
 void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+// Server: drops a client that leaves too much unacknowledged, without waiting for it to read.
+void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection);
 // "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
 std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection);
 
@@ -236,6 +280,8 @@ void ReplicateActors(UNetDriver& Driver);
 // Opens Actor on Connection now (before a call that names it).
 bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor);
 void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor);
+// A component destroyed on its own: replicated references to it become null.
+void NoteComponentDestroyed(UNetDriver& Driver, UActorComponent* Component);
 void SendDestroyedStartupActors(UNetDriver& Driver, UNetConnection& Connection);
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection);
 // The connection should have Actor now: its own, always relevant, or within the cull distance.
@@ -250,6 +296,8 @@ void ForgetClientActors(UNetDriver& Driver);
 
 // Calls (NetCalls.cpp).
 bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader);
+// Client: runs the held calls whose objects have arrived or whose wait is over, in order.
+void ReleaseHeldCalls(UNetDriver& Driver);
 
 // Property values of one object (NetPropertyBlock.cpp).
 // The current bytes of every replicated property of Object, per slot.

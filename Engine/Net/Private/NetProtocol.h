@@ -56,7 +56,11 @@ constexpr uint8 BodyMovement = 1 << 1;
 constexpr uint8 BodyNewComponents = 1 << 2;
 constexpr uint8 BodyProperties = 1 << 3;
 constexpr uint8 BodyComponents = 1 << 4;
-constexpr uint8 BodyAllFlags = 0x1F;
+constexpr uint8 BodySubobjects = 1 << 5;
+constexpr uint8 BodyAllFlags = 0x3F;
+
+// Replicated sub-objects one component may have.
+constexpr uint64 MaxSubobjects = 64;
 
 // Open flags.
 constexpr uint8 OpenStartup = 1 << 0;

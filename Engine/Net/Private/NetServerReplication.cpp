@@ -57,10 +57,24 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
     Snapshot.RemoteRole = Actor.GetRemoteRole();
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
     Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    std::vector<UObject*> Subobjects;
     for (UActorComponent* Component : ReplicatedComponents(Actor))
     {
         Snapshot.Components.emplace_back(
             Component, VNNetDriver::Snapshot(*Component, FNetClassInfo::Get(Component->GetClass()), References));
+        Subobjects.clear();
+        Component->GetReplicatedSubobjects(Subobjects);
+        const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            UObject* Object = Subobjects[Index];
+            if (Object && !Object->IsGarbage() && !FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
+            {
+                Snapshot.Subobjects.push_back(FSubobjectSnapshot{
+                    Component, Index, Object,
+                    VNNetDriver::Snapshot(*Object, FNetClassInfo::Get(Object->GetClass()), References)});
+            }
+        }
     }
     return Snapshot;
 }
@@ -87,6 +101,65 @@ uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
     const bool bAutonomous =
         VNNetDriver::IsOwnedBy(&Actor, Connection) && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
     return static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy);
+}
+
+size_t ChannelSlotOf(const FActorChannel& Channel, const UActorComponent* Component)
+{
+    for (size_t Slot = 0; Slot < Channel.Components.size(); ++Slot)
+    {
+        if (Channel.Components[Slot].Component.Get() == Component)
+        {
+            return Slot;
+        }
+    }
+    return Channel.Components.size();
+}
+
+// The sub-objects whose properties changed for this connection; one new to it (or replaced in
+// its place) carries its class and starts from nothing sent. Returns how many were written.
+uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FActorChannel& Channel,
+                       const VNNetDriver::FConditionContext& Context)
+{
+    uint64 Count = 0;
+    for (const FSubobjectSnapshot& Sub : Now.Subobjects)
+    {
+        const size_t Slot = ChannelSlotOf(Channel, Sub.Component);
+        if (Slot == Channel.Components.size())
+        {
+            continue;
+        }
+        std::vector<FSubobjectShadow>& Known = Channel.Components[Slot].Subobjects;
+        if (Known.size() <= Sub.Index)
+        {
+            Known.resize(Sub.Index + 1);
+        }
+        FSubobjectShadow& Shadow = Known[Sub.Index];
+        const bool bNew = Shadow.Object.Get() != Sub.Object;
+        if (bNew)
+        {
+            Shadow = FSubobjectShadow{Sub.Object, {}};
+        }
+        FNetWriter Block;
+        const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
+        if (!VNNetDriver::WritePropertyBlock(Block, Info, Sub.Values, Shadow.Shadow, Context) && !bNew)
+        {
+            continue;
+        }
+        ++Count;
+        Out.WriteVarUInt(Slot);
+        Out.WriteVarUInt(Sub.Index);
+        Out.WriteByte(bNew ? 1 : 0);
+        if (bNew)
+        {
+            Out.WriteString(Sub.Object->GetClass()->GetName());
+        }
+        if (Block.Num() == 0)
+        {
+            Block.WriteVarUInt(0);
+        }
+        Out.WriteBytes(Block.GetData().data(), Block.Num());
+    }
+    return Count;
 }
 
 // The body shared by open and update: header, movement, components and properties that changed.
@@ -163,7 +236,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
             UActorComponent* Component = Now.Components[Index].first;
             Body.WriteString(Component->GetName());
             Body.WriteString(Component->GetClass()->GetName());
-            Channel.Components.push_back(FComponentShadow{Component, {}});
+            Channel.Components.push_back(FComponentShadow{Component, {}, {}});
         }
     }
 
@@ -202,6 +275,15 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         Flags |= VNNetProtocol::BodyComponents;
         Body.WriteVarUInt(ComponentCount);
         Body.WriteBytes(Components.GetData().data(), Components.Num());
+    }
+
+    FNetWriter Subobjects;
+    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Channel, Context);
+    if (SubobjectCount > 0)
+    {
+        Flags |= VNNetProtocol::BodySubobjects;
+        Body.WriteVarUInt(SubobjectCount);
+        Body.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
     }
 
     if (Flags == 0)
@@ -358,17 +440,14 @@ void ForEachPossibleHolder(FNetDriverState& State, UWorld& World, const FVisit& 
     }
 }
 
-// Replicated references to a destroyed actor (or its components) become null, as they would
-// after a garbage collection: nothing may read through them once the actor is freed.
-void ClearReferencesTo(FNetDriverState& State, UWorld& World, const AActor& Gone)
+// Replicated references to destroyed objects (an actor and its components, or one component)
+// become null, as they would after a garbage collection: nothing may read through them once
+// the objects are freed. Gone, when set, is the destroyed actor: its own values are not looked at.
+void ClearReferencesTo(FNetDriverState& State, UWorld& World, const std::vector<const UObject*>& Targets,
+                       const AActor* Gone)
 {
-    std::vector<const UObject*> Targets{&Gone};
-    for (const UActorComponent* Component : Gone.GetComponents())
-    {
-        Targets.push_back(Component);
-    }
     ForEachPossibleHolder(State, World, [&](AActor& Holder) {
-        if (&Holder == &Gone || !Holder.GetIsReplicated() || Holder.IsGarbage())
+        if (&Holder == Gone || !Holder.GetIsReplicated() || Holder.IsGarbage())
         {
             return;
         }
@@ -403,7 +482,7 @@ bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
     return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
            std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
            std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
-           Properties == Other.Properties && Components == Other.Components;
+           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects;
 }
 
 namespace VNNetDriver
@@ -459,7 +538,12 @@ void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
     FNetDriverState& State = Driver.State();
     if (UWorld* World = State.World.Get())
     {
-        ClearReferencesTo(State, *World, *Actor);
+        std::vector<const UObject*> Targets{Actor};
+        for (const UActorComponent* Component : Actor->GetComponents())
+        {
+            Targets.push_back(Component);
+        }
+        ClearReferencesTo(State, *World, Targets, Actor);
     }
     const auto Found = State.IdByObject.find(Actor->GetUniqueID());
     if (Found == State.IdByObject.end())
@@ -478,6 +562,15 @@ void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
         State.DestroyedStartupNames.push_back(Known->second.Name);
     }
     State.DestroyedIds.push_back(Id);
+}
+
+void NoteComponentDestroyed(UNetDriver& Driver, UActorComponent* Component)
+{
+    FNetDriverState& State = Driver.State();
+    if (UWorld* World = State.World.Get())
+    {
+        ClearReferencesTo(State, *World, {Component}, nullptr);
+    }
 }
 
 void SendDestroyedStartupActors(UNetDriver& Driver, UNetConnection& Connection)

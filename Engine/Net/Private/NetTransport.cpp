@@ -22,6 +22,11 @@ void INetTransport::WaitForTraffic(double Seconds)
     }
 }
 
+uint64 INetTransport::GetUnacknowledgedBytes(FNetPeer) const
+{
+    return 0;
+}
+
 namespace VNNetTransport
 {
 std::unique_ptr<INetTransport> Make()

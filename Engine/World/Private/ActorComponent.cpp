@@ -67,6 +67,7 @@ void UActorComponent::DestroyComponent()
     MarkAsGarbage();
     if (UWorld* World = Owner ? Owner->GetWorld() : nullptr)
     {
+        World->OnComponentDestroyed.Broadcast(this);
         World->MarkObjectForDestroy(this);
     }
     else

@@ -8,7 +8,7 @@
 // set by InitAbilityActorInfo (until then, the component's owner for both). Attribute sets are objects of the owner actor,
 // added with AddAttributeSet.
 //
-// Replication: the component replicates (the sets' fields are what travels);
+// Replication: the component replicates and its sets travel with it as sub-objects;
 // when a replicated attribute arrives, its set's notify hands it to
 // SetBaseAttributeValueFromReplication, which announces it on every arrival.
 #pragma once
@@ -61,6 +61,11 @@ public:
     // Adds a set made elsewhere; false when a set of its class is already here.
     bool AddSpawnedAttribute(UAttributeSet* Set);
     const std::vector<UAttributeSet*>& GetSpawnedAttributes() const { return Sets; }
+    // The sets travel with the component, in the order they were added.
+    void GetReplicatedSubobjects(std::vector<UObject*>& Out) const override
+    {
+        Out.insert(Out.end(), Sets.begin(), Sets.end());
+    }
     UAttributeSet* GetAttributeSet(UClass* SetClass) const;
     template <class T>
     const T* GetSet() const

@@ -37,6 +37,7 @@ public:
     void WaitForTraffic(double Seconds) override;
     std::string GetPeerAddress(FNetPeer Peer) const override;
     int32 GetListenPort() const override;
+    uint64 GetUnacknowledgedBytes(FNetPeer Peer) const override;
 
 private:
     std::unique_ptr<FEnetHostState> State;

@@ -79,5 +79,8 @@ private:
     std::map<int32, FLoopbackTransport*> Endpoints;
     std::map<std::pair<int32, int32>, double> LastReliableDelivery;
     std::vector<FInFlight> InFlight;
+    // Data bytes sent from one port to another that the receiver has not polled yet.
+    std::map<std::pair<int32, int32>, uint64> Unread;
+    void NoteRead(int32 FromPort, int32 ToPort, size_t Bytes);
     uint64 BytesSent[2] = {0, 0};
 };

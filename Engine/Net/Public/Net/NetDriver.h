@@ -68,6 +68,9 @@ public:
     // Malformed packets a connection may send before it is closed; each adds one, and the count
     // drains by one a second.
     float MalformedPacketLimit = 8.0f;
+    // Server: a client that leaves this many bytes unacknowledged (it stopped reading, or reads
+    // far slower than it is sent) is dropped, so it cannot grow the server's memory.
+    uint64 MaxUnacknowledgedBytes = 4 * 1024 * 1024;
 
     // Server: listens for World (which should own this driver) and sets itself as its driver.
     bool InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const FNetListenSettings& Settings,

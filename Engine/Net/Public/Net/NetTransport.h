@@ -68,6 +68,9 @@ public:
     // Between frames: returns after Seconds (sooner only for a signal), taking in what arrives
     // meanwhile for the next Poll to report. This one just sleeps.
     virtual void WaitForTraffic(double Seconds);
+    // Bytes sent to Peer that it has not acknowledged (or taken in) yet: what the link holds for a
+    // peer that stops reading. 0 when the transport cannot tell.
+    virtual uint64 GetUnacknowledgedBytes(FNetPeer Peer) const;
     // "host:port" of the peer.
     virtual std::string GetPeerAddress(FNetPeer Peer) const = 0;
     // The port a listening transport is bound to.

@@ -71,6 +71,9 @@ public:
 
     bool bReplicates = false;
     std::vector<FName> ComponentTags;
+    // Objects of this component whose replicated properties travel with it (an attribute set).
+    // Every machine must make them alike, in the same order (in the constructor).
+    virtual void GetReplicatedSubobjects(std::vector<UObject*>& Out) const { (void)Out; }
 
     // A component made at run time under a name every machine gives it the same way
     // ("Piece7"): the server may refer to it by (actor, name) and each client finds its own.

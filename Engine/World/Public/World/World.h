@@ -148,6 +148,8 @@ public:
     // layer listens). A listener that goes before the world removes itself by its handle.
     TMulticastDelegate<AActor*> OnActorSpawned;
     TMulticastDelegate<AActor*> OnActorDestroyed;
+    // Told when a component is destroyed on its own (not with its actor).
+    TMulticastDelegate<UActorComponent*> OnComponentDestroyed;
 
     // Internal: AActor::Destroy and UActorComponent::DestroyComponent hand their objects over
     // to be freed at the end of the frame.

@@ -4,6 +4,7 @@
 
 #include "Core/Check.h"
 #include "Core/MathUtil.h"
+#include "Net/NetReplication.h"
 
 #include "Object/Reflection.h"
 
@@ -15,6 +16,14 @@ VN_IMPLEMENT_CLASS(UVNAttributeSet,
     VN_FIELD(Stamina),
     VN_FIELD(MaxStamina),
     VN_FIELD(Damage))
+// Damage is the server's working value and stays there.
+VN_REPLICATION(UVNAttributeSet,
+    VN_REP(Health).Notify(&ThisClass::OnRep_Health, ERepNotify::Always),
+    VN_REP(MaxHealth).Notify(&ThisClass::OnRep_MaxHealth, ERepNotify::Always),
+    VN_REP(Mana).Notify(&ThisClass::OnRep_Mana, ERepNotify::Always),
+    VN_REP(MaxMana).Notify(&ThisClass::OnRep_MaxMana, ERepNotify::Always),
+    VN_REP(Stamina).Notify(&ThisClass::OnRep_Stamina, ERepNotify::Always),
+    VN_REP(MaxStamina).Notify(&ThisClass::OnRep_MaxStamina, ERepNotify::Always))
 
 #define VN_ATTRIBUTE_HANDLE(Name)                                                              \
     FGameplayAttribute UVNAttributeSet::Get##Name##Attribute()                                \

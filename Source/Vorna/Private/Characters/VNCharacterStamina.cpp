@@ -33,7 +33,19 @@ float AVNCharacter::GetMoveSpeed() const
 
 float AVNCharacter::GetStamina() const
 {
-    return IsLocallyControlled() || HasAuthority() ? GetVNMovement()->GetStamina() : ServerStamina;
+    if (IsLocallyControlled() || HasAuthority())
+    {
+        return GetVNMovement()->GetStamina();
+    }
+    // The server's copy reaches the owner only; every other machine reads the attribute the
+    // server mirrors it into, which travels with the player state.
+    const UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    const FGameplayAttribute Attribute = UVNAttributeSet::GetStaminaAttribute();
+    if (Abilities && Abilities->HasAttributeSetForAttribute(Attribute))
+    {
+        return Abilities->GetNumericAttribute(Attribute);
+    }
+    return ServerStamina;
 }
 
 void AVNCharacter::HandleDamaged(float, AActor* Instigator)

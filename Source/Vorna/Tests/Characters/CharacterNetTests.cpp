@@ -1,6 +1,7 @@
 // The character across the loopback network: who receives which replicated
 // value, the owning client adopting the server's stamina only when it is far
-// off, and the health and ability system reaching the player's own machine.
+// off, other machines reading it from the replicated attribute, and the health
+// and ability system reaching the player's own machine.
 #include "CharacterTestWorld.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
@@ -85,6 +86,21 @@ TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesE
     EXPECT_EQ(ClientCopy(1, 0)->CombatComp->DownedUntil, 1234.0);
     EXPECT_EQ(ClientCopy(0, 0)->CombatComp->DownedUntil, 1234.0);
     EXPECT_EQ(ClientCopy(1, 0)->ServerStamina, 0.0f);
+}
+
+TEST_F(FCharacterNetTest, OtherMachinesReadAPlayersStaminaFromTheReplicatedAttribute)
+{
+    AVNCharacter* Ann = ServerCharacter(0);
+    Ann->GetVNMovement()->SetStamina(42.0f);
+    AVNCharacter* Seen = ClientCopy(1, 0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return Seen->GetAbilitySystemComponent() != nullptr; }));
+    const UAbilitySystemComponent* Abilities = Seen->GetAbilitySystemComponent();
+    const FGameplayAttribute Stamina = UVNAttributeSet::GetStaminaAttribute();
+    EXPECT_TRUE(Harness->StepUntil([&] { return Abilities->GetNumericAttribute(Stamina) == 42.0f; }));
+    EXPECT_EQ(Seen->ServerStamina, 0.0f);
+    EXPECT_FLOAT_EQ(Seen->GetStamina(), 42.0f);
+    EXPECT_FLOAT_EQ(Abilities->GetNumericAttribute(UVNAttributeSet::GetMaxStaminaAttribute()),
+                    GetDefault<UVNPlayerSettings>()->MaxStamina);
 }
 
 TEST_F(FCharacterNetTest, TheOwningClientAdoptsTheServersStaminaOnlyWhenFarOff)
