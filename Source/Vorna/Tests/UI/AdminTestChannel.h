@@ -1,4 +1,4 @@
-// A stand-in for the player controller behind the admin panel: it records
+// A test double of the player controller behind the admin panel: it records
 // every admin call and, when asked, plays the server by applying changes and
 // resets to the process's override layer (as a listen server's would).
 #pragma once

@@ -1,7 +1,7 @@
 // The heads-up display's hosted widgets as the player meets them: a key opens
 // a widget on the viewport above the game's input, the game pauses only where
 // it may, one widget at a time, and closing gives everything back and keeps
-// the preferences. Widgets here are stand-ins that record what they were given.
+// the preferences. Widgets here only record what they were given.
 #include "Characters/CharacterTestWorld.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
@@ -27,10 +27,10 @@
 
 namespace
 {
-class SStandInWidget : public SCompoundWidget
+class SRecordingWidget : public SCompoundWidget
 {
 public:
-    SStandInWidget(std::string InKind, FVNHostedWidgetArgs InArgs) : Kind(std::move(InKind)), Args(std::move(InArgs)) {}
+    SRecordingWidget(std::string InKind, FVNHostedWidgetArgs InArgs) : Kind(std::move(InKind)), Args(std::move(InArgs)) {}
     // Like the real widgets: Escape or Tab closes it.
     bool OnKeyDown(const FKey& Key) override
     {
@@ -101,15 +101,15 @@ protected:
                 Vorna::HostedWidgets::DestinationMenuMaker(), Vorna::HostedWidgets::ForgeMenuMaker()};
     }
 
-    static std::shared_ptr<SStandInWidget> Make(const char* Kind, const FVNHostedWidgetArgs& Args)
+    static std::shared_ptr<SRecordingWidget> Make(const char* Kind, const FVNHostedWidgetArgs& Args)
     {
-        return std::make_shared<SStandInWidget>(Kind, Args);
+        return std::make_shared<SRecordingWidget>(Kind, Args);
     }
 
-    SStandInWidget* Open() const { return static_cast<SStandInWidget*>(HUD->GetOpenWidget().get()); }
+    SRecordingWidget* Open() const { return static_cast<SRecordingWidget*>(HUD->GetOpenWidget().get()); }
     std::string OpenKind() const { return Open() ? Open()->Kind : std::string("none"); }
 
-    // Each opener of the HUD by the name the stand-ins carry.
+    // Each opener of the HUD by the name the recording widgets carry.
     void OpenByKind(const std::string& Kind)
     {
         if (Kind == "menu")
@@ -191,7 +191,7 @@ TEST_F(FHUDHostingTest, EachOpenerPutsItsWidgetAboveTheGameAndClosingGivesTheGam
         SetPrefPlayerName(std::string("Closer") + Case.Kind);
         OpenByKind(Case.Kind);
         ASSERT_EQ(OpenKind(), Case.Kind);
-        SStandInWidget* Widget = Open();
+        SRecordingWidget* Widget = Open();
         EXPECT_TRUE(OnViewport(Widget));
         EXPECT_EQ(Viewport->GetWidgets().GetDrawOrder().back().get(), Widget);
         EXPECT_EQ(Viewport->GetWidgets().GetKeyboardFocus().get(), Widget);
