@@ -16,6 +16,7 @@
 #include "World/World.h"
 
 #include "Core/Format.h"
+#include "Core/FrameStats.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +25,9 @@ using namespace Vorna::TravelParts;
 
 namespace
 {
+// Trips' frames: gathers, clocks, pace, catch-up, spawning and barriers.
+const FFrameStat TravelStat("Travel");
+
 bool IsChasable(const AVNCreature* Creature)
 {
     return Creature && Creature->State != EVNCreatureState::Dead && Creature->State != EVNCreatureState::Holding;
@@ -34,6 +38,7 @@ float ClampUnit(float Value) { return std::clamp(Value, 0.0f, 1.0f); }
 
 void UVNTravelSubsystem::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(TravelStat);
     const UWorld* World = GetWorld();
     if (!World || !World->IsServer())
     {
