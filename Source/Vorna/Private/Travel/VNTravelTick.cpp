@@ -64,17 +64,26 @@ void UVNTravelSubsystem::DiscoverNearby()
     }
     const double Reach = static_cast<double>(Settings->DiscoverRadius) * 100.0;
     const std::vector<AVNGateway*> Gateways = GetWorld()->GetActorsOfClass<AVNGateway>();
+    if (Gateways.empty())
+    {
+        return;
+    }
     for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
     {
-        UVNTravellerComponent* Traveller = TravellerOf(Character);
-        if (!Traveller)
-        {
-            continue;
-        }
+        // Most characters are creatures, far from every gateway: the distance is asked before the traveller.
+        UVNTravellerComponent* Traveller = nullptr;
         for (const AVNGateway* Gateway : Gateways)
         {
-            if (FVector::DistSquared(Character->GetActorLocation(), Gateway->GetActorLocation()) <= Reach * Reach &&
-                Traveller->Discover(Gateway))
+            if (FVector::DistSquared(Character->GetActorLocation(), Gateway->GetActorLocation()) > Reach * Reach)
+            {
+                continue;
+            }
+            Traveller = Traveller ? Traveller : TravellerOf(Character);
+            if (!Traveller)
+            {
+                break;
+            }
+            if (Traveller->Discover(Gateway))
             {
                 Traveller->ShowMessage(VNPrintf("Discovered %s: any gateway can bring you here now.", Gateway->GatewayName.c_str()), 5.0f);
                 VN_LOG(LogVornaTravel, Log, "%s discovered %s", VNTravellerName(Character).c_str(), Gateway->GatewayName.c_str());
