@@ -66,6 +66,12 @@ void StartInFixedTree(btDbvtBroadphase& Broadphase, btCollisionObject& Object)
     Proxy->stage = btDbvtBroadphase::STAGECOUNT;
 }
 
+bool IsInFixedTree(const btCollisionObject& Object)
+{
+    const auto* Proxy = static_cast<const btDbvtProxy*>(Object.getBroadphaseHandle());
+    return Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT;
+}
+
 EQueryContact FromResponse(ECollisionResponse Response)
 {
     switch (Response)
@@ -157,10 +163,7 @@ void FCollisionWorld::Remove(UPrimitiveComponent* Primitive)
         return;
     }
     FCollisionProxy* Proxy = Found->second.get();
-    if (Proxy->bInWorld)
-    {
-        World.removeCollisionObject(&Proxy->Object);
-    }
+    TakeOutOfBullet(*Proxy);
     std::erase(DirtyProxies, Proxy);
     Proxies.erase(Found);
 }
@@ -198,6 +201,26 @@ void FCollisionWorld::Flush()
     {
         Broadphase.optimize();
         AddedSinceRebuild = 0;
+        ++Rebuilds;
+    }
+}
+
+void FCollisionWorld::ForgetJoin(FCollisionProxy& Proxy)
+{
+    if (Proxy.JoinedAfterRebuild == Rebuilds)
+    {
+        --AddedSinceRebuild;
+    }
+    Proxy.JoinedAfterRebuild = -1;
+}
+
+void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
+{
+    ForgetJoin(Proxy);
+    if (Proxy.bInWorld)
+    {
+        World.removeCollisionObject(&Proxy.Object);
+        Proxy.bInWorld = false;
     }
 }
 
@@ -207,11 +230,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     // Nothing can hit a primitive without query collision: it stays out of the search.
     if (!Proxy.Component->IsQueryCollisionEnabled())
     {
-        if (Proxy.bInWorld)
-        {
-            World.removeCollisionObject(&Proxy.Object);
-            Proxy.bInWorld = false;
-        }
+        TakeOutOfBullet(Proxy);
         Proxy.Shape = nullptr;
         return;
     }
@@ -221,11 +240,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
     if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
     {
-        if (Proxy.bInWorld)
-        {
-            World.removeCollisionObject(&Proxy.Object);
-            Proxy.bInWorld = false;
-        }
+        TakeOutOfBullet(Proxy);
         Proxy.Geometry = Geometry;
         Proxy.Shape = bHasShape ? MakeBulletShape(Geometry) : nullptr;
         if (!Proxy.Shape)
@@ -244,11 +259,17 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
         World.addCollisionObject(&Proxy.Object);
         StartInFixedTree(Broadphase, Proxy.Object);
         Proxy.bInWorld = true;
+        Proxy.JoinedAfterRebuild = Rebuilds;
         ++AddedSinceRebuild;
     }
     else
     {
         World.updateSingleAabb(&Proxy.Object);
+        // Moved out of the fixed tree: it no longer asks for a rebuild.
+        if (!IsInFixedTree(Proxy.Object))
+        {
+            ForgetJoin(Proxy);
+        }
     }
 }
 
