@@ -9,9 +9,10 @@
 #  2. An admin's change of a setting reaches every client.
 #  3. The two form a party, gather at Stonegate and walk a generated corridor
 #     with crumbling paths to Old Mill, firing bolts all the way (no log line
-#     or file shows a bolt, so only the trip's outcome tells); both arrive, both
-#     discovered Old Mill on the way, and the player service holds each
-#     player's runs over the crumbling paths.
+#     or file shows a bolt, so only the trip's outcome tells); one is brought
+#     down and the other revives them; both arrive, both discovered Old Mill on
+#     the way, and the player service holds each player's runs over the
+#     crumbling paths.
 #  4. SIGTERM: the server saves both players and exits 0; the player service's
 #     log shows each record with its level and Old Mill in it.
 #  5. The server starts again; both sign in, join again and are seated with
@@ -83,10 +84,14 @@ VornaAdminGoto Stonegate; wait 0.5"
 # stays inside the gathering ring; inside the corridor the admin's Go to is refused, so the
 # pushes walk the player along it to the far end.
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; wait 0.5; %.0s" $(seq 1 110); }
+# Inside the corridor Wren stands by Oska holding E for 10 s (from about 1 s after the gather's 5 s);
+# Oska answers the invitation without moving, and is brought down about 3 s into that stay.
+stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 20); }
+stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
 account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
-VornaUseGateway Stonegate; wait 0.5; $(walk)"
+VornaUseGateway Stonegate; wait 6; $(stand_by)$(walk)"
 account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
-$(walk 'VornaAcceptInvite; ')"
+$(stay)VornaKillMe; wait 8; $(walk)"
 await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
 await 150 seated Oska bob 1 0 || fail "step 1: Oska (account bob) was not seated on the server"
 await 30 counted 2 || fail "step 1: the status file did not count both players: $(cat "$status")"
@@ -108,6 +113,8 @@ await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail
 counted 2 || fail "step 3: the status file did not count both players during the trip: $(cat "$status")"
 await 300 arrived Wren || fail "step 3: Wren never arrived"
 await 100 arrived Oska || fail "step 3: Oska never arrived"
+seen "LogVornaTravel: Oska is down: 30 s for a party mate to revive them" || fail "step 3: Oska was never downed"
+seen "LogVornaTravel: Wren brought Oska back" || fail "step 3: Wren never revived Oska"
 grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Wren, Oska|Oska, Wren)$" "$log" ||
   fail "step 3: the trip did not take both players"
 for name in Wren Oska; do
@@ -151,4 +158,4 @@ wait "$server" || fail "step 5: the server stopped with status $?"
 kill -TERM "$services"
 wait "$services" || fail "the fake services stopped with status $?"
 grep -q "The player service answered POST /join-tickets/redeem" "$services_log" || fail "no ticket was ever redeemed"
-echo "two players signed up, joined, took a setting, travelled to Old Mill, were saved at SIGTERM and found it all again"
+echo "two players signed up, joined, took a setting, travelled to Old Mill with a revival on the way, were saved at SIGTERM and found it all again"
