@@ -8,18 +8,19 @@
 #     player sets their level (the game has no levelling yet).
 #  2. An admin's change of a setting reaches every client.
 #  3. The two form a party, gather at Stonegate and walk a generated corridor
-#     with crumbling paths to Old Mill, firing bolts all the way (no log line
-#     or file shows a bolt, so only the trip's outcome tells); one is brought
-#     down and the other revives them; both arrive, both discovered Old Mill on
-#     the way, and the player service holds each player's runs over the
-#     crumbling paths.
+#     with crumbling paths to Old Mill, firing bolts all the way: one is
+#     brought down and the other revives them, a barrier rises ahead and the
+#     bolts shoot it down; both arrive, both discovered Old Mill on the way,
+#     and the player service holds each player's runs over the crumbling paths.
 #  4. SIGTERM: the server saves both players and exits 0; the player service's
 #     log shows each record with its level and Old Mill in it.
 #  5. The server starts again; both sign in, join again and are seated with
 #     the progress they made.
 # The project is the shipped one, except for a short corridor whose only
 # obstacles are crumbling paths (with tiles that hold long enough to walk
-# across) and no creatures, barriers, waves or wall drops in the way.
+# across) and one barrier a bolt breaks, with no creatures, waves or wall drops.
+# (With creatures in the corridor too, the bolts meet them and the barrier
+# stands: the party never arrives.)
 set -u
 game="$1"
 services_program="$2"
@@ -36,7 +37,8 @@ cp "$root/Config/DefaultEngine.ini" "$project/Config/"
 walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Weight=1)),CreatureScale=1,bChaseWave=False)'
 sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
   -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' \
-  -e 's/^(bSpawnCreatures|bBarriers|bWaves|bWallTouch)=.*/\1=False/' \
+  -e 's/^(bSpawnCreatures|bWaves|bWallTouch)=.*/\1=False/' \
+  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=13/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/' \
   "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
 [[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
 export VORNA_PROJECT_DIR="$project"
@@ -80,7 +82,7 @@ serve server
 # The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
 to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
 VornaAdminGoto Stonegate; wait 0.5"
-# Every half second: back to Stonegate, a push ahead (+X) and a bolt. Before the trip the push
+# Every half second: back to Stonegate, a push ahead (+X) and a bolt ahead. Before the trip the push
 # stays inside the gathering ring; inside the corridor the admin's Go to is refused, so the
 # pushes walk the player along it to the far end.
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; wait 0.5; %.0s" $(seq 1 110); }
@@ -113,6 +115,8 @@ await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail
 counted 2 || fail "step 3: the status file did not count both players during the trip: $(cat "$status")"
 await 300 arrived Wren || fail "step 3: Wren never arrived"
 await 100 arrived Oska || fail "step 3: Oska never arrived"
+seen "LogVornaTravel: A barrier rose ahead of " || fail "step 3: no barrier rose in the corridor"
+seen "LogVornaTravel: A barrier was shot down" || fail "step 3: the barrier was never shot down"
 seen "LogVornaTravel: Oska is down: 30 s for a party mate to revive them" || fail "step 3: Oska was never downed"
 seen "LogVornaTravel: Wren brought Oska back" || fail "step 3: Wren never revived Oska"
 grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Wren, Oska|Oska, Wren)$" "$log" ||
@@ -158,4 +162,4 @@ wait "$server" || fail "step 5: the server stopped with status $?"
 kill -TERM "$services"
 wait "$services" || fail "the fake services stopped with status $?"
 grep -q "The player service answered POST /join-tickets/redeem" "$services_log" || fail "no ticket was ever redeemed"
-echo "two players signed up, joined, took a setting, travelled to Old Mill with a revival on the way, were saved at SIGTERM and found it all again"
+echo "two players signed up, joined, took a setting, travelled to Old Mill past a barrier and through a revival, were saved at SIGTERM and found it all again"
