@@ -4,10 +4,13 @@
 # headless client start together, as when players wait for a server to come
 # back; prints the seconds to "Listening" and to the join. Not a test: time it
 # as a whole process over several runs, e.g. with /usr/bin/time or hyperfine.
-# Usage: EndToEnd/StartToJoin.sh build/bin/vorna [cache folder]
+# With "after" the client starts only once the server listens (its own start-up then counts too,
+# but no connect attempt is lost to a port not yet open).
+# Usage: EndToEnd/StartToJoin.sh build/bin/vorna [cache folder] [after]
 set -u
 game="$1"
 cache="${2:-${TMPDIR:-/tmp}/vorna-start-to-join}"
+client_after_listen="${3:-}"
 dir=$(mktemp -d)
 trap 'kill -9 ${server:-} ${client:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
 mkdir -p "$cache" "$dir/Saved/Navigation"
@@ -27,11 +30,17 @@ since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 start=$(now)
 VORNA_SAVED_DIR="$dir/Saved" "$game" -server "-port=$port" -multihome=127.0.0.1 -NoAccounts >"$dir/server.log" 2>&1 &
 server=$!
-VORNA_SAVED_DIR="$dir/SavedAnn" "$game" "127.0.0.1:$port?Name=Ann" -nullrhi >"$dir/client.log" 2>&1 &
-client=$!
+start_client() {
+  VORNA_SAVED_DIR="$dir/SavedAnn" "$game" "127.0.0.1:$port?Name=Ann" -nullrhi >"$dir/client.log" 2>&1 &
+  client=$!
+}
+[[ "$client_after_listen" == after ]] || start_client
 listening=""
 for _ in $(seq 1 3000); do
-  [[ -z "$listening" ]] && grep -q "Listening on UDP port $port" "$dir/server.log" && listening=$(now)
+  if [[ -z "$listening" ]] && grep -q "Listening on UDP port $port" "$dir/server.log"; then
+    listening=$(now)
+    [[ -n "${client:-}" ]] || start_client
+  fi
   grep -qE "LogNet: Ann \(127\.0\.0\.1:[0-9]+\) joined$" "$dir/server.log" && { joined=$(now); break; }
   kill -0 "$server" 2>/dev/null || { cat "$dir/server.log"; exit 1; }
   sleep 0.01
