@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,7 @@ struct FSubobjectShadow
 {
     TWeakObjectPtr<UObject> Object;
     FObjectShadow Shadow;
+    bool operator==(const FSubobjectShadow&) const = default;
 };
 
 struct FComponentShadow
@@ -51,6 +53,7 @@ struct FComponentShadow
     TWeakObjectPtr<UActorComponent> Component;
     FObjectShadow Shadow;
     std::vector<FSubobjectShadow> Subobjects;
+    bool operator==(const FComponentShadow&) const = default;
 };
 
 // The bytes of one replicated sub-object, by its component and its place in that component's list.
@@ -75,8 +78,42 @@ struct FActorSnapshot
     FObjectShadow Properties;
     std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
     std::vector<FSubobjectSnapshot> Subobjects;
+    bool bReplicateMovement = false;
 
     bool operator==(const FActorSnapshot& Other) const;
+};
+
+// What a connection has been sent of one actor. Never changed once made: connections brought to
+// the same state by the same changes share one copy, so an update is worked out once for them all.
+struct FSentState
+{
+    std::string OwnerBytes;
+    uint8 Role = 0;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    FObjectShadow Properties;
+    std::vector<FComponentShadow> Components;
+    bool operator==(const FSentState&) const = default;
+};
+
+// The part of a connection's view of an actor that decides what an update holds beside what it
+// was sent before: whether it owns the actor, the role it gets, and whether this is the opening.
+struct FDeltaGroup
+{
+    bool bOwner = false;
+    bool bInitial = false;
+    uint8 Role = 0;
+    bool operator==(const FDeltaGroup&) const = default;
+};
+
+// One actor's update from one sent state to its latest version, for one group: the body bytes
+// (empty when nothing differs) and the state it leaves the connection in.
+struct FSharedDelta
+{
+    std::shared_ptr<const FSentState> From;
+    FDeltaGroup Group;
+    std::string Body;
+    std::shared_ptr<const FSentState> To;
 };
 
 // One actor as one connection knows it.
@@ -86,12 +123,7 @@ struct FActorChannel
     // The snapshot version this connection was last brought up to.
     uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
-    std::string OwnerBytes;
-    uint8 Role = 0;
-    int64 Location[3] = {0, 0, 0};
-    uint16 Rotation[3] = {0, 0, 0};
-    FObjectShadow Properties;
-    std::vector<FComponentShadow> Components;
+    std::shared_ptr<const FSentState> Sent;
     double LastRelevantTime = 0.0;
 };
 
@@ -131,6 +163,9 @@ struct FServerActor
     // The latest snapshot, and a count bumped whenever it differs from the one before.
     FActorSnapshot Snapshot;
     uint64 Version = 0;
+    // The latest version's updates as written so far, one per state and group connections came
+    // from; emptied when the version moves on.
+    std::vector<FSharedDelta> Deltas;
 };
 
 struct FClientSubobject
@@ -209,6 +244,10 @@ struct FNetDriverState
     FNetRelevancyGrid RelevancyGrid;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
+    // What a connection starts from before an actor's opening: the class defaults for a spawned
+    // actor, nothing for a placed one (the client has its own copy from the map).
+    std::unordered_map<const UClass*, std::shared_ptr<const FSentState>> StartStates;
+    std::shared_ptr<const FSentState> PlacedStartState;
 
     // Client.
     FNetClientHooks ClientHooks;

@@ -55,6 +55,7 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
     Snapshot.TopOwner = Actor.GetTopOwner();
     Snapshot.RemoteRole = Actor.GetRemoteRole();
+    Snapshot.bReplicateMovement = Actor.bReplicateMovement;
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
     Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
     std::vector<UObject*> Subobjects;
@@ -103,21 +104,26 @@ uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
     return static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy);
 }
 
-size_t ChannelSlotOf(const FActorChannel& Channel, const UActorComponent* Component)
+FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool bInitial)
 {
-    for (size_t Slot = 0; Slot < Channel.Components.size(); ++Slot)
+    return FDeltaGroup{VNNetDriver::IsOwnedBy(&Actor, Connection), bInitial, RoleFor(Actor, Connection)};
+}
+
+size_t ChannelSlotOf(const FSentState& Sent, const UActorComponent* Component)
+{
+    for (size_t Slot = 0; Slot < Sent.Components.size(); ++Slot)
     {
-        if (Channel.Components[Slot].Component.Get() == Component)
+        if (Sent.Components[Slot].Component.Get() == Component)
         {
             return Slot;
         }
     }
-    return Channel.Components.size();
+    return Sent.Components.size();
 }
 
 // The sub-objects whose properties changed for this connection; one new to it (or replaced in
 // its place) carries its class and starts from nothing sent. Returns how many were written.
-uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FActorChannel& Channel,
+uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FSentState& Channel,
                        const VNNetDriver::FConditionContext& Context)
 {
     uint64 Count = 0;
@@ -162,16 +168,17 @@ uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FActorChannel
     return Count;
 }
 
-// The body shared by open and update: header, movement, components and properties that changed.
-bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FActorChannel& Channel,
-               const UNetConnection& Connection, bool bInitial)
+// The body shared by open and update: header, movement, components and properties that differ
+// from what Channel says was sent, which it then brings up to date.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentState& Channel,
+               const FDeltaGroup& Group)
 {
-    const bool bOwner = VNNetDriver::IsOwnedBy(&Actor, Connection);
-    const VNNetDriver::FConditionContext Context{bOwner, bInitial};
+    const bool bInitial = Group.bInitial;
+    const VNNetDriver::FConditionContext Context{Group.bOwner, bInitial};
     FNetWriter Body;
     uint8 Flags = 0;
 
-    const uint8 Role = RoleFor(Actor, Connection);
+    const uint8 Role = Group.Role;
     if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
     {
         Flags |= VNNetProtocol::BodyHeader;
@@ -181,7 +188,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         Channel.Role = Role;
     }
 
-    if (!bInitial && Actor.bReplicateMovement)
+    if (!bInitial && Now.bReplicateMovement)
     {
         uint8 Mask = 0;
         for (int Axis = 0; Axis < 3; ++Axis)
@@ -295,18 +302,83 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     return true;
 }
 
-void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, const FActorSnapshot& Now)
+// Connections in the same group that start from the same state get the same bytes; past this
+// many distinct starting points an update is written for its connection alone.
+constexpr size_t MaxSharedDeltas = 16;
+
+// Made equal to a state another connection already holds, so that both share the next update.
+std::shared_ptr<const FSentState> Interned(const std::vector<FSharedDelta>& Deltas, std::shared_ptr<FSentState> Made,
+                                           const FDeltaGroup& Group)
+{
+    for (const FSharedDelta& Known : Deltas)
+    {
+        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == *Made)
+        {
+            return Known.To;
+        }
+    }
+    return Made;
+}
+
+// The update that brings a connection from From to the actor's latest snapshot, written once for
+// every connection that starts there in the same group. Unshared holds it when the list is full.
+const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std::shared_ptr<const FSentState>& From,
+                             const FDeltaGroup& Group, FSharedDelta& Unshared)
+{
+    for (const FSharedDelta& Known : Entry.Deltas)
+    {
+        if (Known.From == From && Known.Group == Group)
+        {
+            return Known;
+        }
+    }
+    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Unshared;
+    Made.From = From;
+    Made.Group = Group;
+    auto To = std::make_shared<FSentState>(*From);
+    FNetWriter Body;
+    if (WriteBody(Body, Actor, Entry.Snapshot, *To, Group))
+    {
+        Made.Body.assign(reinterpret_cast<const char*>(Body.GetData().data()), Body.Num());
+    }
+    Made.To = Interned(Entry.Deltas, std::move(To), Group);
+    return Made;
+}
+
+// What a connection has of an actor before its opening: a new copy on the client starts from the
+// class defaults (only differences travel), a placed one from nothing sent.
+std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor& Actor)
+{
+    FNetDriverState& State = Driver.State();
+    if (Actor.bNetStartup)
+    {
+        if (!State.PlacedStartState)
+        {
+            State.PlacedStartState = std::make_shared<const FSentState>();
+        }
+        return State.PlacedStartState;
+    }
+    std::shared_ptr<const FSentState>& Start = State.StartStates[Actor.GetClass()];
+    if (!Start)
+    {
+        auto Made = std::make_shared<FSentState>();
+        Made->Properties = BaselineOf(Driver, Actor.GetClass());
+        Start = std::move(Made);
+    }
+    return Start;
+}
+
+// Opens Actor on Connection with Now; Shared, when set, is the actor's entry whose snapshot Now is,
+// and the opening's bytes are shared with the other connections opening it.
+void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, const FActorSnapshot& Now,
+               FServerActor* Shared)
 {
     FActorChannel& Channel = Connection.Internals().Channels[Id];
     Channel = FActorChannel();
     Channel.Id = Id;
     Channel.Actor = &Actor;
     Channel.LastRelevantTime = Driver.GetTime();
-    if (!Actor.bNetStartup)
-    {
-        // A new copy on the client starts from the class defaults: only differences travel.
-        Channel.Properties = BaselineOf(Driver, Actor.GetClass());
-    }
+    Channel.Sent = StartStateFor(Driver, Actor);
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(Actor.bNetStartup ? VNNetProtocol::OpenStartup : 0);
@@ -319,7 +391,20 @@ void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FN
     {
         Payload.WriteDouble(std::isfinite(Value) ? Value : 0.0);
     }
-    WriteBody(Payload, Actor, Now, Channel, Connection, true);
+    const FDeltaGroup Group = GroupOf(Actor, Connection, true);
+    if (Shared)
+    {
+        FSharedDelta Unshared;
+        const FSharedDelta& Delta = DeltaFor(*Shared, Actor, Channel.Sent, Group, Unshared);
+        Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
+        Channel.Sent = Delta.To;
+    }
+    else
+    {
+        auto Sent = std::make_shared<FSentState>(*Channel.Sent);
+        WriteBody(Payload, Actor, Now, *Sent, Group);
+        Channel.Sent = std::move(Sent);
+    }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
 }
 
@@ -482,7 +567,8 @@ bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
     return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
            std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
            std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
-           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects;
+           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects &&
+           bReplicateMovement == Other.bReplicateMovement;
 }
 
 namespace VNNetDriver
@@ -590,7 +676,7 @@ bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor)
     const FNetId Id = EnsureNetId(Driver.State(), Actor);
     if (!Connection.Internals().Channels.contains(Id))
     {
-        WriteOpen(Driver, Connection, *Actor, Id, MakeSnapshot(Driver, *Actor));
+        WriteOpen(Driver, Connection, *Actor, Id, MakeSnapshot(Driver, *Actor), nullptr);
     }
     return true;
 }
@@ -633,6 +719,7 @@ void ReplicateActors(UNetDriver& Driver)
         {
             Entry.Snapshot = std::move(Snapshot);
             ++Entry.Version;
+            Entry.Deltas.clear();
         }
         if (CanHoldReferences(*Actor))
         {
@@ -642,7 +729,7 @@ void ReplicateActors(UNetDriver& Driver)
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
     // No actor is added from here on, so the entries stay where they are.
-    std::vector<const FServerActor*> Entries;
+    std::vector<FServerActor*> Entries;
     Entries.reserve(Replicated.size());
     for (const auto& [Actor, Id] : Replicated)
     {
@@ -667,14 +754,14 @@ void ReplicateActors(UNetDriver& Driver)
         for (size_t Index : Candidates)
         {
             auto [Actor, Id] = Replicated[Index];
-            const FServerActor& Entry = *Entries[Index];
+            FServerActor& Entry = *Entries[Index];
             auto Open = Channels.find(Id);
             const bool bRelevant = VNNetDriver::IsRelevant(*Actor, *Connection);
             if (Open == Channels.end())
             {
                 if (bRelevant)
                 {
-                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot);
+                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot, &Entry);
                     Channels[Id].SyncedVersion = Entry.Version;
                 }
                 continue;
@@ -692,10 +779,15 @@ void ReplicateActors(UNetDriver& Driver)
             if (Due[Index] && Channel.SyncedVersion != Entry.Version)
             {
                 Channel.SyncedVersion = Entry.Version;
-                FNetWriter Payload;
-                Payload.WriteVarUInt(Id);
-                if (WriteBody(Payload, *Actor, Entry.Snapshot, Channel, *Connection, false))
+                FSharedDelta Unshared;
+                const FSharedDelta& Delta =
+                    DeltaFor(Entry, *Actor, Channel.Sent, GroupOf(*Actor, *Connection, false), Unshared);
+                Channel.Sent = Delta.To;
+                if (!Delta.Body.empty())
                 {
+                    FNetWriter Payload;
+                    Payload.WriteVarUInt(Id);
+                    Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
                     Queue(*Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
                 }
             }
