@@ -8,6 +8,7 @@
 #include "Net/NetDriver.h"
 #include "Net/NetValueCodec.h"
 
+#include "NetChannelTable.h"
 #include "NetProtocol.h"
 #include "NetReferenceIndex.h"
 #include "NetRelevancyGrid.h"
@@ -120,12 +121,15 @@ struct FSharedDelta
 struct FActorChannel
 {
     FNetId Id = 0;
+    uint32 Slot = 0;
     // The snapshot version this connection was last brought up to.
     uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
     std::shared_ptr<const FSentState> Sent;
     double LastRelevantTime = 0.0;
 };
+
+using FChannelTable = TChannelTable<FActorChannel>;
 
 struct FConnectionInternals
 {
@@ -149,13 +153,15 @@ struct FConnectionInternals
     FNetWriter ReliablePacket;
     FNetWriter UnreliablePacket;
     // Server: the actors open on this connection.
-    std::unordered_map<FNetId, FActorChannel> Channels;
+    FChannelTable Channels;
 };
 
 // A replicated actor known to the server.
 struct FServerActor
 {
     FNetId Id = 0;
+    // Its place in each connection's channel table, given back when the actor goes.
+    uint32 Slot = 0;
     TWeakObjectPtr<AActor> Actor;
     bool bStartup = false;
     std::string Name;
@@ -233,6 +239,9 @@ struct FNetDriverState
     std::unordered_map<FNetId, FServerActor> Actors;
     std::unordered_map<int32, FNetId> IdByObject;
     FNetId NextId = 1;
+    // Channel table slots: how many were ever given out, and those given back.
+    uint32 SlotCount = 0;
+    std::vector<uint32> FreeSlots;
     std::vector<std::string> DestroyedStartupNames;
     std::vector<FNetId> DestroyedIds;
     // Replicated actors that can hold references (a reference property in their class or in a
@@ -315,6 +324,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 
 // Server side (NetServerReplication.cpp).
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
+// Whether the actor with this id is open on Connection.
+bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id);
 void ReplicateActors(UNetDriver& Driver);
 // Opens Actor on Connection now (before a call that names it).
 bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor);

@@ -370,12 +370,10 @@ std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor
 
 // Opens Actor on Connection with Now; Shared, when set, is the actor's entry whose snapshot Now is,
 // and the opening's bytes are shared with the other connections opening it.
-void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, const FActorSnapshot& Now,
-               FServerActor* Shared)
+FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
+                        const FActorSnapshot& Now, FServerActor* Shared)
 {
-    FActorChannel& Channel = Connection.Internals().Channels[Id];
-    Channel = FActorChannel();
-    Channel.Id = Id;
+    FActorChannel& Channel = Connection.Internals().Channels.Open(Slot, Id);
     Channel.Actor = &Actor;
     Channel.LastRelevantTime = Driver.GetTime();
     Channel.Sent = StartStateFor(Driver, Actor);
@@ -406,15 +404,16 @@ void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FN
         Channel.Sent = std::move(Sent);
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
+    return Channel;
 }
 
-void WriteClose(UNetConnection& Connection, FNetId Id, bool bDestroyed)
+void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestroyed)
 {
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(bDestroyed ? 1 : 0);
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload);
-    Connection.Internals().Channels.erase(Id);
+    Connection.Internals().Channels.Remove(Slot, Id);
 }
 
 void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
@@ -437,9 +436,9 @@ void CloseDestroyedActors(UNetDriver& Driver)
             {
                 continue;
             }
-            if (Connection->Internals().Channels.contains(Id))
+            if (Found != State.Actors.end() && Connection->Internals().Channels.Contains(Found->second.Slot, Id))
             {
-                WriteClose(*Connection, Id, true);
+                WriteClose(*Connection, Id, Found->second.Slot, true);
             }
             else if (bStartup)
             {
@@ -448,6 +447,7 @@ void CloseDestroyedActors(UNetDriver& Driver)
         }
         if (Found != State.Actors.end())
         {
+            State.FreeSlots.push_back(Found->second.Slot);
             State.Actors.erase(Found);
         }
         State.ReferenceHolders.erase(Id);
@@ -543,22 +543,138 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const std::vector<
         }
     });
 }
+// Relevancy with what the pass works out once: whether the connection owns the actor, its own
+// actor and where it looks from.
+bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const FVector& View)
+{
+    if (&Actor == Owning)
+    {
+        return true;
+    }
+    if (Actor.bOnlyRelevantToOwner)
+    {
+        return bOwned;
+    }
+    if (bOwned || Actor.bAlwaysRelevant)
+    {
+        return true;
+    }
+    return FVector::DistSquared(Actor.GetActorLocation(), View) <= Actor.NetCullDistanceSquared;
+}
+
+// One replication pass's replicated actors, in the world's order, and what each connection's
+// pass looks up about them.
+struct FPassActors
+{
+    static constexpr uint32 NoIndex = ~0u;
+    std::vector<std::pair<AActor*, FNetId>> Actors;
+    std::vector<FServerActor*> Entries;
+    std::vector<const AActor*> TopOwners;
+    std::vector<bool> Due;
+    // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
+    std::vector<uint32> IndexOfSlot;
+    // Scratch for putting a connection's candidates in order.
+    std::vector<uint8> Marks;
+
+    // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
+    uint32 IndexOf(const FActorChannel& Channel) const
+    {
+        const uint32 Index = Channel.Slot < IndexOfSlot.size() ? IndexOfSlot[Channel.Slot] : NoIndex;
+        return Index != NoIndex && Actors[Index].second == Channel.Id ? Index : NoIndex;
+    }
+};
+
 // The actors a connection must look at, in the world's order (opens keep the order they had): the
 // ones the grid finds near its view or tied to it, and every one it has open.
-void GatherCandidates(const FNetRelevancyGrid& Grid, const std::unordered_map<FNetId, size_t>& IndexOfId,
-                      const UNetConnection& Connection, std::vector<size_t>& Out)
+void GatherCandidates(const FNetRelevancyGrid& Grid, FPassActors& Pass, const UNetConnection& Connection,
+                      const FVector& View, std::vector<size_t>& Out)
 {
     Out.clear();
-    Grid.Gather(Connection.GetViewLocation(), Connection.GetOwningActor(), Out);
-    for (const auto& [Id, Channel] : Connection.Internals().Channels)
+    Grid.Gather(View, Connection.GetOwningActor(), Out);
+    for (const FActorChannel& Channel : Connection.Internals().Channels)
     {
-        if (const auto Found = IndexOfId.find(Id); Found != IndexOfId.end())
+        if (const uint32 Index = Pass.IndexOf(Channel); Index != FPassActors::NoIndex)
         {
-            Out.push_back(Found->second);
+            Out.push_back(Index);
         }
     }
-    std::sort(Out.begin(), Out.end());
-    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+    // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
+    for (size_t Index : Out)
+    {
+        Pass.Marks[Index] = 1;
+    }
+    Out.clear();
+    for (size_t Index = 0; Index < Pass.Marks.size(); ++Index)
+    {
+        if (Pass.Marks[Index])
+        {
+            Pass.Marks[Index] = 0;
+            Out.push_back(Index);
+        }
+    }
+}
+// One connection's part of the pass: opens what became relevant, closes what stopped being so
+// (after a grace) and brings every due channel up to its actor's latest version.
+void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, std::vector<size_t>& Candidates)
+{
+    const double Now = Driver.GetTime();
+    FChannelTable& Channels = Connection.Internals().Channels;
+    const AActor* Owning = Connection.GetOwningActor();
+    const FVector View = Connection.GetViewLocation();
+    GatherCandidates(Driver.State().RelevancyGrid, Pass, Connection, View, Candidates);
+    for (size_t Index : Candidates)
+    {
+        auto [Actor, Id] = Pass.Actors[Index];
+        FServerActor& Entry = *Pass.Entries[Index];
+        FActorChannel* Channel = Channels.Find(Entry.Slot, Id);
+        const bool bOwned = Owning && Pass.TopOwners[Index] == Owning;
+        const bool bRelevant = IsRelevantTo(*Actor, bOwned, Owning, View);
+        if (!Channel)
+        {
+            if (bRelevant)
+            {
+                WriteOpen(Driver, Connection, *Actor, Id, Entry.Slot, Entry.Snapshot, &Entry).SyncedVersion =
+                    Entry.Version;
+            }
+            continue;
+        }
+        if (bRelevant)
+        {
+            Channel->LastRelevantTime = Now;
+        }
+        else if (Now - Channel->LastRelevantTime >= RelevancyTimeoutSeconds)
+        {
+            WriteClose(Connection, Id, Entry.Slot, false);
+            continue;
+        }
+        if (Pass.Due[Index] && Channel->SyncedVersion != Entry.Version)
+        {
+            Channel->SyncedVersion = Entry.Version;
+            FSharedDelta Unshared;
+            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, Connection, false), Unshared);
+            Channel->Sent = Delta.To;
+            if (!Delta.Body.empty())
+            {
+                FNetWriter Payload;
+                Payload.WriteVarUInt(Id);
+                Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
+                VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
+            }
+        }
+    }
+    // Channels whose actor went without a destroy notice (or stopped replicating).
+    std::vector<std::pair<FNetId, uint32>> Gone;
+    for (const FActorChannel& Channel : Channels)
+    {
+        if (Pass.IndexOf(Channel) == FPassActors::NoIndex)
+        {
+            Gone.emplace_back(Channel.Id, Channel.Slot);
+        }
+    }
+    for (const auto& [Id, Slot] : Gone)
+    {
+        WriteClose(Connection, Id, Slot, true);
+    }
 }
 } // namespace
 
@@ -575,20 +691,8 @@ namespace VNNetDriver
 {
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
-    if (&Actor == Connection.GetOwningActor())
-    {
-        return true;
-    }
-    const bool bOwned = VNNetDriver::IsOwnedBy(&Actor, Connection);
-    if (Actor.bOnlyRelevantToOwner)
-    {
-        return bOwned;
-    }
-    if (bOwned || Actor.bAlwaysRelevant)
-    {
-        return true;
-    }
-    return FVector::DistSquared(Actor.GetActorLocation(), Connection.GetViewLocation()) <= Actor.NetCullDistanceSquared;
+    const AActor* Owning = Connection.GetOwningActor();
+    return IsRelevantTo(Actor, Owning && Actor.GetTopOwner() == Owning, Owning, Connection.GetViewLocation());
 }
 
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
@@ -615,8 +719,23 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
     Entry.Actor = Actor;
     Entry.bStartup = Actor->bNetStartup;
     Entry.Name = Actor->GetName();
+    if (State.FreeSlots.empty())
+    {
+        Entry.Slot = State.SlotCount++;
+    }
+    else
+    {
+        Entry.Slot = State.FreeSlots.back();
+        State.FreeSlots.pop_back();
+    }
     State.IdByObject[Actor->GetUniqueID()] = Id;
     return Id;
+}
+
+bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id)
+{
+    const auto Found = State.Actors.find(Id);
+    return Found != State.Actors.end() && Connection.Internals().Channels.Contains(Found->second.Slot, Id);
 }
 
 void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
@@ -674,9 +793,10 @@ bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor)
         return false;
     }
     const FNetId Id = EnsureNetId(Driver.State(), Actor);
-    if (!Connection.Internals().Channels.contains(Id))
+    const uint32 Slot = Driver.State().Actors[Id].Slot;
+    if (!Connection.Internals().Channels.Contains(Slot, Id))
     {
-        WriteOpen(Driver, Connection, *Actor, Id, MakeSnapshot(Driver, *Actor), nullptr);
+        WriteOpen(Driver, Connection, *Actor, Id, Slot, MakeSnapshot(Driver, *Actor), nullptr);
     }
     return true;
 }
@@ -691,25 +811,34 @@ void ReplicateActors(UNetDriver& Driver)
     }
     CloseDestroyedActors(Driver);
 
-    std::vector<std::pair<AActor*, FNetId>> Replicated;
+    FPassActors Pass;
     for (AActor* Actor : World->GetActors())
     {
         if (CanReplicate(*Actor))
         {
-            Replicated.emplace_back(Actor, EnsureNetId(State, Actor));
+            Pass.Actors.emplace_back(Actor, EnsureNetId(State, Actor));
         }
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get.
+    // the latest version has nothing to get. No actor is added from here on, so the entries stay
+    // where they are.
     const double Now = Driver.GetTime();
-    std::vector<bool> Due(Replicated.size());
-    for (size_t Index = 0; Index < Replicated.size(); ++Index)
+    const size_t Count = Pass.Actors.size();
+    Pass.Due.resize(Count);
+    Pass.Entries.reserve(Count);
+    Pass.TopOwners.reserve(Count);
+    Pass.IndexOfSlot.assign(State.SlotCount, FPassActors::NoIndex);
+    Pass.Marks.assign(Count, 0);
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        auto [Actor, Id] = Replicated[Index];
+        auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = State.Actors[Id];
-        Due[Index] = Entry.NextUpdateTime <= Now;
-        if (!Due[Index])
+        Pass.Entries.push_back(&Entry);
+        Pass.TopOwners.push_back(Actor->GetTopOwner());
+        Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
+        Pass.Due[Index] = Entry.NextUpdateTime <= Now;
+        if (!Pass.Due[Index])
         {
             continue;
         }
@@ -728,83 +857,13 @@ void ReplicateActors(UNetDriver& Driver)
     }
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
-    // No actor is added from here on, so the entries stay where they are.
-    std::vector<FServerActor*> Entries;
-    Entries.reserve(Replicated.size());
-    for (const auto& [Actor, Id] : Replicated)
-    {
-        Entries.push_back(&State.Actors[Id]);
-    }
-    std::unordered_map<FNetId, size_t> IndexOfId;
-    IndexOfId.reserve(Replicated.size());
-    for (size_t Index = 0; Index < Replicated.size(); ++Index)
-    {
-        IndexOfId.emplace(Replicated[Index].second, Index);
-    }
-    State.RelevancyGrid.Build(Replicated);
+    State.RelevancyGrid.Build(Pass.Actors);
     std::vector<size_t> Candidates;
     for (UNetConnection* Connection : State.Connections)
     {
-        if (!Connection->IsOpen())
+        if (Connection->IsOpen())
         {
-            continue;
-        }
-        auto& Channels = Connection->Internals().Channels;
-        GatherCandidates(State.RelevancyGrid, IndexOfId, *Connection, Candidates);
-        for (size_t Index : Candidates)
-        {
-            auto [Actor, Id] = Replicated[Index];
-            FServerActor& Entry = *Entries[Index];
-            auto Open = Channels.find(Id);
-            const bool bRelevant = VNNetDriver::IsRelevant(*Actor, *Connection);
-            if (Open == Channels.end())
-            {
-                if (bRelevant)
-                {
-                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot, &Entry);
-                    Channels[Id].SyncedVersion = Entry.Version;
-                }
-                continue;
-            }
-            FActorChannel& Channel = Open->second;
-            if (bRelevant)
-            {
-                Channel.LastRelevantTime = Now;
-            }
-            else if (Now - Channel.LastRelevantTime >= RelevancyTimeoutSeconds)
-            {
-                WriteClose(*Connection, Id, false);
-                continue;
-            }
-            if (Due[Index] && Channel.SyncedVersion != Entry.Version)
-            {
-                Channel.SyncedVersion = Entry.Version;
-                FSharedDelta Unshared;
-                const FSharedDelta& Delta =
-                    DeltaFor(Entry, *Actor, Channel.Sent, GroupOf(*Actor, *Connection, false), Unshared);
-                Channel.Sent = Delta.To;
-                if (!Delta.Body.empty())
-                {
-                    FNetWriter Payload;
-                    Payload.WriteVarUInt(Id);
-                    Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
-                    Queue(*Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
-                }
-            }
-        }
-        // Channels whose actor went without a destroy notice (or stopped replicating).
-        std::vector<FNetId> Gone;
-        for (const auto& [Id, Channel] : Channels)
-        {
-            AActor* Actor = Channel.Actor.Get();
-            if (!Actor || !CanReplicate(*Actor))
-            {
-                Gone.push_back(Id);
-            }
-        }
-        for (FNetId Id : Gone)
-        {
-            WriteClose(*Connection, Id, true);
+            ReplicateTo(Driver, *Connection, Pass, Candidates);
         }
     }
 }
