@@ -127,6 +127,9 @@ struct FActorChannel
     TWeakObjectPtr<AActor> Actor;
     std::shared_ptr<const FSentState> Sent;
     double LastRelevantTime = 0.0;
+    // When it was last sent an update (or opened), and whether an update waits for bandwidth.
+    double LastSentTime = 0.0;
+    bool bDeferred = false;
 };
 
 using FChannelTable = TChannelTable<FActorChannel>;
@@ -154,6 +157,12 @@ struct FConnectionInternals
     FNetWriter UnreliablePacket;
     // Server: the actors open on this connection.
     FChannelTable Channels;
+    // Server: what the connection may still send (it refills at its rate), the bytes it had sent
+    // when last counted, and when openings put off for bandwidth began to wait.
+    double Allowance = 0.0;
+    double AllowanceTime = -1.0;
+    uint64 CountedOut = 0;
+    std::unordered_map<FNetId, double> OpenWaitingSince;
 };
 
 // A replicated actor known to the server.

@@ -1,6 +1,7 @@
 // The server's side of replication: which actors each connection gets, their
 // opening state, then at each actor's update rate only what changed for that
 // connection, and their closing.
+#include "NetBandwidth.h"
 #include "NetDriverState.h"
 #include "NetRelevancyGrid.h"
 
@@ -12,6 +13,7 @@
 #include "Core/Log.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
@@ -107,6 +109,13 @@ uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
 FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool bInitial)
 {
     return FDeltaGroup{VNNetDriver::IsOwnedBy(&Actor, Connection), bInitial, RoleFor(Actor, Connection)};
+}
+
+FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial)
+{
+    const bool bAutonomous = bOwned && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    return FDeltaGroup{bOwned, bInitial,
+                       static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy)};
 }
 
 size_t ChannelSlotOf(const FSentState& Sent, const UActorComponent* Component)
@@ -321,9 +330,9 @@ std::shared_ptr<const FSentState> Interned(const std::vector<FSharedDelta>& Delt
 }
 
 // The update that brings a connection from From to the actor's latest snapshot, written once for
-// every connection that starts there in the same group. Unshared holds it when the list is full.
+// every connection that starts there in the same group. Overflow holds it when the list is full.
 const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std::shared_ptr<const FSentState>& From,
-                             const FDeltaGroup& Group, FSharedDelta& Unshared)
+                             const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
 {
     for (const FSharedDelta& Known : Entry.Deltas)
     {
@@ -332,7 +341,7 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std
             return Known;
         }
     }
-    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Unshared;
+    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
     Made.From = From;
     Made.Group = Group;
     auto To = std::make_shared<FSentState>(*From);
@@ -368,14 +377,21 @@ std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor
     return Start;
 }
 
-// Opens Actor on Connection with Now; Shared, when set, is the actor's entry whose snapshot Now is,
-// and the opening's bytes are shared with the other connections opening it.
+// The bytes an opening adds to its body: id, flags, name and transform (near enough for a budget).
+size_t OpenHeaderBytes(const AActor& Actor)
+{
+    return 16 + 9 * sizeof(double) + (Actor.bNetStartup ? Actor.GetName() : Actor.GetClass()->GetName()).size();
+}
+
+// Opens Actor on Connection with Now; Shared, when set, is the opening's body as the actor's entry
+// wrote it for every connection opening it from the same start.
 FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
-                        const FActorSnapshot& Now, FServerActor* Shared)
+                         const FActorSnapshot& Now, const FSharedDelta* Shared)
 {
     FActorChannel& Channel = Connection.Internals().Channels.Open(Slot, Id);
     Channel.Actor = &Actor;
     Channel.LastRelevantTime = Driver.GetTime();
+    Channel.LastSentTime = Driver.GetTime();
     Channel.Sent = StartStateFor(Driver, Actor);
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
@@ -389,18 +405,15 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
     {
         Payload.WriteDouble(std::isfinite(Value) ? Value : 0.0);
     }
-    const FDeltaGroup Group = GroupOf(Actor, Connection, true);
     if (Shared)
     {
-        FSharedDelta Unshared;
-        const FSharedDelta& Delta = DeltaFor(*Shared, Actor, Channel.Sent, Group, Unshared);
-        Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
-        Channel.Sent = Delta.To;
+        Payload.WriteBytes(Shared->Body.data(), Shared->Body.size());
+        Channel.Sent = Shared->To;
     }
     else
     {
         auto Sent = std::make_shared<FSentState>(*Channel.Sent);
-        WriteBody(Payload, Actor, Now, *Sent, Group);
+        WriteBody(Payload, Actor, Now, *Sent, GroupOf(Actor, Connection, true));
         Channel.Sent = std::move(Sent);
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
@@ -562,6 +575,17 @@ bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const 
     return FVector::DistSquared(Actor.GetActorLocation(), View) <= Actor.NetCullDistanceSquared;
 }
 
+// An opening or an update one connection is due this pass, written (shared) but not yet sent.
+struct FPendingSend
+{
+    size_t Index = 0;
+    const FSharedDelta* Delta = nullptr;
+    size_t Bytes = 0;
+    double Waited = 0.0;
+    bool bOpen = false;
+    double Priority = 0.0;
+};
+
 // One replication pass's replicated actors, in the world's order, and what each connection's
 // pass looks up about them.
 struct FPassActors
@@ -573,8 +597,9 @@ struct FPassActors
     std::vector<bool> Due;
     // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
     std::vector<uint32> IndexOfSlot;
-    // Scratch for putting a connection's candidates in order.
+    // Scratch for putting a connection's candidates in order, and for what it is due.
     std::vector<uint8> Marks;
+    std::vector<FPendingSend> Pending;
 
     // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
     uint32 IndexOf(const FActorChannel& Channel) const
@@ -613,8 +638,105 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FPassActors& Pass, const UN
         }
     }
 }
+// When the connection's budget cannot take everything due, the most urgent go first; openings
+// count their wait from when they were first put off.
+void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& View, double Now,
+                 std::vector<FPendingSend>& Pending)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    for (FPendingSend& Send : Pending)
+    {
+        auto [Actor, Id] = Pass.Actors[Send.Index];
+        if (Send.bOpen)
+        {
+            Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
+        }
+        const bool bOwned = Owning && Pass.TopOwners[Send.Index] == Owning;
+        Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
+    }
+    std::stable_sort(Pending.begin(), Pending.end(),
+                     [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
+}
+
+void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FPendingSend& Send)
+{
+    const double Now = Driver.GetTime();
+    auto [Actor, Id] = Pass.Actors[Send.Index];
+    FServerActor& Entry = *Pass.Entries[Send.Index];
+    if (Send.bOpen)
+    {
+        WriteOpen(Driver, Connection, *Actor, Id, Entry.Slot, Entry.Snapshot, Send.Delta).SyncedVersion = Entry.Version;
+        Connection.Internals().OpenWaitingSince.erase(Id);
+        return;
+    }
+    FActorChannel* Channel = Connection.Internals().Channels.Find(Entry.Slot, Id);
+    Channel->SyncedVersion = Entry.Version;
+    Channel->Sent = Send.Delta->To;
+    Channel->bDeferred = false;
+    if (!Send.Delta->Body.empty())
+    {
+        Channel->LastSentTime = Now;
+        FNetWriter Payload;
+        Payload.WriteVarUInt(Id);
+        Payload.WriteBytes(Send.Delta->Body.data(), Send.Delta->Body.size());
+        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
+    }
+}
+
+// Sends what is due in the world's order while the budget takes it all, else the most urgent
+// first; once the budget is spent the rest waits (an update keeps its channel marked behind).
+void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FVector& View,
+                      std::vector<FPendingSend>& Pending)
+{
+    double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
+    size_t Total = 0;
+    for (const FPendingSend& Send : Pending)
+    {
+        Total += Send.Bytes;
+    }
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    if (static_cast<double>(Total) > Budget)
+    {
+        RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
+    }
+    size_t OpensWaiting = 0;
+    for (const FPendingSend& Send : Pending)
+    {
+        if (Send.Bytes > 0 && Budget <= 0.0)
+        {
+            auto [Actor, Id] = Pass.Actors[Send.Index];
+            if (Send.bOpen)
+            {
+                ++OpensWaiting;
+            }
+            else
+            {
+                Connection.Internals().Channels.Find(Pass.Entries[Send.Index]->Slot, Id)->bDeferred = true;
+            }
+            continue;
+        }
+        SendPending(Driver, Connection, Pass, Send);
+        Budget -= static_cast<double>(Send.Bytes);
+    }
+    // Openings that stopped being wanted (the actor left, or went out of reach) forget their wait.
+    if (WaitingSince.size() > OpensWaiting)
+    {
+        std::unordered_map<FNetId, double> Kept;
+        for (const FPendingSend& Send : Pending)
+        {
+            const FNetId Id = Pass.Actors[Send.Index].second;
+            if (const auto Found = WaitingSince.find(Id); Send.bOpen && Found != WaitingSince.end())
+            {
+                Kept.insert(*Found);
+            }
+        }
+        WaitingSince = std::move(Kept);
+    }
+}
+
 // One connection's part of the pass: opens what became relevant, closes what stopped being so
-// (after a grace) and brings every due channel up to its actor's latest version.
+// (after a grace) and brings every due channel up to its actor's latest version, within its budget.
 void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, std::vector<size_t>& Candidates)
 {
     const double Now = Driver.GetTime();
@@ -622,6 +744,9 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     const AActor* Owning = Connection.GetOwningActor();
     const FVector View = Connection.GetViewLocation();
     GatherCandidates(Driver.State().RelevancyGrid, Pass, Connection, View, Candidates);
+    std::vector<FPendingSend>& Pending = Pass.Pending;
+    Pending.clear();
+    std::deque<FSharedDelta> Overflow;
     for (size_t Index : Candidates)
     {
         auto [Actor, Id] = Pass.Actors[Index];
@@ -633,8 +758,9 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         {
             if (bRelevant)
             {
-                WriteOpen(Driver, Connection, *Actor, Id, Entry.Slot, Entry.Snapshot, &Entry).SyncedVersion =
-                    Entry.Version;
+                const FSharedDelta& Delta =
+                    DeltaFor(Entry, *Actor, StartStateFor(Driver, *Actor), GroupOf(*Actor, bOwned, true), Overflow);
+                Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size() + OpenHeaderBytes(*Actor), 0.0, true});
             }
             continue;
         }
@@ -647,21 +773,13 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
             WriteClose(Connection, Id, Entry.Slot, false);
             continue;
         }
-        if (Pass.Due[Index] && Channel->SyncedVersion != Entry.Version)
+        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Entry.Version)
         {
-            Channel->SyncedVersion = Entry.Version;
-            FSharedDelta Unshared;
-            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, Connection, false), Unshared);
-            Channel->Sent = Delta.To;
-            if (!Delta.Body.empty())
-            {
-                FNetWriter Payload;
-                Payload.WriteVarUInt(Id);
-                Payload.WriteBytes(Delta.Body.data(), Delta.Body.size());
-                VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
-            }
+            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, bOwned, false), Overflow);
+            Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size(), Now - Channel->LastSentTime, false});
         }
     }
+    SendWithinBudget(Driver, Connection, Pass, View, Pending);
     // Channels whose actor went without a destroy notice (or stopped replicating).
     std::vector<std::pair<FNetId, uint32>> Gone;
     for (const FActorChannel& Channel : Channels)
