@@ -705,7 +705,7 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
     {
         if (Send.Bytes > 0 && Budget <= 0.0)
         {
-            auto [Actor, Id] = Pass.Actors[Send.Index];
+            const FNetId Id = Pass.Actors[Send.Index].second;
             if (Send.bOpen)
             {
                 ++OpensWaiting;
