@@ -260,6 +260,8 @@ struct FNetDriverState
     uint64 SeenSpawnSerial = 0;
     // The replicated actors of the last pass by where they stand (kept to reuse its lists).
     FNetRelevancyGrid RelevancyGrid;
+    // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
+    FActorSnapshot ScratchSnapshot;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned
@@ -361,6 +363,8 @@ void ReleaseHeldCalls(UNetDriver& Driver);
 // Property values of one object (NetPropertyBlock.cpp).
 // The current bytes of every replicated property of Object, per slot.
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
+// The same into Out, reusing the room it has (taken every frame for every due actor).
+void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
 // Writes the entries whose bytes differ from Shadow (and that the condition lets through) and
 // brings Shadow up to date; false when nothing differed.
 struct FConditionContext

@@ -48,10 +48,10 @@ void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotati
     Rotation[2] = VNNetCodec::CompressAxis(Facing.Roll);
 }
 
-FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
+// Takes Actor's snapshot into Snapshot, reusing the room it has.
+void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapshot)
 {
     FNetReferenceMap References(Driver);
-    FActorSnapshot Snapshot;
     FNetWriter Owner;
     References.WriteReference(Owner, Actor.GetOwner());
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
@@ -59,12 +59,17 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
     Snapshot.RemoteRole = Actor.GetRemoteRole();
     Snapshot.bReplicateMovement = Actor.bReplicateMovement;
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
-    Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
+    Snapshot.Components.resize(Components.size());
+    Snapshot.Subobjects.clear();
     std::vector<UObject*> Subobjects;
-    for (UActorComponent* Component : ReplicatedComponents(Actor))
+    for (size_t Slot = 0; Slot < Components.size(); ++Slot)
     {
-        Snapshot.Components.emplace_back(
-            Component, VNNetDriver::Snapshot(*Component, FNetClassInfo::Get(Component->GetClass()), References));
+        UActorComponent* Component = Components[Slot];
+        Snapshot.Components[Slot].first = Component;
+        VNNetDriver::SnapshotInto(Snapshot.Components[Slot].second, *Component,
+                                  FNetClassInfo::Get(Component->GetClass()), References);
         Subobjects.clear();
         Component->GetReplicatedSubobjects(Subobjects);
         const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
@@ -79,6 +84,12 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
             }
         }
     }
+}
+
+FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
+{
+    FActorSnapshot Snapshot;
+    MakeSnapshotInto(Driver, Actor, Snapshot);
     return Snapshot;
 }
 
@@ -961,10 +972,11 @@ void ReplicateActors(UNetDriver& Driver)
             continue;
         }
         Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
-        FActorSnapshot Snapshot = MakeSnapshot(Driver, *Actor);
+        FActorSnapshot& Snapshot = State.ScratchSnapshot;
+        MakeSnapshotInto(Driver, *Actor, Snapshot);
         if (Entry.Version == 0 || !(Snapshot == Entry.Snapshot))
         {
-            Entry.Snapshot = std::move(Snapshot);
+            std::swap(Entry.Snapshot, Snapshot);
             ++Entry.Version;
             Entry.Deltas.clear();
         }
