@@ -168,6 +168,7 @@ void UWorld::Tick(float DeltaSeconds)
     if (bPaused)
     {
         DeltaTimeSeconds = 0.0f;
+        RealTimeTimerManager.Tick(RealTimeSeconds);
         return;
     }
     DeltaTimeSeconds = DeltaSeconds;
@@ -184,6 +185,7 @@ void UWorld::Tick(float DeltaSeconds)
         }
     }
     TimerManager.Tick(TimeSeconds);
+    RealTimeTimerManager.Tick(RealTimeSeconds);
     DestroyExpiredActors();
     FreeDestroyedActors();
 }
@@ -315,6 +317,7 @@ void UWorld::EndPlay(EEndPlayReason Reason)
         Actor->DispatchEndPlay(Reason);
     }
     TimerManager.ClearAll();
+    RealTimeTimerManager.ClearAll();
     for (AActor* Actor : Actors)
     {
         Actor->MarkAsGarbage();
