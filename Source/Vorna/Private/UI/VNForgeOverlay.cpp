@@ -18,6 +18,7 @@
 #include "Core/StringUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -257,11 +258,16 @@ void Vorna::ForgeOverlay::Draw(ICanvas& Canvas, const AVNCharacter& Character, f
                             PromptColour, 30.0f, Y0, 1.2f);
     DrawHeat(Canvas, *Bar, *Metal, Y0);
     DrawMeasures(Canvas, *Bar, *Pattern, Y0);
-    if (Smith->WorkingAt != EVNStation::None)
+    if (Smith->WorkingAt == EVNStation::None)
+    {
+        return;
+    }
+    // Cells of no size lay nothing out (a bar's rows come from the network).
+    if (std::isfinite(Bar->Grid.Cell) && Bar->Grid.Cell > 0.0f)
     {
         const FViewFrame Frame = MakeViewFrame(*Bar, *Pattern, S, Width, Height);
         DrawBarViews(Canvas, *Bar, *Pattern, *Metal, Frame);
         DrawWorldMarks(Canvas, *Smith, *Bar, Frame);
-        DrawHelpLine(Canvas, HelpLine(*Smith, Bar), Width);
     }
+    DrawHelpLine(Canvas, HelpLine(*Smith, Bar), Width);
 }

@@ -213,6 +213,11 @@ TEST_F(FForgeViewsTest, TheViewsLieAtTheRightOfTheCanvasAtOneScaleForBothAxes)
     const double Shrink = (After.PatternRight - After.PatternLeft) / (Before.PatternRight - Before.PatternLeft);
     EXPECT_LT(Shrink, 0.95);
     EXPECT_NEAR(SideLengthAfter / SideLengthBefore, Shrink, 0.01);
+
+    Bar()->Grid.Cell = 0.0f;
+    Draw();
+    EXPECT_TRUE(ItemsIn(ECanvasItemKind::Rect, Backing).empty()) << "cells of no size lay out no views";
+    EXPECT_NE(Text("HAMMER: "), nullptr) << "the help line stays";
 }
 
 TEST_F(FForgeViewsTest, FromAboveTheMetalIsColouredByItsThicknessAgainstThePattern)
