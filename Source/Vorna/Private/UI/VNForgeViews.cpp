@@ -38,6 +38,9 @@ void DrawTopTriangles(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgePa
     const size_t Points = std::min(Mesh.TopPoints.size(), Mesh.TopHeights.size());
     std::vector<FCanvasTriangle> Triangles;
     Triangles.reserve(Mesh.TopTriangles.size() / 3);
+    // A point with metal of its own has one colour in every triangle it joins: worked out once.
+    std::vector<FLinearColor> OwnColour(Points);
+    std::vector<uint8> bOwnColoured(Points, 0);
     for (size_t First = 0; First + 2 < Mesh.TopTriangles.size(); First += 3)
     {
         const int32 Index[3] = {Mesh.TopTriangles[First], Mesh.TopTriangles[First + 1], Mesh.TopTriangles[First + 2]};
@@ -54,10 +57,21 @@ void DrawTopTriangles(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgePa
         FLinearColor Colour[3];
         for (int32 K = 0; K < 3; ++K)
         {
-            const FVector2D& Point = Mesh.TopPoints[static_cast<size_t>(Index[K])];
-            const float Own = Mesh.TopHeights[static_cast<size_t>(Index[K])];
+            const size_t At = static_cast<size_t>(Index[K]);
+            const FVector2D& Point = Mesh.TopPoints[At];
+            const float Own = Mesh.TopHeights[At];
             Corner[K] = Frame.TopViewPoint(Point.X, Point.Y);
-            Colour[K] = TopViewColour(Bar, Pattern, Frame, Settings, Point, Own > 0.0f ? Own : Largest);
+            if (Own <= 0.0f)
+            {
+                Colour[K] = TopViewColour(Bar, Pattern, Frame, Settings, Point, Largest);
+                continue;
+            }
+            if (!bOwnColoured[At])
+            {
+                OwnColour[At] = TopViewColour(Bar, Pattern, Frame, Settings, Point, Own);
+                bOwnColoured[At] = 1;
+            }
+            Colour[K] = OwnColour[At];
         }
         Triangles.push_back(FCanvasTriangle::Shaded(Corner[0], Colour[0], Corner[1], Colour[1], Corner[2], Colour[2]));
     }
