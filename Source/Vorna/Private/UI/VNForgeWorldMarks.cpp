@@ -216,9 +216,14 @@ void DrawWorldMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNWo
     const bool bFloating = Smith.IsFloatingAtGrinder();
     if (Smith.WorkingAt == EVNStation::Anvil || bFloating)
     {
-        if (const AVNSmithy* Smithy = Smith.FindNearestSmithy())
+        const AVNSmithy* Smithy = Smith.FindNearestSmithy();
+        if (Smithy && Smith.WorkingAt == EVNStation::Anvil)
         {
-            Smith.WorkingAt == EVNStation::Anvil ? DrawAnvilMarks(Canvas, Smith, *Smithy) : DrawPadRing(Canvas, Smith, *Smithy);
+            DrawAnvilMarks(Canvas, Smith, *Smithy);
+        }
+        else if (Smithy)
+        {
+            DrawPadRing(Canvas, Smith, *Smithy);
         }
         return;
     }

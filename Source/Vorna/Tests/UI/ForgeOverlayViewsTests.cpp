@@ -456,3 +456,31 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
     EXPECT_EQ(Lines(2.0f, &Orange).size(), 24u);
     EXPECT_EQ(Canvas.FindTexts("This would cut inside the outline").size(), 2u);
 }
+
+TEST_F(FForgeViewsTest, AFloatingPieceAtTheWheelShowsThePadInTheGrindingModesColour)
+{
+    Forging().bFloatingPiece = true;
+    ASSERT_TRUE(Pick("Knife", "Iron"));
+    ASSERT_TRUE(Use(EVNStation::Grinder));
+    ASSERT_TRUE(Smith->IsFloatingAtGrinder());
+    LookThrough(*Smithy->GrinderCamera);
+    struct FCase
+    {
+        EVNGrindMode Mode;
+        FLinearColor Pad;
+    };
+    const FCase Cases[] = {
+        {EVNGrindMode::Faces, FLinearColor(0.5f, 0.85f, 1.0f, 1.0f)},
+        {EVNGrindMode::Profile, FLinearColor(0.8f, 0.55f, 1.0f, 1.0f)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(static_cast<int>(Case.Mode));
+        Smith->GrindMode = Case.Mode;
+        Draw();
+        EXPECT_EQ(ItemsIn(ECanvasItemKind::Triangles, Case.Pad).size(), 40u) << "a ring of thick lines";
+        EXPECT_TRUE(Lines(3.0f, &Contact).empty()) << "no fixed wheel's contact";
+        ASSERT_NE(Text("Iron knife"), nullptr);
+        EXPECT_EQ(Text("Iron knife")->Y, 720.0f - 190.0f) << "the block drops as at the anvil";
+    }
+}
