@@ -31,7 +31,7 @@ repeat() {
 shows() { grep -lF "\"text\":\"$3\"" "$dir"/Saved$1/Screenshots/$2.widgets.json >/dev/null 2>&1; }
 
 # Ann opens her menu and hosts; in the hosted map she opens it again and invites whoever is not in her party.
-invites=$(repeat 60 "UIClickLabel Invite; wait 0.5; Shot Ann{n}")
+invites=$(repeat 30 "UIClickLabel Invite; wait 0.5; UIClickLabel Invite; wait 0.5; Shot Ann{n}")
 for _ in $(seq 1 5); do
   port=$((20000 + RANDOM % 40000))
   player Ann "UIKey Escape; wait 0.5; UIClickLabel Host: let friends join this game; wait 1; UIKey Escape; wait 0.5; $invites quit"
