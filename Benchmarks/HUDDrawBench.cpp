@@ -2,10 +2,16 @@
 // the screen's canvas would take them): a player walking near a gateway with
 // two places to go, and a player on a trip with every trip row showing and the
 // wall warning on (its beep goes to a recording output, so no device is
-// opened). Every text is formatted anew each frame.
+// opened); and a player working a gladius at a smithy's anvil, the smithy
+// overlay's views of the bar and its marks drawn. Every text is formatted anew
+// each frame.
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Crafting/VNSmithComponent.h"
+#include "Vorna/Crafting/VNSmithy.h"
+#include "Vorna/Crafting/VNWorkpiece.h"
+#include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Travel/VNGateway.h"
@@ -103,4 +109,54 @@ void HUDFrameOnATrip(benchmark::State& State)
     World->DestroyWorld();
 }
 BENCHMARK(HUDFrameOnATrip);
+
+template <class FRow>
+int32 RowIndex(const std::vector<FRow>& Rows, const char* Id)
+{
+    for (size_t Index = 0; Index < Rows.size(); ++Index)
+    {
+        if (Rows[Index].Id == FName(Id))
+        {
+            return static_cast<int32>(Index);
+        }
+    }
+    return -1;
+}
+
+// Sets the character down 80 cm in front of a station and uses it.
+bool UseStation(AVNCharacter& Character, AVNSmithy& Smithy, EVNStation Station)
+{
+    const FVector Point = Smithy.StationWorldPoint(Station);
+    Character.SetActorLocation(FVector(Point.X - 80.0, Point.Y, Character.GetActorLocation().Z));
+    return Character.SmithComp->UseStation(&Smithy, Station);
+}
+
+void HUDFrameAtTheAnvil(benchmark::State& State)
+{
+    LoadShippedSettings();
+    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+    UWorld* World = MakeBenchWorld(false);
+    AVNCharacter* Character = nullptr;
+    AVNHUD* HUD = SpawnPlayerWithHUD(World, Character);
+    AVNSmithy* Smithy = World->SpawnActor<AVNSmithy>(FTransform::Identity);
+    UVNSmithComponent& Smith = *Character->SmithComp;
+    const FVector Bench = Smithy->StationWorldPoint(EVNStation::Bench);
+    Character->SetActorLocation(FVector(Bench.X - 80.0, Bench.Y, Character->GetActorLocation().Z));
+    if (!Smith.PickBar(Smithy, RowIndex(Forging.Patterns, "Gladius"), RowIndex(Forging.Materials, "Iron")))
+    {
+        State.SkipWithError("no gladius bar");
+        World->DestroyWorld();
+        return;
+    }
+    Smith.Workpiece->Heat = Smith.Workpiece->GetMaterial()->IdealHeat;
+    if (!UseStation(*Character, *Smithy, EVNStation::Anvil))
+    {
+        State.SkipWithError("the anvil refused the bar");
+        World->DestroyWorld();
+        return;
+    }
+    DrawFrames(State, *HUD);
+    World->DestroyWorld();
+}
+BENCHMARK(HUDFrameAtTheAnvil);
 } // namespace

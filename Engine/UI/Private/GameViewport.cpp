@@ -25,6 +25,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -45,6 +46,27 @@ FVirtualUIDevice* ScriptedDevice(std::string& OutReply)
         return nullptr;
     }
     return &Viewport->GetScriptedInput();
+}
+
+// Clicks the middle of the first widget of the last frame (text aside) that Matches.
+void ClickFirstWidget(const std::function<bool(const FWidgetTraceItem&)>& Matches, const std::string& Named,
+                      std::string& OutReply)
+{
+    FVirtualUIDevice* Device = ScriptedDevice(OutReply);
+    if (!Device)
+    {
+        return;
+    }
+    for (const FWidgetTraceItem& Item : FGameViewport::Get()->GetLastWidgets().GetItems())
+    {
+        if (Item.Kind != EWidgetKind::Text && Matches(Item))
+        {
+            Device->ClickAt(Item.X + Item.Width * 0.5f, Item.Y + Item.Height * 0.5f);
+            OutReply = "Clicked " + Named;
+            return;
+        }
+    }
+    OutReply = "No widget " + Named + " was drawn.";
 }
 
 const char* KindName(EWidgetKind Kind)
@@ -136,25 +158,27 @@ void FGameViewport::RegisterCommands()
         VNConsole::RegisterEngineCommand("Shot", Screenshot);
         // "UIClick <widget id> [n]": the n-th (from 0) widget of the last frame with that id.
         VNConsole::RegisterEngineCommand("UIClick", [](UWorld*, const std::string& Args, std::string& OutReply) {
-            FVirtualUIDevice* Device = ScriptedDevice(OutReply);
             const std::vector<std::string> Words = VNString::Split(Args, " \t");
-            if (!Device || Words.empty())
+            if (Words.empty())
             {
-                OutReply = Device ? "UIClick needs a widget id." : OutReply;
+                OutReply = "UIClick needs a widget id.";
                 return;
             }
             const int Wanted = Words.size() > 1 ? std::max(FCString::Atoi(Words[1]), 0) : 0;
             int Seen = 0;
-            for (const FWidgetTraceItem& Item : FGameViewport::Get()->GetLastWidgets().GetItems())
+            ClickFirstWidget([&](const FWidgetTraceItem& Item) { return Item.Id == Words[0] && Seen++ == Wanted; },
+                             Words[0], OutReply);
+        });
+        // "UIClickLabel <label>": the first button or box of the last frame showing exactly that label,
+        // for rows whose place in a list changes (a party's Invite and Accept).
+        VNConsole::RegisterEngineCommand("UIClickLabel", [](UWorld*, const std::string& Args, std::string& OutReply) {
+            const std::string Label = VNString::Trim(Args);
+            if (Label.empty())
             {
-                if (Item.Kind != EWidgetKind::Text && Item.Id == Words[0] && Seen++ == Wanted)
-                {
-                    Device->ClickAt(Item.X + Item.Width * 0.5f, Item.Y + Item.Height * 0.5f);
-                    OutReply = "Clicked " + Item.Id;
-                    return;
-                }
+                OutReply = "UIClickLabel needs a label.";
+                return;
             }
-            OutReply = "No widget " + Words[0] + " was drawn.";
+            ClickFirstWidget([&](const FWidgetTraceItem& Item) { return Item.Text == Label; }, Label, OutReply);
         });
         VNConsole::RegisterEngineCommand("UIType", [](UWorld*, const std::string& Args, std::string& OutReply) {
             if (FVirtualUIDevice* Device = ScriptedDevice(OutReply))

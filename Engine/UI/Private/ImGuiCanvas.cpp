@@ -33,12 +33,25 @@ void FImGuiCanvas::GetTextSize(std::string_view Text, float Scale, float& OutWid
 
 void FImGuiCanvas::DrawTriangles(const std::vector<FCanvasTriangle>& Triangles)
 {
+    const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
     for (const FCanvasTriangle& Triangle : Triangles)
     {
-        List.AddTriangleFilled(ImVec2(static_cast<float>(Triangle.V0.X), static_cast<float>(Triangle.V0.Y)),
-                               ImVec2(static_cast<float>(Triangle.V1.X), static_cast<float>(Triangle.V1.Y)),
-                               ImVec2(static_cast<float>(Triangle.V2.X), static_cast<float>(Triangle.V2.Y)),
-                               ToImColor(Triangle.Color));
+        const ImVec2 Corners[3] = {
+            ImVec2(static_cast<float>(Triangle.V0.X), static_cast<float>(Triangle.V0.Y)),
+            ImVec2(static_cast<float>(Triangle.V1.X), static_cast<float>(Triangle.V1.Y)),
+            ImVec2(static_cast<float>(Triangle.V2.X), static_cast<float>(Triangle.V2.Y)),
+        };
+        if (!Triangle.bCornerColours)
+        {
+            List.AddTriangleFilled(Corners[0], Corners[1], Corners[2], ToImColor(Triangle.Color));
+            continue;
+        }
+        // Shaded corners: raw vertices on the font atlas's white pixel, blended by the list.
+        List.PrimReserve(3, 3);
+        for (int Corner = 0; Corner < 3; ++Corner)
+        {
+            List.PrimVtx(Corners[Corner], WhiteUv, ToImColor(Triangle.CornerColour(Corner)));
+        }
     }
 }
 

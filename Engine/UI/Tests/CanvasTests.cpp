@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 // Draws one of everything, at places that depend on the canvas size.
 class ACanvasTestHUD : public AHUD
 {
@@ -102,4 +105,66 @@ TEST(RecordingCanvas, ProjectsLikeTheScreenOnceItHasAView)
     HUD->PostRender(Canvas);
     EXPECT_TRUE(HUD->TagPlace.Equals(FVector(640, 360, 1000)));
     HUD->DestroyObject();
+}
+
+TEST(RecordingCanvas, AThickLineIsACoreWithAFringeFadingOutOnEachSide)
+{
+    struct FCase
+    {
+        FVector2D From;
+        FVector2D To;
+        float Width;
+    };
+    const FCase Cases[] = {
+        {FVector2D(10, 20), FVector2D(110, 20), 4.0f},
+        {FVector2D(50, 50), FVector2D(20, 90), 2.0f},
+        {FVector2D(5, 5), FVector2D(5, 60), 0.5f},
+    };
+    const FLinearColor Amber(1.0f, 0.6f, 0.0f, 0.9f);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Width);
+        FRecordingCanvas Canvas;
+        Canvas.DrawThickLine(Case.From, Case.To, Amber, Case.Width);
+        ASSERT_EQ(Canvas.GetItems().size(), 1u) << "one item for the whole line";
+        const std::vector<FCanvasTriangle>& Triangles = Canvas.GetItems()[0].Triangles;
+        ASSERT_EQ(Triangles.size(), 6u);
+        const FVector2D Along = Case.To - Case.From;
+        const double Length = std::sqrt(Along.X * Along.X + Along.Y * Along.Y);
+        const double Core = std::max(Case.Width / 2.0 - 0.5, 0.0);
+        double Nearest = 0.0;
+        double Farthest = 0.0;
+        for (const FCanvasTriangle& Triangle : Triangles)
+        {
+            ASSERT_TRUE(Triangle.bCornerColours);
+            const FVector2D Corners[3] = {Triangle.V0, Triangle.V1, Triangle.V2};
+            for (int Corner = 0; Corner < 3; ++Corner)
+            {
+                // Each corner lies at an end of the line, Core or Core + 1 pixels off it; only the outer ones are clear.
+                const FVector2D Off = Corners[Corner] - Case.From;
+                const double Signed = (Off.X * -Along.Y + Off.Y * Along.X) / Length;
+                const double Side = std::abs(Signed);
+                Nearest = std::min(Nearest, Signed);
+                Farthest = std::max(Farthest, Signed);
+                const double OnLine = (Off.X * Along.X + Off.Y * Along.Y) / Length;
+                EXPECT_TRUE(std::abs(OnLine) < 1e-9 || std::abs(OnLine - Length) < 1e-9) << OnLine;
+                const FLinearColor& Colour = Triangle.CornerColour(Corner);
+                EXPECT_EQ(FLinearColor(Colour.R, Colour.G, Colour.B, Amber.A), Amber);
+                if (std::abs(Side - (Core + 1.0)) < 1e-9)
+                {
+                    EXPECT_EQ(Colour.A, 0.0f);
+                }
+                else
+                {
+                    EXPECT_NEAR(Side, Core, 1e-9);
+                    EXPECT_EQ(Colour.A, Amber.A);
+                }
+            }
+        }
+        EXPECT_NEAR(Farthest, Core + 1.0, 1e-9) << "a fringe on one side";
+        EXPECT_NEAR(Nearest, -Core - 1.0, 1e-9) << "and on the other";
+    }
+    FRecordingCanvas Canvas;
+    Canvas.DrawThickLine(FVector2D(3, 3), FVector2D(3, 3.00001), Amber, 3.0f);
+    EXPECT_TRUE(Canvas.GetItems().empty()) << "a line of no length draws nothing";
 }

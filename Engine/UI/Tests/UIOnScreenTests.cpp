@@ -2,9 +2,11 @@
 // stacked by z-order, and ImGui's layout file under Saved.
 #include "UI/GameViewport.h"
 #include "UI/WidgetWindow.h"
+#include "UI/Widgets.h"
 
 #include "Render/Screenshot.h"
 
+#include "Framework/ConsoleCommands.h"
 #include "Framework/HUD.h"
 #include "Framework/PlayerController.h"
 #include "Input/VirtualInputDevice.h"
@@ -216,4 +218,63 @@ TEST_F(FUIOnScreenTest, AVirtualDevicePointsAndClicksAtTheUIAsTheMouseWould)
     Frame();
     EXPECT_EQ(Counter->Clicks, 2) << "a device that points nowhere clicks nothing";
     Viewport->RemoveInputDevice(&Device);
+}
+
+namespace
+{
+// Two buttons of one id, told apart by their labels, each counting its clicks.
+class STwoButtons : public SCompoundWidget
+{
+public:
+    void Draw(const FWidgetDrawContext&) override
+    {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 100));
+        VNUI::BeginWidgetWindow("Buttons", nullptr, ImGuiWindowFlags_NoDecoration);
+        const VNWidgets::FButtonStyle Style;
+        // Rows of a list: one id, told apart in ImGui by the row's scope.
+        {
+            const FWidgetIdScope Row(0);
+            Invites += VNWidgets::Button("button", "Invite", Style) ? 1 : 0;
+        }
+        {
+            const FWidgetIdScope Row(1);
+            Accepts += VNWidgets::Button("button", "Accept", Style) ? 1 : 0;
+        }
+        ImGui::End();
+    }
+    int32 Invites = 0;
+    int32 Accepts = 0;
+};
+} // namespace
+
+TEST_F(FUIOnScreenTest, ScriptedClicksFindAWidgetByItsIdOrByItsLabel)
+{
+    auto Buttons = std::make_shared<STwoButtons>();
+    Viewport->AddViewportWidgetContent(Buttons, 0);
+    // As a screen the player works with, which takes the input.
+    Player->bUIOnlyInput = true;
+    // A command, then frames enough for the press and the release to reach the UI.
+    const auto Run = [&](const char* Line) {
+        Viewport->ProcessInput(World, 0.016f);
+        Viewport->Draw(World, 0.016f);
+        std::string Reply;
+        VNConsole::Execute(Player, World, Line, Reply);
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            Viewport->ProcessInput(World, 0.016f);
+            Viewport->Draw(World, 0.016f);
+        }
+        return Reply;
+    };
+    EXPECT_EQ(Run("UIClickLabel Accept"), "Clicked Accept");
+    EXPECT_EQ(Buttons->Accepts, 1);
+    EXPECT_EQ(Buttons->Invites, 0);
+    EXPECT_EQ(Run("UIClick button 1"), "Clicked button");
+    EXPECT_EQ(Buttons->Accepts, 2) << "the second of that id";
+    EXPECT_EQ(Run("UIClickLabel   Invite  "), "Clicked Invite");
+    EXPECT_EQ(Buttons->Invites, 1);
+    EXPECT_EQ(Run("UIClickLabel Decline"), "No widget Decline was drawn.");
+    EXPECT_EQ(Run("UIClickLabel"), "UIClickLabel needs a label.");
+    EXPECT_EQ(Buttons->Invites + Buttons->Accepts, 3) << "nothing else was clicked";
 }

@@ -172,6 +172,7 @@ void UWorld::Tick(float DeltaSeconds)
     if (bPaused)
     {
         DeltaTimeSeconds = 0.0f;
+        RealTimeTimerManager.Tick(RealTimeSeconds);
         return;
     }
     DeltaTimeSeconds = DeltaSeconds;
@@ -191,6 +192,7 @@ void UWorld::Tick(float DeltaSeconds)
         }
     }
     TimerManager.Tick(TimeSeconds);
+    RealTimeTimerManager.Tick(RealTimeSeconds);
     DestroyExpiredActors();
     FreeDestroyedActors();
 }
@@ -322,6 +324,7 @@ void UWorld::EndPlay(EEndPlayReason Reason)
         Actor->DispatchEndPlay(Reason);
     }
     TimerManager.ClearAll();
+    RealTimeTimerManager.ClearAll();
     for (AActor* Actor : Actors)
     {
         Actor->MarkAsGarbage();

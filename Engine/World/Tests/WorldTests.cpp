@@ -321,3 +321,24 @@ TEST_F(FWorldTest, APausedWorldStandsStillButKeepsRealTime)
     EXPECT_EQ(TimerRuns, 2);
     EXPECT_NEAR(World->GetTimeSeconds(), 0.25, 1e-9);
 }
+
+TEST_F(FWorldTest, RealTimeTimersRunWhileTheWorldIsPaused)
+{
+    World->BeginPlay();
+    int32 GameRuns = 0;
+    int32 RealRuns = 0;
+    FTimerHandle GameTimer;
+    FTimerHandle RealTimer;
+    World->GetTimerManager().SetTimer(GameTimer, nullptr, [&] { ++GameRuns; }, 0.1f, false);
+    World->GetRealTimeTimerManager().SetTimer(RealTimer, nullptr, [&] { ++RealRuns; }, 0.4f, false);
+    World->SetPaused(true);
+    World->Tick(0.25f);
+    EXPECT_EQ(RealRuns, 0) << "not due yet";
+    World->Tick(0.25f);
+    EXPECT_EQ(RealRuns, 1) << "due on real time, paused or not";
+    EXPECT_EQ(GameRuns, 0);
+    World->SetPaused(false);
+    World->Tick(0.1f);
+    EXPECT_EQ(GameRuns, 1);
+    EXPECT_EQ(RealRuns, 1);
+}

@@ -17,6 +17,15 @@ struct FCanvasTriangle
     FVector2D V1;
     FVector2D V2;
     FLinearColor Color = FLinearColor::White;
+    // Shaded between its corners: Color is V0's, Color1 V1's and Color2 V2's.
+    bool bCornerColours = false;
+    FLinearColor Color1 = FLinearColor::White;
+    FLinearColor Color2 = FLinearColor::White;
+
+    static FCanvasTriangle Shaded(const FVector2D& A, const FLinearColor& ColourA, const FVector2D& B,
+                                  const FLinearColor& ColourB, const FVector2D& C, const FLinearColor& ColourC);
+    // 0, 1 or 2; the one colour for a flat triangle.
+    const FLinearColor& CornerColour(int Corner) const;
 };
 
 class ICanvas
@@ -41,4 +50,7 @@ public:
     // asked (measured at the same scale).
     void DrawShadowedText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale,
                           bool bCentreX = false);
+    // A line Width pixels wide with a one-pixel fringe fading to clear on each side, as one
+    // item of six triangles; nothing for a line shorter than 1e-4 pixels.
+    void DrawThickLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Width);
 };

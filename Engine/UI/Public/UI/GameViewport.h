@@ -9,8 +9,9 @@
 //   Draw: the world from the local player's view, the HUD on the canvas, the
 //   widgets in z-order, a requested screenshot, then the window shows it.
 // A headless viewport draws the HUD onto a recording canvas instead.
-// Scripted input: a virtual UI device of its own (the UIClick, UIKey and UIType
-// commands drive it by the widget ids of the last frame's trace), and with
+// Scripted input: a virtual UI device of its own (the UIClick, UIClickLabel, UIKey
+// and UIType commands drive it by the widget ids or labels of the last frame's
+// trace), and with
 // each screenshot the trace of that frame beside it as "<name>.widgets.json".
 // One viewport per process (Get); game thread only.
 #pragma once

@@ -63,6 +63,9 @@ public:
     double GetRealTimeSeconds() const { return RealTimeSeconds; }
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
     FTimerManager& GetTimerManager() { return TimerManager; }
+    // Timers on real time: they run while the world is paused as well (a script of a player's
+    // inputs goes on while the pause menu is open).
+    FTimerManager& GetRealTimeTimerManager() { return RealTimeTimerManager; }
     // A paused world's frames advance only the real-time clock: no ticks, timers or world time.
     void SetPaused(bool bPause) { bPaused = bPause; }
     bool IsPaused() const { return bPaused; }
@@ -178,6 +181,7 @@ private:
     bool bEndedPlay = false;
     bool bPaused = false;
     FTimerManager TimerManager;
+    FTimerManager RealTimeTimerManager;
     std::vector<AActor*> Actors;
     // Beside Actors, each actor's spawn serial: ascending, so an actor's slot is found by search.
     std::vector<uint64> ActorSerials;

@@ -107,6 +107,12 @@ const FVNForgeMaterial* AVNWorkpiece::GetMaterial() const
     return RowAt(GetDefault<UVNForgingSettings>()->Materials, MaterialIndex);
 }
 
+FVector AVNWorkpiece::BarPointToWorld(double Along, double Across, double Up) const
+{
+    const FVector Local(Along * 100.0, -Across * 100.0, Up);
+    return Mesh ? Mesh->GetComponentTransform().TransformPosition(Local) : GetActorTransform().TransformPosition(Local);
+}
+
 void AVNWorkpiece::StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmithy* AtSmithy)
 {
     const UVNForgingSettings& Settings = *GetDefault<UVNForgingSettings>();

@@ -74,7 +74,8 @@ void AVNPlayerController::SetAutoplayTimer(float Seconds)
 {
     if (UWorld* World = GetWorld())
     {
-        World->GetTimerManager().SetTimer(AutoplayTimer, this, [this] { RunAutoplayStep(); }, Seconds, false);
+        // On real time: a script that opens the pause menu of a standalone game goes on while it is paused.
+        World->GetRealTimeTimerManager().SetTimer(AutoplayTimer, this, [this] { RunAutoplayStep(); }, Seconds, false);
     }
 }
 

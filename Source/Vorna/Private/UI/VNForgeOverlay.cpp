@@ -1,5 +1,7 @@
 #include "Vorna/UI/VNForgeOverlay.h"
 
+#include "VNForgeViews.h"
+
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/BarGrid/VNBarHeat.h"
 #include "Vorna/Crafting/BarGrid/VNBarScoring.h"
@@ -16,6 +18,7 @@
 #include "Core/StringUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -66,12 +69,6 @@ const char* PromptFor(EVNStation Station, const AVNWorkpiece* Bar)
     }
 }
 
-void DrawBar(ICanvas& Canvas, float X, float Y, float W, float H, float Fraction, const FLinearColor& Colour)
-{
-    Canvas.DrawRect(FLinearColor(0.0f, 0.0f, 0.0f, 0.5f), X, Y, W, H);
-    Canvas.DrawRect(Colour, X + 2.0f, Y + 2.0f, FMath::Clamp(Fraction, 0.0f, 1.0f) * (W - 4.0f), H - 4.0f);
-}
-
 const char* BandOf(const AVNWorkpiece& Bar, const FVNForgeMaterial& Metal)
 {
     if (Bar.Heat > Metal.BurnHeat)
@@ -101,7 +98,7 @@ void DrawHeat(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgeMaterial& 
     const float Y1 = Y0 + 30.0f;
     const float HeatTop = std::max(Metal.BurnHeat * 1.15f, Bar.Heat);
     const float Share = HeatTop > 0.0f ? Bar.Heat / HeatTop : 0.0f;
-    DrawBar(Canvas, 30.0f, Y1, 360.0f, 18.0f, Share, HeatColour(std::max(Bar.Heat, 650.0f), Metal));
+    Vorna::ForgeOverlay::DrawBar(Canvas, 30.0f, Y1, 360.0f, 18.0f, Share, HeatColour(std::max(Bar.Heat, 650.0f), Metal));
     const std::pair<float, FLinearColor> Marks[] = {
         {Metal.WorkHeat, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f)},
         {Metal.IdealHeat, FLinearColor(0.3f, 1.0f, 0.4f, 1.0f)},
@@ -261,8 +258,16 @@ void Vorna::ForgeOverlay::Draw(ICanvas& Canvas, const AVNCharacter& Character, f
                             PromptColour, 30.0f, Y0, 1.2f);
     DrawHeat(Canvas, *Bar, *Metal, Y0);
     DrawMeasures(Canvas, *Bar, *Pattern, Y0);
-    if (Smith->WorkingAt != EVNStation::None)
+    if (Smith->WorkingAt == EVNStation::None)
     {
-        DrawHelpLine(Canvas, HelpLine(*Smith, Bar), Width);
+        return;
     }
+    // Cells of no size lay nothing out (a bar's rows come from the network).
+    if (std::isfinite(Bar->Grid.Cell) && Bar->Grid.Cell > 0.0f)
+    {
+        const FViewFrame Frame = MakeViewFrame(*Bar, *Pattern, S, Width, Height);
+        DrawBarViews(Canvas, *Bar, *Pattern, *Metal, Frame);
+        DrawWorldMarks(Canvas, *Smith, *Bar, Frame);
+    }
+    DrawHelpLine(Canvas, HelpLine(*Smith, Bar), Width);
 }

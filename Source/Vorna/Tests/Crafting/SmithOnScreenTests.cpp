@@ -2,7 +2,8 @@
 // driven by the virtual input device over the loopback to a dedicated server. E at
 // the anvil takes the close-up view, the mouse moves the hammer, a held left button
 // lands a blow on the server's bar, E again gives the view back; the station view's
-// picture shows the glowing bar in the middle of the screen.
+// picture shows the glowing bar in the middle of the screen, and with the heads-up
+// display on, the overlay's views of the bar at its right.
 #include "Characters/CharacterTestWorld.h"
 #include "Characters/GameLoopbackSetup.h"
 
@@ -139,6 +140,17 @@ bool IsBar(const FColor& C)
     return C.R + C.G + C.B < 90 || (C.R > C.G + 40 && C.R > C.B + 40);
 }
 
+// The hot metal's own colour, as the side view draws it.
+bool IsGlowing(const FColor& C)
+{
+    return C.R > 150 && C.R > C.G + 60 && C.R > C.B + 90;
+}
+
+int32 Brightness(const FColor& C)
+{
+    return C.R + C.G + C.B;
+}
+
 // How many pixels of the row between the two shares of the width are bar.
 int32 BarAlongRow(const FImage& Image, int32 Y, double From, double To)
 {
@@ -206,6 +218,29 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     EXPECT_EQ(BarAlongRow(Picture, Height / 2, 0.4, 0.6), Span) << Picture.GetPixel(Width / 2, Height / 2).ToString();
     EXPECT_EQ(BarAlongRow(Picture, Height / 2 - Height / 6, 0.4, 0.6), 0) << "the anvil's block above the bar";
     EXPECT_EQ(BarAlongRow(Picture, Height / 8, 0.0, 1.0), 0) << "the floor at the top of the view";
+
+    // With the heads-up display on, the overlay's views of the bar lie over the right of the same view:
+    // their dark backing, and on it the bar seen from the side in the colour of its heat.
+    Harness->ClientController(0)->GetHUD()->bShowHUD = true;
+    Frames(2);
+    const FImage Overlay = Shoot("AnvilOverlay");
+    ASSERT_EQ(Overlay.Width, Width);
+    int64 SumBefore = 0;
+    int64 SumAfter = 0;
+    int32 GlowBefore = 0;
+    int32 GlowAfter = 0;
+    for (int32 Y = 135; Y < 220; ++Y)
+    {
+        for (int32 X = 300; X < 465; ++X)
+        {
+            SumBefore += Brightness(Picture.GetPixel(X, Y));
+            SumAfter += Brightness(Overlay.GetPixel(X, Y));
+            GlowBefore += IsGlowing(Picture.GetPixel(X, Y)) ? 1 : 0;
+            GlowAfter += IsGlowing(Overlay.GetPixel(X, Y)) ? 1 : 0;
+        }
+    }
+    EXPECT_LT(SumAfter, SumBefore * 8 / 10) << "the views' backing";
+    EXPECT_GT(GlowAfter, GlowBefore + 100) << "the bar from the side, in the colour of its heat";
 
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::None; }));

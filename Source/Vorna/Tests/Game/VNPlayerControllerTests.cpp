@@ -200,6 +200,17 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptRunsItsStepsAtTheirTimes)
     EXPECT_FALSE(Later->bShowSpawns);
 }
 
+TEST_F(FStandaloneControllerTest, TheAutoplayScriptGoesOnWhileTheGameIsPaused)
+{
+    // As with the pause menu of a standalone game open: the world stands still, the script does not.
+    FCommandLine::Set("Overworld -VornaAutoplay=\"wait 1; VornaGod\"");
+    Start();
+    World->SetPaused(true);
+    Game->Step(static_cast<int32>(3.1 / Game->GetFixedDelta()));
+    EXPECT_TRUE(Log.Contains("LogTemp", ELogVerbosity::Log, "VornaAutoplay: VornaGod"));
+    EXPECT_TRUE(Character->bGodMode);
+}
+
 TEST(AutoplayScript, StepsAreTrimmedSplitAndWaitedFor)
 {
     struct FCase

@@ -1,37 +1,10 @@
 // The smithy overlay drawn on a recording canvas: the station prompts, where
 // the bar block sits, its heat band and measures, and the help line.
-#include "Crafting/SmithyTestWorld.h"
-
-#include "Vorna/UI/VNForgeOverlay.h"
-
-#include "UI/RecordingCanvas.h"
+#include "UI/ForgeOverlayTestWorld.h"
 
 #include "Core/Format.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-class FForgeOverlayTest : public FSmithyTest
-{
-protected:
-    // What the overlay draws this frame on a canvas of the given size.
-    const FRecordingCanvas& Draw(float Width = 1280.0f, float Height = 720.0f)
-    {
-        Canvas.SetSize(Width, Height);
-        Canvas.Clear();
-        Vorna::ForgeOverlay::Draw(Canvas, *Character, Width, Height);
-        return Canvas;
-    }
-    // The text item (not its shadow) holding Fragment; null when none.
-    const FCanvasItem* Text(std::string_view Fragment)
-    {
-        const std::vector<const FCanvasItem*> Found = Canvas.FindTexts(Fragment);
-        return Found.empty() ? nullptr : Found.back();
-    }
-    FRecordingCanvas Canvas;
-};
-} // namespace
 
 TEST_F(FForgeOverlayTest, ThePromptNamesWhatTheStationInReachDoes)
 {

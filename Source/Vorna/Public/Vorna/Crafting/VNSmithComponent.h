@@ -79,6 +79,9 @@ public:
     bool IsFloatingAtGrinder() const;
     // The smithy the local view belongs to: the bar's, else the nearest one; null when none exists.
     AVNSmithy* FindNearestSmithy() const;
+    // Where the cursor meets the bar in the world (the struck edge when the bar is on its edge
+    // under the hammer, else the metal's top face under the cursor); false without a usable bar.
+    bool CursorPointOnBar(FVector& OutPoint) const;
 
     // Tuning aids. The test smith strikes up to Blows planned blows on the server, a few
     // each frame so no other player waits, and reports when done; its grinding runs at once.

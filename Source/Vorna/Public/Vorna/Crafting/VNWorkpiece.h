@@ -48,6 +48,9 @@ public:
     UProceduralMeshComponent* GetMesh() const { return Mesh; }
     // The last build: the drawn solid and the overlay's top face and silhouette.
     const FVNBarMesh& GetBuiltMesh() const { return Built; }
+    // A point of the bar's plane (grid metres along and across, cm above the middle plane)
+    // where the drawn bar shows it in the world.
+    FVector BarPointToWorld(double Along, double Across, double Up) const;
 
     // Replicated
     // Where the pattern lies on the grid for grinding to the blank, metres (X along, Y across; Z unused).
