@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,11 +33,25 @@ class AActor;
 class UActorComponent;
 class UWorld;
 
-// What one connection was last sent of an object's properties: the value bytes per property and
-// per slot (a struct property has a slot per field, anything else one). Empty bytes: nothing sent.
+// An object's property values as bytes, per property and per slot (a struct property has a slot per
+// field, anything else one), all in one buffer so a snapshot taken every frame costs no allocation
+// per slot. As what one connection was sent: empty bytes, or no slots at all, mean nothing sent.
 struct FObjectShadow
 {
-    std::vector<std::vector<std::string>> Slots;
+    // Every slot's bytes back to back.
+    std::vector<uint8> Bytes;
+    // Where each slot ends in Bytes.
+    std::vector<uint32> SlotEnds;
+    // Each property's first slot, then one past the last slot.
+    std::vector<uint32> FirstSlots;
+
+    bool HasSlots() const { return !FirstSlots.empty(); }
+    size_t NumProperties() const { return FirstSlots.empty() ? 0 : FirstSlots.size() - 1; }
+    std::span<const uint8> SlotBytes(size_t Slot) const
+    {
+        const size_t Begin = Slot == 0 ? 0 : SlotEnds[Slot - 1];
+        return std::span<const uint8>(Bytes).subspan(Begin, SlotEnds[Slot] - Begin);
+    }
     bool operator==(const FObjectShadow&) const = default;
 };
 

@@ -8,6 +8,8 @@
 
 #include "Object/Object.h"
 
+#include <algorithm>
+
 namespace
 {
 bool IsStruct(const FRepProperty& Property)
@@ -36,12 +38,47 @@ bool PassesCondition(ERepCondition Condition, const VNNetDriver::FConditionConte
     return false;
 }
 
-// Moves what Writer holds into Bytes, keeping the room Bytes already had.
-void TakeBytesInto(FNetWriter& Writer, std::string& Bytes)
+// What Shadow says was sent in Slot; nothing when it has no slots yet.
+std::span<const uint8> SentBytes(const FObjectShadow& Shadow, size_t Slot)
 {
-    const std::vector<uint8>& Data = Writer.GetData();
-    Bytes.assign(reinterpret_cast<const char*>(Data.data()), Data.size());
-    Writer.Reset();
+    return Shadow.HasSlots() ? Shadow.SlotBytes(Slot) : std::span<const uint8>();
+}
+
+bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end());
+}
+
+// How many of Property's slots differ from what Shadow holds; 0 when the condition holds it back.
+size_t CountChanged(const FObjectShadow& Now, const FObjectShadow& Shadow, size_t Index)
+{
+    size_t Changed = 0;
+    for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
+    {
+        Changed += SameBytes(Now.SlotBytes(Slot), SentBytes(Shadow, Slot)) ? 0 : 1;
+    }
+    return Changed;
+}
+
+// Shadow after an update: Now's bytes for the properties that went through, its own for the rest.
+void BringShadowUpToDate(const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
+                         const VNNetDriver::FConditionContext& Context)
+{
+    FObjectShadow Updated;
+    Updated.FirstSlots = Now.FirstSlots;
+    Updated.SlotEnds.reserve(Now.SlotEnds.size());
+    Updated.Bytes.reserve(Now.Bytes.size());
+    for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
+    {
+        const bool bSent = PassesCondition(Info.GetProperties()[Index]->Condition, Context);
+        for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
+        {
+            const std::span<const uint8> Bytes = bSent ? Now.SlotBytes(Slot) : SentBytes(Shadow, Slot);
+            Updated.Bytes.insert(Updated.Bytes.end(), Bytes.begin(), Bytes.end());
+            Updated.SlotEnds.push_back(static_cast<uint32>(Updated.Bytes.size()));
+        }
+    }
+    Shadow = std::move(Updated);
 }
 
 // Reads one entry's value (a struct's field deltas, or the whole value). Value null: only checks.
@@ -148,83 +185,77 @@ FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetRef
 
 void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References)
 {
-    Out.Slots.resize(Info.GetProperties().size());
+    // The writer works in Out's buffer, so the room it had is kept.
     FNetWriter Writer;
-    for (size_t Index = 0; Index < Info.GetProperties().size(); ++Index)
+    Writer.GetMutableData().swap(Out.Bytes);
+    Writer.Reset();
+    Out.SlotEnds.clear();
+    Out.FirstSlots.clear();
+    const auto EndSlot = [&Writer, &Out] { Out.SlotEnds.push_back(static_cast<uint32>(Writer.Num())); };
+    for (const FRepProperty* Property : Info.GetProperties())
     {
-        const FRepProperty& Property = *Info.GetProperties()[Index];
-        const void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Object);
-        std::vector<std::string>& Slots = Out.Slots[Index];
-        if (IsStruct(Property))
+        Out.FirstSlots.push_back(static_cast<uint32>(Out.SlotEnds.size()));
+        const void* Value = Property->Value.Property.ContainerPtrToValuePtr(&Object);
+        if (IsStruct(*Property))
         {
-            const std::vector<FProperty>& Fields = FieldsOf(Property);
-            Slots.resize(Fields.size());
-            for (size_t Field = 0; Field < Fields.size(); ++Field)
+            for (const FProperty& Field : FieldsOf(*Property))
             {
-                VNNetCodec::Write(Writer, Fields[Field], FNetValueOptions(), Fields[Field].ContainerPtrToValuePtr(Value),
-                                  References);
-                TakeBytesInto(Writer, Slots[Field]);
+                VNNetCodec::Write(Writer, Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(Value), References);
+                EndSlot();
             }
         }
         else
         {
-            Slots.resize(1);
-            VNNetCodec::Write(Writer, Property.Value.Property, Property.Value.Options, Value, References);
-            TakeBytesInto(Writer, Slots[0]);
+            VNNetCodec::Write(Writer, Property->Value.Property, Property->Value.Options, Value, References);
+            EndSlot();
         }
     }
+    Out.FirstSlots.push_back(static_cast<uint32>(Out.SlotEnds.size()));
+    Writer.GetMutableData().swap(Out.Bytes);
 }
 
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
                         const FConditionContext& Context)
 {
-    FNetWriter Entries;
     uint64 Count = 0;
-    Shadow.Slots.resize(Now.Slots.size());
-    for (size_t Index = 0; Index < Now.Slots.size(); ++Index)
+    for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
     {
-        const FRepProperty& Property = *Info.GetProperties()[Index];
-        if (!PassesCondition(Property.Condition, Context))
-        {
-            continue;
-        }
-        const std::vector<std::string>& Current = Now.Slots[Index];
-        std::vector<std::string>& Sent = Shadow.Slots[Index];
-        Sent.resize(Current.size());
-        std::vector<size_t> Changed;
-        for (size_t Slot = 0; Slot < Current.size(); ++Slot)
-        {
-            if (Current[Slot] != Sent[Slot])
-            {
-                Changed.push_back(Slot);
-            }
-        }
-        if (Changed.empty())
-        {
-            continue;
-        }
-        ++Count;
-        Entries.WriteVarUInt(Index);
-        if (IsStruct(Property))
-        {
-            Entries.WriteVarUInt(Changed.size());
-        }
-        for (size_t Slot : Changed)
-        {
-            if (IsStruct(Property))
-            {
-                Entries.WriteVarUInt(Slot);
-            }
-            Entries.WriteBytes(Current[Slot].data(), Current[Slot].size());
-            Sent[Slot] = Current[Slot];
-        }
+        const bool bSent = PassesCondition(Info.GetProperties()[Index]->Condition, Context);
+        Count += bSent && CountChanged(Now, Shadow, Index) > 0 ? 1 : 0;
     }
     if (Count == 0)
     {
         return false;
     }
     Writer.WriteVarUInt(Count);
-    Writer.WriteBytes(Entries.GetData().data(), Entries.Num());
+    for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
+    {
+        const FRepProperty& Property = *Info.GetProperties()[Index];
+        const size_t Changed = PassesCondition(Property.Condition, Context) ? CountChanged(Now, Shadow, Index) : 0;
+        if (Changed == 0)
+        {
+            continue;
+        }
+        Writer.WriteVarUInt(Index);
+        if (IsStruct(Property))
+        {
+            Writer.WriteVarUInt(Changed);
+        }
+        for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
+        {
+            const std::span<const uint8> Bytes = Now.SlotBytes(Slot);
+            if (SameBytes(Bytes, SentBytes(Shadow, Slot)))
+            {
+                continue;
+            }
+            if (IsStruct(Property))
+            {
+                Writer.WriteVarUInt(Slot - Now.FirstSlots[Index]);
+            }
+            Writer.WriteBytes(Bytes.data(), Bytes.size());
+        }
+    }
+    BringShadowUpToDate(Info, Now, Shadow, Context);
     return true;
 }
 

@@ -62,7 +62,7 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
     VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
     const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
     Snapshot.Components.resize(Components.size());
-    Snapshot.Subobjects.clear();
+    size_t SubobjectsTaken = 0;
     std::vector<UObject*> Subobjects;
     for (size_t Slot = 0; Slot < Components.size(); ++Slot)
     {
@@ -78,12 +78,20 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
             UObject* Object = Subobjects[Index];
             if (Object && !Object->IsGarbage() && !FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
             {
-                Snapshot.Subobjects.push_back(FSubobjectSnapshot{
-                    Component, Index, Object,
-                    VNNetDriver::Snapshot(*Object, FNetClassInfo::Get(Object->GetClass()), References)});
+                // Reused in place, like the rest of the snapshot.
+                if (SubobjectsTaken == Snapshot.Subobjects.size())
+                {
+                    Snapshot.Subobjects.emplace_back();
+                }
+                FSubobjectSnapshot& Sub = Snapshot.Subobjects[SubobjectsTaken++];
+                Sub.Component = Component;
+                Sub.Index = Index;
+                Sub.Object = Object;
+                VNNetDriver::SnapshotInto(Sub.Values, *Object, FNetClassInfo::Get(Object->GetClass()), References);
             }
         }
     }
+    Snapshot.Subobjects.resize(SubobjectsTaken);
 }
 
 FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
