@@ -67,22 +67,6 @@ const T* RowAt(const std::vector<T>& Rows, int32 Index)
 {
     return Index >= 0 && Index < static_cast<int32>(Rows.size()) ? &Rows[static_cast<size_t>(Index)] : nullptr;
 }
-
-AVNSmithy* NearestSmithy(const UWorld* World, const FVector& From)
-{
-    AVNSmithy* Best = nullptr;
-    double BestDistance = 0.0;
-    for (AVNSmithy* Smithy : World->GetActorsOfClass<AVNSmithy>())
-    {
-        const double Distance = FVector::DistSquared(From, Smithy->GetActorLocation());
-        if (!Best || Distance < BestDistance)
-        {
-            Best = Smithy;
-            BestDistance = Distance;
-        }
-    }
-    return Best;
-}
 } // namespace
 
 AVNWorkpiece::AVNWorkpiece()
@@ -91,6 +75,12 @@ AVNWorkpiece::AVNWorkpiece()
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Bar");
     Mesh->SetupAttachment(GetRootComponent());
     Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    // Only the smithy's floating lights reach it; hidden until its smith works the bar.
+    FloatMesh = CreateDefaultSubobject<UProceduralMeshComponent>("FloatingBar");
+    FloatMesh->SetupAttachment(GetRootComponent());
+    FloatMesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    FloatMesh->SetLightingChannels(false, true, false);
+    FloatMesh->SetVisibility(false, true);
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;
@@ -225,7 +215,8 @@ void AVNWorkpiece::RebuildBarMesh()
         return;
     }
     std::string Error;
-    if (!Mesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error))
+    if (!Mesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error) ||
+        !FloatMesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error))
     {
         VN_LOG(LogVornaForge, Warning, "The bar's mesh was refused: %s", Error.c_str());
     }
@@ -235,6 +226,7 @@ void AVNWorkpiece::RebuildBarMesh()
         {
             Tint = UMaterialInstanceDynamic::Create(Base, this);
             Mesh->SetMaterial(0, Tint);
+            FloatMesh->SetMaterial(0, Tint);
         }
     }
 }
@@ -251,6 +243,7 @@ void AVNWorkpiece::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     PlaceAtSpot();
+    UpdateFloating();
     const FVNForgeMaterial* Metal = GetMaterial();
     if (!Metal)
     {
@@ -308,7 +301,7 @@ void AVNWorkpiece::PlaceAtSpot()
     AVNSmithy* At = Smithy.Get();
     if (!At && GetWorld())
     {
-        At = NearestSmithy(GetWorld(), Smith ? Smith->GetActorLocation() : GetActorLocation());
+        At = FindSmithyNearest(GetWorld(), Smith ? Smith->GetActorLocation() : GetActorLocation());
     }
     if (!At)
     {
