@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr std::string_view GameRoot = "/Game/";
-
 struct FLoadedFile
 {
     USkeletalMesh* Mesh = nullptr;
@@ -45,27 +43,7 @@ namespace VNAnimAssets
 {
 std::string ResolveFile(std::string_view AssetPath)
 {
-    AssetPath = VNString::TrimView(AssetPath);
-    const size_t Dot = AssetPath.rfind('.');
-    if (AssetPath.substr(0, GameRoot.size()) != GameRoot || Dot == std::string_view::npos || Dot < GameRoot.size())
-    {
-        return std::string();
-    }
-    std::string Relative;
-    std::string_view Rest = AssetPath.substr(GameRoot.size(), Dot - GameRoot.size());
-    while (!Rest.empty())
-    {
-        const size_t Slash = Rest.find('/');
-        const std::string_view Part = Rest.substr(0, Slash);
-        if (!FPaths::IsSafeFileName(Part) || (Slash != std::string_view::npos && Slash + 1 == Rest.size()))
-        {
-            return std::string();
-        }
-        Relative += (Relative.empty() ? "" : "/") + std::string(Part);
-        Rest = Slash == std::string_view::npos ? std::string_view() : Rest.substr(Slash + 1);
-    }
-    return Relative.empty() || ObjectName(AssetPath).empty() ? std::string()
-                                                              : FPaths::Combine(FPaths::ProjectContentDir(), Relative + ".gltf");
+    return FPaths::ContentFileOf(AssetPath, ".gltf");
 }
 
 USkeletalMesh* LoadSkeletalMesh(std::string_view AssetPath, std::string* OutError)

@@ -1,5 +1,6 @@
-// The command line as the log may show it: join tickets and the passwords of
-// console lines that log in are masked, everything else stands as given.
+// The command line as the log may show it: join tickets, the passwords of
+// console lines that log in and text typed into the UI (a password box, often)
+// are masked; everything else stands as given.
 #include "Core/CommandLine.h"
 
 #include "Core/Url.h"
@@ -8,17 +9,16 @@
 
 namespace
 {
-bool EndsWithLogin(std::string_view Word)
+bool EndsWithNoCase(std::string_view Word, std::string_view Tail)
 {
-    constexpr std::string_view Login = "login";
-    if (Word.size() < Login.size())
+    if (Word.size() < Tail.size())
     {
         return false;
     }
-    const std::string_view Tail = Word.substr(Word.size() - Login.size());
-    for (size_t Index = 0; Index < Login.size(); ++Index)
+    const std::string_view End = Word.substr(Word.size() - Tail.size());
+    for (size_t Index = 0; Index < Tail.size(); ++Index)
     {
-        if (std::tolower(static_cast<unsigned char>(Tail[Index])) != Login[Index])
+        if (std::tolower(static_cast<unsigned char>(End[Index])) != Tail[Index])
         {
             return false;
         }
@@ -30,30 +30,64 @@ bool IsBlank(char C)
 {
     return C == ' ' || C == '\t' || C == '"' || C == ';' || C == '|' || C == ',';
 }
+
+// Where one console line ends and the next begins, inside a command list.
+bool IsCommandEnd(char C)
+{
+    return C == '"' || C == ';' || C == '|' || C == ',';
+}
+
+size_t EndOfCommand(std::string_view Line, size_t At)
+{
+    while (At < Line.size() && !IsCommandEnd(Line[At]))
+    {
+        ++At;
+    }
+    return At;
+}
+
+enum class EHide
+{
+    Nothing,
+    NextWord,     // a login command's password
+    RestOfCommand // typed text, which may be a password and may hold blanks
+};
 } // namespace
 
 std::string FCommandLine::ForLog(std::string_view CommandLine)
 {
-    const std::string_view Masked = CommandLine;
     std::string Out;
-    Out.reserve(Masked.size());
-    bool bHideNextWord = false;
+    Out.reserve(CommandLine.size());
+    EHide Hide = EHide::Nothing;
     size_t At = 0;
-    while (At < Masked.size())
+    while (At < CommandLine.size())
     {
-        if (IsBlank(Masked[At]))
+        const char C = CommandLine[At];
+        if (IsBlank(C))
         {
-            Out += Masked[At++];
+            Hide = IsCommandEnd(C) ? EHide::Nothing : Hide;
+            Out += C;
+            ++At;
+            continue;
+        }
+        if (Hide == EHide::RestOfCommand)
+        {
+            At = EndOfCommand(CommandLine, At);
+            Out += "***";
+            Hide = EHide::Nothing;
             continue;
         }
         size_t End = At;
-        while (End < Masked.size() && !IsBlank(Masked[End]))
+        while (End < CommandLine.size() && !IsBlank(CommandLine[End]))
         {
             ++End;
         }
-        const std::string_view Word = Masked.substr(At, End - At);
-        Out += bHideNextWord ? std::string("***") : VNUrl::ForLog(Word);
-        bHideNextWord = !bHideNextWord && EndsWithLogin(Word);
+        const std::string_view Word = CommandLine.substr(At, End - At);
+        Out += Hide == EHide::NextWord ? std::string("***") : VNUrl::ForLog(Word);
+        Hide = Hide == EHide::NextWord            ? EHide::Nothing
+               : EndsWithNoCase(Word, "login")    ? EHide::NextWord
+               : EndsWithNoCase(Word, "uitype")   ? EHide::RestOfCommand
+                                                  : EHide::Nothing;
         At = End;
     }
     return Out;

@@ -1,5 +1,7 @@
 #include "Core/Paths.h"
 
+#include "Core/StringUtil.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -289,4 +291,30 @@ bool FPaths::IsSafeFileName(std::string_view Name)
         return false;
     }
     return Name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string FPaths::ContentFileOf(std::string_view AssetPath, std::string_view Extension)
+{
+    constexpr std::string_view GameRoot = "/Game/";
+    AssetPath = VNString::TrimView(AssetPath);
+    const size_t Dot = AssetPath.rfind('.');
+    if (AssetPath.substr(0, GameRoot.size()) != GameRoot || Dot == std::string_view::npos || Dot < GameRoot.size() ||
+        Dot + 1 == AssetPath.size())
+    {
+        return std::string();
+    }
+    std::string Relative;
+    std::string_view Rest = AssetPath.substr(GameRoot.size(), Dot - GameRoot.size());
+    while (!Rest.empty())
+    {
+        const size_t Slash = Rest.find('/');
+        const std::string_view Part = Rest.substr(0, Slash);
+        if (!IsSafeFileName(Part) || (Slash != std::string_view::npos && Slash + 1 == Rest.size()))
+        {
+            return std::string();
+        }
+        Relative += (Relative.empty() ? "" : "/") + std::string(Part);
+        Rest = Slash == std::string_view::npos ? std::string_view() : Rest.substr(Slash + 1);
+    }
+    return Relative.empty() ? std::string() : Combine(ProjectContentDir(), Relative + std::string(Extension));
 }

@@ -157,7 +157,7 @@ TEST_F(CommandLine, LaterBareWordsAreThoseTheFirstWordRulePassesOver)
 
 namespace
 {
-TEST(CommandLineForLog, TicketsAndLoginPasswordsAreMaskedAndTheRestStands)
+TEST(CommandLineForLog, TicketsLoginPasswordsAndTypedTextAreMaskedAndTheRestStands)
 {
     const std::pair<std::string_view, std::string_view> Cases[] = {
         {"127.0.0.1:7777?Name=Ann?Ticket=s3cret -nullrhi", "127.0.0.1:7777?Name=Ann?Ticket=*** -nullrhi"},
@@ -165,7 +165,11 @@ TEST(CommandLineForLog, TicketsAndLoginPasswordsAreMaskedAndTheRestStands)
          "-VornaAutoplay=\"VornaAdminLogin ***;VornaGoTo Harbour\""},
         {"-ExecCmds=\"adminlogin pw2,stat fps\" -log", "-ExecCmds=\"adminlogin ***,stat fps\" -log"},
         {"Overworld -log", "Overworld -log"},
+        {"-VornaAutoplay=\"UIClick Password;UIType correct horse battery;UIKey Enter\"",
+         "-VornaAutoplay=\"UIClick Password;UIType ***;UIKey Enter\""},
+        {"-ExecCmds=\"uitype pw with blanks\" -log", "-ExecCmds=\"uitype ***\" -log"},
         {"VornaAdminLogin", "VornaAdminLogin"},
+        {"UIType", "UIType"},
         {"", ""},
     };
     for (const auto& [Line, Expected] : Cases)

@@ -4,6 +4,8 @@
 
 #include "UI/GameViewport.h"
 
+#include "Render/MaterialFiles.h"
+
 #include "Framework/ConsoleCommands.h"
 #include "Framework/Engine.h"
 #include "Framework/NetGame.h"
@@ -122,6 +124,12 @@ bool FEngineLoop::Init()
 
     const bool bServer = FParse::Param(FCommandLine::Get(), "server");
     CreateViewport(bServer);
+    if (!Viewport->IsHeadless())
+    {
+        // Only a machine that draws needs materials; a server builds nothing that shows.
+        const int32 Loaded = VNMaterialFiles::PreloadListedMaterials(FConfigCache::EngineIni());
+        VN_LOG(LogInit, Log, "%d materials of the content loaded", Loaded);
+    }
     ReadExecCommands();
     UEngine* Engine = UEngine::Get();
     VNNetGame::InstallEngineHooks(*Engine);

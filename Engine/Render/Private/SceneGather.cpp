@@ -5,6 +5,7 @@
 #include "Render/HeterogeneousVolumeComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/Material.h"
+#include "Render/PostProcessComponent.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/SceneView.h"
 #include "Render/SkeletalMeshComponent.h"
@@ -13,6 +14,7 @@
 #include "Render/TextRenderComponent.h"
 #include "Render/TextureRenderTargetCube.h"
 
+#include "World/PrimitiveComponent.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
@@ -276,6 +278,50 @@ void GatherFog(const UExponentialHeightFogComponent& Fog, FRenderScene& Out)
     Out.Fog.StartDistance = Fog.StartDistance;
     Out.Fog.Color = Fog.FogInscatteringColor;
 }
+// 1 with the camera inside the volume's box (its parent's), falling to 0 over BlendRadius outside it.
+float PostProcessWeight(const UPostProcessComponent& Post, const FVector& ViewLocation)
+{
+    if (Post.bUnbound)
+    {
+        return 1.0f;
+    }
+    const auto* Bounds = Cast<UPrimitiveComponent>(Post.GetAttachParent());
+    FCollisionGeometry Shape;
+    if (!Bounds || !Bounds->GetCollisionGeometry(Shape) || Shape.Kind != ECollisionShapeKind::Box)
+    {
+        return 0.0f;
+    }
+    const FTransform& Frame = Bounds->GetComponentTransform();
+    const FVector Half = Shape.Scaled(Frame.GetScale3D()).BoxHalfExtent;
+    const FVector Local = Frame.GetRotation().UnrotateVector(ViewLocation - Frame.GetLocation());
+    const FVector Outside(std::max(std::abs(Local.X) - Half.X, 0.0), std::max(std::abs(Local.Y) - Half.Y, 0.0),
+                          std::max(std::abs(Local.Z) - Half.Z, 0.0));
+    const double Distance = Outside.Size();
+    if (Distance <= 0.0)
+    {
+        return 1.0f;
+    }
+    return Post.BlendRadius > 0.0f ? static_cast<float>(std::clamp(1.0 - Distance / Post.BlendRadius, 0.0, 1.0)) : 0.0f;
+}
+
+// Only the exposure bias is drawn: this renderer's light is not in physical units, so it has no
+// EV100 to hold. The volume of highest priority the camera is in or near decides.
+void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Where, FRenderScene& Out)
+{
+    const float Bias = Post.Settings.AutoExposureBias;
+    if (!Post.Settings.bOverride_AutoExposureBias || !std::isfinite(Bias) || !std::isfinite(Post.Priority) ||
+        (Out.bHasExposure && Post.Priority <= Out.ExposurePriority))
+    {
+        return;
+    }
+    const float Weight = PostProcessWeight(Post, Where.ViewLocation);
+    if (Weight > 0.0f)
+    {
+        Out.ExposureStops = std::clamp(Bias, -10.0f, 10.0f) * Weight;
+        Out.ExposurePriority = Post.Priority;
+        Out.bHasExposure = true;
+    }
+}
 } // namespace
 
 namespace VNScene
@@ -322,6 +368,10 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             else if (const auto* Fog = Cast<UExponentialHeightFogComponent>(Component); Fog && IsLive(*Fog))
             {
                 GatherFog(*Fog, Out);
+            }
+            else if (const auto* Post = Cast<UPostProcessComponent>(Component); Post && IsLive(*Post))
+            {
+                GatherPostProcess(*Post, Where, Out);
             }
         }
     }

@@ -118,6 +118,26 @@ TEST_F(FOpenGLRendererTest, DrawsSkyAboveAndATintedCubeWhereItIsProjected)
     EXPECT_EQ(Renderer->GetStats().MeshesDrawn, 1);
 }
 
+TEST_F(FOpenGLRendererTest, ExposureStopsBrightenOrDarkenTheWholePicture)
+{
+    AddCube(FVector(500, 0, 0), FLinearColor(0.3f, 0.3f, 0.3f));
+    AddHaze(FVector(300, -100, 60), 200.0, 0.6f);
+    int Cube[3] = {};
+    int Haze[3] = {};
+    const float Stops[3] = {-1.0f, 0.0f, 1.0f};
+    for (int Index = 0; Index < 3; ++Index)
+    {
+        Scene.ExposureStops = Stops[Index];
+        const FImage Image = Draw();
+        Cube[Index] = Brightness(Image.GetPixel(160, 90));
+        Haze[Index] = Brightness(Image.GetPixel(160, 40));
+    }
+    EXPECT_LT(Cube[0] + 20, Cube[1]) << "a stop down is darker";
+    EXPECT_LT(Cube[1] + 20, Cube[2]) << "a stop up is brighter";
+    EXPECT_LT(Haze[0], Haze[1]) << "clouds too";
+    EXPECT_LT(Haze[1], Haze[2]) << "clouds too";
+}
+
 TEST_F(FOpenGLRendererTest, CullsWhatIsOutsideTheView)
 {
     AddCube(FVector(500, 0, 0), FLinearColor::White);

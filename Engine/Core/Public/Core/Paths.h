@@ -41,4 +41,7 @@ struct FPaths
     // True for a single plain file-name component, safe to build from outside input
     // (player ids): not empty, no '/', '\' or NUL, not "." or "..", at most 255 bytes.
     static bool IsSafeFileName(std::string_view Name);
+    // The file under the Content folder that an asset path "/Game/<folders>/<file>.<object>" of safe
+    // names stands for, with Extension (".gltf") appended to <file>; empty for any other text.
+    static std::string ContentFileOf(std::string_view AssetPath, std::string_view Extension);
 };

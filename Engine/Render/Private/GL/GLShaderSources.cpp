@@ -6,9 +6,10 @@ namespace
 {
 #define VN_GLSL_HEADER "#version 330 core\n"
 #define VN_GLSL_SRGB                                                                                               \
+    "uniform float uExposureStops;\n"                                                                              \
     "vec3 ToSRGB(vec3 C)\n"                                                                                        \
     "{\n"                                                                                                          \
-    "    C = clamp(C, 0.0, 1.0);\n"                                                                                \
+    "    C = clamp(C * exp2(uExposureStops), 0.0, 1.0);\n"                                                         \
     "    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));\n"             \
     "}\n"
 } // namespace

@@ -228,6 +228,7 @@ int32 FGLVolumes::Draw(const FRenderScene& Scene, const FSceneView& View, const 
     GL.glUniform1i(Program.Uniform("uSceneDepth"), 1);
     GL.glUniform1i(Program.Uniform("uVolume"), 2);
     GL.glUniform1i(Program.Uniform("uSteps"), MarchSteps);
+    GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
     GL.glDisable(GL_DEPTH_TEST);
     GL.glDepthMask(GL_FALSE);
     GL.glEnable(GL_BLEND);

@@ -252,6 +252,7 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     }
     GL.glUniformMatrix4fv(SkyProgram.Uniform("uViewToWorld"), 1, GL_FALSE, ViewToWorld.M);
     GL.glUniform2f(SkyProgram.Uniform("uInverseFocal"), static_cast<float>(SideTanX), static_cast<float>(SideTanY));
+    GL.glUniform1f(SkyProgram.Uniform("uExposureStops"), Scene.ExposureStops);
     SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith);
     SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon);
     SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon);
@@ -268,6 +269,7 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     FGLApi& GL = GetGL();
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     GL.glUniformMatrix4fv(Program.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
+    GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient);

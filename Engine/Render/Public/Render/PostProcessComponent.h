@@ -1,7 +1,9 @@
 // UPostProcessComponent: view settings that apply while the camera is inside the
 // box of its parent (a UBoxComponent) or everywhere when unbound. Only the
-// exposure overrides are kept; this renderer records them and draws with its
-// fixed exposure, so they change nothing on screen yet.
+// exposure overrides are kept. The renderer draws the exposure bias (stops) of
+// the volume of highest priority the camera is in, blended in over BlendRadius
+// outside its box; the brightness limits are recorded only, since this renderer
+// never adapts its exposure and its light has no physical scale to hold one to.
 #pragma once
 #include "World/SceneComponent.h"
 

@@ -2,7 +2,7 @@
 # Runs a dedicated server with -StatusFile=, expects the status line at once
 # (players 0, the configured 16 seats, the current Unix seconds, no line end)
 # and again after each short period (-StatusFileSeconds=), then sends SIGTERM
-# and expects a clean exit with the game mode's end of play.
+# and expects a clean exit with the game mode's end of play; it loads no materials.
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
@@ -34,4 +34,5 @@ code=$?
 cat "$log"
 [[ $code -eq 0 ]] || { echo "exit status $code"; exit 1; }
 grep -q "Opened Overworld as DedicatedServer" "$log" && grep -q "Exit requested: signal" "$log" &&
-  grep -q "End of play in Overworld (0 players)" "$log" && grep -q "Shutting down after" "$log"
+  grep -q "End of play in Overworld (0 players)" "$log" && grep -q "Shutting down after" "$log" &&
+  ! grep -q "materials of the content loaded" "$log"  # a server draws nothing, so it loads no material

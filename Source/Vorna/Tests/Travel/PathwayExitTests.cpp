@@ -10,6 +10,8 @@
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/PostProcessComponent.h"
+#include "Render/SceneGather.h"
+#include "Render/SceneView.h"
 #include "Render/StaticMeshComponent.h"
 
 #include "World/World.h"
@@ -161,6 +163,32 @@ TEST_F(FPathwayExitTest, TheExposureBoxReachesTenMetresBeyondTheCorridorAndPinsT
     Pathway->BuildFromSize(FVector(10000.0, 600.0, 400.0));
     EXPECT_EQ(FindPart<UActorComponent>(*Pathway, "ExposureVolume"), nullptr);
     EXPECT_EQ(FindPart<UActorComponent>(*Pathway, "Exposure"), nullptr);
+}
+
+TEST_F(FPathwayExitTest, TheCameraInsideTheExposureBoxTakesItsCompensationBlendedAtTheEdge)
+{
+    // A 100 m corridor 6 m wide and 4 m high: the box reaches to x = 11000 cm, its blend 200 cm past that.
+    AVNPathway* Pathway = Spawn(ENetMode::Standalone);
+    Pathway->BuildFromSize(FVector(10000.0, 600.0, 400.0));
+    const struct
+    {
+        FVector Eye;
+        float Stops;
+    } Cases[] = {
+        {FVector(5000.0, 0.0, 170.0), -0.5f},
+        {FVector(10990.0, 0.0, 170.0), -0.5f},
+        {FVector(11100.0, 0.0, 170.0), -0.25f},
+        {FVector(11300.0, 0.0, 170.0), 0.0f},
+        {FVector(5000.0, 0.0, 50000.0), 0.0f},
+    };
+    for (const auto& Case : Cases)
+    {
+        FMinimalViewInfo Eye;
+        Eye.Location = Case.Eye;
+        FRenderScene Scene;
+        VNScene::GatherScene(*Pathway->GetWorld(), FSceneView::Make(Eye, 320, 180), Scene);
+        EXPECT_NEAR(Scene.ExposureStops, Case.Stops, 1e-4) << Case.Eye.ToString();
+    }
 }
 
 TEST_F(FPathwayExitTest, ADedicatedServerBuildsTheSamePartsWithoutTheVisualEnd)

@@ -9,6 +9,7 @@
 #include "Vorna/Travel/Planning/VNCorridorPlanner.h"
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 #include "Vorna/Travel/VNBarrier.h"
+#include "Vorna/Travel/VNGateway.h"
 
 #include "Render/LightComponents.h"
 #include "Render/Material.h"
@@ -25,7 +26,7 @@
 #include <algorithm>
 
 VN_IMPLEMENT_CLASS(AVNPathway, VN_FIELD(BuiltRequest), VN_FIELD(BuildStamp), VN_FIELD(BuiltSize), VN_FIELD(OpenGates),
-    VN_FIELD(TileFallAt), VN_FIELD(WaveStarts))
+    VN_FIELD(TileFallAt), VN_FIELD(WaveStarts), VN_FIELD(LeadsTo))
 // The request and stamp come before the size: every value of one update is in place before a notify runs.
 VN_REPLICATION(AVNPathway,
     VN_REP(BuiltRequest),
@@ -33,7 +34,8 @@ VN_REPLICATION(AVNPathway,
     VN_REP(BuiltSize).Notify(&ThisClass::OnRep_BuiltSize),
     VN_REP(OpenGates).Notify(&ThisClass::OnRep_OpenGates),
     VN_REP(TileFallAt),
-    VN_REP(WaveStarts).Notify(&ThisClass::OnRep_WaveStarts))
+    VN_REP(WaveStarts).Notify(&ThisClass::OnRep_WaveStarts),
+    VN_REP(LeadsTo).Notify(&ThisClass::OnRep_LeadsTo))
 
 AVNPathway::AVNPathway()
 {

@@ -187,6 +187,11 @@ void AVNPathway::ShowDestinationView()
     }
 }
 
+void AVNPathway::OnRep_LeadsTo()
+{
+    ShowDestinationView();
+}
+
 AVNGateway* AVNPathway::GetLeadsTo() const
 {
     return LeadsTo.Get();

@@ -1,9 +1,9 @@
 // AVNPathway: the corridor a trip runs through, one actor per trip far below the
 // overworld. The server plans and builds it from a request; only the request, the
-// size and a build stamp replicate, and every client builds the same boxes again
-// from them. The actor owns every component a build made (Parts) and destroys
-// exactly those when it clears. Creatures and the barrier it spawned are weak:
-// they may go elsewhere first.
+// size, a build stamp and the gateway it leads to replicate, and every client
+// builds the same boxes again from them. The actor owns every component a build
+// made (Parts) and destroys exactly those when it clears. Creatures and the
+// barrier it spawned are weak: they may go elsewhere first.
 //
 // Its hazards (blades, spinning bars, rift bars, crumbling tiles, pressure gates,
 // collapse waves) move on every machine from the hazard clock, the server's world
@@ -130,6 +130,8 @@ public:
     // The gateway the corridor leads to; the far-end portal shows its captured view when both exist.
     void SetLeadsTo(AVNGateway* Gateway);
     AVNGateway* GetLeadsTo() const;
+    // A client's far end learns its destination; before the build there is no portal to show it yet.
+    void OnRep_LeadsTo();
 
     const std::vector<UActorComponent*>& GetParts() const { return Parts; }
     const FVNCorridorPlan& GetPlan() const { return Plan; }
@@ -261,6 +263,7 @@ private:
     std::vector<UActorComponent*> Parts;
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;
+    // Replicated: a placed gateway, found on each client by its name.
     TWeakObjectPtr<AVNGateway> LeadsTo;
     // Server: the hazard time of each actor's last accepted hit, and each player's count.
     // Few actors at a time, so plain lists; gone actors are dropped as new ones join.
