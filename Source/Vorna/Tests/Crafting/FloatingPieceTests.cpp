@@ -5,6 +5,7 @@
 #include "SmithyTestWorld.h"
 
 #include "Framework/PlayerController.h"
+#include "Render/CameraComponent.h"
 #include "Render/ProceduralMeshComponent.h"
 
 namespace
@@ -51,6 +52,13 @@ TEST_F(FFloatingPieceTest, TheCopyFloatsOnlyWhileItsOwnSmithWorksTheBar)
     WorkAt(EVNStation::Anvil);
     EXPECT_TRUE(Floats()) << "at the anvil";
     EXPECT_TRUE(Bar()->ShownLocation().Equals(Copy.GetComponentLocation(), 1e-6));
+    Smith->ToggleInspect();
+    ASSERT_TRUE(Smith->bInspecting);
+    Step(1);
+    EXPECT_NEAR(FVector::Dist(Smithy->AnvilCamera->GetComponentLocation(), Copy.GetComponentLocation()), Smith->OrbitDistance, 0.01)
+        << "inspection orbits the bar where this machine shows it";
+    Smith->ToggleInspect();
+    ASSERT_FALSE(Smith->bInspecting);
 
     Forging().bFloatingPiece = false;
     Step(1);
