@@ -17,6 +17,7 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/MathUtil.h"
 #include "Core/StringUtil.h"
 
 #include <algorithm>
@@ -307,16 +308,45 @@ void AVNWorkpiece::PlaceAtSpot()
     {
         return;
     }
-    if (Spot == EVNWorkSpot::Anvil)
+    // Worked on its spot: on the anvil, or at the wheel before the quench with the floating piece.
+    const bool bPosedAtWheel = Spot == EVNWorkSpot::Grinder && !bQuenched && GetDefault<UVNForgingSettings>()->bFloatingPiece;
+    if (Spot == EVNWorkSpot::Anvil || bPosedAtWheel)
     {
         const APawn* Pawn = Cast<APawn>(Smith);
         const UVNSmithComponent* Local = Pawn && Pawn->IsLocallyControlled() ? Pawn->FindComponentByClass<UVNSmithComponent>() : nullptr;
         const FVNBarPose& Shown = Local ? Local->LocalPose : Pose;
         const FTransform PoseFrame(FRotator(0.0, Shown.Yaw + 90.0, 0.0), FVector(Shown.X, Shown.Y, BarHalfHeight + 0.05));
-        SetActorTransform(PoseFrame * At->SpotTransform(EVNStation::Anvil));
+        const float Roll = Local ? Local->RollAngle : (Shown.bOnEdge ? (Shown.bOtherEdge ? -90.0f : 90.0f) : 0.0f);
+        SetActorTransform(RollFrame(Roll) * PoseFrame * At->SpotTransform(bPosedAtWheel ? EVNStation::Grinder : EVNStation::Anvil));
         return;
     }
     SetActorTransform(At->RestTransform(Spot == EVNWorkSpot::Furnace ? EVNStation::Furnace : EVNStation::Grinder));
+}
+
+FTransform AVNWorkpiece::RollFrame(float Roll) const
+{
+    if (!(std::abs(Roll) > 1e-8f))
+    {
+        return FTransform::Identity;
+    }
+    // Lifted until the edge rests where the face lay: the metal's widest reach across, cm.
+    const float MinThickness = GetDefault<UVNForgingSettings>()->MinThickness;
+    const FVNMetalSpan Span = Grid.FindMetalSpan(MinThickness);
+    double Reach = 0.0;
+    for (int32 J = 0; Span.bAny && J < Grid.Across; ++J)
+    {
+        for (int32 I = Span.First; I <= Span.Last; ++I)
+        {
+            if (Grid.HasMetal(I, J, MinThickness))
+            {
+                Reach = std::max(Reach, std::abs(Grid.CellY(J)) * 100.0);
+                break;
+            }
+        }
+    }
+    const double Tilt = FMath::DegreesToRadians(std::abs(static_cast<double>(Roll)));
+    const double Half = BarHalfHeight;
+    return FTransform(FRotator(0.0, 0.0, Roll), FVector(0.0, 0.0, Half * std::cos(Tilt) + Reach * std::sin(Tilt) - Half));
 }
 
 void AVNWorkpiece::TellOwner(const std::string& Text, float Seconds) const

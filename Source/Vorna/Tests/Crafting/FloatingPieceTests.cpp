@@ -117,3 +117,36 @@ TEST_F(FFloatingPieceTest, AtTheWheelTheCopyFloatsOnlyBeforeTheQuench)
     WorkAt(EVNStation::Grinder);
     EXPECT_FALSE(Floats()) << "a quenched bar is ground at the wheel itself";
 }
+
+TEST_F(FFloatingPieceTest, ABarRolledOntoItsEdgeRestsOnThatEdge)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    WorkAt(EVNStation::Anvil);
+    const AVNWorkpiece& Piece = *Bar();
+    const double Flat = Piece.GetActorLocation().Z;
+    EXPECT_NEAR(Flat, Smithy->AnvilSpotTransform().GetLocation().Z + Piece.BarHalfHeight + 0.05, 1e-6) << "a flat bar is not lifted";
+    // The widest reach of the metal across the bar, from its middle line.
+    double Reach = 0.0;
+    for (int32 J = 0; J < Piece.Grid.Across; ++J)
+    {
+        for (int32 I = 0; I < Piece.Grid.Along; ++I)
+        {
+            if (Piece.Grid.HasMetal(I, J, Forging().MinThickness))
+            {
+                Reach = std::max(Reach, std::abs(Piece.Grid.CellY(J)) * 100.0);
+            }
+        }
+    }
+    ASSERT_GT(Reach, Piece.BarHalfHeight);
+    for (const float Roll : {90.0f, -90.0f})
+    {
+        // Left on an edge, the floating piece settles there.
+        Smith->RollAngle = Roll;
+        Smith->LocalPose.bOnEdge = true;
+        Smith->LocalPose.bOtherEdge = Roll < 0.0f;
+        Step(30);
+        ASSERT_FLOAT_EQ(Smith->RollAngle, Roll);
+        EXPECT_NEAR(Piece.GetActorLocation().Z - Flat, Reach - Piece.BarHalfHeight, 1e-3) << "roll " << Roll;
+        EXPECT_NEAR(std::abs(FVector::DotProduct(Piece.GetActorUpVector(), FVector(0, 0, 1))), 0.0, 1e-6) << "on its edge";
+    }
+}

@@ -100,6 +100,8 @@ private:
     void OnRep_GrindLayout();
     void StepHeatAndBurn(float DeltaSeconds, const FVNForgeMaterial& Metal);
     void PlaceAtSpot();
+    // The bar turned Roll degrees onto an edge (none at 0), lifted so that edge rests where its face lay.
+    FTransform RollFrame(float Roll) const;
     // Shows or hides the floating copy and carries the bar's pose into the floating view.
     void UpdateFloating();
     // The station the bar is worked at from its spot: the anvil, or the wheel before the quench.
