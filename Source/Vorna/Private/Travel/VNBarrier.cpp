@@ -2,6 +2,7 @@
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Framework/GameStateBase.h"
 #include "Physics/CollisionProfiles.h"
@@ -152,6 +153,10 @@ void AVNBarrier::OnHit(float /*Damage*/, AActor* /*Instigator*/)
 
 void AVNBarrier::OnBroken(AActor* /*Instigator*/)
 {
+    if (!bDown)
+    {
+        VN_LOG(LogVornaTravel, Log, "A barrier was shot down");
+    }
     bDown = true;
     StopBlocking();
 }

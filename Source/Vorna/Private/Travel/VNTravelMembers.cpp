@@ -144,6 +144,9 @@ void UVNTravelSubsystem::OnMemberDowned(ACharacter* Character)
         return;
     }
     Combat->SetDownedUntil(Traveller->WorldSeconds() + Settings->DownedSeconds);
+    // The server's log shows downs and revivals: an operator (and a test) sees them nowhere else.
+    VN_LOG(LogVornaTravel, Log, "%s is down: %.0f s for a party mate to revive them", VNTravellerName(Character).c_str(),
+           Settings->DownedSeconds);
     const std::string Line = VNPrintf("%s is down: hold E beside them to revive them.", VNTravellerName(Character).c_str());
     for (const FVNTripMember& Member : Trip->Members)
     {
@@ -199,6 +202,7 @@ void UVNTravelSubsystem::TickDowned(FVNTrip& Trip, float DeltaSeconds)
         // Never back at 0: a member up with no health could be neither hurt nor downed again.
         UVNHealthComponent* Health = PartOf<UVNHealthComponent>(Downed);
         Health->SetCurrent(std::max(Health->Max * Settings->ReviveHealth, 1.0f));
+        VN_LOG(LogVornaTravel, Log, "%s brought %s back", VNTravellerName(Reviver).c_str(), VNTravellerName(Downed).c_str());
         TravellerOf(Downed)->ShowMessage(VNPrintf("%s brought you back.", VNTravellerName(Reviver).c_str()), 3.0f);
         TravellerOf(Reviver)->ShowMessage(VNPrintf("You brought %s back.", VNTravellerName(Downed).c_str()), 3.0f);
     }

@@ -268,6 +268,7 @@ void UVNTravelSubsystem::TickBarriers(FVNTrip& Trip, float DeltaSeconds)
     }
     if (Front && Pathway->SpawnBarrier(DangerOf(Trip), Front->GetActorLocation()))
     {
+        VN_LOG(LogVornaTravel, Log, "A barrier rose ahead of %s", VNTravellerName(Front).c_str());
         for (const FVNTripMember& Member : Trip.Members)
         {
             TravellerOf(Member.Character.Get())->ShowMessage("A barrier closes the way ahead: shoot it down.", 3.0f);

@@ -127,6 +127,32 @@ FFakeCharacter* FFakeServiceWorld::FindCharacter(const std::string& Username, co
     return nullptr;
 }
 
+FFakeCharacter* FFakeServiceWorld::FindCharacterById(const std::string& Id)
+{
+    for (auto& [Username, Account] : Accounts)
+    {
+        if (FFakeCharacter* Character = FindCharacter(Username, Id))
+        {
+            return Character;
+        }
+    }
+    return nullptr;
+}
+
+void FFakeServiceWorld::KeepRecord(const std::string& Id, const std::string& Body)
+{
+    PlayerRecords[Id] = Body;
+    if (FFakeCharacter* Character = FindCharacterById(Id))
+    {
+        Character->RecordJson = Body;
+        Character->Level = LevelOf(Body);
+    }
+    if (OnRecordKept)
+    {
+        OnRecordKept(Id, Body);
+    }
+}
+
 FFakeAccountService::FFakeAccountService(std::shared_ptr<FFakeServiceWorld> InWorld) : World(std::move(InWorld))
 {
     Server.SetHandler([this](const FFakeRequest& Request) { return Answer(Request); });
@@ -216,8 +242,7 @@ FFakeReply FFakeAccountService::Answer(const FFakeRequest& Request)
         }
         if (Method == "PUT")
         {
-            Character->RecordJson = Request.Body;
-            Character->Level = LevelOf(Request.Body);
+            World->KeepRecord(*Id, Request.Body);
             return Json(200, FPlainJson::object());
         }
         return Character->RecordJson ? FFakeReply(200, *Character->RecordJson) : Error(404, "No record yet");
@@ -263,11 +288,20 @@ FFakeReply FFakePlayerService::Answer(const FFakeRequest& Request)
                                     {"username", Username},
                                     {"record", ParseBody(Record)}});
     }
+    if (Request.Method == "POST" && Request.Path == "/obstacle-runs")
+    {
+        World->ObstacleRuns.push_back(Request.Body);
+        if (World->OnRunsKept)
+        {
+            World->OnRunsKept(Request.Body);
+        }
+        return Json(200, FPlainJson::object());
+    }
     if (const std::optional<std::string> Id = Middle(Request.Path, "/players/", ""))
     {
         if (Request.Method == "PUT")
         {
-            World->PlayerRecords[*Id] = Request.Body;
+            World->KeepRecord(*Id, Request.Body);
             return Json(200, FPlainJson::object());
         }
         const auto Found = World->PlayerRecords.find(*Id);

@@ -8,6 +8,7 @@
 #pragma once
 #include "FakeHttpServer.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,11 @@ public:
     std::map<std::string, std::string> PlayerRecords;                       // player id -> body as sent
     std::string PlayerServiceToken = "service-token";
     int NextNumber = 1;
+    // Told of every record either service keeps (player id, body as sent), under the lock.
+    std::function<void(const std::string&, const std::string&)> OnRecordKept;
+    // The bodies of the obstacle-run batches the player service took, and who is told of each.
+    std::vector<std::string> ObstacleRuns;
+    std::function<void(const std::string&)> OnRunsKept;
 
     // Answers in place of the route (method and decoded path) until cleared.
     void Script(const std::string& Method, const std::string& Path, FFakeReply Reply);
@@ -48,6 +54,11 @@ public:
 
     std::string NewToken(const std::string& Username);
     FFakeCharacter* FindCharacter(const std::string& Username, const std::string& Id);
+    // The character of that id on any account, or null.
+    FFakeCharacter* FindCharacterById(const std::string& Id);
+    // Keeps a character's record as one services' store does: the player service's copy is the one a
+    // ticket's seat carries, and the account's list shows its level.
+    void KeepRecord(const std::string& Id, const std::string& Body);
 
 private:
     std::map<std::string, FFakeReply> Scripts;

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The game played as its players and its operator meet it, through real
+# processes only: the fake account and player services on real HTTP, a
+# dedicated server keeping its players in the player service, and two headless
+# clients driven by their autoplay scripts and console commands.
+#  1. Each client signs in (making its account), makes a character and joins
+#     the server with a join ticket; the status file counts both players. One
+#     player sets their level (the game has no levelling yet).
+#  2. An admin's change of a setting reaches every client.
+#  3. The two form a party, gather at Stonegate and walk a generated corridor
+#     with crumbling paths to Old Mill, firing bolts all the way: one is
+#     brought down and the other revives them, a barrier rises ahead and the
+#     bolts shoot it down; both arrive, both discovered Old Mill on the way,
+#     and the player service holds each player's runs over the crumbling paths.
+#  4. SIGTERM: the server saves both players and exits 0; the player service's
+#     log shows each record with its level and Old Mill in it.
+#  5. The server starts again; both sign in, join again and are seated with
+#     the progress they made.
+# The project is the shipped one, except for a short corridor whose only
+# obstacles are crumbling paths (with tiles that hold long enough to walk
+# across) and one barrier a bolt breaks, with no creatures, waves or wall drops.
+# (With creatures in the corridor too, the bolts meet them and the barrier
+# stands: the party never arrives.)
+set -u
+game="$1"
+services_program="$2"
+source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export ADMIN_PASSWORD="staff only" PLAYER_SERVICE_TOKEN="e2e-service-token" VORNA_TEST_PASSWORD="e2e-password"
+status="$dir/status.json"
+services_log="$dir/services.log"
+
+project="$dir/project"
+mkdir -p "$project/Config"
+ln -s "$root/Content" "$project/Content"
+cp "$root/Config/DefaultEngine.ini" "$project/Config/"
+walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Weight=1)),CreatureScale=1,bChaseWave=False)'
+sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
+  -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' \
+  -e 's/^(bSpawnCreatures|bWaves|bWallTouch)=.*/\1=False/' \
+  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=13/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/' \
+  "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
+[[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
+export VORNA_PROJECT_DIR="$project"
+
+"$services_program" >"$services_log" 2>&1 &
+services=$!
+pids+=("$services")
+await 50 grep -q "Player service at" "$services_log" || fail "the fake services never said where they listen"
+accounts_url=$(sed -n 's/^Account service at //p' "$services_log")
+players_url=$(sed -n 's/^Player service at //p' "$services_log")
+
+seen() { grep -qF -- "$1" "$log"; }
+counted() { grep -q "\"players\": $1," "$status" 2>/dev/null; }
+serve() {
+  log="$dir/$1.log"
+  start_server "$1" -PlayerStore=Http "-PlayerServiceUrl=$players_url" "-StatusFile=$status" -StatusFileSeconds=0.2
+}
+# account_client <log name> <account> <script>: a headless client with no map (the title screen)
+# of its own Saved folder per account, driven by its script; its id in $pid_<log name>.
+account_client() {
+  VORNA_SAVED_DIR="$dir/Saved-$2" "$game" -nullrhi "-AccountServiceUrl=$accounts_url" "-VornaAutoplay=\"$3\"" \
+    >"$dir/$1.log" 2>&1 &
+  pids+=("$!")
+  eval "pid_$1=$!"
+}
+# Signs in (making the account the first time) and takes the character to the server; the
+# steps after it run 2 s after the server's map opened (opening it ends the wait).
+join_as() { echo "VornaSignIn $1; wait 1; ${2:+VornaNewCharacter $3; wait 1; }VornaPlayAs $3 127.0.0.1:$port; wait 30"; }
+# seated <name> <account> <level> <places discovered>, the last two as patterns.
+seated() { grep -qE "LogVornaJoin: .* joined as $1 \(.+, account $2\): level $3, $4 gateways discovered$" "$log"; }
+quit_clients() {
+  kill -INT "$@"
+  for pid in "$@"; do
+    await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "a client did not quit"
+    wait "$pid" || fail "a client quit with status $?"
+  done
+}
+
+# 1. Accounts, characters, join tickets; the status file.
+serve server
+# The first Go to waits for the server's navigation, so the stay by Old Mill comes after it.
+to_stonegate="VornaAdminLogin staff only; wait 0.5; VornaAdminGoto Stonegate; wait 3; VornaAdminGoto Old Mill; wait 1.5; \
+VornaAdminGoto Stonegate; wait 0.5"
+# Every half second: back to Stonegate, a push ahead (+X) and a bolt ahead. Before the trip the push
+# stays inside the gathering ring; inside the corridor the admin's Go to is refused, so the
+# pushes walk the player along it to the far end.
+walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; wait 0.5; %.0s" $(seq 1 110); }
+# Inside the corridor Wren stands by Oska holding E for 10 s (from about 1 s after the gather's 5 s);
+# Oska answers the invitation without moving, and is brought down about 3 s into that stay.
+stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 20); }
+stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
+account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
+VornaUseGateway Stonegate; wait 6; $(stand_by)$(walk)"
+account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
+$(stay)VornaKillMe; wait 8; $(walk)"
+await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
+await 150 seated Oska bob 1 0 || fail "step 1: Oska (account bob) was not seated on the server"
+await 30 counted 2 || fail "step 1: the status file did not count both players: $(cat "$status")"
+grep -q "LogVornaAdminLogin: VornaSignIn: made and signed in as ann" "$dir/Ann.log" || fail "step 1: ann's account was not made"
+grep -q "LogVornaAdminLogin: VornaNewCharacter Oska: made" "$dir/Bob.log" || fail "step 1: Oska was not made"
+
+# 2. The admin's change, applied by every client.
+await 100 seen "LogVornaAdmin: Oska changed Player.WalkSpeed 6 -> 7 (1 settings changed now)" ||
+  fail "step 2: the server did not log the admin's change"
+for client in Ann Bob; do
+  await 50 grep -q "LogVornaAdmin: Copied the server's settings (1 changed there): Player.WalkSpeed = 7" "$dir/$client.log" ||
+    fail "step 2: $client's game did not apply the server's change"
+done
+
+# 3. A party, a gather, a corridor, bolts and both arrivals.
+arrived() { grep -qE "LogVornaTravel: $1 left the trip to Old Mill: arrived " "$log"; }
+await 200 seen "LogVornaPlayer: Oska joined the party of Wren (2 in it now)" || fail "step 3: the server never formed the party"
+await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail "step 3: the trip never started"
+counted 2 || fail "step 3: the status file did not count both players during the trip: $(cat "$status")"
+await 300 arrived Wren || fail "step 3: Wren never arrived"
+await 100 arrived Oska || fail "step 3: Oska never arrived"
+seen "LogVornaTravel: A barrier rose ahead of " || fail "step 3: no barrier rose in the corridor"
+seen "LogVornaTravel: A barrier was shot down" || fail "step 3: the barrier was never shot down"
+seen "LogVornaTravel: Oska is down: 30 s for a party mate to revive them" || fail "step 3: Oska was never downed"
+seen "LogVornaTravel: Wren brought Oska back" || fail "step 3: Wren never revived Oska"
+grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Wren, Oska|Oska, Wren)$" "$log" ||
+  fail "step 3: the trip did not take both players"
+for name in Wren Oska; do
+  seen "LogVornaTravel: $name discovered Old Mill" || fail "step 3: $name never discovered Old Mill"
+done
+# Each player's runs over the crumbling paths reached the player service, with their measures
+# (runs name the player as a player kept by name would be kept, not by the character's id).
+runs=$(sed -n 's/^Kept obstacle runs: //p' "$services_log" | jq -s '[.[].runs[]]')
+for name in Wren Oska; do
+  jq -e --arg who "$name" 'any(.[]; .playerId == $who and .obstacle == "CrumblingPath" and .cleared and .partySize == 2
+    and .zone == "Overworld" and .clearSeconds > 0)' <<<"$runs" >/dev/null ||
+    fail "step 3: the player service has no cleared crumbling path of $name: $runs"
+done
+
+# 4. SIGTERM with both still on: each record saved to the player service, progress and all.
+kill -TERM "$server"
+await 100 bash -c "! kill -0 $server 2>/dev/null" || fail "step 4: the server did not stop within its flush limit"
+wait "$server" || fail "step 4: the server stopped with status $?"
+for name in Wren Oska; do
+  id=$(grep -oE "joined as $name \([^,]+," "$log" | head -1 | sed -E 's/.*\((.*),/\1/')
+  [[ -n "$id" ]] || fail "step 4: no character id of $name in the server's log"
+  kept=$(sed -n "s/^Kept the record of $id: //p" "$services_log" | tail -n 1)
+  [[ -n "$kept" ]] || fail "step 4: the player service never kept $name's record"
+  level=$([[ $name == Wren ]] && echo 3 || echo 1)
+  jq -e --argjson level "$level" '.level == $level and (.discovered | tostring | contains("gw_old_mill")) and (.savedAt | length > 0)' <<<"$kept" >/dev/null ||
+    fail "step 4: $name's last record in the player service lacks the progress made: $kept"
+done
+quit_clients "$pid_Ann" "$pid_Bob"
+
+# 5. The next start: both sign in again, join and find Old Mill in their records.
+serve server2
+account_client Ann2 ann "$(join_as ann "" Wren)"
+account_client Bob2 bob "$(join_as bob "" Oska)"
+for seat in "Wren ann 3" "Oska bob 1"; do
+  await 150 seated $seat '[1-9][0-9]*' || fail "step 5: ${seat%% *} was not seated again with the level and places of the record"
+done
+await 30 counted 2 || fail "step 5: the status file did not count both players again: $(cat "$status")"
+quit_clients "$pid_Ann2" "$pid_Bob2"
+kill -TERM "$server"
+wait "$server" || fail "step 5: the server stopped with status $?"
+kill -TERM "$services"
+wait "$services" || fail "the fake services stopped with status $?"
+grep -q "The player service answered POST /join-tickets/redeem" "$services_log" || fail "no ticket was ever redeemed"
+echo "two players signed up, joined, took a setting, travelled to Old Mill past a barrier and through a revival, were saved at SIGTERM and found it all again"
