@@ -2,10 +2,15 @@
 // flat ground and through the field of 1,000 boxes (it runs into boxes, slides
 // along them and climbs the low ones). Beside it, in the same run and scene,
 // Bullet's own btKinematicCharacterController with the same capsule, step
-// height and walking speed.
+// height and walking speed. Both take the same steps through the field; beside
+// the cost, each reports how far it got per step, how often it was held, and how
+// often it ended a step inside a box.
 #include "BoxFieldScene.h"
 
 #include "Movement/Character.h"
+
+#include "World/CollisionScene.h"
+#include "World/CollisionShape.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
@@ -14,12 +19,16 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
 constexpr float FrameTime = 1.0f / 60.0f;
 constexpr double WalkRadius = 1000.0;
 constexpr double WalkSpeed = 600.0;
+// Both walkers take the same steps through the field (about five and a half minutes of walking),
+// so their stuck shares compare the same path of wishes, not how fast each is.
+constexpr int64 BoxFieldSteps = 20000;
 
 // The walking direction at a frame: round the circle in about 10 s.
 FVector DirectionAt(int64 Frame)
@@ -28,12 +37,38 @@ FVector DirectionAt(int64 Frame)
     return FVector(-std::sin(Angle), std::cos(Angle), 0.0);
 }
 
-// How far the walker got per step, and how often it did not move at all.
-void ReportProgress(benchmark::State& State, double Travelled, int64 Stuck)
+// How deep into a box a walker may end a step before it counts as inside, cm.
+constexpr double InsideTolerance = 0.1;
+
+// How many of the walker's step ends (capsule centres) leave the capsule more than the tolerance
+// inside a box of the field, by our collision scene: a walker that never enters a box has none.
+int64 CountInside(const std::vector<FVector>& Ends)
+{
+    UWorld* World = MakeBenchWorld(true);
+    const UCollisionScene* Scene = UCollisionScene::Get(World);
+    const FCollisionShape Shrunk = FCollisionShape::MakeCapsule(VNMovementDefaults::CapsuleRadius - InsideTolerance,
+                                                                VNMovementDefaults::CapsuleHalfHeight - InsideTolerance);
+    int64 Inside = 0;
+    for (const FVector& End : Ends)
+    {
+        Inside += Scene->OverlapBlockingTestByChannel(End, FQuat::Identity, ECollisionChannel::Pawn, Shrunk) ? 1 : 0;
+    }
+    World->DestroyWorld();
+    return Inside;
+}
+
+// How far the walker got per step, how often it did not move at all, and (in the box field) how
+// often it ended a step inside a box: squeezing through a gap narrower than the capsule moves on
+// where a walker that keeps out of the boxes is held.
+void ReportProgress(benchmark::State& State, double Travelled, int64 Stuck, const std::vector<FVector>& Ends)
 {
     const double Steps = static_cast<double>(State.iterations());
     State.counters["cm_per_step"] = benchmark::Counter(Travelled / Steps);
     State.counters["stuck_share"] = benchmark::Counter(static_cast<double>(Stuck) / Steps);
+    if (!Ends.empty())
+    {
+        State.counters["inside_share"] = benchmark::Counter(static_cast<double>(CountInside(Ends)) / Steps);
+    }
 }
 
 class ABenchCharacter : public ACharacter
@@ -59,6 +94,8 @@ void RunOurs(benchmark::State& State, bool bWithBoxes)
     }
     double Travelled = 0.0;
     int64 Stuck = 0;
+    std::vector<FVector> Ends;
+    Ends.reserve(bWithBoxes ? static_cast<size_t>(State.max_iterations) : 0);
     FVector Last = Character->GetActorLocation();
     for (auto _ : State)
     {
@@ -69,10 +106,14 @@ void RunOurs(benchmark::State& State, bool bWithBoxes)
         Travelled += Step;
         Stuck += Step < 0.1 ? 1 : 0;
         Last = Now;
+        if (bWithBoxes)
+        {
+            Ends.push_back(Now);
+        }
     }
     State.SetItemsProcessed(State.iterations());
-    ReportProgress(State, Travelled, Stuck);
     World->DestroyWorld();
+    ReportProgress(State, Travelled, Stuck, Ends);
 }
 
 btTransform Placed(const FVector& Centre, double Yaw)
@@ -147,6 +188,8 @@ void RunBullet(benchmark::State& State, bool bWithBoxes)
     }
     double Travelled = 0.0;
     int64 Stuck = 0;
+    std::vector<FVector> Ends;
+    Ends.reserve(bWithBoxes ? static_cast<size_t>(State.max_iterations) : 0);
     btVector3 Last = Scene.Ghost.getWorldTransform().getOrigin();
     for (auto _ : State)
     {
@@ -158,9 +201,13 @@ void RunBullet(benchmark::State& State, bool bWithBoxes)
         Travelled += Moved;
         Stuck += Moved < 0.1 ? 1 : 0;
         Last = Now;
+        if (bWithBoxes)
+        {
+            Ends.emplace_back(Now.x(), Now.y(), Now.z());
+        }
     }
     State.SetItemsProcessed(State.iterations());
-    ReportProgress(State, Travelled, Stuck);
+    ReportProgress(State, Travelled, Stuck, Ends);
 }
 } // namespace
 
@@ -183,10 +230,10 @@ static void OursBoxField(benchmark::State& State)
 {
     RunOurs(State, true);
 }
-BENCHMARK(OursBoxField);
+BENCHMARK(OursBoxField)->Iterations(BoxFieldSteps);
 
 static void BulletKinematicBoxField(benchmark::State& State)
 {
     RunBullet(State, true);
 }
-BENCHMARK(BulletKinematicBoxField);
+BENCHMARK(BulletKinematicBoxField)->Iterations(BoxFieldSteps);

@@ -215,4 +215,31 @@ void BM_FullServerBytesPerClient(benchmark::State& State)
     State.counters["Ratio"] = static_cast<double>(Received) / static_cast<double>(Naive);
 }
 BENCHMARK(BM_FullServerBytesPerClient)->Arg(8)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The same scene with every client's rate set to the argument (bytes a second): what one client
+// receives stays under it, and the actors wait their turn by priority.
+void BM_FullServerBytesPerClientUnderBudget(benchmark::State& State)
+{
+    const int32 Rate = static_cast<int32>(State.range(0));
+    FFullServer Scene(8);
+    FNetTestHarness& Harness = *Scene.Harness;
+    for (UNetConnection* Connection : Harness.ServerDriver()->GetClientConnections())
+    {
+        Connection->NetSpeed = Rate;
+    }
+    Harness.Step(30);
+    UNetConnection* Watched = Harness.ServerDriver()->GetClientConnections()[0];
+    const uint64 SentBefore = Watched->GetStats().BytesSent;
+    uint64 Frames = 0;
+    for (auto _ : State)
+    {
+        Scene.Move();
+        Harness.Step();
+        ++Frames;
+    }
+    const double Seconds = static_cast<double>(Frames) * FrameSeconds;
+    State.counters["Budget"] = Rate;
+    State.counters["BytesPerSecondPerClient"] = static_cast<double>(Watched->GetStats().BytesSent - SentBefore) / Seconds;
+}
+BENCHMARK(BM_FullServerBytesPerClientUnderBudget)->Arg(1500)->Arg(4000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -19,6 +19,8 @@
 # The project is the shipped one, except for a short corridor whose only
 # obstacles are crumbling paths (with tiles that hold long enough to walk
 # across) and one barrier a bolt breaks, with no creatures, waves or wall drops.
+# The barrier rises 3 s in, before anyone walks: later, a quick walker can be
+# too near the exit for it to stand, and then none rises for a whole interval.
 # (With creatures in the corridor too, the bolts meet them and the barrier
 # stands: the party never arrives.)
 set -u
@@ -38,7 +40,7 @@ walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Wei
 sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
   -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' \
   -e 's/^(bSpawnCreatures|bWaves|bWallTouch)=.*/\1=False/' \
-  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=13/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/' \
+  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/' \
   "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
 [[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
 export VORNA_PROJECT_DIR="$project"

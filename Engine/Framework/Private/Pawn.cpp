@@ -15,6 +15,7 @@ APawn::APawn()
 {
     bReplicates = true;
     bReplicateMovement = true;
+    NetPriority = 3.0f;
 }
 
 APlayerState* APawn::GetPlayerState() const

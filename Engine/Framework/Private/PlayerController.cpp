@@ -26,6 +26,7 @@ APlayerController::APlayerController()
     SetTickGroup(ETickGroup::Input);
     bReplicates = true;
     bOnlyRelevantToOwner = true;
+    NetPriority = 3.0f;
 }
 
 bool APlayerController::IsLocalController() const

@@ -322,6 +322,8 @@ TEST(NetPacketHardening, AClientThatStopsReadingIsDroppedOnceItsBacklogPassesThe
     ASSERT_TRUE(Harness.StepUntilJoined());
     UNetDriver* Server = Harness.ServerDriver();
     Server->MaxUnacknowledgedBytes = 256 * 1024;
+    // No rate limit: the backlog bound must hold where nothing else slows the sending.
+    Server->MaxClientRate = 0;
 
     // Joins properly, then only ever sends pings (so it never times out) and reads nothing.
     std::unique_ptr<INetTransport> Stalled = Harness.Network().MakeTransport();

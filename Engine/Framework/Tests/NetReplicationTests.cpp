@@ -103,6 +103,49 @@ TEST_F(FNetReplicationTest, EachPropertyReachesTheConnectionsItsConditionNames)
     EXPECT_EQ(Pawn->GetLocalRole(), ENetRole::Authority);
 }
 
+// Updates are written once for every client left in the same state: clients that came at other
+// times, and an owner that changes, must still each end with exactly what their conditions allow.
+TEST_F(FNetReplicationTest, OwnersThatChangeAndLateJoinersEachGetExactlyWhatTheirConditionsAllow)
+{
+    Start(2);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    auto Change = [&](int32 Round) {
+        Actor->Everyone = Round;
+        Actor->OwnerSecret = 100 + Round;
+        Actor->NotForOwner = 200 + Round;
+        Harness->Step(2);
+    };
+    ASSERT_TRUE(Arrive(Actor));
+    Change(1);
+    Harness->AddClient("?Name=Late");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    ASSERT_TRUE(Arrive(Actor));
+    Change(2);
+    Actor->SetOwner(Harness->ServerControllerOf(1));
+    Change(3);
+
+    struct FCase
+    {
+        int32 Client;
+        const char* Who;
+        int32 OwnerSecret, NotForOwner;
+    };
+    const FCase Cases[] = {
+        {0, "owner before, kept what it had been sent", 102, 203},
+        {1, "owner now, kept what it had been sent", 103, 202},
+        {2, "late joiner, never an owner", 0, 203},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Who);
+        const ANetTestActor* Seen = Copy(Case.Client, Actor);
+        ASSERT_NE(Seen, nullptr);
+        EXPECT_EQ(Seen->Everyone, 3);
+        EXPECT_EQ(Seen->OwnerSecret, Case.OwnerSecret);
+        EXPECT_EQ(Seen->NotForOwner, Case.NotForOwner);
+    }
+}
+
 TEST_F(FNetReplicationTest, NotifiesRunAfterTheWholeUpdateWithTheOldValueOnChangeOrAlways)
 {
     Start(1);

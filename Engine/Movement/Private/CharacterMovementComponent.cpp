@@ -77,6 +77,7 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
     else if (Role == ENetRole::Authority)
     {
         AdvanceServerTimeBudget(DeltaTime);
+        SmoothHostDrawing(DeltaTime);
     }
 }
 

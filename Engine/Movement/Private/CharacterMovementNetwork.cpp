@@ -207,6 +207,7 @@ void UCharacterMovementComponent::ServerMovePacked(const TArray<FCharacterNetwor
         return;
     }
     const FCharacterNetworkMove* Newest = nullptr;
+    const FVector CapsuleBefore = UpdatedComponent->GetComponentLocation();
     for (const FCharacterNetworkMove& Move : Moves)
     {
         if (ServerPerformMove(Move) == EServerMoveVerdict::Performed)
@@ -218,6 +219,7 @@ void UCharacterMovementComponent::ServerMovePacked(const TArray<FCharacterNetwor
     {
         return;
     }
+    SmoothHostArrival(CapsuleBefore);
     FNetworkPredictionData_Server_Character* ServerData = GetPredictionData_Server();
     const FVector ServerLocation = UpdatedComponent->GetComponentLocation();
     const bool bAgrees = (ServerLocation - Newest->Location).SizeSquared() <= VNNetworkMoves::MaxPositionErrorSquared &&

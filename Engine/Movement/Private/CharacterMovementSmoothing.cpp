@@ -1,8 +1,12 @@
-// Simulated copies of other machines' characters: following the server's
-// updates without jumping (see Movement/ProxySmoothing.h).
+// Simulated copies of other machines' characters, and what a listen server
+// draws of its remote players: following the server's updates, or the moves as
+// they arrive, without jumping (see Movement/ProxySmoothing.h).
 #include "Movement/CharacterMovementComponent.h"
 
 #include "Movement/Character.h"
+
+#include "World/EngineTypes.h"
+#include "World/SceneComponent.h"
 
 #include <cmath>
 
@@ -61,4 +65,58 @@ void UCharacterMovementComponent::SmoothClientPosition(float DeltaSeconds)
     const FRotator Drawn = CharacterOwner->GetActorRotation();
     const FRotator Turned = Drawn + (Smoothing.ServerRotation - Drawn).GetNormalized() * Fade;
     CharacterOwner->SetActorLocationAndRotation(Smoothing.ServerLocation + Smoothing.Offset, Turned.GetNormalized());
+}
+
+// A listen server's remote players.
+
+bool UCharacterMovementComponent::ShouldSmoothHostDrawing() const
+{
+    return HasValidData() && CharacterOwner->GetVisualRoot() && GetNetMode() == ENetMode::ListenServer &&
+           !CharacterOwner->IsLocallyControlled();
+}
+
+void UCharacterMovementComponent::SmoothHostArrival(const FVector& CapsuleBefore)
+{
+    if (!ShouldSmoothHostDrawing())
+    {
+        return;
+    }
+    FHostDrawnSmoothing& Smoothing = HostSmoothing;
+    const FVector Moved = UpdatedComponent->GetComponentLocation() - CapsuleBefore;
+    Smoothing.Offset += Smoothing.Lead - Moved;
+    Smoothing.Lead = FVector(0.0, 0.0, 0.0);
+    Smoothing.SecondsSinceMoves = 0.0f;
+    if (Smoothing.Offset.SizeSquared() > VNProxySmoothing::SnapDistance * VNProxySmoothing::SnapDistance)
+    {
+        Smoothing.Offset = FVector(0.0, 0.0, 0.0);
+    }
+    // The capsule took the visual root along: put it back before anything draws it.
+    ApplyHostDrawnLocation();
+}
+
+void UCharacterMovementComponent::SmoothHostDrawing(float DeltaSeconds)
+{
+    if (!ShouldSmoothHostDrawing())
+    {
+        return;
+    }
+    FHostDrawnSmoothing& Smoothing = HostSmoothing;
+    const float Left = VNProxySmoothing::MaxExtrapolationSeconds - Smoothing.SecondsSinceMoves;
+    const float Carried = FMath::Clamp(DeltaSeconds, 0.0f, FMath::Max(Left, 0.0f));
+    Smoothing.SecondsSinceMoves += DeltaSeconds;
+    Smoothing.Lead += Velocity * static_cast<double>(Carried);
+    Smoothing.Offset = FadeOffset(Smoothing.Offset, DeltaSeconds, Velocity.Size());
+    ApplyHostDrawnLocation();
+}
+
+void UCharacterMovementComponent::ApplyHostDrawnLocation()
+{
+    USceneComponent* Root = CharacterOwner->GetVisualRoot();
+    const FVector Off = HostSmoothing.Lead + HostSmoothing.Offset;
+    if (Off.IsNearlyZero(VNProxySmoothing::RestDistance))
+    {
+        Root->SetRelativeLocation(FVector(0.0, 0.0, 0.0));
+        return;
+    }
+    Root->SetWorldLocation(UpdatedComponent->GetComponentLocation() + Off);
 }

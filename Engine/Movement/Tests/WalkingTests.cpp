@@ -142,3 +142,38 @@ TEST_F(FMovementTest, WalkingIntoAWallAtAnAngleSlidesAlongIt)
     EXPECT_GT(Character->GetVelocity().Y, 300.0);
     EXPECT_NEAR(Character->GetVelocity().X, 0.0, 1.0);
 }
+
+TEST_F(FMovementTest, AGapBetweenAWallAndABoxsCornerLetsTheCapsuleThroughOnlyWhenItFits)
+{
+    // A long wall whose face is the plane Y = 0, and a box turned 45 degrees whose lowest corner
+    // points at it from Y = Gap: a V-shaped pinch on each side of that corner.
+    const double Diameter = 2.0 * VNMovementDefaults::CapsuleRadius;
+    const double CornerReach = 50.0 * std::sqrt(2.0);
+    struct FCase
+    {
+        double Gap;
+        FVector Wish;
+        bool bThrough;
+    };
+    const FCase Cases[] = {
+        {Diameter + 1.0, FVector(1.0, 0.0, 0.0), true},
+        {Diameter + 1.0, FVector(1.0, 0.3, 0.0), true},
+        {Diameter + 1.0, FVector(1.0, -0.3, 0.0), true},
+        {Diameter - 0.5, FVector(1.0, 0.0, 0.0), false},
+        {Diameter - 0.5, FVector(1.0, -0.3, 0.0), false},
+    };
+    double Y = 0.0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gap " << Case.Gap << " wish " << Case.Wish.ToString());
+        AddBox(FVector(0.0, Y - 100.0, 100.0), FVector(1000.0, 100.0, 100.0));
+        AddBox(FVector(0.0, Y + Case.Gap + CornerReach, 100.0), FVector(50.0, 50.0, 100.0), FRotator(0.0, 45.0, 0.0));
+        ATestCharacter* Character = SpawnCharacter(FVector(-200.0, Y + Case.Gap * 0.5, 0.0));
+        Step(Character, 90, Case.Wish.GetSafeNormal());
+        const FVector Location = Character->GetActorLocation();
+        EXPECT_EQ(Location.X > 50.0, Case.bThrough) << Location.ToString();
+        EXPECT_GE(Location.Y - Y, VNMovementDefaults::CapsuleRadius - 0.01) << "never inside the wall";
+        Character->Destroy();
+        Y += 1000.0;
+    }
+}

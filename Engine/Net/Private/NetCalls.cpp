@@ -271,7 +271,7 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     {
         for (UNetConnection* Connection : Driver.Connections)
         {
-            const bool bOpenThere = Connection->Internals().Channels.contains(VNNetDriver::EnsureNetId(Driver, Actor));
+            const bool bOpenThere = VNNetDriver::IsOpenOn(Driver, *Connection, VNNetDriver::EnsureNetId(Driver, Actor));
             const bool bReachable = Function.Reliability == ENetReliability::Reliable &&
                                     VNNetDriver::IsRelevant(*Actor, *Connection);
             if (Connection->IsOpen() && (bOpenThere || bReachable))

@@ -8,6 +8,7 @@
 #include "Net/NetDriver.h"
 #include "Net/NetValueCodec.h"
 
+#include "NetChannelTable.h"
 #include "NetProtocol.h"
 #include "NetReferenceIndex.h"
 #include "NetRelevancyGrid.h"
@@ -20,6 +21,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -44,6 +46,7 @@ struct FSubobjectShadow
 {
     TWeakObjectPtr<UObject> Object;
     FObjectShadow Shadow;
+    bool operator==(const FSubobjectShadow&) const = default;
 };
 
 struct FComponentShadow
@@ -51,6 +54,7 @@ struct FComponentShadow
     TWeakObjectPtr<UActorComponent> Component;
     FObjectShadow Shadow;
     std::vector<FSubobjectShadow> Subobjects;
+    bool operator==(const FComponentShadow&) const = default;
 };
 
 // The bytes of one replicated sub-object, by its component and its place in that component's list.
@@ -75,25 +79,60 @@ struct FActorSnapshot
     FObjectShadow Properties;
     std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
     std::vector<FSubobjectSnapshot> Subobjects;
+    bool bReplicateMovement = false;
 
     bool operator==(const FActorSnapshot& Other) const;
 };
 
-// One actor as one connection knows it.
-struct FActorChannel
+// What a connection has been sent of one actor. Never changed once made: connections brought to
+// the same state by the same changes share one copy, so an update is worked out once for them all.
+struct FSentState
 {
-    FNetId Id = 0;
-    // The snapshot version this connection was last brought up to.
-    uint64 SyncedVersion = 0;
-    TWeakObjectPtr<AActor> Actor;
     std::string OwnerBytes;
     uint8 Role = 0;
     int64 Location[3] = {0, 0, 0};
     uint16 Rotation[3] = {0, 0, 0};
     FObjectShadow Properties;
     std::vector<FComponentShadow> Components;
-    double LastRelevantTime = 0.0;
+    bool operator==(const FSentState&) const = default;
 };
+
+// The part of a connection's view of an actor that decides what an update holds beside what it
+// was sent before: whether it owns the actor, the role it gets, and whether this is the opening.
+struct FDeltaGroup
+{
+    bool bOwner = false;
+    bool bInitial = false;
+    uint8 Role = 0;
+    bool operator==(const FDeltaGroup&) const = default;
+};
+
+// One actor's update from one sent state to its latest version, for one group: the body bytes
+// (empty when nothing differs) and the state it leaves the connection in.
+struct FSharedDelta
+{
+    std::shared_ptr<const FSentState> From;
+    FDeltaGroup Group;
+    std::string Body;
+    std::shared_ptr<const FSentState> To;
+};
+
+// One actor as one connection knows it.
+struct FActorChannel
+{
+    FNetId Id = 0;
+    uint32 Slot = 0;
+    // The snapshot version this connection was last brought up to.
+    uint64 SyncedVersion = 0;
+    TWeakObjectPtr<AActor> Actor;
+    std::shared_ptr<const FSentState> Sent;
+    double LastRelevantTime = 0.0;
+    // When it was last sent an update (or opened), and whether an update waits for bandwidth.
+    double LastSentTime = 0.0;
+    bool bDeferred = false;
+};
+
+using FChannelTable = TChannelTable<FActorChannel>;
 
 struct FConnectionInternals
 {
@@ -117,13 +156,21 @@ struct FConnectionInternals
     FNetWriter ReliablePacket;
     FNetWriter UnreliablePacket;
     // Server: the actors open on this connection.
-    std::unordered_map<FNetId, FActorChannel> Channels;
+    FChannelTable Channels;
+    // Server: what the connection may still send (it refills at its rate), the bytes it had sent
+    // when last counted, and when openings put off for bandwidth began to wait.
+    double Allowance = 0.0;
+    double AllowanceTime = -1.0;
+    uint64 CountedOut = 0;
+    std::unordered_map<FNetId, double> OpenWaitingSince;
 };
 
 // A replicated actor known to the server.
 struct FServerActor
 {
     FNetId Id = 0;
+    // Its place in each connection's channel table, given back when the actor goes.
+    uint32 Slot = 0;
     TWeakObjectPtr<AActor> Actor;
     bool bStartup = false;
     std::string Name;
@@ -131,6 +178,9 @@ struct FServerActor
     // The latest snapshot, and a count bumped whenever it differs from the one before.
     FActorSnapshot Snapshot;
     uint64 Version = 0;
+    // The latest version's updates as written so far, one per state and group connections came
+    // from; emptied when the version moves on.
+    std::vector<FSharedDelta> Deltas;
 };
 
 struct FClientSubobject
@@ -198,6 +248,9 @@ struct FNetDriverState
     std::unordered_map<FNetId, FServerActor> Actors;
     std::unordered_map<int32, FNetId> IdByObject;
     FNetId NextId = 1;
+    // Channel table slots: how many were ever given out, and those given back.
+    uint32 SlotCount = 0;
+    std::vector<uint32> FreeSlots;
     std::vector<std::string> DestroyedStartupNames;
     std::vector<FNetId> DestroyedIds;
     // Replicated actors that can hold references (a reference property in their class or in a
@@ -207,8 +260,14 @@ struct FNetDriverState
     uint64 SeenSpawnSerial = 0;
     // The replicated actors of the last pass by where they stand (kept to reuse its lists).
     FNetRelevancyGrid RelevancyGrid;
+    // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
+    FActorSnapshot ScratchSnapshot;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
+    // What a connection starts from before an actor's opening: the class defaults for a spawned
+    // actor, nothing for a placed one (the client has its own copy from the map).
+    std::unordered_map<const UClass*, std::shared_ptr<const FSentState>> StartStates;
+    std::shared_ptr<const FSentState> PlacedStartState;
 
     // Client.
     FNetClientHooks ClientHooks;
@@ -276,6 +335,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 
 // Server side (NetServerReplication.cpp).
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
+// Whether the actor with this id is open on Connection.
+bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id);
 void ReplicateActors(UNetDriver& Driver);
 // Opens Actor on Connection now (before a call that names it).
 bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor);
@@ -302,6 +363,8 @@ void ReleaseHeldCalls(UNetDriver& Driver);
 // Property values of one object (NetPropertyBlock.cpp).
 // The current bytes of every replicated property of Object, per slot.
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
+// The same into Out, reusing the room it has (taken every frame for every due actor).
+void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
 // Writes the entries whose bytes differ from Shadow (and that the condition lets through) and
 // brings Shadow up to date; false when nothing differed.
 struct FConditionContext

@@ -36,12 +36,12 @@ bool PassesCondition(ERepCondition Condition, const VNNetDriver::FConditionConte
     return false;
 }
 
-std::string TakeBytes(FNetWriter& Writer)
+// Moves what Writer holds into Bytes, keeping the room Bytes already had.
+void TakeBytesInto(FNetWriter& Writer, std::string& Bytes)
 {
     const std::vector<uint8>& Data = Writer.GetData();
-    std::string Bytes(reinterpret_cast<const char*>(Data.data()), Data.size());
+    Bytes.assign(reinterpret_cast<const char*>(Data.data()), Data.size());
     Writer.Reset();
-    return Bytes;
 }
 
 // Reads one entry's value (a struct's field deltas, or the whole value). Value null: only checks.
@@ -142,6 +142,12 @@ void NotePending(FNetDriverState& State, UObject& Object, int32 Slot, bool bAccu
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References)
 {
     FObjectShadow Out;
+    SnapshotInto(Out, Object, Info, References);
+    return Out;
+}
+
+void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References)
+{
     Out.Slots.resize(Info.GetProperties().size());
     FNetWriter Writer;
     for (size_t Index = 0; Index < Info.GetProperties().size(); ++Index)
@@ -151,19 +157,22 @@ FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetRef
         std::vector<std::string>& Slots = Out.Slots[Index];
         if (IsStruct(Property))
         {
-            for (const FProperty& Field : FieldsOf(Property))
+            const std::vector<FProperty>& Fields = FieldsOf(Property);
+            Slots.resize(Fields.size());
+            for (size_t Field = 0; Field < Fields.size(); ++Field)
             {
-                VNNetCodec::Write(Writer, Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(Value), References);
-                Slots.push_back(TakeBytes(Writer));
+                VNNetCodec::Write(Writer, Fields[Field], FNetValueOptions(), Fields[Field].ContainerPtrToValuePtr(Value),
+                                  References);
+                TakeBytesInto(Writer, Slots[Field]);
             }
         }
         else
         {
+            Slots.resize(1);
             VNNetCodec::Write(Writer, Property.Value.Property, Property.Value.Options, Value, References);
-            Slots.push_back(TakeBytes(Writer));
+            TakeBytesInto(Writer, Slots[0]);
         }
     }
-    return Out;
 }
 
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,

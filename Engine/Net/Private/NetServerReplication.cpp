@@ -1,6 +1,7 @@
 // The server's side of replication: which actors each connection gets, their
 // opening state, then at each actor's update rate only what changed for that
 // connection, and their closing.
+#include "NetBandwidth.h"
 #include "NetDriverState.h"
 #include "NetRelevancyGrid.h"
 
@@ -12,6 +13,7 @@
 #include "Core/Log.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
@@ -46,22 +48,28 @@ void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotati
     Rotation[2] = VNNetCodec::CompressAxis(Facing.Roll);
 }
 
-FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
+// Takes Actor's snapshot into Snapshot, reusing the room it has.
+void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapshot)
 {
     FNetReferenceMap References(Driver);
-    FActorSnapshot Snapshot;
     FNetWriter Owner;
     References.WriteReference(Owner, Actor.GetOwner());
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
     Snapshot.TopOwner = Actor.GetTopOwner();
     Snapshot.RemoteRole = Actor.GetRemoteRole();
+    Snapshot.bReplicateMovement = Actor.bReplicateMovement;
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
-    Snapshot.Properties = VNNetDriver::Snapshot(Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
+    Snapshot.Components.resize(Components.size());
+    Snapshot.Subobjects.clear();
     std::vector<UObject*> Subobjects;
-    for (UActorComponent* Component : ReplicatedComponents(Actor))
+    for (size_t Slot = 0; Slot < Components.size(); ++Slot)
     {
-        Snapshot.Components.emplace_back(
-            Component, VNNetDriver::Snapshot(*Component, FNetClassInfo::Get(Component->GetClass()), References));
+        UActorComponent* Component = Components[Slot];
+        Snapshot.Components[Slot].first = Component;
+        VNNetDriver::SnapshotInto(Snapshot.Components[Slot].second, *Component,
+                                  FNetClassInfo::Get(Component->GetClass()), References);
         Subobjects.clear();
         Component->GetReplicatedSubobjects(Subobjects);
         const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
@@ -76,6 +84,12 @@ FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
             }
         }
     }
+}
+
+FActorSnapshot MakeSnapshot(UNetDriver& Driver, AActor& Actor)
+{
+    FActorSnapshot Snapshot;
+    MakeSnapshotInto(Driver, Actor, Snapshot);
     return Snapshot;
 }
 
@@ -103,21 +117,33 @@ uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
     return static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy);
 }
 
-size_t ChannelSlotOf(const FActorChannel& Channel, const UActorComponent* Component)
+FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool bInitial)
 {
-    for (size_t Slot = 0; Slot < Channel.Components.size(); ++Slot)
+    return FDeltaGroup{VNNetDriver::IsOwnedBy(&Actor, Connection), bInitial, RoleFor(Actor, Connection)};
+}
+
+FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial)
+{
+    const bool bAutonomous = bOwned && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    return FDeltaGroup{bOwned, bInitial,
+                       static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy)};
+}
+
+size_t ChannelSlotOf(const FSentState& Sent, const UActorComponent* Component)
+{
+    for (size_t Slot = 0; Slot < Sent.Components.size(); ++Slot)
     {
-        if (Channel.Components[Slot].Component.Get() == Component)
+        if (Sent.Components[Slot].Component.Get() == Component)
         {
             return Slot;
         }
     }
-    return Channel.Components.size();
+    return Sent.Components.size();
 }
 
 // The sub-objects whose properties changed for this connection; one new to it (or replaced in
 // its place) carries its class and starts from nothing sent. Returns how many were written.
-uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FActorChannel& Channel,
+uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FSentState& Channel,
                        const VNNetDriver::FConditionContext& Context)
 {
     uint64 Count = 0;
@@ -162,16 +188,17 @@ uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FActorChannel
     return Count;
 }
 
-// The body shared by open and update: header, movement, components and properties that changed.
-bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FActorChannel& Channel,
-               const UNetConnection& Connection, bool bInitial)
+// The body shared by open and update: header, movement, components and properties that differ
+// from what Channel says was sent, which it then brings up to date.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentState& Channel,
+               const FDeltaGroup& Group)
 {
-    const bool bOwner = VNNetDriver::IsOwnedBy(&Actor, Connection);
-    const VNNetDriver::FConditionContext Context{bOwner, bInitial};
+    const bool bInitial = Group.bInitial;
+    const VNNetDriver::FConditionContext Context{Group.bOwner, bInitial};
     FNetWriter Body;
     uint8 Flags = 0;
 
-    const uint8 Role = RoleFor(Actor, Connection);
+    const uint8 Role = Group.Role;
     if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
     {
         Flags |= VNNetProtocol::BodyHeader;
@@ -181,7 +208,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         Channel.Role = Role;
     }
 
-    if (!bInitial && Actor.bReplicateMovement)
+    if (!bInitial && Now.bReplicateMovement)
     {
         uint8 Mask = 0;
         for (int Axis = 0; Axis < 3; ++Axis)
@@ -295,18 +322,88 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     return true;
 }
 
-void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, const FActorSnapshot& Now)
+// Connections in the same group that start from the same state get the same bytes; past this
+// many distinct starting points an update is written for its connection alone.
+constexpr size_t MaxSharedDeltas = 16;
+
+// Made equal to a state another connection already holds, so that both share the next update.
+std::shared_ptr<const FSentState> Interned(const std::vector<FSharedDelta>& Deltas, std::shared_ptr<FSentState> Made,
+                                           const FDeltaGroup& Group)
 {
-    FActorChannel& Channel = Connection.Internals().Channels[Id];
-    Channel = FActorChannel();
-    Channel.Id = Id;
+    for (const FSharedDelta& Known : Deltas)
+    {
+        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == *Made)
+        {
+            return Known.To;
+        }
+    }
+    return Made;
+}
+
+// The update that brings a connection from From to the actor's latest snapshot, written once for
+// every connection that starts there in the same group. Overflow holds it when the list is full.
+const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std::shared_ptr<const FSentState>& From,
+                             const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
+{
+    for (const FSharedDelta& Known : Entry.Deltas)
+    {
+        if (Known.From == From && Known.Group == Group)
+        {
+            return Known;
+        }
+    }
+    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
+    Made.From = From;
+    Made.Group = Group;
+    auto To = std::make_shared<FSentState>(*From);
+    FNetWriter Body;
+    if (WriteBody(Body, Actor, Entry.Snapshot, *To, Group))
+    {
+        Made.Body.assign(reinterpret_cast<const char*>(Body.GetData().data()), Body.Num());
+    }
+    Made.To = Interned(Entry.Deltas, std::move(To), Group);
+    return Made;
+}
+
+// What a connection has of an actor before its opening: a new copy on the client starts from the
+// class defaults (only differences travel), a placed one from nothing sent.
+std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor& Actor)
+{
+    FNetDriverState& State = Driver.State();
+    if (Actor.bNetStartup)
+    {
+        if (!State.PlacedStartState)
+        {
+            State.PlacedStartState = std::make_shared<const FSentState>();
+        }
+        return State.PlacedStartState;
+    }
+    std::shared_ptr<const FSentState>& Start = State.StartStates[Actor.GetClass()];
+    if (!Start)
+    {
+        auto Made = std::make_shared<FSentState>();
+        Made->Properties = BaselineOf(Driver, Actor.GetClass());
+        Start = std::move(Made);
+    }
+    return Start;
+}
+
+// The bytes an opening adds to its body: id, flags, name and transform (near enough for a budget).
+size_t OpenHeaderBytes(const AActor& Actor)
+{
+    return 16 + 9 * sizeof(double) + (Actor.bNetStartup ? Actor.GetName() : Actor.GetClass()->GetName()).size();
+}
+
+// Opens Actor on Connection with Now; Shared, when set, is the opening's body as the actor's entry
+// wrote it for every connection opening it from the same start.
+FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
+                         const FActorSnapshot& Now, const FSharedDelta* Shared)
+{
+    FActorChannel& Channel = Connection.Internals().Channels.Open(Slot, Id);
     Channel.Actor = &Actor;
     Channel.LastRelevantTime = Driver.GetTime();
-    if (!Actor.bNetStartup)
-    {
-        // A new copy on the client starts from the class defaults: only differences travel.
-        Channel.Properties = BaselineOf(Driver, Actor.GetClass());
-    }
+    Channel.LastSentTime = Driver.GetTime();
+    Channel.Sent = StartStateFor(Driver, Actor);
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(Actor.bNetStartup ? VNNetProtocol::OpenStartup : 0);
@@ -319,17 +416,28 @@ void WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor& Actor, FN
     {
         Payload.WriteDouble(std::isfinite(Value) ? Value : 0.0);
     }
-    WriteBody(Payload, Actor, Now, Channel, Connection, true);
+    if (Shared)
+    {
+        Payload.WriteBytes(Shared->Body.data(), Shared->Body.size());
+        Channel.Sent = Shared->To;
+    }
+    else
+    {
+        auto Sent = std::make_shared<FSentState>(*Channel.Sent);
+        WriteBody(Payload, Actor, Now, *Sent, GroupOf(Actor, Connection, true));
+        Channel.Sent = std::move(Sent);
+    }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
+    return Channel;
 }
 
-void WriteClose(UNetConnection& Connection, FNetId Id, bool bDestroyed)
+void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestroyed)
 {
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(bDestroyed ? 1 : 0);
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload);
-    Connection.Internals().Channels.erase(Id);
+    Connection.Internals().Channels.Remove(Slot, Id);
 }
 
 void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
@@ -352,9 +460,9 @@ void CloseDestroyedActors(UNetDriver& Driver)
             {
                 continue;
             }
-            if (Connection->Internals().Channels.contains(Id))
+            if (Found != State.Actors.end() && Connection->Internals().Channels.Contains(Found->second.Slot, Id))
             {
-                WriteClose(*Connection, Id, true);
+                WriteClose(*Connection, Id, Found->second.Slot, true);
             }
             else if (bStartup)
             {
@@ -363,6 +471,7 @@ void CloseDestroyedActors(UNetDriver& Driver)
         }
         if (Found != State.Actors.end())
         {
+            State.FreeSlots.push_back(Found->second.Slot);
             State.Actors.erase(Found);
         }
         State.ReferenceHolders.erase(Id);
@@ -458,42 +567,14 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const std::vector<
         }
     });
 }
-// The actors a connection must look at, in the world's order (opens keep the order they had): the
-// ones the grid finds near its view or tied to it, and every one it has open.
-void GatherCandidates(const FNetRelevancyGrid& Grid, const std::unordered_map<FNetId, size_t>& IndexOfId,
-                      const UNetConnection& Connection, std::vector<size_t>& Out)
+// Relevancy with what the pass works out once: whether the connection owns the actor, its own
+// actor and where it looks from.
+bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const FVector& View)
 {
-    Out.clear();
-    Grid.Gather(Connection.GetViewLocation(), Connection.GetOwningActor(), Out);
-    for (const auto& [Id, Channel] : Connection.Internals().Channels)
-    {
-        if (const auto Found = IndexOfId.find(Id); Found != IndexOfId.end())
-        {
-            Out.push_back(Found->second);
-        }
-    }
-    std::sort(Out.begin(), Out.end());
-    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
-}
-} // namespace
-
-bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
-{
-    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
-           std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
-           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
-           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects;
-}
-
-namespace VNNetDriver
-{
-bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
-{
-    if (&Actor == Connection.GetOwningActor())
+    if (&Actor == Owning)
     {
         return true;
     }
-    const bool bOwned = VNNetDriver::IsOwnedBy(&Actor, Connection);
     if (Actor.bOnlyRelevantToOwner)
     {
         return bOwned;
@@ -502,7 +583,245 @@ bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
     {
         return true;
     }
-    return FVector::DistSquared(Actor.GetActorLocation(), Connection.GetViewLocation()) <= Actor.NetCullDistanceSquared;
+    return FVector::DistSquared(Actor.GetActorLocation(), View) <= Actor.NetCullDistanceSquared;
+}
+
+// An opening or an update one connection is due this pass, written (shared) but not yet sent.
+struct FPendingSend
+{
+    size_t Index = 0;
+    const FSharedDelta* Delta = nullptr;
+    size_t Bytes = 0;
+    double Waited = 0.0;
+    bool bOpen = false;
+    double Priority = 0.0;
+};
+
+// One replication pass's replicated actors, in the world's order, and what each connection's
+// pass looks up about them.
+struct FPassActors
+{
+    static constexpr uint32 NoIndex = ~0u;
+    std::vector<std::pair<AActor*, FNetId>> Actors;
+    std::vector<FServerActor*> Entries;
+    std::vector<const AActor*> TopOwners;
+    std::vector<bool> Due;
+    // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
+    std::vector<uint32> IndexOfSlot;
+    // Scratch for putting a connection's candidates in order, and for what it is due.
+    std::vector<uint8> Marks;
+    std::vector<FPendingSend> Pending;
+
+    // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
+    uint32 IndexOf(const FActorChannel& Channel) const
+    {
+        const uint32 Index = Channel.Slot < IndexOfSlot.size() ? IndexOfSlot[Channel.Slot] : NoIndex;
+        return Index != NoIndex && Actors[Index].second == Channel.Id ? Index : NoIndex;
+    }
+};
+
+// The actors a connection must look at, in the world's order (opens keep the order they had): the
+// ones the grid finds near its view or tied to it, and every one it has open.
+void GatherCandidates(const FNetRelevancyGrid& Grid, FPassActors& Pass, const UNetConnection& Connection,
+                      const FVector& View, std::vector<size_t>& Out)
+{
+    Out.clear();
+    Grid.Gather(View, Connection.GetOwningActor(), Out);
+    for (const FActorChannel& Channel : Connection.Internals().Channels)
+    {
+        if (const uint32 Index = Pass.IndexOf(Channel); Index != FPassActors::NoIndex)
+        {
+            Out.push_back(Index);
+        }
+    }
+    // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
+    for (size_t Index : Out)
+    {
+        Pass.Marks[Index] = 1;
+    }
+    Out.clear();
+    for (size_t Index = 0; Index < Pass.Marks.size(); ++Index)
+    {
+        if (Pass.Marks[Index])
+        {
+            Pass.Marks[Index] = 0;
+            Out.push_back(Index);
+        }
+    }
+}
+// When the connection's budget cannot take everything due, the most urgent go first; openings
+// count their wait from when they were first put off.
+void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& View, double Now,
+                 std::vector<FPendingSend>& Pending)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    for (FPendingSend& Send : Pending)
+    {
+        auto [Actor, Id] = Pass.Actors[Send.Index];
+        if (Send.bOpen)
+        {
+            Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
+        }
+        const bool bOwned = Owning && Pass.TopOwners[Send.Index] == Owning;
+        Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
+    }
+    std::stable_sort(Pending.begin(), Pending.end(),
+                     [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
+}
+
+void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FPendingSend& Send)
+{
+    const double Now = Driver.GetTime();
+    auto [Actor, Id] = Pass.Actors[Send.Index];
+    FServerActor& Entry = *Pass.Entries[Send.Index];
+    if (Send.bOpen)
+    {
+        WriteOpen(Driver, Connection, *Actor, Id, Entry.Slot, Entry.Snapshot, Send.Delta).SyncedVersion = Entry.Version;
+        Connection.Internals().OpenWaitingSince.erase(Id);
+        return;
+    }
+    FActorChannel* Channel = Connection.Internals().Channels.Find(Entry.Slot, Id);
+    Channel->SyncedVersion = Entry.Version;
+    Channel->Sent = Send.Delta->To;
+    Channel->bDeferred = false;
+    if (!Send.Delta->Body.empty())
+    {
+        Channel->LastSentTime = Now;
+        FNetWriter Payload;
+        Payload.WriteVarUInt(Id);
+        Payload.WriteBytes(Send.Delta->Body.data(), Send.Delta->Body.size());
+        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
+    }
+}
+
+// Sends what is due in the world's order while the budget takes it all, else the most urgent
+// first; once the budget is spent the rest waits (an update keeps its channel marked behind).
+void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FVector& View,
+                      std::vector<FPendingSend>& Pending)
+{
+    double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
+    size_t Total = 0;
+    for (const FPendingSend& Send : Pending)
+    {
+        Total += Send.Bytes;
+    }
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    if (static_cast<double>(Total) > Budget)
+    {
+        RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
+    }
+    size_t OpensWaiting = 0;
+    for (const FPendingSend& Send : Pending)
+    {
+        if (Send.Bytes > 0 && Budget <= 0.0)
+        {
+            const FNetId Id = Pass.Actors[Send.Index].second;
+            if (Send.bOpen)
+            {
+                ++OpensWaiting;
+            }
+            else
+            {
+                Connection.Internals().Channels.Find(Pass.Entries[Send.Index]->Slot, Id)->bDeferred = true;
+            }
+            continue;
+        }
+        SendPending(Driver, Connection, Pass, Send);
+        Budget -= static_cast<double>(Send.Bytes);
+    }
+    // Openings that stopped being wanted (the actor left, or went out of reach) forget their wait.
+    if (WaitingSince.size() > OpensWaiting)
+    {
+        std::unordered_map<FNetId, double> Kept;
+        for (const FPendingSend& Send : Pending)
+        {
+            const FNetId Id = Pass.Actors[Send.Index].second;
+            if (const auto Found = WaitingSince.find(Id); Send.bOpen && Found != WaitingSince.end())
+            {
+                Kept.insert(*Found);
+            }
+        }
+        WaitingSince = std::move(Kept);
+    }
+}
+
+// One connection's part of the pass: opens what became relevant, closes what stopped being so
+// (after a grace) and brings every due channel up to its actor's latest version, within its budget.
+void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, std::vector<size_t>& Candidates)
+{
+    const double Now = Driver.GetTime();
+    FChannelTable& Channels = Connection.Internals().Channels;
+    const AActor* Owning = Connection.GetOwningActor();
+    const FVector View = Connection.GetViewLocation();
+    GatherCandidates(Driver.State().RelevancyGrid, Pass, Connection, View, Candidates);
+    std::vector<FPendingSend>& Pending = Pass.Pending;
+    Pending.clear();
+    std::deque<FSharedDelta> Overflow;
+    for (size_t Index : Candidates)
+    {
+        auto [Actor, Id] = Pass.Actors[Index];
+        FServerActor& Entry = *Pass.Entries[Index];
+        FActorChannel* Channel = Channels.Find(Entry.Slot, Id);
+        const bool bOwned = Owning && Pass.TopOwners[Index] == Owning;
+        const bool bRelevant = IsRelevantTo(*Actor, bOwned, Owning, View);
+        if (!Channel)
+        {
+            if (bRelevant)
+            {
+                const FSharedDelta& Delta =
+                    DeltaFor(Entry, *Actor, StartStateFor(Driver, *Actor), GroupOf(*Actor, bOwned, true), Overflow);
+                Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size() + OpenHeaderBytes(*Actor), 0.0, true});
+            }
+            continue;
+        }
+        if (bRelevant)
+        {
+            Channel->LastRelevantTime = Now;
+        }
+        else if (Now - Channel->LastRelevantTime >= RelevancyTimeoutSeconds)
+        {
+            WriteClose(Connection, Id, Entry.Slot, false);
+            continue;
+        }
+        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Entry.Version)
+        {
+            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, bOwned, false), Overflow);
+            Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size(), Now - Channel->LastSentTime, false});
+        }
+    }
+    SendWithinBudget(Driver, Connection, Pass, View, Pending);
+    // Channels whose actor went without a destroy notice (or stopped replicating).
+    std::vector<std::pair<FNetId, uint32>> Gone;
+    for (const FActorChannel& Channel : Channels)
+    {
+        if (Pass.IndexOf(Channel) == FPassActors::NoIndex)
+        {
+            Gone.emplace_back(Channel.Id, Channel.Slot);
+        }
+    }
+    for (const auto& [Id, Slot] : Gone)
+    {
+        WriteClose(Connection, Id, Slot, true);
+    }
+}
+} // namespace
+
+bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
+{
+    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
+           std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects &&
+           bReplicateMovement == Other.bReplicateMovement;
+}
+
+namespace VNNetDriver
+{
+bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    return IsRelevantTo(Actor, Owning && Actor.GetTopOwner() == Owning, Owning, Connection.GetViewLocation());
 }
 
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
@@ -529,8 +848,23 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
     Entry.Actor = Actor;
     Entry.bStartup = Actor->bNetStartup;
     Entry.Name = Actor->GetName();
+    if (State.FreeSlots.empty())
+    {
+        Entry.Slot = State.SlotCount++;
+    }
+    else
+    {
+        Entry.Slot = State.FreeSlots.back();
+        State.FreeSlots.pop_back();
+    }
     State.IdByObject[Actor->GetUniqueID()] = Id;
     return Id;
+}
+
+bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id)
+{
+    const auto Found = State.Actors.find(Id);
+    return Found != State.Actors.end() && Connection.Internals().Channels.Contains(Found->second.Slot, Id);
 }
 
 void NoteActorDestroyed(UNetDriver& Driver, AActor* Actor)
@@ -588,9 +922,10 @@ bool OpenActorNow(UNetDriver& Driver, UNetConnection& Connection, AActor* Actor)
         return false;
     }
     const FNetId Id = EnsureNetId(Driver.State(), Actor);
-    if (!Connection.Internals().Channels.contains(Id))
+    const uint32 Slot = Driver.State().Actors[Id].Slot;
+    if (!Connection.Internals().Channels.Contains(Slot, Id))
     {
-        WriteOpen(Driver, Connection, *Actor, Id, MakeSnapshot(Driver, *Actor));
+        WriteOpen(Driver, Connection, *Actor, Id, Slot, MakeSnapshot(Driver, *Actor), nullptr);
     }
     return true;
 }
@@ -605,34 +940,45 @@ void ReplicateActors(UNetDriver& Driver)
     }
     CloseDestroyedActors(Driver);
 
-    std::vector<std::pair<AActor*, FNetId>> Replicated;
+    FPassActors Pass;
     for (AActor* Actor : World->GetActors())
     {
         if (CanReplicate(*Actor))
         {
-            Replicated.emplace_back(Actor, EnsureNetId(State, Actor));
+            Pass.Actors.emplace_back(Actor, EnsureNetId(State, Actor));
         }
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get.
+    // the latest version has nothing to get. No actor is added from here on, so the entries stay
+    // where they are.
     const double Now = Driver.GetTime();
-    std::vector<bool> Due(Replicated.size());
-    for (size_t Index = 0; Index < Replicated.size(); ++Index)
+    const size_t Count = Pass.Actors.size();
+    Pass.Due.resize(Count);
+    Pass.Entries.reserve(Count);
+    Pass.TopOwners.reserve(Count);
+    Pass.IndexOfSlot.assign(State.SlotCount, FPassActors::NoIndex);
+    Pass.Marks.assign(Count, 0);
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        auto [Actor, Id] = Replicated[Index];
+        auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = State.Actors[Id];
-        Due[Index] = Entry.NextUpdateTime <= Now;
-        if (!Due[Index])
+        Pass.Entries.push_back(&Entry);
+        Pass.TopOwners.push_back(Actor->GetTopOwner());
+        Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
+        Pass.Due[Index] = Entry.NextUpdateTime <= Now;
+        if (!Pass.Due[Index])
         {
             continue;
         }
         Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
-        FActorSnapshot Snapshot = MakeSnapshot(Driver, *Actor);
+        FActorSnapshot& Snapshot = State.ScratchSnapshot;
+        MakeSnapshotInto(Driver, *Actor, Snapshot);
         if (Entry.Version == 0 || !(Snapshot == Entry.Snapshot))
         {
-            Entry.Snapshot = std::move(Snapshot);
+            std::swap(Entry.Snapshot, Snapshot);
             ++Entry.Version;
+            Entry.Deltas.clear();
         }
         if (CanHoldReferences(*Actor))
         {
@@ -641,78 +987,13 @@ void ReplicateActors(UNetDriver& Driver)
     }
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
-    // No actor is added from here on, so the entries stay where they are.
-    std::vector<const FServerActor*> Entries;
-    Entries.reserve(Replicated.size());
-    for (const auto& [Actor, Id] : Replicated)
-    {
-        Entries.push_back(&State.Actors[Id]);
-    }
-    std::unordered_map<FNetId, size_t> IndexOfId;
-    IndexOfId.reserve(Replicated.size());
-    for (size_t Index = 0; Index < Replicated.size(); ++Index)
-    {
-        IndexOfId.emplace(Replicated[Index].second, Index);
-    }
-    State.RelevancyGrid.Build(Replicated);
+    State.RelevancyGrid.Build(Pass.Actors);
     std::vector<size_t> Candidates;
     for (UNetConnection* Connection : State.Connections)
     {
-        if (!Connection->IsOpen())
+        if (Connection->IsOpen())
         {
-            continue;
-        }
-        auto& Channels = Connection->Internals().Channels;
-        GatherCandidates(State.RelevancyGrid, IndexOfId, *Connection, Candidates);
-        for (size_t Index : Candidates)
-        {
-            auto [Actor, Id] = Replicated[Index];
-            const FServerActor& Entry = *Entries[Index];
-            auto Open = Channels.find(Id);
-            const bool bRelevant = VNNetDriver::IsRelevant(*Actor, *Connection);
-            if (Open == Channels.end())
-            {
-                if (bRelevant)
-                {
-                    WriteOpen(Driver, *Connection, *Actor, Id, Entry.Snapshot);
-                    Channels[Id].SyncedVersion = Entry.Version;
-                }
-                continue;
-            }
-            FActorChannel& Channel = Open->second;
-            if (bRelevant)
-            {
-                Channel.LastRelevantTime = Now;
-            }
-            else if (Now - Channel.LastRelevantTime >= RelevancyTimeoutSeconds)
-            {
-                WriteClose(*Connection, Id, false);
-                continue;
-            }
-            if (Due[Index] && Channel.SyncedVersion != Entry.Version)
-            {
-                Channel.SyncedVersion = Entry.Version;
-                FNetWriter Payload;
-                Payload.WriteVarUInt(Id);
-                if (WriteBody(Payload, *Actor, Entry.Snapshot, Channel, *Connection, false))
-                {
-                    Queue(*Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
-                }
-            }
-        }
-        // Channels whose actor went without a destroy notice (or stopped replicating).
-        std::vector<FNetId> Gone;
-        for (const auto& [Id, Channel] : Channels)
-        {
-            AActor* Actor = Channel.Actor.Get();
-            if (!Actor || !CanReplicate(*Actor))
-            {
-                Gone.push_back(Id);
-            }
-        }
-        for (FNetId Id : Gone)
-        {
-            WriteClose(*Connection, Id, true);
+            ReplicateTo(Driver, *Connection, Pass, Candidates);
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "Object/MulticastDelegate.h"
 
 class UCapsuleComponent;
+class USceneComponent;
 
 class ACharacter : public APawn
 {
@@ -88,6 +89,11 @@ public:
     void PublishMovementForProxies();
     // A simulated copy follows the server's location smoothly rather than jumping to it.
     void PostNetReceiveLocationAndRotation(const FVector& Location, const FRotator& Rotation) override;
+    // What draws the character: a component on the capsule's centre that its mesh and shapes hang
+    // from (set by the subclass that makes them; the character does not own it). A listen server
+    // moves it off the centre to smooth a remote player's moves; null: nothing is smoothed.
+    USceneComponent* GetVisualRoot() const { return VisualRoot; }
+    void SetVisualRoot(USceneComponent* Root) { VisualRoot = Root; }
 
     // Client prediction: moves to the server, its acknowledgement or correction back.
     virtual void ServerMovePacked_Implementation(const TArray<FQuantizedNetworkMove>& Moves, float ClientAnsweredTimeStamp);
@@ -122,6 +128,7 @@ protected:
     UCharacterMovementComponent* CharacterMovement = nullptr;
 
 private:
+    USceneComponent* VisualRoot = nullptr;
     FVector ControlInputVector = FVector(0.0, 0.0, 0.0);
     FVector LastControlInputVector = FVector(0.0, 0.0, 0.0);
 };

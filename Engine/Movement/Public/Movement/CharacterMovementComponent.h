@@ -233,6 +233,14 @@ protected:
     void ReplayUnacknowledgedMoves();
     // On the server: the clock fills a remote player's time budget.
     void AdvanceServerTimeBudget(float DeltaTime);
+    // A listen server draws this remote player (null visual root, dedicated server: nothing to smooth).
+    bool ShouldSmoothHostDrawing() const;
+    // A listen server, after a packet's moves took the capsule on from CapsuleBefore: the drawing stays put.
+    void SmoothHostArrival(const FVector& CapsuleBefore);
+    // A listen server, each frame: the drawing carries on and closes in on the capsule.
+    void SmoothHostDrawing(float DeltaSeconds);
+    // The visual root at the capsule plus the lead and the offset.
+    void ApplyHostDrawnLocation();
 
     // Walking parts.
     void MoveAlongFloor(const FVector& InVelocity, float DeltaSeconds, FStepDownResult* OutStepDownResult);
@@ -277,6 +285,7 @@ protected:
     // The server's record of a remote player's moves (made on first use).
     mutable std::unique_ptr<FNetworkPredictionData_Server_Character> ServerPredictionData;
     FNetworkSmoothingState ProxySmoothing;
+    FHostDrawnSmoothing HostSmoothing;
 
 private:
     // The live input kept aside during a replay.

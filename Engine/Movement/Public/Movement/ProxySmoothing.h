@@ -9,6 +9,13 @@
 // burst must not become a lunge). A gap wider than a teleport's threshold is
 // taken at once. The character's movement component owns the state and runs
 // it each frame.
+//
+// A listen server draws the remote players it moves: their capsules jump as
+// each packet of moves arrives (after a stall, a burst of a third of a second's
+// running at once). The capsule stays where the moves put it; only the
+// character's visual root (what its mesh and shapes hang from) follows by the
+// same rules, as a lead carried on at the velocity since moves last arrived and
+// an offset that fades out.
 #pragma once
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
@@ -38,4 +45,14 @@ struct FNetworkSmoothingState
     FVector Offset = FVector(0.0, 0.0, 0.0);
     float SecondsSinceUpdate = 0.0f;
     bool bHasUpdate = false;
+};
+
+// A listen server's remote player: where its visual root is drawn, less where its capsule is.
+struct FHostDrawnSmoothing
+{
+    // Carried on at the velocity since moves last arrived.
+    FVector Lead = FVector(0.0, 0.0, 0.0);
+    // What is left of the jump the last arrival made, fading out.
+    FVector Offset = FVector(0.0, 0.0, 0.0);
+    float SecondsSinceMoves = 0.0f;
 };

@@ -76,6 +76,8 @@ public:
     // connection's. Client: the local player's controller once it has arrived.
     AActor* GetOwningActor() const { return OwningActor.Get(); }
     void SetOwningActor(AActor* Actor) { OwningActor = Actor; }
+    // Server: bytes a second this client may be sent; 0 takes the driver's MaxClientRate.
+    int32 NetSpeed = 0;
     // Where the player looks from, for relevancy; the owning actor's place when unset.
     std::function<FVector()> ViewLocation;
     FVector GetViewLocation() const;

@@ -71,6 +71,9 @@ public:
     // Server: a client that leaves this many bytes unacknowledged (it stopped reading, or reads
     // far slower than it is sent) is dropped, so it cannot grow the server's memory.
     uint64 MaxUnacknowledgedBytes = 4 * 1024 * 1024;
+    // Server: bytes a second a client is sent at most unless its connection sets its own NetSpeed
+    // (0: no limit). Actor updates that do not fit wait, the most urgent first.
+    int32 MaxClientRate = 15000;
 
     // Server: listens for World (which should own this driver) and sets itself as its driver.
     bool InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const FNetListenSettings& Settings,

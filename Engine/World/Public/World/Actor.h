@@ -145,6 +145,9 @@ public:
     bool bAlwaysRelevant = false;
     bool bOnlyRelevantToOwner = false;
     float NetUpdateFrequency = 100.0f;
+    // How far ahead of others the actor goes when a connection's bandwidth cannot take every
+    // update (it is weighed with the time it has waited and its distance from the viewer).
+    float NetPriority = 1.0f;
     double NetCullDistanceSquared = 225000000.0;
     void SetReplicates(bool bInReplicates) { bReplicates = bInReplicates; }
     bool GetIsReplicated() const { return bReplicates; }

@@ -69,7 +69,7 @@ UStaticMeshComponent* MakeShape(AVNCharacter& Character, const char* Name, UStat
                                 const FVector& Scale)
 {
     UStaticMeshComponent* Shape = Character.CreateDefaultSubobject<UStaticMeshComponent>(Name);
-    Shape->SetupAttachment(Character.GetCapsuleComponent());
+    Shape->SetupAttachment(Character.GetVisualRoot());
     Shape->SetStaticMesh(Mesh);
     Shape->SetRelativeLocation(Location);
     Shape->SetRelativeScale3D(Scale);
@@ -103,8 +103,13 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
     SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
 
+    // Everything that draws the body hangs from one root, which a listen server moves to smooth a remote player.
+    USceneComponent* Visuals = CreateDefaultSubobject<USceneComponent>("Visuals");
+    Visuals->SetupAttachment(Capsule);
+    SetVisualRoot(Visuals);
+
     Mesh = CreateDefaultSubobject<USkeletalMeshComponent>("CharacterMesh0");
-    Mesh->SetupAttachment(Capsule);
+    Mesh->SetupAttachment(Visuals);
     Mesh->SetRelativeLocationAndRotation(FVector(0.0, 0.0, -90.0), FRotator(0.0, -90.0, 0.0));
     Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered;
     Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
@@ -113,7 +118,7 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     HeadShape = MakeShape(*this, "HeadShape", SphereShape(), FVector(0.0, 0.0, 75.0), FVector(0.4, 0.4, 0.4));
 
     NameTag = CreateDefaultSubobject<UTextRenderComponent>("NameTag");
-    NameTag->SetupAttachment(Capsule);
+    NameTag->SetupAttachment(Visuals);
     NameTag->SetRelativeLocation(FVector(0.0, 0.0, 125.0));
     NameTag->SetHorizontalAlignment(EHTA_Center);
     NameTag->SetVerticalAlignment(EVRTA_TextCenter);

@@ -3,7 +3,8 @@
 // transform exists headless too: aims are traced from it), first person inside
 // first-person zones, health, the combat bookkeeping creatures and trips keep
 // on it (its combat component), the traveller and smith components and simple
-// body shapes.
+// body shapes. The mesh, the shapes and the name tag hang from the character's
+// visual root, which a listen host moves to smooth a remote player's moves.
 //
 // The character owns its components. The server writes every replicated value:
 // ServerStamina reaches the owner only, ReplicatedMove everyone but the owner.

@@ -1,0 +1,56 @@
+#include "NetBandwidth.h"
+
+#include "NetDriverState.h"
+
+#include "World/Actor.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace VNNetBandwidth
+{
+double RateOf(const UNetDriver& Driver, const UNetConnection& Connection)
+{
+    return static_cast<double>(std::max(Connection.NetSpeed > 0 ? Connection.NetSpeed : Driver.MaxClientRate, 0));
+}
+
+double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection)
+{
+    FConnectionInternals& Internals = Connection.Internals();
+    const uint64 Out = Internals.Stats.BytesSent + Internals.ReliablePacket.Num() + Internals.UnreliablePacket.Num();
+    const uint64 Spent = Out - std::min(Out, Internals.CountedOut);
+    Internals.CountedOut = Out;
+    const double Rate = RateOf(Driver, Connection);
+    const double Now = Driver.GetTime();
+    if (Rate <= 0.0)
+    {
+        Internals.AllowanceTime = -1.0;
+        return std::numeric_limits<double>::max();
+    }
+    const double Cap = Rate * BurstSeconds;
+    if (Internals.AllowanceTime < 0.0)
+    {
+        // The handshake is not charged: the budget starts full.
+        Internals.Allowance = Cap;
+    }
+    else
+    {
+        Internals.Allowance = std::min(Internals.Allowance + Rate * std::max(Now - Internals.AllowanceTime, 0.0), Cap);
+        Internals.Allowance -= static_cast<double>(Spent);
+    }
+    Internals.AllowanceTime = Now;
+    return Internals.Allowance;
+}
+
+double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double Waited)
+{
+    double Weight = 4.0;
+    if (!bOwned)
+    {
+        // By metres from the viewer: what is close changes most on the player's screen.
+        const double MetresSquared = FVector::DistSquared(Actor.GetActorLocation(), View) / 1.0e4;
+        Weight = MetresSquared < 20.0 * 20.0 ? 2.0 : MetresSquared < 60.0 * 60.0 ? 1.0 : MetresSquared < 150.0 * 150.0 ? 0.5 : 0.25;
+    }
+    return static_cast<double>(std::max(Actor.NetPriority, 0.01f)) * Weight * std::max(Waited, MinWaitSeconds);
+}
+} // namespace VNNetBandwidth
