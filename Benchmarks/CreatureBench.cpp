@@ -5,7 +5,13 @@
 // frame). Beside it the same world without creatures, so the creatures' share
 // of the frame is the difference. And a client's frame of 300 creatures it
 // only draws (their looks and clips, no thinking, no movement).
+// A server frame's time is the thread's CPU time (p50 and p99 beside the
+// mean), and the frame is broken down by share (movement, creatures, hazards,
+// travel, replication, the rest) from the engine's frame stats, in wall-clock
+// microseconds per frame. Nothing here connects: bytes per player are
+// measured by NetFullServerBench.
 #include "BoxFieldScene.h"
+#include "ThreadClock.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNCharacter.h"
@@ -15,6 +21,7 @@
 #include "Object/DeveloperSettings.h"
 
 #include "Core/ConfigFile.h"
+#include "Core/FrameStats.h"
 #include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -105,6 +113,37 @@ void WalkPlayers(const std::vector<AVNCharacter*>& Players, int64 Frame)
     }
 }
 
+double PercentileOf(std::vector<double> Values, size_t Percent)
+{
+    if (Values.empty())
+    {
+        return 0.0;
+    }
+    std::sort(Values.begin(), Values.end());
+    return Values[std::min(Values.size() - 1, Values.size() * Percent / 100)];
+}
+
+// Each share's wall-clock microseconds per frame, by name, and what no share holds.
+void ReportShares(benchmark::State& State, const FFrameStatsRecording& Recording, double Frames, double MeanWallMicros)
+{
+    std::vector<std::string> Names;
+    for (const FFrameStat* Stat : FFrameStat::All())
+    {
+        if (std::find(Names.begin(), Names.end(), Stat->GetName()) == Names.end())
+        {
+            Names.emplace_back(Stat->GetName());
+        }
+    }
+    double Shared = 0.0;
+    for (const std::string& Name : Names)
+    {
+        const double Micros = Recording.Seconds(Name) * 1e6 / Frames;
+        State.counters[Name + "_us"] = Micros;
+        Shared += Micros;
+    }
+    State.counters["Other_us"] = MeanWallMicros - Shared;
+}
+
 void ServerFrame(benchmark::State& State, bool bWithCreatures)
 {
     LoadShippedSettings();
@@ -121,16 +160,31 @@ void ServerFrame(benchmark::State& State, bool bWithCreatures)
         WalkPlayers(Players, Frame);
         World->Tick(FrameTime);
     }
-    std::vector<double> FrameMicros;
+    std::vector<double> CpuMicros;
+    std::vector<double> WallMicros;
+    FFrameStatsRecording Recording;
     for (auto _ : State)
     {
-        const auto Start = std::chrono::steady_clock::now();
+        const auto WallStart = std::chrono::steady_clock::now();
+        const double CpuStart = ThreadSeconds();
         WalkPlayers(Players, Frame++);
         World->Tick(FrameTime);
-        FrameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count());
+        const double Cpu = ThreadSeconds() - CpuStart;
+        WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
+        CpuMicros.push_back(Cpu * 1e6);
+        State.SetIterationTime(Cpu);
     }
-    std::sort(FrameMicros.begin(), FrameMicros.end());
-    State.counters["p99_frame_us"] = FrameMicros.empty() ? 0.0 : FrameMicros[FrameMicros.size() * 99 / 100];
+    const double Frames = static_cast<double>(std::max<size_t>(WallMicros.size(), 1));
+    double WallSum = 0.0;
+    for (const double Micros : WallMicros)
+    {
+        WallSum += Micros;
+    }
+    State.counters["p50_cpu_us"] = PercentileOf(CpuMicros, 50);
+    State.counters["p99_cpu_us"] = PercentileOf(CpuMicros, 99);
+    State.counters["p50_wall_us"] = PercentileOf(WallMicros, 50);
+    State.counters["p99_wall_us"] = PercentileOf(WallMicros, 99);
+    ReportShares(State, Recording, Frames, WallSum / Frames);
     const int32 Attacking = static_cast<int32>(std::count_if(World->GetActors().begin(), World->GetActors().end(), [](AActor* Actor) {
         const auto* Creature = Cast<AVNCreature>(Actor);
         return Creature && Creature->State != EVNCreatureState::Chasing;
@@ -179,6 +233,7 @@ void CreatureLooksClientFrame(benchmark::State& State)
 }
 } // namespace
 
-BENCHMARK(CreaturesAndPlayersServerFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlayersOnlyServerFrame)->Unit(benchmark::kMicrosecond);
+// The time shown is the thread's CPU time per frame.
+BENCHMARK(CreaturesAndPlayersServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayersOnlyServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CreatureLooksClientFrame)->Unit(benchmark::kMicrosecond);

@@ -8,14 +8,7 @@
 #include "Net/NetDriver.h"
 #include "World/World.h"
 
-#include <ctime>
-
-inline double ThreadSeconds()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
-}
+#include "ThreadClock.h"
 
 inline double TimeServerReplicationFrame(FNetTestHarness& Harness, int32 Clients, float FrameSeconds)
 {

@@ -11,6 +11,7 @@
 #include "Object/Reflection.h"
 
 #include "Core/Format.h"
+#include "Core/FrameStats.h"
 #include "Core/Log.h"
 #include "Core/NetworkVersion.h"
 
@@ -26,6 +27,8 @@ VN_DEFINE_LOG_CATEGORY(LogNet, Log, VeryVerbose);
 namespace
 {
 constexpr double PingIntervalSeconds = 1.0;
+// The whole driver frame: packets in, replication, packets out.
+const FFrameStat ReplicationStat("Replication");
 
 FConnectionInternals& In(UNetConnection& Connection)
 {
@@ -254,6 +257,7 @@ void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std
 
 void UNetDriver::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(ReplicationStat);
     FNetDriverState& S = State();
     if (S.bShutDown || !S.Transport)
     {

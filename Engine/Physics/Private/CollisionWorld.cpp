@@ -19,6 +19,59 @@ btDefaultCollisionConstructionInfo SmallPools()
     return Info;
 }
 
+// Bullet's broadphase keeps its proxies in one list per stage; these are its own list steps.
+void Unlink(btDbvtProxy* Proxy, btDbvtProxy*& List)
+{
+    if (Proxy->links[0])
+    {
+        Proxy->links[0]->links[1] = Proxy->links[1];
+    }
+    else
+    {
+        List = Proxy->links[1];
+    }
+    if (Proxy->links[1])
+    {
+        Proxy->links[1]->links[0] = Proxy->links[0];
+    }
+}
+
+void Link(btDbvtProxy* Proxy, btDbvtProxy*& List)
+{
+    Proxy->links[0] = nullptr;
+    Proxy->links[1] = List;
+    if (List)
+    {
+        List->links[0] = Proxy;
+    }
+    List = Proxy;
+}
+
+// A new primitive starts in the broadphase's fixed tree, as Bullet's own pair search would leave
+// one that does not move; its first move takes it to the moving tree (Bullet's setAabb does that).
+// Walls and floors so never share a tree with characters, whose reinsertions would otherwise hang
+// them beside the floor, where every query has to look.
+void StartInFixedTree(btDbvtBroadphase& Broadphase, btCollisionObject& Object)
+{
+    auto* Proxy = static_cast<btDbvtProxy*>(Object.getBroadphaseHandle());
+    if (!Proxy || Proxy->stage == btDbvtBroadphase::STAGECOUNT)
+    {
+        return;
+    }
+    const btDbvtVolume Volume = Proxy->leaf->volume;
+    Broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].remove(Proxy->leaf);
+    Proxy->leaf = Broadphase.m_sets[btDbvtBroadphase::FIXED_SET].insert(Volume, Proxy);
+    Unlink(Proxy, Broadphase.m_stageRoots[Proxy->stage]);
+    Link(Proxy, Broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
+    Proxy->stage = btDbvtBroadphase::STAGECOUNT;
+}
+
+bool IsInFixedTree(const btCollisionObject& Object)
+{
+    const auto* Proxy = static_cast<const btDbvtProxy*>(Object.getBroadphaseHandle());
+    return Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT;
+}
+
 EQueryContact FromResponse(ECollisionResponse Response)
 {
     switch (Response)
@@ -71,6 +124,10 @@ FCollisionWorld::FCollisionWorld()
 {
     // Pairs are never asked for: keep the broadphase from collecting them on every move.
     Broadphase.m_deferedcollide = true;
+    // A moving primitive's tree box reaches a quarter of its size ahead in the direction it moved,
+    // so a character walking is put back into the tree every few moves, not on every one. Boxes
+    // only choose candidates: what a query finds is the same.
+    Broadphase.m_prediction = 0.5;
 }
 
 FCollisionWorld::~FCollisionWorld()
@@ -106,10 +163,7 @@ void FCollisionWorld::Remove(UPrimitiveComponent* Primitive)
         return;
     }
     FCollisionProxy* Proxy = Found->second.get();
-    if (Proxy->bInWorld)
-    {
-        World.removeCollisionObject(&Proxy->Object);
-    }
+    TakeOutOfBullet(*Proxy);
     std::erase(DirtyProxies, Proxy);
     Proxies.erase(Found);
 }
@@ -147,6 +201,26 @@ void FCollisionWorld::Flush()
     {
         Broadphase.optimize();
         AddedSinceRebuild = 0;
+        ++Rebuilds;
+    }
+}
+
+void FCollisionWorld::ForgetJoin(FCollisionProxy& Proxy)
+{
+    if (Proxy.JoinedAfterRebuild == Rebuilds)
+    {
+        --AddedSinceRebuild;
+    }
+    Proxy.JoinedAfterRebuild = -1;
+}
+
+void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
+{
+    ForgetJoin(Proxy);
+    if (Proxy.bInWorld)
+    {
+        World.removeCollisionObject(&Proxy.Object);
+        Proxy.bInWorld = false;
     }
 }
 
@@ -156,11 +230,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     // Nothing can hit a primitive without query collision: it stays out of the search.
     if (!Proxy.Component->IsQueryCollisionEnabled())
     {
-        if (Proxy.bInWorld)
-        {
-            World.removeCollisionObject(&Proxy.Object);
-            Proxy.bInWorld = false;
-        }
+        TakeOutOfBullet(Proxy);
         Proxy.Shape = nullptr;
         return;
     }
@@ -170,11 +240,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
     if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
     {
-        if (Proxy.bInWorld)
-        {
-            World.removeCollisionObject(&Proxy.Object);
-            Proxy.bInWorld = false;
-        }
+        TakeOutOfBullet(Proxy);
         Proxy.Geometry = Geometry;
         Proxy.Shape = bHasShape ? MakeBulletShape(Geometry) : nullptr;
         if (!Proxy.Shape)
@@ -191,12 +257,19 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     if (!Proxy.bInWorld)
     {
         World.addCollisionObject(&Proxy.Object);
+        StartInFixedTree(Broadphase, Proxy.Object);
         Proxy.bInWorld = true;
+        Proxy.JoinedAfterRebuild = Rebuilds;
         ++AddedSinceRebuild;
     }
     else
     {
         World.updateSingleAabb(&Proxy.Object);
+        // Moved out of the fixed tree: it no longer asks for a rebuild.
+        if (!IsInFixedTree(Proxy.Object))
+        {
+            ForgetJoin(Proxy);
+        }
     }
 }
 

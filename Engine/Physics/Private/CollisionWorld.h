@@ -34,6 +34,8 @@ struct FCollisionProxy
     FBasis Basis;
     bool bInWorld = false;
     bool bDirty = false;
+    // The tree rebuild it joined after and has neither moved nor left since; -1 once it has.
+    int64 JoinedAfterRebuild = -1;
 };
 
 // A tree node waiting in a walk along a path, with where the path enters it.
@@ -79,6 +81,9 @@ private:
 
     void Flush();
     void Refresh(FCollisionProxy& Proxy);
+    // Leaves the count of new primitives waiting for a tree rebuild.
+    void ForgetJoin(FCollisionProxy& Proxy);
+    void TakeOutOfBullet(FCollisionProxy& Proxy);
     // The proxies whose boxes meet Min .. Max, in a fixed order.
     void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
@@ -99,8 +104,10 @@ private:
     std::vector<FFoundHit> FoundHits;
     std::vector<const btDbvtNode*> TreeStack;
     std::vector<FTreePathEntry> PathStack;
-    // Primitives added to Bullet since its tree was last rebuilt.
+    // Primitives added to Bullet since its trees were last rebuilt that still stand where they
+    // joined: a level being built, not missiles that fly off at once.
     int32 AddedSinceRebuild = 0;
+    int64 Rebuilds = 0;
     uint64 NextOrder = 0;
 };
 

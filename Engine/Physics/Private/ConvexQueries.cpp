@@ -1,6 +1,7 @@
 #include "ConvexQueries.h"
 
 #include "BoxDistance.h"
+#include "RoundDistance.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -26,9 +27,34 @@ void CoreSegment(const FPlacedShape& Round, FVector& OutA, FVector& OutB)
     OutB = Round.Location - Axis;
 }
 
-// The exact round-against-box answer, as seen from A; false when it has none.
+// Two round shapes: from their core segments.
+bool ExactRoundDistance(const FPlacedShape& A, const FPlacedShape& B, FConvexDistance& Out)
+{
+    FVector A0;
+    FVector A1;
+    FVector B0;
+    FVector B1;
+    CoreSegment(A, A0, A1);
+    CoreSegment(B, B0, B1);
+    const FRoundDistance Exact = RoundDistance(A0, A1, A.Geometry->Radius, B0, B1, B.Geometry->Radius);
+    if (!Exact.bValid)
+    {
+        return false;
+    }
+    Out.bValid = true;
+    Out.Distance = Exact.Distance;
+    Out.Normal = Exact.Normal;
+    Out.PointOnB = Exact.PointOnB;
+    return true;
+}
+
+// The exact round-against-box or round-against-round answer, as seen from A; false when it has none.
 bool ExactDistance(const FPlacedShape& A, const FPlacedShape& B, FConvexDistance& Out)
 {
+    if (IsRound(*A.Geometry) && IsRound(*B.Geometry))
+    {
+        return ExactRoundDistance(A, B, Out);
+    }
     const bool bRoundOnBox = IsRound(*A.Geometry) && B.Geometry->Kind == ECollisionShapeKind::Box;
     const bool bBoxOnRound = A.Geometry->Kind == ECollisionShapeKind::Box && IsRound(*B.Geometry);
     if (!bRoundOnBox && !bBoxOnRound)

@@ -1,5 +1,6 @@
 // Distance and time of impact between two placed convex shapes. Spheres and
-// capsules against boxes are solved exactly (BoxDistance.h); every other pair,
+// capsules against boxes (BoxDistance.h) and against each other
+// (RoundDistance.h) are solved exactly; every other pair,
 // and deep penetrations, go to Bullet's GJK with EPA. The moving shape only
 // translates; the other stays put. Distances are centimetres; normals point
 // from the second shape toward the first.

@@ -1,39 +1,12 @@
 // The exact sphere and capsule to box distance agrees with Bullet's GJK (up to
 // the 0.04 cm rounding Bullet gives box edges) over many random placements.
 #include "BoxDistance.h"
-#include "BulletTypes.h"
+#include "GjkReference.h"
 
 #include "Core/RandomStream.h"
 #include "Core/Rotator.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <gtest/gtest.h>
-
-namespace
-{
-struct FGjk
-{
-    double Distance;
-    FVector Normal;
-};
-
-FGjk GjkDistance(const btConvexShape& A, const btTransform& TA, const btConvexShape& B, const btTransform& TB)
-{
-    btVoronoiSimplexSolver Simplex;
-    btGjkEpaPenetrationDepthSolver Penetration;
-    btGjkPairDetector Detector(&A, &B, &Simplex, &Penetration);
-    btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = TA;
-    Input.m_transformB = TB;
-    btPointCollector Output;
-    Detector.getClosestPoints(Input, Output, nullptr);
-    return {Output.m_distance, FromBullet(Output.m_normalOnBInWorld)};
-}
-} // namespace
 
 TEST(BoxDistance, AgreesWithGjkForSpheresAndCapsulesAroundTurnedBoxes)
 {

@@ -3,6 +3,7 @@
 #include "PhysicsTestWorld.h"
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -162,4 +163,49 @@ TEST_F(FPhysicsTest, APrimitiveSwitchedOffAndOnAgainIsFoundWhereItIsThen)
         EXPECT_NEAR(Hit.ImpactPoint.X, 290.0, 1e-6) << Case.Name;
         Y += 1000.0;
     }
+}
+
+// Primitives start in a tree of their own and change trees when they first move; removals
+// from either tree, first, middle or last joined, leave the rest found where they are.
+TEST_F(FPhysicsTest, PrimitivesThatJoinMoveAndLeaveInAnyOrderAreFoundWhereTheyAre)
+{
+    std::vector<UBoxComponent*> Boxes;
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        Boxes.push_back(AddBox(FVector(0.0, Index * 200.0, 0.0), FVector(20.0, 20.0, 20.0)));
+    }
+    FHitResult Hit;
+    // Seen once, so each stands in the tree before anything moves.
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    Boxes[1]->SetWorldLocation(FVector(300.0, 200.0, 0.0));
+    Boxes[4]->SetWorldLocation(FVector(-300.0, 800.0, 0.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+    // Gone: the first and last that stood still, and one that moved.
+    for (const int32 Index : {0, 5, 4})
+    {
+        Boxes[static_cast<size_t>(Index)]->UnregisterComponent();
+    }
+    const double StillX = -20.0;
+    const struct
+    {
+        double Y;
+        bool bFound;
+        double ImpactX;
+    } Expected[] = {{0.0, false, 0.0}, {200.0, true, 280.0}, {400.0, true, StillX}, {600.0, true, StillX}, {800.0, false, 0.0}, {1000.0, false, 0.0}};
+    for (const auto& Row : Expected)
+    {
+        SCOPED_TRACE(Row.Y);
+        EXPECT_EQ(TraceAlongX(Scene, Row.Y, Hit), Row.bFound);
+        if (Row.bFound)
+        {
+            EXPECT_NEAR(Hit.ImpactPoint.X, Row.ImpactX, 1e-6);
+        }
+    }
+    // One that stood still moves at last; a new one joins beside the moved one.
+    Boxes[2]->SetWorldLocation(FVector(500.0, 400.0, 0.0));
+    AddBox(FVector(-500.0, 200.0, 0.0), FVector(20.0, 20.0, 20.0));
+    ASSERT_TRUE(TraceAlongX(Scene, 400.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 480.0, 1e-6);
+    ASSERT_TRUE(TraceAlongX(Scene, 200.0, Hit));
+    EXPECT_NEAR(Hit.ImpactPoint.X, -520.0, 1e-6);
 }

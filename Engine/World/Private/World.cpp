@@ -7,6 +7,7 @@
 #include "Object/Reflection.h"
 #include "Object/WeakObjectPtr.h"
 
+#include "Core/FrameStats.h"
 #include "Core/Log.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ VN_DEFINE_LOG_CATEGORY(LogWorld, Log, VeryVerbose);
 
 namespace
 {
+// Character and projectile movement: the Movement tick group.
+const FFrameStat MovementStat("Movement");
+
 std::vector<UWorld*>& LiveWorlds()
 {
     static std::vector<UWorld*> Worlds;
@@ -174,7 +178,10 @@ void UWorld::Tick(float DeltaSeconds)
     TimeSeconds += DeltaSeconds;
     // What begins play during a group ticks from the next group's run on.
     Schedule->RunGroup(ETickGroup::Input, DeltaSeconds);
-    Schedule->RunGroup(ETickGroup::Movement, DeltaSeconds);
+    {
+        const FScopedFrameStat Scope(MovementStat);
+        Schedule->RunGroup(ETickGroup::Movement, DeltaSeconds);
+    }
     Schedule->RunGroup(ETickGroup::Default, DeltaSeconds);
     for (UWorldSubsystem* Subsystem : std::vector<UWorldSubsystem*>(Subsystems))
     {

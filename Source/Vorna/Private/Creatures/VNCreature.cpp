@@ -18,6 +18,7 @@
 #include "Render/StaticMeshComponent.h"
 #include "World/World.h"
 
+#include "Core/FrameStats.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
@@ -266,8 +267,15 @@ void AVNCreature::EmergeAt(const FVector& Point, const FVector& Normal, float He
     SetState(EVNCreatureState::Emerging);
 }
 
+namespace
+{
+// Creatures' own frames (thinking, emerging, looks); their movement counts as movement.
+const FFrameStat CreatureStat("Creatures");
+} // namespace
+
 void AVNCreature::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(CreatureStat);
     Super::Tick(DeltaSeconds);
     StateTime += DeltaSeconds;
     if (State == EVNCreatureState::Emerging)

@@ -20,6 +20,7 @@
 #include "World/HitResult.h"
 #include "World/World.h"
 
+#include "Core/FrameStats.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
@@ -30,6 +31,8 @@ VN_REPLICATION(AVNMissile, VN_REP(bBoulder), VN_REP(LaunchVelocity).Notify(&This
 
 namespace
 {
+// A missile's touches count with the creatures that threw it; its flight is movement.
+const FFrameStat MissileStat("Creatures");
 constexpr float LifeSeconds = 6.0f;
 constexpr double StraightBoulderSpeed = 2000.0;
 // A player's capsule reaches about this far around its centre.
@@ -186,6 +189,7 @@ void AVNMissile::OnRep_Launched()
 
 void AVNMissile::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(MissileStat);
     Super::Tick(DeltaSeconds);
     if (HasAuthority() && !bSpent)
     {

@@ -16,6 +16,7 @@
 #include "World/World.h"
 
 #include "Core/Format.h"
+#include "Core/FrameStats.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +25,9 @@ using namespace Vorna::TravelParts;
 
 namespace
 {
+// Trips' frames: gathers, clocks, pace, catch-up, spawning and barriers.
+const FFrameStat TravelStat("Travel");
+
 bool IsChasable(const AVNCreature* Creature)
 {
     return Creature && Creature->State != EVNCreatureState::Dead && Creature->State != EVNCreatureState::Holding;
@@ -34,6 +38,7 @@ float ClampUnit(float Value) { return std::clamp(Value, 0.0f, 1.0f); }
 
 void UVNTravelSubsystem::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(TravelStat);
     const UWorld* World = GetWorld();
     if (!World || !World->IsServer())
     {
@@ -59,17 +64,26 @@ void UVNTravelSubsystem::DiscoverNearby()
     }
     const double Reach = static_cast<double>(Settings->DiscoverRadius) * 100.0;
     const std::vector<AVNGateway*> Gateways = GetWorld()->GetActorsOfClass<AVNGateway>();
+    if (Gateways.empty())
+    {
+        return;
+    }
     for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
     {
-        UVNTravellerComponent* Traveller = TravellerOf(Character);
-        if (!Traveller)
-        {
-            continue;
-        }
+        // Most characters are creatures, far from every gateway: the distance is asked before the traveller.
+        UVNTravellerComponent* Traveller = nullptr;
         for (const AVNGateway* Gateway : Gateways)
         {
-            if (FVector::DistSquared(Character->GetActorLocation(), Gateway->GetActorLocation()) <= Reach * Reach &&
-                Traveller->Discover(Gateway))
+            if (FVector::DistSquared(Character->GetActorLocation(), Gateway->GetActorLocation()) > Reach * Reach)
+            {
+                continue;
+            }
+            Traveller = Traveller ? Traveller : TravellerOf(Character);
+            if (!Traveller)
+            {
+                break;
+            }
+            if (Traveller->Discover(Gateway))
             {
                 Traveller->ShowMessage(VNPrintf("Discovered %s: any gateway can bring you here now.", Gateway->GatewayName.c_str()), 5.0f);
                 VN_LOG(LogVornaTravel, Log, "%s discovered %s", VNTravellerName(Character).c_str(), Gateway->GatewayName.c_str());

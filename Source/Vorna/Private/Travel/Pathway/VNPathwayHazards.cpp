@@ -21,6 +21,8 @@
 
 #include "Object/DeveloperSettings.h"
 
+#include "Core/FrameStats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -179,8 +181,15 @@ double AVNPathway::HazardTime() const
     return State ? State->GetServerWorldTimeSeconds() : World->GetTimeSeconds();
 }
 
+namespace
+{
+// The corridor's hazard frame: motion, arming, sweeps and plates.
+const FFrameStat HazardStat("Hazards");
+} // namespace
+
 void AVNPathway::Tick(float DeltaSeconds)
 {
+    const FScopedFrameStat Scope(HazardStat);
     Super::Tick(DeltaSeconds);
     TickHazards(DeltaSeconds);
     TurnClouds(DeltaSeconds);
