@@ -91,9 +91,7 @@ FVNBlowSample MapFace(const FVNBlowGeometry& G, double X, double Y)
 {
     // So far out that every point the map looks at is shifted by the same whole push:
     // the source is that shift away and nothing stretches.
-    const double OffX = std::fabs(X - G.PX);
-    const double OffY = Y - G.PY;
-    if (OffX > G.DeepFarAlong && OffX * OffX + OffY * OffY > G.DeepFar2)
+    if (Vorna::BlowMaps::IsDeepFar(G, X, Y))
     {
         FVNBlowSample Out;
         Out.SourceX = X - (X < G.PX ? -G.MaxShift : G.MaxShift);

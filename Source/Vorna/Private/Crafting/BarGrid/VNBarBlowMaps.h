@@ -60,4 +60,14 @@ bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, flo
                   float Brush, const UVNForgingSettings& Settings, FVNBlowGeometry& Out);
 
 FVNBlowSample Map(const FVNBlowGeometry& G, const FVNBarGrid& Grid, double X, double Y);
+
+// A face blow's far field: every point the map looks at around (X, Y) is shifted by the
+// same whole push, so the metal there came from MaxShift along the bar (toward the blow)
+// and nothing stretches.
+inline bool IsDeepFar(const FVNBlowGeometry& G, double X, double Y)
+{
+    const double OffX = X < G.PX ? G.PX - X : X - G.PX;
+    const double OffY = Y - G.PY;
+    return G.Type == EVNBlow::Flat && OffX > G.DeepFarAlong && OffX * OffX + OffY * OffY > G.DeepFar2;
+}
 } // namespace Vorna::BlowMaps

@@ -86,13 +86,28 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
     const float MetalLevel = 0.75f * MinThickness;
     const float Vanish = 0.02f * MinThickness;
     const float* Old = Grid.Thickness.data();
+    const FVNBlowGeometry& G = S.Geometry;
+    // Most of the bar lies in a face blow's far field, where a whole row reads itself
+    // shifted by the same push: one cubic per side serves every such cell.
+    const double ShiftCells = G.MaxShift / Grid.Cell;
+    const Vorna::BarSampling::FRowShift FromBelow = Vorna::BarSampling::MakeRowShift(ShiftCells);
+    const Vorna::BarSampling::FRowShift FromAbove = Vorna::BarSampling::MakeRowShift(-ShiftCells);
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const double Y = Grid.CellY(J);
+        const float* OldRow = Old + static_cast<size_t>(J) * Grid.Along;
         for (int32 I = S.Lo[static_cast<size_t>(J)]; I <= S.Hi[static_cast<size_t>(J)]; ++I)
         {
             const size_t K = static_cast<size_t>(I) + static_cast<size_t>(J) * Grid.Along;
-            const FVNBlowSample Sample = Vorna::BlowMaps::Map(S.Geometry, Grid, Grid.CellX(I), Y);
+            const double X = Grid.CellX(I);
+            if (Vorna::BlowMaps::IsDeepFar(G, X, Y))
+            {
+                S.Unmoved[K] = 0;
+                const float Arrived = Vorna::BarSampling::SampleShifted(OldRow, Grid.Along, I, X < G.PX ? FromBelow : FromAbove);
+                S.Struck[K] = Arrived < Vanish ? 0.0f : Arrived;
+                continue;
+            }
+            const FVNBlowSample Sample = Vorna::BlowMaps::Map(G, Grid, X, Y);
             if (Sample.Weight > 0.0f && Sample.J != 1.0 && Old[K] > MetalLevel)
             {
                 S.StruckCells.push_back(static_cast<int32>(K));

@@ -1,5 +1,7 @@
 #include "VNBarSampling.h"
 
+#include <cmath>
+
 namespace
 {
 // Catmull-Rom through P1 (T = 0) and P2 (T = 1): P1 + ((P2 - P0) T + (2 P0 - 5 P1 + 4 P2 - P3) T^2
@@ -94,5 +96,34 @@ float Sample(const float* Thickness, int32 Along, int32 Across, float Cell, doub
         return static_cast<float>(RowValues[1]);
     }
     return static_cast<float>(HeldCubic(FCubicWeights(TY), RowValues[0], RowValues[1], RowValues[2], RowValues[3]));
+}
+
+FRowShift MakeRowShift(double Shift)
+{
+    FRowShift Out;
+    const double Whole = std::floor(Shift);
+    Out.Cells = static_cast<int32>(Whole);
+    const FCubicWeights W(Shift - Whole);
+    Out.W0 = W.W0;
+    Out.W1 = W.W1;
+    Out.W2 = W.W2;
+    Out.W3 = W.W3;
+    return Out;
+}
+
+float SampleShifted(const float* Row, int32 Along, int32 I, const FRowShift& Shift)
+{
+    const int32 I0 = I + Shift.Cells;
+    FCubicWeights W(0.0);
+    W.W0 = Shift.W0;
+    W.W1 = Shift.W1;
+    W.W2 = Shift.W2;
+    W.W3 = Shift.W3;
+    if (I0 >= 1 && I0 + 2 < Along)
+    {
+        return static_cast<float>(HeldCubic(W, Row[I0 - 1], Row[I0], Row[I0 + 1], Row[I0 + 2]));
+    }
+    auto At = [Row, Along](int32 K) { return (K < 0 || K >= Along) ? 0.0f : Row[K]; };
+    return static_cast<float>(HeldCubic(W, At(I0 - 1), At(I0), At(I0 + 1), At(I0 + 2)));
 }
 } // namespace Vorna::BarSampling
