@@ -177,19 +177,26 @@ void SVNFrontEnd::AfterHealthCheck(bool bOk, const std::string& Text)
     }
     UsernameBox.Set(Client->GetUsername());
     SetScreen(EVNFrontEndScreen::SigningIn);
-    Client->RefreshAccount([Weak = Weak()](bool bRefreshed, const std::string& Reason) {
+    Client->RefreshAccount(Answered([](SVNFrontEnd& Self, bool bRefreshed) {
+        Self.SetScreen(bRefreshed ? EVNFrontEndScreen::Characters : EVNFrontEndScreen::SignInForm);
+    }));
+}
+
+std::function<void(bool, const std::string&)> SVNFrontEnd::Answered(std::function<void(SVNFrontEnd&, bool)> OnDone)
+{
+    return [Weak = Weak(), OnDone = std::move(OnDone)](bool bOk, const std::string& Text) {
         std::shared_ptr<SVNFrontEnd> Self = Weak.lock();
         if (!Self)
         {
             return;
         }
         Self->bBusy = false;
-        if (!bRefreshed)
+        if (!bOk)
         {
-            Self->SetStatus(Reason, true);
+            Self->SetStatus(Text, true);
         }
-        Self->SetScreen(bRefreshed ? EVNFrontEndScreen::Characters : EVNFrontEndScreen::SignInForm);
-    });
+        OnDone(*Self, bOk);
+    };
 }
 
 void SVNFrontEnd::TryAgain()
@@ -215,24 +222,17 @@ void SVNFrontEnd::SignInOrCreate(bool bCreate)
     }
     bBusy = true;
     SetStatus(bCreate ? "Making your account..." : "Signing in...", false);
-    auto Done = [Weak = Weak()](bool bOk, const std::string& Text) {
-        std::shared_ptr<SVNFrontEnd> Self = Weak.lock();
-        if (!Self)
-        {
-            return;
-        }
-        Self->bBusy = false;
+    auto Done = Answered([](SVNFrontEnd& Self, bool bOk) {
         if (!bOk)
         {
             // The form stays as it is, the typed password included.
-            Self->SetStatus(Text, true);
             return;
         }
-        Self->PasswordBox.Clear();
-        const UVNAccountClient* Signed = Self->GetClient();
-        Self->SetStatus(VNPrintf("Signed in as %s", Signed ? Signed->GetUsername().c_str() : "?"), false);
-        Self->SetScreen(EVNFrontEndScreen::Characters);
-    };
+        Self.PasswordBox.Clear();
+        const UVNAccountClient* Signed = Self.GetClient();
+        Self.SetStatus(VNPrintf("Signed in as %s", Signed ? Signed->GetUsername().c_str() : "?"), false);
+        Self.SetScreen(EVNFrontEndScreen::Characters);
+    });
     // The copy handed to the client is wiped as soon as the request is built.
     std::string Password(PasswordBox.Get());
     if (bCreate)

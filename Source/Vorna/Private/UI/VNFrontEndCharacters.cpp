@@ -107,28 +107,21 @@ void SVNFrontEnd::SubmitNewCharacter()
     }
     bBusy = true;
     SetStatus(VNPrintf("Making %s...", Name.c_str()), false);
-    Client->CreateCharacter(Name, [Weak = Weak(), Name](bool bOk, const std::string& Text) {
-        std::shared_ptr<SVNFrontEnd> Self = Weak.lock();
-        if (!Self)
-        {
-            return;
-        }
-        Self->bBusy = false;
-        const UVNAccountClient* Now = Self->GetClient();
+    Client->CreateCharacter(Name, Answered([Name](SVNFrontEnd& Self, bool bOk) {
+        const UVNAccountClient* Now = Self.GetClient();
         if (!bOk)
         {
-            Self->SetStatus(Text, true);
             if (Now && !Now->IsSignedIn())
             {
-                Self->SetScreen(EVNFrontEndScreen::SignInForm);
+                Self.SetScreen(EVNFrontEndScreen::SignInForm);
             }
             return;
         }
-        Self->CharacterNameBox.Clear();
-        Self->ChosenId = Now && !Now->Characters.empty() ? Now->Characters.front().Id : std::string();
-        Self->SetStatus(VNPrintf("%s is ready", Name.c_str()), false);
-        Self->SetScreen(EVNFrontEndScreen::Characters);
-    });
+        Self.CharacterNameBox.Clear();
+        Self.ChosenId = Now && !Now->Characters.empty() ? Now->Characters.front().Id : std::string();
+        Self.SetStatus(VNPrintf("%s is ready", Name.c_str()), false);
+        Self.SetScreen(EVNFrontEndScreen::Characters);
+    }));
 }
 
 void SVNFrontEnd::RequestDelete()
@@ -149,36 +142,38 @@ void SVNFrontEnd::RequestDelete()
     bBusy = true;
     const std::string Name = Chosen->Name;
     const std::string Id = Chosen->Id;
-    Client->DeleteCharacter(Id, [Weak = Weak(), Name](bool bOk, const std::string& Text) {
-        std::shared_ptr<SVNFrontEnd> Self = Weak.lock();
-        if (!Self)
-        {
-            return;
-        }
-        Self->bBusy = false;
+    Client->DeleteCharacter(Id, Answered([Name](SVNFrontEnd& Self, bool bOk) {
         if (!bOk)
         {
-            Self->SetStatus(Text, true);
             return;
         }
-        Self->ChosenId.clear();
-        Self->SetStatus(VNPrintf("%s was deleted", Name.c_str()), false);
-        Self->SetScreen(EVNFrontEndScreen::Characters);
-    });
+        Self.ChosenId.clear();
+        Self.SetStatus(VNPrintf("%s was deleted", Name.c_str()), false);
+        Self.SetScreen(EVNFrontEndScreen::Characters);
+    }));
+}
+
+const FVNCharacterSummary* SVNFrontEnd::CharacterToPlay()
+{
+    if (bBusy || !GetAccounts() || !Owner.Get())
+    {
+        return nullptr;
+    }
+    const FVNCharacterSummary* Chosen = ChosenCharacter();
+    if (!Chosen)
+    {
+        SetStatus("Make a character first, or choose one", true);
+    }
+    return Chosen;
 }
 
 void SVNFrontEnd::PlayOnMyOwn()
 {
     UVNAccountSubsystem* Accounts = GetAccounts();
     APlayerController* Player = Owner.Get();
-    if (!Accounts || !Player || bBusy)
+    const FVNCharacterSummary* Chosen = CharacterToPlay();
+    if (!Accounts || !Player || !Chosen)
     {
-        return;
-    }
-    const FVNCharacterSummary* Chosen = ChosenCharacter();
-    if (!Chosen)
-    {
-        SetStatus("Make a character first, or choose one", true);
         return;
     }
     const FVNCharacterSummary Character = *Chosen;
@@ -192,14 +187,9 @@ void SVNFrontEnd::PlayOnServer()
 {
     UVNAccountSubsystem* Accounts = GetAccounts();
     APlayerController* Player = Owner.Get();
-    if (!Accounts || !Player || bBusy)
+    const FVNCharacterSummary* Chosen = CharacterToPlay();
+    if (!Accounts || !Player || !Chosen)
     {
-        return;
-    }
-    const FVNCharacterSummary* Chosen = ChosenCharacter();
-    if (!Chosen)
-    {
-        SetStatus("Make a character first, or choose one", true);
         return;
     }
     const std::string Address = ServerAddress();

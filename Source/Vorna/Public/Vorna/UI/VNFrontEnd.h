@@ -131,6 +131,11 @@ private:
     void NextTick(std::function<void(SVNFrontEnd&)> Action);
     void BuildCharacters();
     std::weak_ptr<SVNFrontEnd> Weak();
+    // The chosen character when one may be played now; with none chosen it says so.
+    const FVNCharacterSummary* CharacterToPlay();
+    // A service's answer for this screen, taken only while it still stands: the screen is no
+    // longer busy, a refusal shows its reason as an error, then OnDone runs.
+    std::function<void(bool, const std::string&)> Answered(std::function<void(SVNFrontEnd&, bool bOk)> OnDone);
 
     // Drawing (VNFrontEndDraw.cpp).
     void DrawConnecting();
