@@ -43,9 +43,10 @@ done
 grep -q "Listening on UDP port $port" "$log" || fail "Ann found no free port to host on"
 
 # Bob erases the last address from his menu's box, types Ann's and joins; in her game he accepts what comes,
-# then leaves the party.
+# then leaves the party. Each Accept is clicked in the tick of a shot: the click only lands where the last
+# frame drew the invitation, and it is answered in a later frame, so that shot holds the invitation it answers.
 erase="UIKey End; $(repeat 24 "UIKey BackSpace")"
-accepts=$(repeat 12 "UIClickLabel Accept; wait 0.5; Shot Bob{n}")
+accepts=$(repeat 12 "Shot Bob{n}; UIClickLabel Accept; wait 0.5")
 player Bob "UIKey Escape; wait 0.5; UIClick text 1; wait 0.2; $erase wait 2; UIType 127.0.0.1:$port; wait 0.3; UIKey Enter; wait 1; UIKey Escape; wait 0.5; $accepts UIClickLabel Leave the party; wait 1.5; Shot BobLeft; quit"
 # The join itself goes by the engine's default name; the game then names the player from his preferences.
 bob_joined() { grep -qE "LogNet: .+ \(127\.0\.0\.1:[0-9]+\) joined$" "$log" && grep -q "New player Bob" "$log"; }
