@@ -1,7 +1,8 @@
 // libFuzzer target for the packet reader: every input is one packet, handed
 // to a live server (from its client) or to the client (from its server) of a
 // loopback session, which then runs a frame. The first byte picks the side
-// (bit 0) and the channel (bit 1). A session whose connection closed is
+// (bit 0), the channel (bit 1) and the reliable stream (the rest, modulo the
+// stream count; recorded seeds use stream 0). A session whose connection closed is
 // replaced by a fresh one. Build and run with scripts/fuzz.sh.
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
@@ -14,7 +15,9 @@
 
 #include "Object/Reflection.h"
 
+#include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -141,6 +144,9 @@ FSession& Session()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FLog::SetConsoleOutput(false);
+    // The harness opens the project's server map, named in its engine ini (as the tests load it).
+    FConfigCache::Reset();
+    FConfigCache::EngineIni().LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultEngine.ini"));
     if (const char* Folder = std::getenv("VORNA_FUZZ_SEEDS"))
     {
         WriteSeeds(Folder);
@@ -162,14 +168,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     const bool bToServer = (Data[0] & 1) != 0;
     const ENetLane Lane = (Data[0] & 2) != 0 ? ENetLane::Unreliable : ENetLane::Reliable;
+    const uint8 Stream = Lane == ENetLane::Reliable ? static_cast<uint8>((Data[0] >> 2) % NetReliableStreams) : 0;
     const std::span<const uint8> Packet(Data + 1, Size - 1);
     if (bToServer)
     {
-        Live.Harness->ServerDriver()->ReceivePacket(*Live.FromClient, Lane, Packet);
+        Live.Harness->ServerDriver()->ReceivePacket(*Live.FromClient, Lane, Packet, Stream);
     }
     else
     {
-        Live.Client->ReceivePacket(*Live.Client->GetServerConnection(), Lane, Packet);
+        Live.Client->ReceivePacket(*Live.Client->GetServerConnection(), Lane, Packet, Stream);
     }
     Live.Harness->Step();
     return 0;

@@ -14,6 +14,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 fi
 cmake --build "$build" --target NetPacketFuzz
+# The engine tests' small project unless told otherwise: its maps hold only framework classes.
+export VORNA_PROJECT_DIR="${VORNA_PROJECT_DIR:-$root/Engine/TestSupport/TestProject}"
 corpus="$build/corpus/NetPacket"
 mkdir -p "$corpus"
 # Real packets of a short session seed the corpus.

@@ -164,7 +164,7 @@ TEST(NetGame, AServerListensForItsSeatsAndAMarginOfConnections)
             return false;
         }
         bool Connect(const std::string&, int32, FNetPeer&, std::string&) override { return false; }
-        void Send(FNetPeer, ENetLane, std::span<const uint8>) override {}
+        void SendOn(FNetPeer, ENetLane, uint8, std::span<const uint8>) override {}
         void Disconnect(FNetPeer, bool) override {}
         void Poll(std::vector<FNetTransportEvent>&) override {}
         void Flush() override {}

@@ -306,9 +306,11 @@ TEST(NetPacketHardening, AConnectionThatNeverSaysHelloIsClosedWithinSeconds)
 
 namespace
 {
-// One message as the wire frames it: type, length, payload.
+// One reliable message as the wire frames it: step from the sequence number before, type, length,
+// payload.
 void AppendRawMessage(FNetWriter& Packet, uint8 Type, const FNetWriter& Payload)
 {
+    Packet.WriteVarUInt(1);
     Packet.WriteByte(Type);
     Packet.WriteVarUInt(Payload.Num());
     Packet.WriteBytes(Payload.GetData().data(), Payload.Num());
@@ -337,7 +339,8 @@ TEST(NetPacketHardening, AClientThatStopsReadingIsDroppedOnceItsBacklogPassesThe
     }));
     FNetWriter Hello;
     Hello.WriteUInt32(0x54454E56);
-    Hello.WriteUInt16(1);
+    // The wire protocol's version.
+    Hello.WriteUInt16(2);
     Hello.WriteUInt32(FNetworkVersion::GetLocalNetworkVersion());
     Hello.WriteString("?Name=Stalled");
     FNetWriter Join;

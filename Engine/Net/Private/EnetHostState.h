@@ -42,6 +42,8 @@ struct FEnetHostState
     size_t HeldBytes = 0;
 
     FNetPeer Adopt(ENetPeer* Peer);
+    // The ENet channel of a lane's stream.
+    static enet_uint8 ChannelOf(ENetLane Channel, uint8 Stream);
     static FNetPeer IdOf(const ENetPeer* Peer);
     bool MakeHost(const ENetAddress* Address, size_t PeerCount, std::string& OutError);
 

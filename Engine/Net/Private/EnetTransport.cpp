@@ -17,7 +17,8 @@
 
 namespace
 {
-constexpr enet_uint8 ChannelCount = 2;
+// ENet channel 0 is reliable stream 0, 1 the unreliable channel, 2 on the other reliable streams.
+constexpr enet_uint8 ChannelCount = 1 + NetReliableStreams;
 // How long a closing transport waits for the peers it let go.
 constexpr enet_uint32 LingerMs = 200;
 
@@ -203,7 +204,16 @@ bool FEnetTransport::Connect(const std::string& Host, int32 Port, FNetPeer& OutP
     return true;
 }
 
-void FEnetTransport::Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data)
+enet_uint8 FEnetHostState::ChannelOf(ENetLane Channel, uint8 Stream)
+{
+    if (Channel == ENetLane::Unreliable)
+    {
+        return 1;
+    }
+    return Stream == 0 || Stream >= NetReliableStreams ? 0 : static_cast<enet_uint8>(Stream + 1);
+}
+
+void FEnetTransport::SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data)
 {
     const auto Found = State->Peers.find(Peer);
     if (Found == State->Peers.end() || State->Leaving.contains(Peer))
@@ -213,7 +223,9 @@ void FEnetTransport::Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8
     const bool bReliable = Channel == ENetLane::Reliable;
     ENetPacket* Packet = enet_packet_create(Data.data(), Data.size(),
                                             bReliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (Packet && enet_peer_send(Found->second, bReliable ? 0 : 1, Packet) != 0)
+    // A peer that asked for fewer channels (an older build) has stream 0 only: the send fails and
+    // the packet goes.
+    if (Packet && enet_peer_send(Found->second, FEnetHostState::ChannelOf(Channel, Stream), Packet) != 0)
     {
         enet_packet_destroy(Packet);
     }

@@ -96,7 +96,8 @@ void FEnetHostState::Report(ENetEvent& Event, std::vector<FNetTransportEvent>& O
             FNetTransportEvent Out;
             Out.Type = FNetTransportEvent::EType::Received;
             Out.Peer = Id;
-            Out.Channel = Event.channelID == 0 ? ENetLane::Reliable : ENetLane::Unreliable;
+            Out.Channel = Event.channelID == 1 ? ENetLane::Unreliable : ENetLane::Reliable;
+            Out.Stream = Event.channelID >= 2 ? static_cast<uint8>(Event.channelID - 1) : 0;
             Out.Data.assign(Event.packet->data, Event.packet->data + Event.packet->dataLength);
             OutEvents.push_back(std::move(Out));
         }

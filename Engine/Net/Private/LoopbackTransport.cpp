@@ -73,33 +73,37 @@ public:
         return true;
     }
 
-    void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) override
+    void SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data) override
     {
         if (!Peers.contains(Peer))
         {
             return;
         }
+        const int32 ToPort = static_cast<int32>(Peer);
         Network.BytesSent[static_cast<int>(Channel)] += Data.size();
         if (Network.Tap)
         {
-            Network.Tap(Port, static_cast<int32>(Peer), Channel, Data);
+            Network.Tap(Port, ToPort, Channel, Data);
         }
+        FLoopbackNetwork::FRoute Route{Port, ToPort, Channel, Channel == ENetLane::Reliable ? Stream : uint8(0)};
+        Route.bInDatagram = Channel == ENetLane::Reliable;
+        Route.bLost = Network.Lose && Network.Lose(Port, ToPort, Channel, Route.Stream, Data);
         std::vector<uint8> Bytes(Data.begin(), Data.end());
         if (Channel == ENetLane::Unreliable)
         {
             FRandomStream& Random = Network.Random;
-            if (Random.GetFraction() < Network.Settings.LossChance)
+            if (Random.GetFraction() < Network.Settings.LossChance || Route.bLost)
             {
                 return;
             }
             if (Random.GetFraction() < Network.Settings.DuplicateChance)
             {
-                Network.Unread[{Port, static_cast<int32>(Peer)}] += Bytes.size();
-                PostTo(static_cast<int32>(Peer), Channel, ELoopbackKind::Data, Bytes);
+                Network.Unread[{Port, ToPort}] += Bytes.size();
+                Post(Route, ELoopbackKind::Data, Bytes);
             }
         }
-        Network.Unread[{Port, static_cast<int32>(Peer)}] += Bytes.size();
-        PostTo(static_cast<int32>(Peer), Channel, ELoopbackKind::Data, std::move(Bytes));
+        Network.Unread[{Port, ToPort}] += Bytes.size();
+        Post(Route, ELoopbackKind::Data, std::move(Bytes));
     }
 
     void Disconnect(FNetPeer Peer, bool bAfterPendingSends) override
@@ -109,8 +113,10 @@ public:
             return;
         }
         Network.Unread.erase({Port, static_cast<int32>(Peer)});
-        PostTo(static_cast<int32>(Peer), bAfterPendingSends ? ENetLane::Reliable : ENetLane::Unreliable,
-               ELoopbackKind::Disconnect, {});
+        FLoopbackNetwork::FRoute Route{Port, static_cast<int32>(Peer),
+                                       bAfterPendingSends ? ENetLane::Reliable : ENetLane::Unreliable};
+        Route.bAfterEveryStream = bAfterPendingSends;
+        Post(Route, ELoopbackKind::Disconnect, {});
     }
 
     void Poll(std::vector<FNetTransportEvent>& OutEvents) override
@@ -127,7 +133,7 @@ public:
         Pending.clear();
     }
 
-    void Flush() override {}
+    void Flush() override { Network.CloseDatagrams(Port); }
 
     std::string GetPeerAddress(FNetPeer Peer) const override { return VNPrintf("127.0.0.1:%u", Peer); }
     uint64 GetUnacknowledgedBytes(FNetPeer Peer) const override
@@ -138,7 +144,7 @@ public:
     int32 GetListenPort() const override { return bListening ? Port : 0; }
 
     // Called by the network when something arrives for this endpoint.
-    void Arrive(int32 FromPort, ENetLane Channel, ELoopbackKind Kind, std::vector<uint8> Data)
+    void Arrive(int32 FromPort, ENetLane Channel, uint8 Stream, ELoopbackKind Kind, std::vector<uint8> Data)
     {
         const FNetPeer From = static_cast<FNetPeer>(FromPort);
         switch (Kind)
@@ -165,7 +171,7 @@ public:
         case ELoopbackKind::Data:
             if (Peers.contains(From))
             {
-                Report(FNetTransportEvent::EType::Received, From, Channel, std::move(Data));
+                Report(FNetTransportEvent::EType::Received, From, Channel, std::move(Data), Stream);
             }
             else
             {
@@ -184,22 +190,30 @@ public:
 private:
     void PostTo(int32 ToPort, ENetLane Channel, ELoopbackKind Kind, std::vector<uint8> Data)
     {
+        Post(FLoopbackNetwork::FRoute{Port, ToPort, Channel}, Kind, std::move(Data));
+    }
+
+    void Post(const FLoopbackNetwork::FRoute& Route, ELoopbackKind Kind, std::vector<uint8> Data)
+    {
         FLoopbackNetwork::FInFlight Item;
-        Item.DeliverAt = Network.ScheduleTime(Port, ToPort, Channel);
-        Item.FromPort = Port;
-        Item.ToPort = ToPort;
+        Item.DeliverAt = Network.ScheduleTime(Route);
+        Item.FromPort = Route.FromPort;
+        Item.ToPort = Route.ToPort;
         Item.Kind = static_cast<uint8>(Kind);
-        Item.Channel = Channel;
+        Item.Channel = Route.Channel;
+        Item.Stream = Route.Stream;
         Item.Data = std::move(Data);
         Network.Post(std::move(Item));
     }
 
-    void Report(FNetTransportEvent::EType Type, FNetPeer Peer, ENetLane Channel, std::vector<uint8> Data)
+    void Report(FNetTransportEvent::EType Type, FNetPeer Peer, ENetLane Channel, std::vector<uint8> Data,
+                uint8 Stream = 0)
     {
         FNetTransportEvent Event;
         Event.Type = Type;
         Event.Peer = Peer;
         Event.Channel = Channel;
+        Event.Stream = Stream;
         Event.Data = std::move(Data);
         Pending.push_back(std::move(Event));
     }
@@ -277,14 +291,33 @@ FLoopbackTransport* FLoopbackNetwork::Find(int32 Port) const
     return Found == Endpoints.end() ? nullptr : Found->second;
 }
 
-double FLoopbackNetwork::ScheduleTime(int32 FromPort, int32 ToPort, ENetLane Channel)
+double FLoopbackNetwork::ScheduleTime(const FRoute& Route)
 {
-    double At = Time + Settings.LatencySeconds;
-    if (Settings.JitterSeconds > 0.0)
+    const auto Draw = [this](bool bReliable, double& OutAt, bool& bOutLost) {
+        OutAt = Time + Settings.LatencySeconds;
+        if (Settings.JitterSeconds > 0.0)
+        {
+            OutAt += Settings.JitterSeconds * Random.GetFraction();
+        }
+        bOutLost = bReliable && Random.GetFraction() < Settings.LossChance;
+    };
+    double At = 0.0;
+    bool bLost = false;
+    if (Route.bInDatagram)
     {
-        At += Settings.JitterSeconds * Random.GetFraction();
+        const auto [Open, bNew] = OpenDatagrams.try_emplace({Route.FromPort, Route.ToPort});
+        if (bNew)
+        {
+            Draw(true, Open->second.At, Open->second.bLost);
+        }
+        At = Open->second.At;
+        bLost = Open->second.bLost;
     }
-    if (Channel == ENetLane::Unreliable)
+    else
+    {
+        Draw(false, At, bLost);
+    }
+    if (Route.Channel == ENetLane::Unreliable)
     {
         if (Random.GetFraction() < Settings.ReorderChance)
         {
@@ -292,14 +325,33 @@ double FLoopbackNetwork::ScheduleTime(int32 FromPort, int32 ToPort, ENetLane Cha
         }
         return At;
     }
-    if (Random.GetFraction() < Settings.LossChance)
+    if (!Route.bInDatagram)
+    {
+        bLost = Random.GetFraction() < Settings.LossChance;
+    }
+    FReliableOrder& Order = ReliableOrder[{Route.FromPort, Route.ToPort}];
+    if (bLost || Route.bLost)
     {
         At += ResendDelaySeconds + 2.0 * Settings.LatencySeconds;
     }
-    double& Last = LastReliableDelivery[{FromPort, ToPort}];
-    At = std::max(At, Last);
-    Last = At;
+    else
+    {
+        At = std::max(At, Order.LastInOrder);
+        Order.LastInOrder = At;
+    }
+    if (Route.bAfterEveryStream)
+    {
+        At = std::max(At, *std::max_element(Order.LastOnStream.begin(), Order.LastOnStream.end()));
+    }
+    double& OnStream = Order.LastOnStream[Route.Stream < NetReliableStreams ? Route.Stream : 0];
+    At = std::max(At, OnStream);
+    OnStream = At;
     return At;
+}
+
+void FLoopbackNetwork::CloseDatagrams(int32 FromPort)
+{
+    std::erase_if(OpenDatagrams, [FromPort](const auto& Entry) { return Entry.first.first == FromPort; });
 }
 
 void FLoopbackNetwork::Post(FInFlight Item)
@@ -331,7 +383,7 @@ void FLoopbackNetwork::DeliverDue()
         const auto Kind = static_cast<ELoopbackKind>(Item.Kind);
         if (FLoopbackTransport* Target = Find(Item.ToPort))
         {
-            Target->Arrive(Item.FromPort, Item.Channel, Kind, std::move(Item.Data));
+            Target->Arrive(Item.FromPort, Item.Channel, Item.Stream, Kind, std::move(Item.Data));
         }
         else if (Kind == ELoopbackKind::Data)
         {
@@ -342,7 +394,7 @@ void FLoopbackNetwork::DeliverDue()
             // Nobody listens there: the caller hears that the connection failed.
             if (FLoopbackTransport* Caller = Find(Item.FromPort))
             {
-                Caller->Arrive(Item.ToPort, ENetLane::Reliable, ELoopbackKind::Disconnect, {});
+                Caller->Arrive(Item.ToPort, ENetLane::Reliable, 0, ELoopbackKind::Disconnect, {});
             }
         }
     }

@@ -17,7 +17,7 @@ double RateOf(const UNetDriver& Driver, const UNetConnection& Connection)
 double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection)
 {
     FConnectionInternals& Internals = Connection.Internals();
-    const uint64 Out = Internals.Stats.BytesSent + Internals.ReliablePacket.Num() + Internals.UnreliablePacket.Num();
+    const uint64 Out = Internals.Stats.BytesSent + VNNetDriver::QueuedBytes(Connection);
     const uint64 Spent = Out - std::min(Out, Internals.CountedOut);
     Internals.CountedOut = Out;
     const double Rate = RateOf(Driver, Connection);

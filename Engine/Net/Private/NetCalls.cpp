@@ -253,6 +253,7 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     {
         UNetConnection* Server = GetServerConnection();
         FNetWriter Payload;
+        // The client's calls keep one order across its actors: stream 0.
         if (Server && Server->IsOpen() && WriteCall(*this, Target, Function, Arguments, Payload))
         {
             VNNetDriver::Queue(*Server, ChannelOf(Function), ENetMessage::Call, Payload);
@@ -294,7 +295,9 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
             return;
         }
         bWritten = true;
-        VNNetDriver::Queue(*Connection, ChannelOf(Function), ENetMessage::Call, Payload);
+        // On its actor's stream, behind the actor's opening and updates.
+        const uint8 Stream = VNNetProtocol::StreamOfActor(GetNetId(Actor));
+        VNNetDriver::Queue(*Connection, ChannelOf(Function), ENetMessage::Call, Payload, Stream);
     }
 }
 

@@ -64,9 +64,7 @@ void UNetConnection::Close(const std::string& Reason)
     }
     Internals.CloseReason = Reason;
     Internals.CloseCause = ENetCloseCause::Local;
-    FNetWriter Payload;
-    Payload.WriteString(Reason);
-    VNNetDriver::Queue(*this, ENetLane::Reliable, ENetMessage::Close, Payload);
+    VNNetDriver::QueueClose(*this, Reason);
     Internals.State = ENetConnectionState::Closing;
 }
 

@@ -1,7 +1,8 @@
-// A connection's messages going out (queued into packets at most so big,
-// sent at the end of the frame) and its ending: the states it passes, how a
-// close from either side is finished, and the count of malformed packets that
-// gets a peer dropped.
+// A connection's messages going out (queued into packets at most so big, one
+// per reliable stream, sent at the end of the frame) and its ending: the
+// states it passes, how a close from either side is finished (one from the
+// peer waits for the streams it ended), and the count of malformed packets
+// that gets a peer dropped.
 #include "NetDriverState.h"
 
 #include "World/Actor.h"
@@ -17,7 +18,10 @@ FConnectionInternals& In(UNetConnection& Connection)
     return Connection.Internals();
 }
 
-void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel, FNetWriter& Packet)
+// The peer's close waits no longer than this for its other streams.
+constexpr double RemoteCloseHoldSeconds = 2.0;
+
+void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel, FNetWriter& Packet, uint8 Stream = 0)
 {
     if (Packet.Num() == 0)
     {
@@ -26,11 +30,39 @@ void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel
     FConnectionInternals& Internals = In(Connection);
     if (INetTransport* Transport = Driver.State().Transport.get())
     {
-        Transport->Send(Internals.Peer, Channel, Packet.GetData());
+        Transport->SendOn(Internals.Peer, Channel, Stream, Packet.GetData());
         Internals.Stats.BytesSent += Packet.Num();
         ++Internals.Stats.PacketsSent;
     }
     Packet.Reset();
+}
+
+void SendReliable(UNetDriver& Driver, UNetConnection& Connection, uint8 Stream)
+{
+    FReliablePacket& Packet = In(Connection).ReliablePackets[Stream];
+    SendPacket(Driver, Connection, ENetLane::Reliable, Packet.Data, Stream);
+    Packet.LastSequence = 0;
+}
+
+void DropQueued(FConnectionInternals& Internals)
+{
+    for (FReliablePacket& Packet : Internals.ReliablePackets)
+    {
+        Packet.Data.Reset();
+        Packet.LastSequence = 0;
+    }
+    Internals.UnreliablePacket.Reset();
+}
+
+// A held close takes effect once every stream it named has ended.
+void FinishRemoteClose(UNetDriver& Driver, UNetConnection& Connection)
+{
+    FConnectionInternals& Internals = In(Connection);
+    if (Internals.RemoteClose && (Internals.EndedStreams & Internals.RemoteClose->AwaitedStreams) ==
+                                     Internals.RemoteClose->AwaitedStreams)
+    {
+        VNNetDriver::ForceRemoteClose(Driver, Connection);
+    }
 }
 } // namespace
 
@@ -40,7 +72,7 @@ const char* MessageName(ENetMessage Type)
 {
     static const char* const Names[] = {"?",     "hello", "welcome", "join", "close", "ping",
                                         "pong",  "actor open", "actor update", "actor close",
-                                        "destroy placed actor", "call"};
+                                        "destroy placed actor", "call", "stream end"};
     const size_t Index = static_cast<size_t>(Type);
     return Index < std::size(Names) ? Names[Index] : "?";
 }
@@ -97,8 +129,8 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
     }
     Internals.CloseReason = Reason;
     Internals.CloseCause = bLinkGone ? ENetCloseCause::Lost : ENetCloseCause::Remote;
-    Internals.ReliablePacket.Reset();
-    Internals.UnreliablePacket.Reset();
+    Internals.RemoteClose.reset();
+    DropQueued(Internals);
     SetState(Driver, Connection, ENetConnectionState::Closed);
     if (!bLinkGone && Driver.State().Transport)
     {
@@ -115,15 +147,14 @@ void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)
            DescribePlayer(Driver, Connection).c_str(), static_cast<unsigned long long>(Backlog));
     Internals.CloseReason = "The connection fell too far behind.";
     Internals.CloseCause = ENetCloseCause::TimedOut;
-    Internals.ReliablePacket.Reset();
-    Internals.UnreliablePacket.Reset();
+    DropQueued(Internals);
     SetState(Driver, Connection, ENetConnectionState::Closed);
     // At once: a goodbye after the backlog would wait for a peer that does not read.
     Driver.State().Transport->Disconnect(Internals.Peer, false);
     NotifyClosed(Driver, Connection);
 }
 
-void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload)
+void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload, uint8 Stream)
 {
     FConnectionInternals& Internals = In(Connection);
     if (Internals.State == ENetConnectionState::Closed || !Internals.Driver)
@@ -135,20 +166,114 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
         VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
         return;
     }
-    const bool bReliable = Channel == ENetLane::Reliable;
-    FNetWriter& Packet = bReliable ? Internals.ReliablePacket : Internals.UnreliablePacket;
-    const size_t Target = bReliable ? VNNetProtocol::ReliablePacketTarget : VNNetProtocol::UnreliablePacketTarget;
-    if (Packet.Num() > 0 && Packet.Num() + Payload.Num() + 11 > Target)
+    if (Channel == ENetLane::Unreliable)
     {
-        SendPacket(*Internals.Driver, Connection, Channel, Packet);
+        FNetWriter& Packet = Internals.UnreliablePacket;
+        if (Packet.Num() > 0 && Packet.Num() + Payload.Num() + 11 > VNNetProtocol::UnreliablePacketTarget)
+        {
+            SendPacket(*Internals.Driver, Connection, Channel, Packet);
+        }
+        VNNetProtocol::AppendMessage(Packet, Type, Payload.GetData());
+        return;
     }
-    VNNetProtocol::AppendMessage(Packet, Type, Payload.GetData());
+    Stream = Stream < NetReliableStreams ? Stream : 0;
+    FReliablePacket& Packet = Internals.ReliablePackets[Stream];
+    if (Packet.Data.Num() > 0 && Packet.Data.Num() + Payload.Num() + 21 > VNNetProtocol::ReliablePacketTarget)
+    {
+        SendReliable(*Internals.Driver, Connection, Stream);
+    }
+    if (Stream != 0)
+    {
+        Internals.UsedStreams |= uint64(1) << Stream;
+    }
+    const uint64 Sequence = ++Internals.ReliableSequence;
+    VNNetProtocol::AppendSequencedMessage(Packet.Data, Sequence - Packet.LastSequence, Type, Payload.GetData());
+    Packet.LastSequence = Sequence;
+}
+
+void QueueClose(UNetConnection& Connection, const std::string& Reason)
+{
+    FConnectionInternals& Internals = In(Connection);
+    const uint64 Ended = Internals.UsedStreams;
+    for (uint8 Stream = 1; Stream < NetReliableStreams; ++Stream)
+    {
+        if (Ended & (uint64(1) << Stream))
+        {
+            Queue(Connection, ENetLane::Reliable, ENetMessage::StreamEnd, FNetWriter(), Stream);
+        }
+    }
+    FNetWriter Payload;
+    Payload.WriteString(Reason);
+    // Without the mask a close reads as it always did: a refused older client still hears why.
+    if (Ended != 0)
+    {
+        Payload.WriteVarUInt(Ended);
+    }
+    Queue(Connection, ENetLane::Reliable, ENetMessage::Close, Payload);
+}
+
+size_t QueuedBytes(const UNetConnection& Connection)
+{
+    const FConnectionInternals& Internals = Connection.Internals();
+    size_t Bytes = Internals.UnreliablePacket.Num();
+    for (const FReliablePacket& Packet : Internals.ReliablePackets)
+    {
+        Bytes += Packet.Data.Num();
+    }
+    return Bytes;
 }
 
 void FlushConnection(UNetDriver& Driver, UNetConnection& Connection)
 {
-    SendPacket(Driver, Connection, ENetLane::Reliable, In(Connection).ReliablePacket);
+    // The actors' streams first: a close on stream 0 then finds the streams it waits for ended.
+    for (uint8 Stream = 1; Stream < NetReliableStreams; ++Stream)
+    {
+        SendReliable(Driver, Connection, Stream);
+    }
+    SendReliable(Driver, Connection, 0);
     SendPacket(Driver, Connection, ENetLane::Unreliable, In(Connection).UnreliablePacket);
+}
+
+bool ReceiveClose(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader, const char* DefaultReason)
+{
+    std::string Reason;
+    uint64 Awaited = 0;
+    if (!Reader.ReadString(Reason, VNNetLimits::MaxOptionsBytes) ||
+        (!Reader.AtEnd() && !Reader.ReadVarUInt(Awaited, VNNetProtocol::ActorStreamsMask)) ||
+        (Awaited & ~VNNetProtocol::ActorStreamsMask) != 0 || !Reader.AtEnd())
+    {
+        return false;
+    }
+    FConnectionInternals& Internals = In(Connection);
+    if (Internals.RemoteClose)
+    {
+        return false;
+    }
+    Internals.RemoteClose =
+        FRemoteClose{Reason.empty() ? std::string(DefaultReason) : Reason, Awaited, Driver.GetTime() + RemoteCloseHoldSeconds};
+    FinishRemoteClose(Driver, Connection);
+    return true;
+}
+
+bool ReceiveStreamEnd(UNetDriver& Driver, UNetConnection& Connection, uint8 Stream, FNetReader& Reader)
+{
+    if (Stream == 0 || Stream >= NetReliableStreams || !Reader.AtEnd())
+    {
+        return false;
+    }
+    In(Connection).EndedStreams |= uint64(1) << Stream;
+    FinishRemoteClose(Driver, Connection);
+    return true;
+}
+
+void ForceRemoteClose(UNetDriver& Driver, UNetConnection& Connection)
+{
+    FConnectionInternals& Internals = In(Connection);
+    if (Internals.RemoteClose)
+    {
+        const std::string Reason = std::move(Internals.RemoteClose->Reason);
+        CloseFromRemote(Driver, Connection, Reason, false);
+    }
 }
 
 void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What)

@@ -46,6 +46,12 @@ UNetConnection* FindByPeer(FNetDriverState& State, FNetPeer Peer)
     }
     return nullptr;
 }
+
+bool IsReliableFrom(const FNetTransportEvent& Event, FNetPeer Peer)
+{
+    return Event.Type == FNetTransportEvent::EType::Received && Event.Channel == ENetLane::Reliable &&
+           Event.Peer == Peer;
+}
 } // namespace
 
 UNetDriver::UNetDriver() : DriverState(std::make_unique<FNetDriverState>())
@@ -220,8 +226,19 @@ AActor* UNetDriver::FindActor(FNetId Id) const
     return Found == DriverState->ClientActors.end() ? nullptr : Found->second.Actor.Get();
 }
 
-void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std::span<const uint8> Data)
+uint8 UNetDriver::GetReliableStream(FNetId Id)
 {
+    return VNNetProtocol::StreamOfActor(Id);
+}
+
+void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std::span<const uint8> Data, uint8 Stream)
+{
+    if (Channel == ENetLane::Reliable)
+    {
+        const VNNetDriver::FReceivedPacket Packet{Stream, Data};
+        VNNetDriver::ReceiveReliable(*this, Connection, std::span(&Packet, 1));
+        return;
+    }
     FConnectionInternals& Internals = In(Connection);
     if (Internals.State == ENetConnectionState::Closed || Internals.State == ENetConnectionState::Closing)
     {
@@ -245,15 +262,69 @@ void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std
         // Only calls may come unreliably (and pings, which answer them).
         const bool bUnreliableOk = Message.Type == ENetMessage::Call || Message.Type == ENetMessage::Ping ||
                                    Message.Type == ENetMessage::Pong;
-        const bool bHandled = (Channel == ENetLane::Reliable || bUnreliableOk) &&
-                              VNNetDriver::HandleMessage(*this, Connection, Message);
-        if (!bHandled)
+        if (!bUnreliableOk || !VNNetDriver::HandleMessage(*this, Connection, Message, 0))
         {
             VNNetDriver::NoteMalformed(*this, Connection, VNNetDriver::MessageName(Message.Type));
             return;
         }
     }
 }
+
+namespace VNNetDriver
+{
+void ReceiveReliable(UNetDriver& Driver, UNetConnection& Connection, std::span<const FReceivedPacket> Packets)
+{
+    FConnectionInternals& Internals = In(Connection);
+    struct FOrdered
+    {
+        VNNetProtocol::FMessageView Message;
+        size_t Packet = 0;
+    };
+    std::vector<FOrdered> Ordered;
+    std::vector<VNNetProtocol::FMessageView> Messages;
+    for (size_t Index = 0; Index < Packets.size(); ++Index)
+    {
+        if (Internals.State == ENetConnectionState::Closed || Internals.State == ENetConnectionState::Closing)
+        {
+            return;
+        }
+        Internals.Stats.BytesReceived += Packets[Index].Data.size();
+        ++Internals.Stats.PacketsReceived;
+        Internals.LastReceiveTime = Driver.GetTime();
+        if (!VNNetProtocol::SplitPacket(Packets[Index].Data, Messages, true))
+        {
+            NoteMalformed(Driver, Connection, "framing");
+            continue;
+        }
+        for (const VNNetProtocol::FMessageView& Message : Messages)
+        {
+            Ordered.push_back(FOrdered{Message, Index});
+        }
+    }
+    // Each stream came in order; merged by sequence, the messages run as they were sent.
+    std::stable_sort(Ordered.begin(), Ordered.end(), [](const FOrdered& A, const FOrdered& B) {
+        return A.Message.Sequence < B.Message.Sequence;
+    });
+    std::vector<bool> Dropped(Packets.size(), false);
+    for (const FOrdered& Entry : Ordered)
+    {
+        if (Internals.State == ENetConnectionState::Closed || Internals.State == ENetConnectionState::Closing)
+        {
+            return;
+        }
+        if (Dropped[Entry.Packet])
+        {
+            continue;
+        }
+        if (!HandleMessage(Driver, Connection, Entry.Message, Packets[Entry.Packet].Stream))
+        {
+            // The rest of a packet with a faulty message goes with it.
+            NoteMalformed(Driver, Connection, MessageName(Entry.Message.Type));
+            Dropped[Entry.Packet] = true;
+        }
+    }
+}
+} // namespace VNNetDriver
 
 void UNetDriver::Tick(float DeltaSeconds)
 {
@@ -272,8 +343,10 @@ void UNetDriver::Tick(float DeltaSeconds)
 
     std::vector<FNetTransportEvent> Events;
     S.Transport->Poll(Events);
-    for (FNetTransportEvent& Event : Events)
+    std::vector<VNNetDriver::FReceivedPacket> Reliable;
+    for (size_t EventIndex = 0; EventIndex < Events.size(); ++EventIndex)
     {
+        FNetTransportEvent& Event = Events[EventIndex];
         switch (Event.Type)
         {
         case FNetTransportEvent::EType::Connected:
@@ -296,7 +369,12 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
             break;
         case FNetTransportEvent::EType::Disconnected:
-            if (UNetConnection* Connection = FindByPeer(S, Event.Peer))
+            if (UNetConnection* Connection = FindByPeer(S, Event.Peer); Connection && In(*Connection).RemoteClose)
+            {
+                // It said goodbye first: its reason stands.
+                VNNetDriver::ForceRemoteClose(*this, *Connection);
+            }
+            else if (Connection)
             {
                 const bool bNeverConnected = !S.bServer && Connection->GetState() == ENetConnectionState::Pending;
                 VNNetDriver::CloseFromRemote(*this, *Connection,
@@ -306,9 +384,20 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
             break;
         case FNetTransportEvent::EType::Received:
-            if (UNetConnection* Connection = FindByPeer(S, Event.Peer))
+            if (UNetConnection* Connection = FindByPeer(S, Event.Peer); Connection && Event.Channel == ENetLane::Reliable)
             {
-                ReceivePacket(*Connection, Event.Channel, Event.Data);
+                // The reliable packets that came one after another from this peer go together.
+                Reliable.clear();
+                for (; EventIndex < Events.size() && IsReliableFrom(Events[EventIndex], Event.Peer); ++EventIndex)
+                {
+                    Reliable.push_back(VNNetDriver::FReceivedPacket{Events[EventIndex].Stream, Events[EventIndex].Data});
+                }
+                --EventIndex;
+                VNNetDriver::ReceiveReliable(*this, *Connection, Reliable);
+            }
+            else if (Connection)
+            {
+                ReceivePacket(*Connection, Event.Channel, Event.Data, Event.Stream);
             }
             break;
         }
@@ -326,7 +415,15 @@ void UNetDriver::Tick(float DeltaSeconds)
         const bool bHandshaking = Current == ENetConnectionState::Pending || Current == ENetConnectionState::Welcomed;
         const bool bAwaitingHello = S.bServer && Current == ENetConnectionState::Pending;
         const double Allowed = bAwaitingHello ? HelloTimeoutSeconds : HandshakeTimeoutSeconds;
-        if (bHandshaking && S.Time - Internals.StateSince > Allowed)
+        if (Internals.RemoteClose && S.Time >= Internals.RemoteClose->Until)
+        {
+            VNNetDriver::ForceRemoteClose(*this, *Connection);
+            if (S.bShutDown)
+            {
+                return;
+            }
+        }
+        else if (bHandshaking && S.Time - Internals.StateSince > Allowed)
         {
             Connection->Close(S.bServer ? "The join took too long."
                                         : VNPrintf("The server at %s didn't answer.", S.ServerAddress.c_str()));
@@ -445,9 +542,7 @@ void UNetDriver::Shutdown(const std::string& Reason)
         }
         if (Internals.State != ENetConnectionState::Closing)
         {
-            FNetWriter Payload;
-            Payload.WriteString(Reason);
-            VNNetDriver::Queue(*Connection, ENetLane::Reliable, ENetMessage::Close, Payload);
+            VNNetDriver::QueueClose(*Connection, Reason);
         }
         VNNetDriver::FlushConnection(*this, *Connection);
         if (S.Transport)

@@ -19,9 +19,11 @@
 #include "Object/MulticastDelegate.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -149,6 +151,22 @@ struct FActorChannel
 
 using FChannelTable = TChannelTable<FActorChannel>;
 
+// A reliable stream's packet being filled, and the sequence number of its last message.
+struct FReliablePacket
+{
+    FNetWriter Data;
+    uint64 LastSequence = 0;
+};
+
+// A close the peer sent on stream 0 while what it sent before on other streams may still come.
+struct FRemoteClose
+{
+    std::string Reason;
+    uint64 AwaitedStreams = 0;
+    // It takes effect by then whatever has come: a resend takes far less.
+    double Until = 0.0;
+};
+
 struct FConnectionInternals
 {
     UNetDriver* Driver = nullptr;
@@ -167,9 +185,16 @@ struct FConnectionInternals
     bool bClosedNotified = false;
     bool bHadOwningActor = false;
     FNetConnectionStats Stats;
-    // Packets being filled this frame.
-    FNetWriter ReliablePacket;
+    // Packets being filled this frame, one per reliable stream, and the count of reliable
+    // messages queued so far (each message's sequence number).
+    std::array<FReliablePacket, NetReliableStreams> ReliablePackets;
+    uint64 ReliableSequence = 0;
     FNetWriter UnreliablePacket;
+    // Reliable streams but 0 this side has sent on: its close ends each of them.
+    uint64 UsedStreams = 0;
+    // The peer's streams that have ended, and its close, held until the streams it named have.
+    uint64 EndedStreams = 0;
+    std::optional<FRemoteClose> RemoteClose;
     // Server: the actors open on this connection.
     FChannelTable Channels;
     // Server: what the connection may still send (it refills at its rate), the bytes it had sent
@@ -331,14 +356,33 @@ void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection);
 // "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
 std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection);
 
+// Reliable packets that came together from one peer, applied in the order of their messages.
+struct FReceivedPacket
+{
+    uint8 Stream = 0;
+    std::span<const uint8> Data;
+};
+void ReceiveReliable(UNetDriver& Driver, UNetConnection& Connection, std::span<const FReceivedPacket> Packets);
+
 // Handshake and dispatch (NetMessages.cpp).
 void SendHello(UNetConnection& Connection, const std::string& Options);
 // False when the peer should not have sent this message now.
-bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message);
+bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message,
+                   uint8 Stream);
 
-// Messages out.
-void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload);
+// Messages out; Stream picks the reliable stream (an actor's: VNNetProtocol::StreamOfActor).
+void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload,
+           uint8 Stream = 0);
+// The close, after ending every stream this side used, so the peer takes all sent before it.
+void QueueClose(UNetConnection& Connection, const std::string& Reason);
+// Bytes queued in this frame's packets.
+size_t QueuedBytes(const UNetConnection& Connection);
 void FlushConnection(UNetDriver& Driver, UNetConnection& Connection);
+// The peer's close (DefaultReason when it gave none) and the end of one of its streams.
+bool ReceiveClose(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader, const char* DefaultReason);
+bool ReceiveStreamEnd(UNetDriver& Driver, UNetConnection& Connection, uint8 Stream, FNetReader& Reader);
+// A held close whose time is up (or whose link went) takes effect.
+void ForceRemoteClose(UNetDriver& Driver, UNetConnection& Connection);
 // A message a peer should not have sent: counted, and too many close the connection.
 void NoteMalformed(UNetDriver& Driver, UNetConnection& Connection, const char* What);
 

@@ -19,11 +19,6 @@ FConnectionInternals& In(UNetConnection& Connection)
     return Connection.Internals();
 }
 
-bool ReadReason(FNetReader& Reader, std::string& Out)
-{
-    return Reader.ReadString(Out, VNNetLimits::MaxOptionsBytes) && Reader.AtEnd();
-}
-
 bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
 {
     uint32 Magic = 0;
@@ -139,7 +134,8 @@ bool HandlePong(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Read
     return true;
 }
 
-bool HandleServerMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message)
+bool HandleServerMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message,
+                         uint8 Stream)
 {
     FNetReader Reader(Message.Payload);
     const ENetConnectionState State = Connection.GetState();
@@ -154,22 +150,16 @@ bool HandleServerMessage(UNetDriver& Driver, UNetConnection& Connection, const V
     case ENetMessage::Call:
         return State == ENetConnectionState::Open && VNNetDriver::ReceiveCall(Driver, Connection, Reader);
     case ENetMessage::Close:
-    {
-        std::string Reason;
-        if (!ReadReason(Reader, Reason))
-        {
-            return false;
-        }
-        VNNetDriver::CloseFromRemote(Driver, Connection, Reason.empty() ? std::string("The player left.") : Reason,
-                                     false);
-        return true;
-    }
+        return VNNetDriver::ReceiveClose(Driver, Connection, Reader, "The player left.");
+    case ENetMessage::StreamEnd:
+        return VNNetDriver::ReceiveStreamEnd(Driver, Connection, Stream, Reader);
     default:
         return false;
     }
 }
 
-bool HandleClientMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message)
+bool HandleClientMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message,
+                         uint8 Stream)
 {
     FNetReader Reader(Message.Payload);
     const bool bOpen = Connection.IsOpen();
@@ -190,16 +180,9 @@ bool HandleClientMessage(UNetDriver& Driver, UNetConnection& Connection, const V
     case ENetMessage::Call:
         return bOpen && VNNetDriver::ReceiveCall(Driver, Connection, Reader);
     case ENetMessage::Close:
-    {
-        std::string Reason;
-        if (!ReadReason(Reader, Reason))
-        {
-            return false;
-        }
-        const std::string Why = Reason.empty() ? std::string("The server closed the connection.") : Reason;
-        VNNetDriver::CloseFromRemote(Driver, Connection, Why, false);
-        return true;
-    }
+        return VNNetDriver::ReceiveClose(Driver, Connection, Reader, "The server closed the connection.");
+    case ENetMessage::StreamEnd:
+        return VNNetDriver::ReceiveStreamEnd(Driver, Connection, Stream, Reader);
     default:
         return false;
     }
@@ -218,9 +201,10 @@ void SendHello(UNetConnection& Connection, const std::string& Options)
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::Hello, Payload);
 }
 
-bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message)
+bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetProtocol::FMessageView& Message,
+                   uint8 Stream)
 {
-    return Driver.IsServer() ? HandleServerMessage(Driver, Connection, Message)
-                             : HandleClientMessage(Driver, Connection, Message);
+    return Driver.IsServer() ? HandleServerMessage(Driver, Connection, Message, Stream)
+                             : HandleClientMessage(Driver, Connection, Message, Stream);
 }
 } // namespace VNNetDriver

@@ -1,12 +1,16 @@
 // The wire format. A packet is a run of messages, each a type byte, a varint
-// payload length and the payload; a packet whose framing is broken is dropped
-// whole. Every message is read in two passes: the first only checks it, the
+// payload length and the payload; in a reliable packet each message opens
+// with its sequence number besides (a varint: the first message's number, then
+// each one's step from the one before, never 0). A packet whose framing is
+// broken is dropped whole. Every message is read in two passes: the first only checks it, the
 // second applies it, so a faulty message changes nothing.
 //
 //   Hello        magic u32, protocol u16, network version u32, options string
 //   Welcome      map name
 //   Join         (empty): the client has its world
-//   Close        reason: the sender closes the link after it
+//   Close        reason, then (once actor traffic flowed) a varint mask of the reliable streams
+//                that end with a StreamEnd: the receiver holds the close until they have
+//   StreamEnd    (empty): nothing follows on this reliable stream
 //   Ping / Pong  stamp double
 //   ActorOpen    id, open flags, class name or (startup) actor name, location, rotation and scale
 //                as 9 doubles, then an actor body
@@ -14,6 +18,14 @@
 //   ActorClose   id, destroyed byte
 //   DestroyStartup  actor name: a placed actor the client should remove
 //   Call         target reference, function index, arguments
+//
+// Streams: the connection's own messages (hello to close, placed actors' removal, the client's
+// calls) travel on reliable stream 0; an actor's opening, updates, closing and the server's reliable
+// calls on it on the stream of its net id (StreamOfActor), so a packet lost for one actor holds
+// up only the actors that share its stream. References across streams already wait for their
+// object (or a held call does). The receiver applies the reliable packets that came together
+// in the order of their messages' sequence numbers: without a loss, messages run exactly in the
+// order they were sent.
 //
 // Actor body: flags byte, then in this order when flagged: header (owner reference, role byte),
 // movement (axis mask byte, location deltas in 1/100 cm as varints, rotation axes as u16), new
@@ -25,6 +37,7 @@
 // reference of kind 1 or 2, then the component name).
 #pragma once
 #include "Net/NetBuffer.h"
+#include "Net/NetTransport.h"
 
 #include <span>
 #include <vector>
@@ -42,13 +55,19 @@ enum class ENetMessage : uint8
     ActorClose,
     DestroyStartup,
     Call,
+    StreamEnd,
     End,
 };
 
 namespace VNNetProtocol
 {
 constexpr uint32 Magic = 0x54454E56; // "VNET"
-constexpr uint16 Version = 1;
+constexpr uint16 Version = 2;
+
+// The reliable stream of an actor's messages (never 0, the connection's own).
+uint8 StreamOfActor(uint32 NetId);
+// Every stream but 0, as a Close's mask.
+constexpr uint64 ActorStreamsMask = ((uint64(1) << NetReliableStreams) - 1) & ~uint64(1);
 
 // Actor body flags.
 constexpr uint8 BodyHeader = 1 << 0;
@@ -82,9 +101,16 @@ struct FMessageView
 {
     ENetMessage Type = ENetMessage::End;
     std::span<const uint8> Payload;
+    // Reliable packets only: the sender's count of its reliable messages.
+    uint64 Sequence = 0;
 };
 
+// Sequence numbers stay below this (a step past it breaks the framing).
+constexpr uint64 MaxSequence = uint64(1) << 62;
+
 // False when the framing is broken or a type is unknown; Out then holds nothing to act on.
-bool SplitPacket(std::span<const uint8> Packet, std::vector<FMessageView>& Out);
+bool SplitPacket(std::span<const uint8> Packet, std::vector<FMessageView>& Out, bool bSequenced = false);
 void AppendMessage(FNetWriter& Packet, ENetMessage Type, std::span<const uint8> Payload);
+// A reliable packet's message: Step from the packet's message before (from 0 for its first).
+void AppendSequencedMessage(FNetWriter& Packet, uint64 Step, ENetMessage Type, std::span<const uint8> Payload);
 } // namespace VNNetProtocol

@@ -435,7 +435,8 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
         WriteBody(Payload, Actor, Now, *Sent, GroupOf(Actor, Connection, true));
         Channel.Sent = std::move(Sent);
     }
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
+                       VNNetProtocol::StreamOfActor(Id));
     return Channel;
 }
 
@@ -444,7 +445,8 @@ void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestro
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(bDestroyed ? 1 : 0);
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload,
+                       VNNetProtocol::StreamOfActor(Id));
     Connection.Internals().Channels.Remove(Slot, Id);
 }
 
@@ -699,7 +701,8 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         FNetWriter Payload;
         Payload.WriteVarUInt(Id);
         Payload.WriteBytes(Send.Delta->Body.data(), Send.Delta->Body.size());
-        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload);
+        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload,
+                       VNNetProtocol::StreamOfActor(Id));
     }
 }
 

@@ -1,6 +1,7 @@
 // The links under the drivers: the loopback keeps reliable packets whole and
 // in order under any conditions and repeats a run from its seed; ENet carries
-// both channels over real UDP on 127.0.0.1.
+// both channels over real UDP on 127.0.0.1; a reliable stream keeps its own
+// order, and a loss on one holds up no other.
 #include "Net/EnetTransport.h"
 #include "Net/LoopbackTransport.h"
 
@@ -217,4 +218,93 @@ TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
     }
     EXPECT_EQ(Unreliable, (std::vector<uint32>{1000}));
     EXPECT_TRUE(bServerSawLeave);
+}
+
+TEST(LoopbackTransport, AReliablePacketLostOnOneStreamHoldsUpOnlyThatStreamAndTheGoodbyeComesLast)
+{
+    FLoopbackNetwork Network(FLoopbackConditions{.LatencySeconds = 0.05});
+    FPair Pair;
+    ASSERT_TRUE(ConnectLoopback(Network, Pair));
+    Network.Lose = [](int32, int32, ENetLane, uint8, std::span<const uint8> Data) {
+        return NumberOf(std::vector<uint8>(Data.begin(), Data.end())) == 1;
+    };
+    // (stream, number): 1 is lost and resent; 3 waits behind it on its stream, 2 does not.
+    const std::pair<uint8, uint32> Sent[] = {{1, 1}, {2, 2}, {1, 3}, {0, 4}};
+    for (const auto& [Stream, Number] : Sent)
+    {
+        Pair.Client->SendOn(Pair.ToServer, ENetLane::Reliable, Stream, Packet(Number));
+    }
+    Pair.Client->Disconnect(Pair.ToServer, true);
+    std::vector<std::string> Arrived;
+    for (int Frame = 0; Frame < 100; ++Frame)
+    {
+        Network.Advance(0.01);
+        std::vector<FNetTransportEvent> Events;
+        Pair.Server->Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Arrived.push_back(Event.Type == EType::Disconnected
+                                  ? "goodbye"
+                                  : std::to_string(NumberOf(Event.Data)) + " on " + std::to_string(Event.Stream));
+        }
+    }
+    EXPECT_EQ(Arrived, (std::vector<std::string>{"2 on 2", "4 on 0", "1 on 1", "3 on 1", "goodbye"}));
+}
+
+TEST(EnetTransport, EveryReliableStreamKeepsItsOwnOrderOverUdp)
+{
+    FEnetTransport Server;
+    std::string Error;
+    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
+    FEnetTransport Client;
+    FNetPeer ToServer = 0;
+    ASSERT_TRUE(Client.Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
+    constexpr uint32 PerStream = 20;
+    std::vector<std::vector<uint32>> Received(NetReliableStreams);
+    std::vector<uint32> Unreliable;
+    size_t Total = 0;
+    bool bSent = false;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < Deadline && Total < PerStream * NetReliableStreams)
+    {
+        std::vector<FNetTransportEvent> Events;
+        Server.Poll(Events);
+        Client.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            if (Event.Type == EType::Connected && Event.Peer == ToServer && !bSent)
+            {
+                // Interleaved: stream after stream, a number each, and an unreliable one among them.
+                for (uint32 Number = 0; Number < PerStream * NetReliableStreams; ++Number)
+                {
+                    Client.SendOn(ToServer, ENetLane::Reliable, static_cast<uint8>(Number % NetReliableStreams),
+                                  Packet(Number));
+                }
+                Client.SendOn(ToServer, ENetLane::Unreliable, 3, Packet(1000));
+                Client.Flush();
+                bSent = true;
+            }
+            else if (Event.Type == EType::Received && Event.Channel == ENetLane::Reliable)
+            {
+                ASSERT_LT(Event.Stream, NetReliableStreams);
+                Received[Event.Stream].push_back(NumberOf(Event.Data));
+                ++Total;
+            }
+            else if (Event.Type == EType::Received)
+            {
+                EXPECT_EQ(Event.Stream, 0);
+                Unreliable.push_back(NumberOf(Event.Data));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (uint8 Stream = 0; Stream < NetReliableStreams; ++Stream)
+    {
+        std::vector<uint32> Expected;
+        for (uint32 Number = Stream; Number < PerStream * NetReliableStreams; Number += NetReliableStreams)
+        {
+            Expected.push_back(Number);
+        }
+        EXPECT_EQ(Received[Stream], Expected) << "stream " << int(Stream);
+    }
 }

@@ -1,5 +1,5 @@
-// ENet over UDP: channel 0 reliable and ordered, channel 1 unreliable and
-// unsequenced. Polled on the game thread; ENet itself runs no threads.
+// ENet over UDP: channel 0 reliable and ordered (reliable stream 0), channel 1
+// unreliable and unsequenced, channels 2 on the other reliable streams. Polled on the game thread; ENet itself runs no threads.
 // A listening host expects hostile traffic: it has room for the connections
 // it was given (DefaultMaxPeers without a number), at most MaxPeersPerAddress
 // of them from one IP address; connect requests are rate-limited per address;
@@ -30,7 +30,7 @@ public:
 
     bool Listen(const FNetListenSettings& Settings, std::string& OutError) override;
     bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) override;
-    void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) override;
+    void SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data) override;
     void Disconnect(FNetPeer Peer, bool bAfterPendingSends) override;
     void Poll(std::vector<FNetTransportEvent>& OutEvents) override;
     void Flush() override;

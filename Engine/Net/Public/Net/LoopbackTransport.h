@@ -2,13 +2,17 @@
 // reach each other by port, with simulated latency, jitter, loss, duplication
 // and reordering drawn from a seeded stream, so a run repeats exactly. Time is
 // the network's own: the test advances it (normally by the frame's fixed
-// delta). Reliable packets are never lost or repeated and keep their order; a
-// "lost" reliable packet arrives later instead, as a resend would.
+// delta). Reliable packets are never lost or repeated and keep their order on
+// their stream; a "lost" reliable packet arrives later instead, as a resend
+// would, and holds up only the later packets of its own stream. The reliable
+// packets a transport sends one peer between two flushes travel as one
+// datagram: one delay and one chance of loss for them all.
 #pragma once
 #include "Net/NetTransport.h"
 
 #include "Core/RandomStream.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +52,10 @@ public:
     uint64 GetBytesSent(ENetLane Channel) const { return BytesSent[static_cast<int>(Channel)]; }
     // Sees every data packet as it is sent (before any loss), for tests that record traffic.
     std::function<void(int32 FromPort, int32 ToPort, ENetLane Channel, std::span<const uint8> Data)> Tap;
+    // Lets a test lose the data packets it picks, besides the seeded chances (a reliable one then
+    // comes after a resend).
+    std::function<bool(int32 FromPort, int32 ToPort, ENetLane Channel, uint8 Stream, std::span<const uint8> Data)>
+        Lose;
 
 private:
     friend class FLoopbackTransport;
@@ -60,15 +68,38 @@ private:
         // What travels: a connect request or answer, data or a disconnect.
         uint8 Kind = 0;
         ENetLane Channel = ENetLane::Reliable;
+        uint8 Stream = 0;
         std::vector<uint8> Data;
+    };
+
+    // Where a packet goes, on which lane and stream, and whether it comes late as after a loss.
+    struct FRoute
+    {
+        int32 FromPort = 0;
+        int32 ToPort = 0;
+        ENetLane Channel = ENetLane::Reliable;
+        uint8 Stream = 0;
+        bool bLost = false;
+        // A goodbye after pending sends: it follows every stream's packets.
+        bool bAfterEveryStream = false;
+        // Reliable data, sharing the datagram of the packets sent to the same peer since the last flush.
+        bool bInDatagram = false;
+    };
+    // The datagram being filled from one port to another: when it arrives and whether it is lost.
+    struct FDatagram
+    {
+        double At = 0.0;
+        bool bLost = false;
     };
 
     int32 Register(FLoopbackTransport* Transport, int32 WantedPort);
     void Unregister(int32 Port);
     FLoopbackTransport* Find(int32 Port) const;
-    // Delivery time of a packet from one port to another, honouring reliable order.
-    double ScheduleTime(int32 FromPort, int32 ToPort, ENetLane Channel);
+    // Delivery time of a packet from one port to another, honouring each reliable stream's order.
+    double ScheduleTime(const FRoute& Route);
     void Post(FInFlight Item);
+    // A flush from this port: what it sends next goes in new datagrams.
+    void CloseDatagrams(int32 FromPort);
     void DeliverDue();
 
     FLoopbackConditions Settings;
@@ -77,7 +108,15 @@ private:
     uint64 NextOrder = 0;
     int32 NextEphemeralPort = 50000;
     std::map<int32, FLoopbackTransport*> Endpoints;
-    std::map<std::pair<int32, int32>, double> LastReliableDelivery;
+    // Reliable packets from one port to another keep the order they were sent in unless one is
+    // lost; a lost one holds up its own stream's later packets only.
+    struct FReliableOrder
+    {
+        double LastInOrder = 0.0;
+        std::array<double, NetReliableStreams> LastOnStream{};
+    };
+    std::map<std::pair<int32, int32>, FReliableOrder> ReliableOrder;
+    std::map<std::pair<int32, int32>, FDatagram> OpenDatagrams;
     std::vector<FInFlight> InFlight;
     // Data bytes sent from one port to another that the receiver has not polled yet.
     std::map<std::pair<int32, int32>, uint64> Unread;

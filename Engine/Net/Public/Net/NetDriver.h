@@ -107,7 +107,10 @@ public:
     AActor* FindActor(FNetId Id) const;
 
     // Handles one packet as if it had arrived from Connection (tests and fuzzing).
-    void ReceivePacket(UNetConnection& Connection, ENetLane Channel, std::span<const uint8> Data);
+    // The reliable stream an actor's messages travel on, by its net id: losses on other streams
+    // do not hold them up.
+    static uint8 GetReliableStream(FNetId Id);
+    void ReceivePacket(UNetConnection& Connection, ENetLane Channel, std::span<const uint8> Data, uint8 Stream = 0);
     // Queues a remote call (see Net/NetReplication.h); used by VNNet::SendCall.
     void SendCall(UObject* Target, const struct FNetFunction& Function, const void* Arguments);
 

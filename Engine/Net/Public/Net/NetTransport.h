@@ -1,6 +1,8 @@
 // The link under a net driver: peers that connect and disconnect, and packets
 // on two channels. The reliable channel delivers every packet once, in the
-// order sent; the unreliable one may lose, repeat or reorder them. Two
+// order sent on its stream: it has NetReliableStreams ordered streams, and a
+// packet lost and resent holds up only the later ones of its own stream. The
+// unreliable channel may lose, repeat or reorder packets. Two
 // implementations: ENet over UDP for real play and an in-process loopback for
 // tests. A transport is polled from the game thread; it has no threads of
 // its own that call back.
@@ -21,6 +23,9 @@ enum class ENetLane : uint8
     Unreliable,
 };
 
+// Ordered streams of the reliable channel; both ends of a link have the same number.
+constexpr uint8 NetReliableStreams = 9;
+
 struct FNetTransportEvent
 {
     enum class EType : uint8
@@ -35,6 +40,8 @@ struct FNetTransportEvent
     EType Type = EType::Received;
     FNetPeer Peer = 0;
     ENetLane Channel = ENetLane::Reliable;
+    // The reliable stream it came on (0 for unreliable packets).
+    uint8 Stream = 0;
     std::vector<uint8> Data;
 };
 
@@ -58,7 +65,10 @@ public:
     virtual bool Listen(const FNetListenSettings& Settings, std::string& OutError) = 0;
     // Client: starts connecting; Connected or Disconnected follows later.
     virtual bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) = 0;
-    virtual void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) = 0;
+    // Stream (below NetReliableStreams) picks the reliable channel's ordered stream; unreliable
+    // packets ignore it.
+    virtual void SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data) = 0;
+    void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) { SendOn(Peer, Channel, 0, Data); }
     // bAfterPendingSends lets the packets already sent arrive first.
     virtual void Disconnect(FNetPeer Peer, bool bAfterPendingSends) = 0;
     // Appends what happened since the last poll.
