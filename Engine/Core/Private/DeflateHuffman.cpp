@@ -1,0 +1,196 @@
+#include "DeflateHuffman.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+// Each byte with its bits in the other order.
+constexpr auto ReversedBytes = [] {
+    std::array<uint8, 256> Out{};
+    for (uint32 B = 0; B < 256; ++B)
+    {
+        uint32 R = 0;
+        for (uint32 K = 0; K < 8; ++K)
+        {
+            R |= ((B >> K) & 1u) << (7 - K);
+        }
+        Out[B] = static_cast<uint8>(R);
+    }
+    return Out;
+}();
+
+struct FWeighted
+{
+    uint32 Key;
+    uint16 Symbol;
+};
+
+// Moffat and Katajainen's in-place minimum-redundancy lengths: the keys come in as counts
+// sorted upward and leave as code lengths (the most frequent symbol last, shortest).
+void MinimumRedundancy(FWeighted* A, int32 N)
+{
+    if (N == 1)
+    {
+        A[0].Key = 1;
+        return;
+    }
+    A[0].Key += A[1].Key;
+    int32 Root = 0;
+    int32 Leaf = 2;
+    for (int32 Next = 1; Next < N - 1; ++Next)
+    {
+        if (Leaf >= N || A[Root].Key < A[Leaf].Key)
+        {
+            A[Next].Key = A[Root].Key;
+            A[Root++].Key = static_cast<uint32>(Next);
+        }
+        else
+        {
+            A[Next].Key = A[Leaf++].Key;
+        }
+        if (Leaf >= N || (Root < Next && A[Root].Key < A[Leaf].Key))
+        {
+            A[Next].Key += A[Root].Key;
+            A[Root++].Key = static_cast<uint32>(Next);
+        }
+        else
+        {
+            A[Next].Key += A[Leaf++].Key;
+        }
+    }
+    A[N - 2].Key = 0;
+    for (int32 Next = N - 3; Next >= 0; --Next)
+    {
+        A[Next].Key = A[A[Next].Key].Key + 1;
+    }
+    int32 Available = 1;
+    int32 Used = 0;
+    uint32 Depth = 0;
+    int32 Root2 = N - 2;
+    int32 Next = N - 1;
+    while (Available > 0)
+    {
+        while (Root2 >= 0 && A[Root2].Key == Depth)
+        {
+            ++Used;
+            --Root2;
+        }
+        while (Available > Used)
+        {
+            A[Next--].Key = Depth;
+            --Available;
+        }
+        Available = 2 * Used;
+        ++Depth;
+        Used = 0;
+    }
+}
+
+// Folds lengths above MaxBits into MaxBits, then lengthens the deepest shorter codes until
+// the code is complete again (Kraft sum exactly one).
+void LimitLengths(uint32* CountOf, int32 MaxBits, int32 Longest)
+{
+    for (int32 L = MaxBits + 1; L <= Longest; ++L)
+    {
+        CountOf[MaxBits] += CountOf[L];
+        CountOf[L] = 0;
+    }
+    uint32 Total = 0;
+    for (int32 L = 1; L <= MaxBits; ++L)
+    {
+        Total += CountOf[L] << (MaxBits - L);
+    }
+    while (Total != (1u << MaxBits))
+    {
+        --CountOf[MaxBits];
+        for (int32 L = MaxBits - 1; L > 0; --L)
+        {
+            if (CountOf[L] != 0)
+            {
+                --CountOf[L];
+                CountOf[L + 1] += 2;
+                break;
+            }
+        }
+        --Total;
+    }
+}
+} // namespace
+
+namespace VNDeflateHuffman
+{
+void BuildLengths(const uint32* Freq, int32 Count, int32 MaxBits, uint8* OutLengths)
+{
+    FWeighted Used[288];
+    int32 N = 0;
+    for (int32 S = 0; S < Count; ++S)
+    {
+        OutLengths[S] = 0;
+        if (Freq[S] != 0)
+        {
+            Used[N++] = {Freq[S], static_cast<uint16>(S)};
+        }
+    }
+    if (N < 2)
+    {
+        // A lone code of one bit is incomplete, which strict inflaters refuse: pair it.
+        const int32 First = N == 1 ? Used[0].Symbol : 0;
+        OutLengths[First] = 1;
+        OutLengths[First == 0 ? 1 : 0] = 1;
+        return;
+    }
+    std::sort(Used, Used + N, [](const FWeighted& A, const FWeighted& B) {
+        return A.Key != B.Key ? A.Key < B.Key : A.Symbol < B.Symbol;
+    });
+    FWeighted Lengths[288];
+    std::copy(Used, Used + N, Lengths);
+    MinimumRedundancy(Lengths, N);
+    uint32 CountOf[290] = {};
+    int32 Longest = 0;
+    for (int32 K = 0; K < N; ++K)
+    {
+        ++CountOf[Lengths[K].Key];
+        Longest = std::max(Longest, static_cast<int32>(Lengths[K].Key));
+    }
+    LimitLengths(CountOf, MaxBits, Longest);
+    // The rarest symbols (first in the sorted list) take the longest codes.
+    int32 K = 0;
+    for (int32 L = MaxBits; L > 0; --L)
+    {
+        for (uint32 Left = CountOf[L]; Left > 0; --Left)
+        {
+            OutLengths[Used[K++].Symbol] = static_cast<uint8>(L);
+        }
+    }
+}
+
+void BuildCodes(const uint8* Lengths, int32 Count, uint16* OutCodes)
+{
+    uint32 CountOf[16] = {};
+    for (int32 S = 0; S < Count; ++S)
+    {
+        ++CountOf[Lengths[S]];
+    }
+    CountOf[0] = 0;
+    uint32 NextCode[16] = {};
+    uint32 Code = 0;
+    for (int32 L = 1; L < 16; ++L)
+    {
+        Code = (Code + CountOf[L - 1]) << 1;
+        NextCode[L] = Code;
+    }
+    for (int32 S = 0; S < Count; ++S)
+    {
+        const int32 L = Lengths[S];
+        if (L == 0)
+        {
+            OutCodes[S] = 0;
+            continue;
+        }
+        const uint32 Canonical = NextCode[L]++;
+        const uint32 Reversed16 = (static_cast<uint32>(ReversedBytes[Canonical & 0xFFu]) << 8) | ReversedBytes[(Canonical >> 8) & 0xFFu];
+        OutCodes[S] = static_cast<uint16>(Reversed16 >> (16 - L));
+    }
+}
+} // namespace VNDeflateHuffman
