@@ -20,6 +20,9 @@ constexpr auto ReversedBytes = [] {
     return Out;
 }();
 
+// Counts above this are taken as this (far beyond any buffer the writer takes).
+constexpr uint32 MaxCount = (1u << 23) - 1;
+
 struct FWeighted
 {
     uint32 Key;
@@ -122,36 +125,41 @@ namespace VNDeflateHuffman
 {
 void BuildLengths(const uint32* Freq, int32 Count, int32 MaxBits, uint8* OutLengths)
 {
-    FWeighted Used[288];
+    // Each used symbol as its count above its index, so one plain sort orders them by
+    // count and then by symbol.
+    uint32 Keys[288];
     int32 N = 0;
     for (int32 S = 0; S < Count; ++S)
     {
         OutLengths[S] = 0;
         if (Freq[S] != 0)
         {
-            Used[N++] = {Freq[S], static_cast<uint16>(S)};
+            Keys[N++] = (std::min(Freq[S], MaxCount) << 9) | static_cast<uint32>(S);
         }
     }
     if (N < 2)
     {
         // A lone code of one bit is incomplete, which strict inflaters refuse: pair it.
-        const int32 First = N == 1 ? Used[0].Symbol : 0;
+        const int32 First = N == 1 ? static_cast<int32>(Keys[0] & 511u) : 0;
         OutLengths[First] = 1;
         OutLengths[First == 0 ? 1 : 0] = 1;
         return;
     }
-    std::sort(Used, Used + N, [](const FWeighted& A, const FWeighted& B) {
-        return A.Key != B.Key ? A.Key < B.Key : A.Symbol < B.Symbol;
-    });
-    FWeighted Lengths[288];
-    std::copy(Used, Used + N, Lengths);
-    MinimumRedundancy(Lengths, N);
-    uint32 CountOf[290] = {};
+    std::sort(Keys, Keys + N);
+    FWeighted Used[288];
+    for (int32 K = 0; K < N; ++K)
+    {
+        Used[K] = {Keys[K] >> 9, static_cast<uint16>(Keys[K] & 511u)};
+    }
+    // The keys become lengths in place; the symbols stay where the sort put them.
+    MinimumRedundancy(Used, N);
+    uint32 CountOf[64] = {};
     int32 Longest = 0;
     for (int32 K = 0; K < N; ++K)
     {
-        ++CountOf[Lengths[K].Key];
-        Longest = std::max(Longest, static_cast<int32>(Lengths[K].Key));
+        const int32 Length = static_cast<int32>(std::min(Used[K].Key, 63u));
+        ++CountOf[Length];
+        Longest = std::max(Longest, Length);
     }
     LimitLengths(CountOf, MaxBits, Longest);
     // The rarest symbols (first in the sorted list) take the longest codes.

@@ -55,7 +55,7 @@ inline FSymbol DistanceSymbol(int32 Distance)
     return {Index, ExtraBits, static_cast<uint32>(Distance - DistanceBase[Index])};
 }
 
-// Optimal lengths for Count symbols (at most 288) no longer than MaxBits. Unused symbols
+// Optimal lengths for Count symbols (at most 288, counts below 2^23) no longer than MaxBits. Unused symbols
 // get 0; when fewer than two are used, two get length 1 so every inflater takes the code.
 void BuildLengths(const uint32* Freq, int32 Count, int32 MaxBits, uint8* OutLengths);
 // Canonical codes for the lengths, each reversed within its length.
