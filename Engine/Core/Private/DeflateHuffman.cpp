@@ -129,13 +129,12 @@ void BuildLengths(const uint32* Freq, int32 Count, int32 MaxBits, uint8* OutLeng
     // count and then by symbol.
     uint32 Keys[288];
     int32 N = 0;
+    // Written for every symbol, kept only for the used ones (no branch to mispredict).
     for (int32 S = 0; S < Count; ++S)
     {
         OutLengths[S] = 0;
-        if (Freq[S] != 0)
-        {
-            Keys[N++] = (std::min(Freq[S], MaxCount) << 9) | static_cast<uint32>(S);
-        }
+        Keys[N] = (std::min(Freq[S], MaxCount) << 9) | static_cast<uint32>(S);
+        N += Freq[S] != 0 ? 1 : 0;
     }
     if (N < 2)
     {

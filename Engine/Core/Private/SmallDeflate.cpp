@@ -17,8 +17,10 @@ constexpr int32 NiceLength = 128;
 constexpr int32 MaxLazy = 16;
 constexpr int32 GoodLength = 8;
 // A three-byte match whose distance needs extra bits costs more than its three literals
-// on rows of noisy thicknesses (zlib drops them only beyond 4096 bytes back).
+// on rows of noisy thicknesses (zlib drops them only beyond 4096 bytes back); any other
+// match is at least LongMatch bytes.
 constexpr int32 ShortMatchReach = 4;
+constexpr int32 LongMatch = 4;
 constexpr int32 MinMatch = 3;
 constexpr int32 MaxMatch = 258;
 constexpr int32 EndOfBlock = 256;
@@ -281,9 +283,10 @@ inline int32 CommonLength(const uint8* A, const uint8* B, int32 Longest)
     return Length;
 }
 
-inline uint32 Hash3(const uint8* P, int32 Bits)
+inline uint32 Hash4(const uint8* P, int32 Bits)
 {
-    const uint32 V = static_cast<uint32>(P[0]) | (static_cast<uint32>(P[1]) << 8) | (static_cast<uint32>(P[2]) << 16);
+    uint32 V;
+    std::memcpy(&V, P, 4);
     return (V * 0x9E3779B1u) >> (32 - Bits);
 }
 } // namespace
@@ -306,11 +309,11 @@ void FSmallDeflateWriter::StartTables(size_t Size)
 // Positions are kept one up, so 0 means none.
 void FSmallDeflateWriter::Insert(const uint8* Data, int32 Size, int32 At)
 {
-    if (At + MinMatch > Size)
+    if (At + LongMatch > Size)
     {
         return;
     }
-    uint16& First = Head[Hash3(Data + At, HashBits)];
+    uint16& First = Head[Hash4(Data + At, HashBits)];
     Prev[static_cast<size_t>(At)] = First;
     First = static_cast<uint16>(At + 1);
 }
@@ -325,8 +328,32 @@ FSmallDeflateWriter::FMatch FSmallDeflateWriter::FindMatch(const uint8* Data, in
     }
     int32 BestLength = MinMatch - 1;
     const uint8* Here = Data + At;
+    // Three-byte matches pay only from the nearest few bytes back: those are read directly.
+    for (int32 Back = 1; Back <= ShortMatchReach && Back <= At; ++Back)
+    {
+        const uint8* There = Here - Back;
+        if (There[0] != Here[0] || There[1] != Here[1] || There[2] != Here[2])
+        {
+            continue;
+        }
+        const int32 Length = CommonLength(There, Here, Longest);
+        if (Length > BestLength)
+        {
+            BestLength = Length;
+            Best = {Length, Back};
+            if (Length >= NiceLength || Length == Longest)
+            {
+                return Best;
+            }
+        }
+    }
+    if (Longest < LongMatch)
+    {
+        return Best;
+    }
+    // Longer ones from anywhere come from the chains of four-byte hashes.
     int32 Chain = MaxChain;
-    for (uint16 Link = Head[Hash3(Here, HashBits)]; Link != 0 && Chain-- > 0; Link = Prev[Link - 1u])
+    for (uint16 Link = Head[Hash4(Here, HashBits)]; Link != 0 && Chain-- > 0; Link = Prev[Link - 1u])
     {
         const uint8* There = Data + (Link - 1);
         if (There[BestLength] != Here[BestLength] || There[0] != Here[0])
@@ -334,11 +361,10 @@ FSmallDeflateWriter::FMatch FSmallDeflateWriter::FindMatch(const uint8* Data, in
             continue;
         }
         const int32 Length = CommonLength(There, Here, Longest);
-        if (Length > BestLength && (Length > MinMatch || At - (Link - 1) <= ShortMatchReach))
+        if (Length > BestLength && Length >= LongMatch)
         {
             BestLength = Length;
-            Best.Length = Length;
-            Best.Distance = At - (Link - 1);
+            Best = {Length, At - (Link - 1)};
             if (Length >= NiceLength || Length == Longest)
             {
                 break;
