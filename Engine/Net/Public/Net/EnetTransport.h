@@ -1,5 +1,6 @@
 // ENet over UDP: channel 0 reliable and ordered (reliable stream 0), channel 1
-// unreliable and unsequenced, channels 2 on the other reliable streams. Polled on the game thread; ENet itself runs no threads.
+// unreliable and unsequenced, channels 2 on the other reliable streams.
+// Polled on the game thread; ENet itself runs no threads.
 // A listening host expects hostile traffic: it has room for the connections
 // it was given (DefaultMaxPeers without a number), at most MaxPeersPerAddress
 // of them from one IP address; connect requests are rate-limited per address;

@@ -24,7 +24,7 @@ enum class ENetLane : uint8
 };
 
 // Ordered streams of the reliable channel; both ends of a link have the same number.
-constexpr uint8 NetReliableStreams = 9;
+constexpr uint8 NetReliableStreams = 5;
 
 struct FNetTransportEvent
 {
