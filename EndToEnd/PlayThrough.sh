@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game played as its players and its operator meet it, through real
 # processes only: the fake account and player services on real HTTP, a
-# dedicated server keeping its players in the player service, and two headless
-# clients driven by their autoplay scripts and console commands.
+# dedicated server keeping its players in the player service, and two clients
+# driven by their autoplay scripts and console commands: one headless, one in
+# a small offscreen window whose screenshots are checked.
 #  1. Each client signs in (making its account), makes a character and joins
 #     the server with a join ticket; the status file counts both players. One
 #     player sets their level (the game has no levelling yet).
@@ -12,7 +13,9 @@
 #     brought down and the other revives them, a barrier rises ahead and the
 #     bolts shoot it down, creatures rise and the bolts kill them; both
 #     arrive, both discovered Old Mill on the way, and the player service holds
-#     each player's runs over the crumbling paths.
+#     each player's runs over the crumbling paths. Wren's pictures at the
+#     gateway and in the corridor show a scene, with the HUD's gather countdown
+#     and trip panel in their widget lists.
 #  4. SIGTERM: the server saves both players and exits 0; the player service's
 #     log shows each record with its level and Old Mill in it.
 #  5. The server starts again; both sign in, join again and are seated with
@@ -31,12 +34,13 @@
 set -u
 game="$1"
 services_program="$2"
+picture_facts="$3"
 source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
 export ADMIN_PASSWORD="staff only" PLAYER_SERVICE_TOKEN="e2e-service-token" VORNA_TEST_PASSWORD="e2e-password"
 status="$dir/status.json"
 services_log="$dir/services.log"
 
-corridor_project -e 's/^(bWaves|bWallTouch)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=20/' \
+corridor_project -e 's/^(bWaves|bWallTouch|bClouds)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=20/' \
   -e 's/^MaxPerTrip=.*/MaxPerTrip=2/' -e 's/,Health=[0-9.]+,Damage=[0-9.]+,/,Health=1,Damage=1,/' \
   -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/'
 
@@ -94,10 +98,10 @@ walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; 
 # on a busy machine the trip may start seconds later than her script expects, and she must not walk
 # off before the 4 s revival); Oska answers the invitation without moving, and is brought down
 # about 3 s into that stay.
-stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 32); }
+stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 "$1"); }
 stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
 account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
-VornaUseGateway Stonegate; wait 6; $(stand_by)$(walk)"
+VornaUseGateway Stonegate; wait 2; Shot Gateway; wait 4; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
 account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
 $(stay)VornaKillMe; wait 8; $(walk)"
 await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
@@ -132,6 +136,18 @@ grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, par
 for name in Wren Oska; do
   seen "LogVornaTravel: $name discovered Old Mill" || fail "step 3: $name never discovered Old Mill"
 done
+# Wren's game drew the gather at the gateway and the corridor, with the HUD saying so: each shot a
+# 640x360 picture of many colours, its widget list beside it holding what the HUD wrote.
+pictured() {
+  local shot="$dir/Saved-ann/Screenshots/$1" facts
+  facts=$("$picture_facts" "$shot.png" 2>&1) || fail "step 3: no $1 picture from Wren's game: $facts"
+  [[ $facts =~ ^640x360,\ ([0-9]+)\ colours$ ]] && (( BASH_REMATCH[1] > 100 )) ||
+    fail "step 3: Wren's $1 picture is no whole scene: $facts"
+  grep -qE "\"id\":\"hud\",\"text\":\"$2\"" "$shot.widgets.json" ||
+    fail "step 3: the HUD of Wren's $1 picture did not say \"$2\": $(cat "$shot.widgets.json")"
+}
+pictured Gateway "Into the pathway to Old Mill in [0-9]+\.\.\. step into the ring at Stonegate"
+pictured Corridor "PATHWAY to Old Mill"
 # Each player's runs over the crumbling paths reached the player service, with their measures
 # (runs name the player as a player kept by name would be kept, not by the character's id).
 runs=$(sed -n 's/^Kept obstacle runs: //p' "$services_log" | jq -s '[.[].runs[]]')
