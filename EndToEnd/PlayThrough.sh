@@ -101,7 +101,7 @@ walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; 
 stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 "$1"); }
 stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
 account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
-VornaUseGateway Stonegate; wait 2; Shot Gateway; wait 4; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
+VornaUseGateway Stonegate; $(printf "wait 1; Shot Gateway%s; " 1 2 3 4)wait 2; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
 account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
 $(stay)VornaKillMe; wait 8; $(walk)"
 await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
@@ -146,7 +146,15 @@ pictured() {
   grep -qE "\"id\":\"hud\",\"text\":\"$2\"" "$shot.widgets.json" ||
     fail "step 3: the HUD of Wren's $1 picture did not say \"$2\": $(cat "$shot.widgets.json")"
 }
-pictured Gateway "Into the pathway to Old Mill in [0-9]+\.\.\. step into the ring at Stonegate"
+# The gather's countdown reaches her HUD a round trip after she steps in, which a busy machine stretches:
+# one of the pictures taken each second of the gather must show it.
+countdown="Into the pathway to Old Mill in [0-9]+\.\.\. step into the ring at Stonegate"
+gateway=Gateway1
+for n in 1 2 3 4; do
+  grep -qE "\"id\":\"hud\",\"text\":\"$countdown\"" "$dir/Saved-ann/Screenshots/Gateway$n.widgets.json" 2>/dev/null &&
+    { gateway="Gateway$n"; break; }
+done
+pictured "$gateway" "$countdown"
 pictured Corridor "PATHWAY to Old Mill"
 # Each player's runs over the crumbling paths reached the player service, with their measures
 # (runs name the player as a player kept by name would be kept, not by the character's id).
