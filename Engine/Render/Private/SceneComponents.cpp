@@ -12,6 +12,7 @@
 VN_IMPLEMENT_CLASS(ULightComponent)
 VN_IMPLEMENT_CLASS(UDirectionalLightComponent)
 VN_IMPLEMENT_CLASS(UPointLightComponent)
+VN_IMPLEMENT_CLASS(USpotLightComponent)
 VN_IMPLEMENT_CLASS(UExponentialHeightFogComponent)
 VN_IMPLEMENT_CLASS(UTextRenderComponent)
 VN_IMPLEMENT_CLASS(UCameraComponent)

@@ -10,7 +10,11 @@
 #include "OffscreenVideo.h"
 #include "SkinnedTestMesh.h"
 
+#include "Core/MathUtil.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -285,6 +289,30 @@ TEST_F(FOpenGLRendererTest, PointLightsLightOnlyWhatSharesALightingChannel)
             EXPECT_EQ(Centre, Dark.GetPixel(160, 90)) << Case.Why;
         }
     }
+}
+
+// A spot light over a floor lights the disc under its cone and leaves the floor beside it
+// as dark as without it; turned away it lights nothing.
+TEST_F(FOpenGLRendererTest, SpotLightsLightOnlyInsideTheirCone)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+    FMinimalViewInfo Above;
+    Above.Location = FVector(0, 0, 1000);
+    Above.Rotation = FRotator(-90, 0, 0);
+    const FImage Dark = Draw(Above);
+    FPointLightItem Spot{FVector(0, 0, 100), FLinearColor::White, 2500.0f, 1500.0f};
+    // 15 to 20 degrees about straight down: a disc of about 55 cm on the floor 150 cm below.
+    Spot.Aim = FVector(0, 0, -1);
+    Spot.ConeInnerCos = static_cast<float>(std::cos(FMath::DegreesToRadians(15.0)));
+    Spot.ConeOuterCos = static_cast<float>(std::cos(FMath::DegreesToRadians(20.0)));
+    Scene.PointLights.assign(1, Spot);
+    const FImage Lit = Draw(Above);
+    // 1000 cm above with FOV 90 over 320 pixels: 6.25 cm per pixel; 300 cm off is 48 pixels.
+    EXPECT_GT(Brightness(Lit.GetPixel(160, 90)), Brightness(Dark.GetPixel(160, 90)) + 60) << "under the cone";
+    EXPECT_EQ(Lit.GetPixel(160 + 48, 90), Dark.GetPixel(160 + 48, 90)) << "outside the cone";
+    Scene.PointLights[0].Aim = FVector(0, 0, 1);
+    EXPECT_EQ(Draw(Above).GetPixel(160, 90), Dark.GetPixel(160, 90)) << "turned away";
 }
 
 TEST_F(FOpenGLRendererTest, CloudVolumesHideWhatIsBehindThemAndStopAtSolidThings)

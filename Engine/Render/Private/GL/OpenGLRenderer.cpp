@@ -334,6 +334,8 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     }
     float Positions[VNShaders::MaxPointLightsPerDraw * 4] = {};
     float Colors[VNShaders::MaxPointLightsPerDraw * 3] = {};
+    float Aims[VNShaders::MaxPointLightsPerDraw * 4] = {};
+    float Inners[VNShaders::MaxPointLightsPerDraw] = {};
     for (int I = 0; I < Count; ++I)
     {
         const FPointLightItem& Light = *Chosen[I].Light;
@@ -346,6 +348,11 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
         Colors[I * 3] = Light.Color.R * Strength;
         Colors[I * 3 + 1] = Light.Color.G * Strength;
         Colors[I * 3 + 2] = Light.Color.B * Strength;
+        Aims[I * 4] = static_cast<float>(Light.Aim.X);
+        Aims[I * 4 + 1] = static_cast<float>(Light.Aim.Y);
+        Aims[I * 4 + 2] = static_cast<float>(Light.Aim.Z);
+        Aims[I * 4 + 3] = Light.ConeOuterCos;
+        Inners[I] = Light.ConeInnerCos;
     }
     FGLApi& GL = GetGL();
     GL.glUniform1i(Program.Uniform("uPointCount"), Count);
@@ -353,6 +360,8 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     {
         GL.glUniform4fv(Program.Uniform("uPointPosition"), Count, Positions);
         GL.glUniform3fv(Program.Uniform("uPointColor"), Count, Colors);
+        GL.glUniform4fv(Program.Uniform("uPointAim"), Count, Aims);
+        GL.glUniform1fv(Program.Uniform("uPointInner"), Count, Inners);
     }
 }
 

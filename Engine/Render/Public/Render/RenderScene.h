@@ -57,6 +57,8 @@ struct FSkeletalDrawItem
     uint8 LightingChannels = 1;
 };
 
+// A spot light is a point light with an aim (unit; zero shines all round) and the
+// cosines of its cone: full light inside ConeInnerCos, none outside ConeOuterCos.
 struct FPointLightItem
 {
     FVector Location;
@@ -64,6 +66,9 @@ struct FPointLightItem
     float Intensity = 0.0f;
     float Radius = 0.0f;
     uint8 LightingChannels = 1;
+    FVector Aim = FVector(0.0, 0.0, 0.0);
+    float ConeInnerCos = -1.0f;
+    float ConeOuterCos = -2.0f;
 };
 
 // One cloud volume. Unit-box points (0..1 on each axis) reach the world through
