@@ -315,6 +315,30 @@ TEST_F(FOpenGLRendererTest, SpotLightsLightOnlyInsideTheirCone)
     EXPECT_EQ(Draw(Above).GetPixel(160, 90), Dark.GetPixel(160, 90)) << "turned away";
 }
 
+// Lights whose reach cannot touch the view are left out of every draw, and leaving them out
+// changes no pixel; one that reaches into the view from behind the camera still lights it.
+TEST_F(FOpenGLRendererTest, LightsThatCannotReachTheViewAreLeftOut)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(400, 0, 0), FLinearColor(0.5f, 0.5f, 0.5f), FVector(1, 4, 4));
+    const FPointLightItem InFront{FVector(200, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem Behind{FVector(-150, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem FarBehind{FVector(-3000, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem FarAside{FVector(400, 5000, 0), FLinearColor(1.0f, 0.0f, 0.0f), 2500.0f, 600.0f};
+    Scene.PointLights = {InFront};
+    const FImage Alone = Draw();
+    Scene.PointLights = {InFront, FarBehind, FarAside};
+    const FImage WithFar = Draw();
+    EXPECT_EQ(Renderer->GetStats().PointLightsUsed, 1);
+    EXPECT_EQ(WithFar.GetPixel(Width / 2, Height / 2), Alone.GetPixel(Width / 2, Height / 2));
+    Scene.PointLights = {Behind};
+    const FImage FromBehind = Draw();
+    EXPECT_EQ(Renderer->GetStats().PointLightsUsed, 1);
+    Scene.PointLights.clear();
+    EXPECT_GT(Brightness(FromBehind.GetPixel(Width / 2, Height / 2)), Brightness(Draw().GetPixel(Width / 2, Height / 2)) + 30)
+        << "a light behind the camera whose reach crosses the view";
+}
+
 TEST_F(FOpenGLRendererTest, CloudVolumesHideWhatIsBehindThemAndStopAtSolidThings)
 {
     AddCube(FVector(1500, 0, 0), FLinearColor(0.9f, 0.05f, 0.05f));
