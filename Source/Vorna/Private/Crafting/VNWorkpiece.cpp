@@ -101,7 +101,9 @@ const FVNForgeMaterial* AVNWorkpiece::GetMaterial() const
 FVector AVNWorkpiece::BarPointToWorld(double Along, double Across, double Up) const
 {
     const FVector Local(Along * 100.0, -Across * 100.0, Up);
-    return Mesh ? Mesh->GetComponentTransform().TransformPosition(Local) : GetActorTransform().TransformPosition(Local);
+    // On the copy this machine shows while it floats, so marks land where the bar is seen.
+    const UProceduralMeshComponent* Shown = FloatMesh && FloatMesh->IsVisible() && IsFloating() ? FloatMesh : Mesh;
+    return Shown ? Shown->GetComponentTransform().TransformPosition(Local) : GetActorTransform().TransformPosition(Local);
 }
 
 void AVNWorkpiece::StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmithy* AtSmithy)

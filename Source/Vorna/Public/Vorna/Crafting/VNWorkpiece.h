@@ -61,7 +61,7 @@ public:
     // The last build: the drawn solid and the overlay's top face and silhouette.
     const FVNBarMesh& GetBuiltMesh() const { return Built; }
     // A point of the bar's plane (grid metres along and across, cm above the middle plane)
-    // where the drawn bar shows it in the world.
+    // where this machine shows it in the world: on the floating copy while it floats.
     FVector BarPointToWorld(double Along, double Across, double Up) const;
 
     // Replicated
