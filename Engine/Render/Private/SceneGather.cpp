@@ -322,6 +322,17 @@ void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Wh
         Out.bHasExposure = true;
     }
 }
+// The view's camera overrides the volumes' exposure by its weight.
+void ApplyCameraExposure(const FMinimalViewInfo& View, FRenderScene& Out)
+{
+    if (!(View.ExposureWeight > 0.0f) || !std::isfinite(View.ExposureStops))
+    {
+        return;
+    }
+    const float Weight = std::min(View.ExposureWeight, 1.0f);
+    Out.ExposureStops = Out.ExposureStops * (1.0f - Weight) + std::clamp(View.ExposureStops, -10.0f, 10.0f) * Weight;
+    Out.bHasExposure = true;
+}
 } // namespace
 
 namespace VNScene
@@ -375,6 +386,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             }
         }
     }
+    ApplyCameraExposure(View.ViewInfo, Out);
     GatherDebugDrawings(World, Out);
 }
 } // namespace VNScene

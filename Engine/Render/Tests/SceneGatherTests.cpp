@@ -1,6 +1,8 @@
+#include "Render/CameraComponent.h"
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/MaterialInstanceDynamic.h"
+#include "Render/PostProcessComponent.h"
 #include "Render/RenderActors.h"
 #include "Render/SceneGather.h"
 #include "Render/SceneView.h"
@@ -183,6 +185,51 @@ TEST_F(FSceneGatherTest, SpotLightsCarryTheirAimAndCone)
     EXPECT_LT(Round->ConeInnerCos, 0.0f) << "no cone: every direction is inside";
     EXPECT_LT(Clamped->ConeOuterCos, Clamped->ConeInnerCos) << "an outer cone inside the inner is widened to it";
     EXPECT_NEAR(Clamped->ConeInnerCos, std::cos(FMath::DegreesToRadians(40.0)), 1e-6);
+}
+
+// A camera's exposure bias replaces the volumes' by its blend weight; a camera without the
+// override, or with a bias that is no number, leaves the volumes' as it is.
+TEST_F(FSceneGatherTest, ACamerasExposureOverridesTheVolumesByItsWeight)
+{
+    AActor* Volume = World->SpawnActor<AActor>();
+    auto* Post = NewObject<UPostProcessComponent>(Volume, nullptr, "Post");
+    Volume->SetRootComponent(Post);
+    Post->Settings.bOverride_AutoExposureBias = true;
+    Post->Settings.AutoExposureBias = 1.0f;
+    Post->RegisterComponent();
+    AActor* Holder = World->SpawnActor<AActor>();
+    auto* Camera = NewObject<UCameraComponent>(Holder, nullptr, "Camera");
+    Holder->SetRootComponent(Camera);
+    Camera->RegisterComponent();
+    struct FCase
+    {
+        const char* Name;
+        bool bOverride;
+        float Bias;
+        float Weight;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"no override", false, 3.0f, 1.0f, 1.0f},
+        {"full weight", true, 3.0f, 1.0f, 3.0f},
+        {"half weight", true, 3.0f, 0.5f, 2.0f},
+        {"no weight", true, 3.0f, 0.0f, 1.0f},
+        {"not a number", true, std::nanf(""), 1.0f, 1.0f},
+        {"held to ten stops", true, 40.0f, 1.0f, 10.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Camera->PostProcessSettings.bOverride_AutoExposureBias = Case.bOverride;
+        Camera->PostProcessSettings.AutoExposureBias = Case.Bias;
+        Camera->PostProcessBlendWeight = Case.Weight;
+        FMinimalViewInfo View;
+        Camera->GetCameraView(0.0f, View);
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(View, 640, 360), Scene);
+        EXPECT_TRUE(Scene.bHasExposure);
+        EXPECT_FLOAT_EQ(Scene.ExposureStops, Case.Expected);
+    }
 }
 
 TEST_F(FSceneGatherTest, DebugLinesAreDrawnAsBarsAndDebugTextsAsWorldText)

@@ -1,12 +1,13 @@
-// The smithy's lights and the floating copy's frame: a work light raking across the
-// anvil and one across the wheel (channel 0, the world's), and the floating piece's own
-// light at each (channel 1 alone, so it lights the floating copy and nothing else).
+// The smithy's lights, its close-up cameras' exposure and the floating copy's frame: a work
+// light raking across the anvil and one across the wheel (channel 0, the world's), and the
+// floating piece's own light at each (channel 1 alone: it lights the floating copy alone).
 // Every machine makes them at its first light update and afterwards only moves, re-lights
 // or hides them, and only when a setting or a spot they follow has changed.
 #include "Vorna/Crafting/VNSmithy.h"
 
 #include "Vorna/Settings/VNForgingSettings.h"
 
+#include "Render/CameraComponent.h"
 #include "Render/LightComponents.h"
 
 #include "World/World.h"
@@ -46,7 +47,8 @@ bool AVNSmithy::FLightInputs::operator==(const FLightInputs& Other) const
            FloatLightRake == Other.FloatLightRake && FloatDistance == Other.FloatDistance &&
            FloatTilt == Other.FloatTilt && FloatRaise == Other.FloatRaise && AnvilViewUp == Other.AnvilViewUp &&
            AnvilViewBack == Other.AnvilViewBack && AnvilViewAim == Other.AnvilViewAim &&
-           AnvilSpot == Other.AnvilSpot && GrinderSpot == Other.GrinderSpot && SameTransform(Placed, Other.Placed);
+           AnvilSpot == Other.AnvilSpot && GrinderSpot == Other.GrinderSpot && CloseUpExposure == Other.CloseUpExposure &&
+           AnvilViewExposure == Other.AnvilViewExposure && SameTransform(Placed, Other.Placed);
 }
 
 FTransform AVNSmithy::FloatTransform(EVNStation Station, double Scale) const
@@ -100,6 +102,8 @@ AVNSmithy::FLightInputs AVNSmithy::ReadLightInputs() const
     In.AnvilViewUp = S.AnvilViewUp;
     In.AnvilViewBack = S.AnvilViewBack;
     In.AnvilViewAim = S.AnvilViewAim;
+    In.CloseUpExposure = S.CloseUpExposure;
+    In.AnvilViewExposure = S.AnvilViewExposure;
     In.AnvilSpot = AnvilSpot;
     In.GrinderSpot = GrinderSpot;
     In.Placed = GetActorTransform();
@@ -121,10 +125,28 @@ void AVNSmithy::UpdateWorkLights()
     bLightsPlaced = true;
     LastLightInputs = Inputs;
     PlaceCloseUpCameras();
+    ExposeCloseUpCameras();
     PlaceWorkLight(AnvilLight, "AnvilLight", AnvilSpot, FVector(1.0, -0.35, 0.0));
     PlaceWorkLight(GrinderLight, "GrinderLight", GrinderSpot, FVector(-0.45, -1.0, 0.0));
     PlaceFloatLight(FloatLight, "FloatLight", EVNStation::Anvil);
     PlaceFloatLight(GrinderFloatLight, "GrinderFloatLight", EVNStation::Grinder);
+}
+
+void AVNSmithy::ExposeCloseUpCameras()
+{
+    const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
+    // The floating view has its own exposure; else the close-up one, and none while that is zero.
+    const bool bOverride = S.bFloatingPiece || std::abs(S.CloseUpExposure) > 1e-8f;
+    const float Bias = S.bFloatingPiece ? S.AnvilViewExposure : S.CloseUpExposure;
+    for (UCameraComponent* Camera : {AnvilCamera, GrinderCamera})
+    {
+        if (Camera)
+        {
+            Camera->PostProcessSettings.bOverride_AutoExposureBias = bOverride;
+            Camera->PostProcessSettings.AutoExposureBias = Bias;
+            Camera->PostProcessBlendWeight = 1.0f;
+        }
+    }
 }
 
 USpotLightComponent* AVNSmithy::MakeLight(USpotLightComponent*& Light, const char* Name)

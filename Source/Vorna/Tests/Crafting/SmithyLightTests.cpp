@@ -1,7 +1,8 @@
 // The smithy's lights and the floating copy's frame: the work lights rake across the
 // anvil and the wheel at the configured angle and follow their switch within a light
 // update; the floating lights shine on lighting channel 1 alone and only with the
-// floating piece on; the floating frame sits where the close-up camera sees it.
+// floating piece on; the floating frame sits where the close-up camera sees it; the
+// close-up cameras take the exposure of the view they show.
 #include "SmithyTestWorld.h"
 
 #include "Render/CameraComponent.h"
@@ -149,5 +150,43 @@ TEST_F(FSmithyLightTest, SeenFromAboveTheFloatingFrameFacesTheCameraInTheMiddleO
     {
         EXPECT_TRUE(Smithy->FloatTransform(EVNStation::Anvil, Case.Asked).GetScale3D().Equals(FVector(Case.Scale, Case.Scale, Case.Scale), 1e-4))
             << Case.Asked;
+    }
+}
+
+// Both close-up cameras take the floating view's exposure with the floating piece on, else the
+// close-up exposure, and no override at all while that is zero; a change follows within a light update.
+TEST_F(FSmithyLightTest, TheCloseUpCamerasTakeTheExposureOfTheViewTheyShow)
+{
+    struct FCase
+    {
+        bool bFloating;
+        float CloseUp;
+        bool bOverride;
+        float Bias;
+    };
+    const FCase Cases[] = {
+        {false, 0.0f, false, 0.0f},
+        {false, -1.5f, true, -1.5f},
+        {true, 0.0f, true, 2.5f},
+        {true, -1.5f, true, 2.5f},
+    };
+    Forging().AnvilViewExposure = 2.5f;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "floating " << Case.bFloating << ", close-up " << Case.CloseUp);
+        Forging().bFloatingPiece = Case.bFloating;
+        Forging().CloseUpExposure = Case.CloseUp;
+        Step(OneLightUpdate);
+        for (const UCameraComponent* Camera : {Smithy->AnvilCamera, Smithy->GrinderCamera})
+        {
+            FMinimalViewInfo View;
+            Camera->GetCameraView(0.0f, View);
+            EXPECT_EQ(Camera->PostProcessSettings.bOverride_AutoExposureBias, Case.bOverride);
+            EXPECT_FLOAT_EQ(View.ExposureWeight, Case.bOverride ? 1.0f : 0.0f);
+            if (Case.bOverride)
+            {
+                EXPECT_FLOAT_EQ(View.ExposureStops, Case.Bias);
+            }
+        }
     }
 }

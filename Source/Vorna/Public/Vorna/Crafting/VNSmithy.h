@@ -70,8 +70,9 @@ public:
     FTransform FloatTransform(EVNStation Station, double Scale) const;
     // Where the bar is worked: the floating frame with the floating piece on, else the work spot.
     FTransform WorkTransform(EVNStation Station, double Scale) const;
-    // Places and lights the work lights and the floating lights from the settings; does
-    // nothing while the inputs it read last time are unchanged. Only in a game world.
+    // Places and lights the work lights and the floating lights and sets the close-up cameras'
+    // exposure from the settings; nothing while the inputs it read last time are unchanged.
+    // Only in a game world.
     void UpdateWorkLights();
 
     int32 FurnaceTier = 1;
@@ -120,6 +121,8 @@ private:
         float AnvilViewUp = 0.0f;
         float AnvilViewBack = 0.0f;
         float AnvilViewAim = 0.0f;
+        float CloseUpExposure = 0.0f;
+        float AnvilViewExposure = 0.0f;
         FVector AnvilSpot;
         FVector GrinderSpot;
         FTransform Placed;
@@ -130,6 +133,8 @@ private:
     void BuildPieces();
     // Puts both close-up cameras where their spots now ask.
     void PlaceCloseUpCameras();
+    // Both close-up cameras' exposure bias: the floating view's with the floating piece on, else the close-up one.
+    void ExposeCloseUpCameras();
     FLightInputs ReadLightInputs() const;
     USpotLightComponent* MakeLight(USpotLightComponent*& Light, const char* Name);
     void PlaceWorkLight(USpotLightComponent*& Light, const char* Name, const FVector& Spot, const FVector& Direction);
