@@ -28,6 +28,26 @@ std::string WithoutQuotes(std::string_view Argument)
     return Out;
 }
 
+bool QuotesOnlyAtTheEnds(std::string_view Text)
+{
+    return Text.size() >= 2 && Text.front() == '"' && Text.back() == '"' &&
+           Text.substr(1, Text.size() - 2).find('"') == std::string_view::npos;
+}
+
+// Whether the argument's quotes are just the line's own quoting, one pair around the whole
+// value (-Key="a b", as launch scripts write it) or around the whole argument: dropping them
+// and quoting again reads back the same.
+bool QuotesOnlyEnclose(std::string_view Argument)
+{
+    if (QuotesOnlyAtTheEnds(Argument))
+    {
+        return true;
+    }
+    const size_t Equals = Argument.find('=');
+    return Equals != std::string_view::npos && Argument.substr(0, Equals).find('"') == std::string_view::npos &&
+           QuotesOnlyAtTheEnds(Argument.substr(Equals + 1));
+}
+
 std::string QuoteArgument(std::string_view Argument)
 {
     if (!Argument.empty() && !HoldsWhiteSpace(Argument))
@@ -78,7 +98,7 @@ std::string FCommandLine::BuildFromArgv(int argc, const char* const* argv)
             continue;
         }
         const std::string_view Argument(argv[Index]);
-        if (Argument.find('"') != std::string_view::npos)
+        if (Argument.find('"') != std::string_view::npos && !QuotesOnlyEnclose(Argument))
         {
             VN_LOG(LogCore, Warning, "Command-line argument %d loses its double quotes: a value cannot hold them", Index);
         }

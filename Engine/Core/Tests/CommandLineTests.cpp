@@ -99,6 +99,38 @@ TEST(CommandLineBuild, DroppedQuotesAreWarnedAbout)
     EXPECT_EQ(Capture.Lines().size(), 1u);
 }
 
+// Launch scripts pass -Key="value" in one argument: those quotes are the line's own and lose
+// nothing, while any quote that dropping would change the value of still warns.
+TEST(CommandLineBuild, OnlyQuotesThatAreLostAreWarnedAbout)
+{
+    const std::pair<std::string, bool> Cases[] = {
+        {"-VornaAutoplay=\"wait 1; VornaDo jump; quit\"", false},
+        {"Key=\"a b\"", false},
+        {"Key=\"\"", false},
+        {"\"two words\"", false},
+        {"\"Overworld?Name=Bob Smith\"", false},
+        {"\"\"", false},
+        {"Name=Bo\"b", true},
+        {"Motd=say \"hi there\"", true},
+        {"Key=\"a\" \"b\"", true},
+        {"Key=\"a\"b", true},
+        {"Key=\"open", true},
+        {"\"Key\"=x", true},
+        {"Key==\"\"", true},
+        {"\"", true},
+    };
+    for (const auto& [Argument, bLost] : Cases)
+    {
+        FLogCapture Capture;
+        Build({Argument});
+        EXPECT_EQ(Capture.Contains("LogCore", ELogVerbosity::Warning,
+                                   "Command-line argument 1 loses its double quotes: a value cannot hold them"),
+                  bLost)
+            << Argument;
+        EXPECT_EQ(Capture.Lines().size(), bLost ? 1u : 0u) << Argument;
+    }
+}
+
 TEST(CommandLineBuild, MissingArgvIsAnEmptyLine)
 {
     EXPECT_EQ(FCommandLine::BuildFromArgv(0, nullptr), "");

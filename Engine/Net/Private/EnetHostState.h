@@ -20,8 +20,10 @@ using FReceiveClock = std::chrono::steady_clock;
 
 struct FEnetHostState
 {
-    // ENet gives up on a silent peer after this long.
-    static constexpr enet_uint32 PeerTimeoutMinimumMs = 5000;
+    // ENet gives up on a peer that leaves its reliable packets unanswered for the driver's own connection
+    // timeout: a frame that stalls for seconds (a map opening, a software renderer's first shader
+    // compile) must not drop the players on either end.
+    static constexpr enet_uint32 PeerTimeoutMinimumMs = 15000;
     static constexpr enet_uint32 PeerTimeoutMaximumMs = 15000;
     // A peer that has not answered ENet's handshake, or is being let go and does not answer,
     // is dropped after about this long: ENet checks at its resends, so it may take up to twice.

@@ -218,3 +218,70 @@ TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
     EXPECT_EQ(Unreliable, (std::vector<uint32>{1000}));
     EXPECT_TRUE(bServerSawLeave);
 }
+
+// One end that stops polling for seconds (a map opening, a first shader compile on a software renderer)
+// keeps its connection: ENet must not give up on it before the driver's own connection timeout.
+TEST(EnetTransport, AConnectionOutlivesAnEndThatStallsForEightSeconds)
+{
+    FEnetTransport Server;
+    std::string Error;
+    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
+    FEnetTransport Client;
+    FNetPeer ToServer = 0;
+    ASSERT_TRUE(Client.Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
+
+    FNetPeer ToClient = 0;
+    bool bClientConnected = false;
+    bool bDisconnected = false;
+    std::vector<uint32> ClientGot;
+    auto PollServer = [&] {
+        std::vector<FNetTransportEvent> Events;
+        Server.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            ToClient = Event.Type == EType::Connected ? Event.Peer : ToClient;
+            bDisconnected = bDisconnected || Event.Type == EType::Disconnected;
+        }
+    };
+    auto PollClient = [&] {
+        std::vector<FNetTransportEvent> Events;
+        Client.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            bClientConnected = bClientConnected || Event.Type == EType::Connected;
+            bDisconnected = bDisconnected || Event.Type == EType::Disconnected;
+            if (Event.Type == EType::Received)
+            {
+                ClientGot.push_back(NumberOf(Event.Data));
+            }
+        }
+    };
+    const auto Start = std::chrono::steady_clock::now();
+    while ((!bClientConnected || ToClient == 0) && std::chrono::steady_clock::now() - Start < std::chrono::seconds(5))
+    {
+        PollServer();
+        PollClient();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(bClientConnected && ToClient != 0);
+
+    // The client is silent for eight seconds while the server keeps sending it reliable packets.
+    const auto StallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    for (uint32 Number = 0; std::chrono::steady_clock::now() < StallEnd; ++Number)
+    {
+        Server.Send(ToClient, ENetLane::Reliable, Packet(Number));
+        Server.Flush();
+        PollServer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto ResumeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < ResumeEnd && ClientGot.empty())
+    {
+        PollServer();
+        PollClient();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(bDisconnected);
+    ASSERT_FALSE(ClientGot.empty());
+    EXPECT_EQ(ClientGot.front(), 0u);
+}

@@ -5,8 +5,9 @@
 // Key=value with blanks becomes Key="value with blanks"; an argument without
 // '=' (or with blanks before its '=') is quoted whole. The value rule has no
 // escape for a '"' inside a value, so double quotes within an argument are
-// dropped (with a warning) before quoting: every argument stays exactly one
-// token and can never run into the next one.
+// dropped before quoting: every argument stays exactly one token and can never
+// run into the next one. A warning says so unless the quotes were only one pair
+// around the whole value (Key="a b") or the whole argument, which reads the same.
 #pragma once
 #include <string>
 #include <string_view>

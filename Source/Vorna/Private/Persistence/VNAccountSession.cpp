@@ -15,6 +15,20 @@
 namespace
 {
 constexpr size_t MaxSessionFileBytes = 64u * 1024u;
+
+void LogTokenNotKept(const IVNCredentialStore& Credentials)
+{
+    if (Credentials.OutlivesRun())
+    {
+        VN_LOG(LogVornaAccounts, Warning,
+               "The credential store refused the sign-in token: you'll sign in again next time");
+        return;
+    }
+    // Without a Secret Service the token is never written anywhere: the design, not a fault.
+    VN_LOG(LogVornaAccounts, Log,
+           "The sign-in lasts for this run only: no Secret Service runs to keep its token, so you'll sign in "
+           "again next time");
+}
 } // namespace
 
 std::string UVNAccountClient::SessionFilePath()
@@ -35,13 +49,16 @@ bool UVNAccountClient::WriteSession(bool& bOutFileWritten)
     const std::string Text = Vorna::AccountAnswers::MakeBody({{"url", BaseUrl}, {"username", Username}});
     std::string Error;
     bOutFileWritten = FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), SessionFilePath(), Error);
-    if (!bTokenKept || !bOutFileWritten)
+    if (!bOutFileWritten)
     {
-        VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time",
-               SessionFilePath().c_str());
-        return false;
+        VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time (%s)",
+               SessionFilePath().c_str(), Error.c_str());
     }
-    return true;
+    if (!bTokenKept)
+    {
+        LogTokenNotKept(Credentials);
+    }
+    return bTokenKept && bOutFileWritten;
 }
 
 bool UVNAccountClient::StoreSession(const FJson& Answer)

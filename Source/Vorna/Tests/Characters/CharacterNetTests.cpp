@@ -3,15 +3,13 @@
 // off, other machines reading it from the replicated attribute, and the health
 // and ability system reaching the player's own machine.
 #include "CharacterTestWorld.h"
+#include "GameLoopbackSetup.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 
 #include "Vorna/Abilities/VNAttributeSet.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
-#include "Vorna/Game/VNGameMode.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/NetTestHarness.h"
@@ -20,7 +18,6 @@
 
 #include "Physics/CapsuleComponent.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 namespace
@@ -30,18 +27,10 @@ class FCharacterNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
+        Scope = StartLoopbackGameSettings();
         // Standing players keep their stamina where the test puts it.
         GetMutableDefault<UVNPlayerSettings>()->StaminaRegenPerSecond = 0.0f;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         Harness->AddClient("?Name=Ann");
         Harness->AddClient("?Name=Bob");

@@ -2,21 +2,18 @@
 // server's states and fly the same missiles, only the server's hit counts, and
 // a client builds the body the server's kind gives, not its own settings'.
 #include "Characters/CharacterTestWorld.h"
+#include "Characters/GameLoopbackSetup.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Creatures/VNMissile.h"
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 #include "Physics/CapsuleComponent.h"
 #include "World/World.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 namespace
@@ -33,16 +30,8 @@ class FCreatureNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Scope = StartLoopbackGameSettings();
+        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         Harness->AddClient("?Name=Ann");
         Harness->AddClient("?Name=Bob");

@@ -24,6 +24,7 @@
 #include "Core/NetworkVersion.h"
 #include "Core/Utf16.h"
 
+#include "Characters/GameLoopbackSetup.h"
 #include "SettingsScope.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,7 @@ protected:
     void StartServer(bool bSignIns, FLoopbackConditions Conditions = {})
     {
         GetMutableDefault<UVNOnlineSettings>()->bAccountsOnServer = bSignIns;
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
+        FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Options.Conditions = Conditions;
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();

@@ -4,7 +4,6 @@
 // what a player may not do, and two players form a party.
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Game/VNGameState.h"
 #include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Game/VNPlayerState.h"
@@ -31,6 +30,7 @@
 #include "Core/Log.h"
 #include "Core/NetworkVersion.h"
 
+#include "Characters/GameLoopbackSetup.h"
 #include "SettingsScope.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +58,7 @@ protected:
         FVornaGameModule().StartupModule();
         FVNSettingsProcess::Get().AdminLockouts = FVNAdminLockouts();
         setenv(VNAdminPasswordVariable, Password, 1);
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         UVNPersistence* Persistence = Harness->Server().GameInstance->GetSubsystem<UVNPersistence>();
         Persistence->SetStore(NewObject<UVNMemoryPlayerStore>(Persistence));

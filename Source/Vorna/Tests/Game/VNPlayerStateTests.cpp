@@ -1,5 +1,4 @@
 // The player state's parties and level, alone and across the loopback.
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Game/VNPlayerState.h"
@@ -13,6 +12,7 @@
 
 #include "Core/CommandLine.h"
 
+#include "Characters/GameLoopbackSetup.h"
 #include "SettingsScope.h"
 #include "TestGame.h"
 
@@ -145,9 +145,7 @@ TEST(VNPlayerStateReplication, LevelPartyAndInvitationReachEveryClient)
     Online->bAccountsOnServer = false;
     Online->bSavePlayers = false;
     {
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
-        FNetTestHarness Harness(Options);
+        FNetTestHarness Harness(WorldGameHarnessOptions());
         ASSERT_TRUE(Harness.IsServerRunning()) << Harness.GetError();
         Harness.AddClient("?Name=Ann");
         Harness.AddClient("?Name=Bob");

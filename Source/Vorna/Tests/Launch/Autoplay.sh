@@ -2,7 +2,8 @@
 # The autoplay script drives a real headless game: each step is logged and runs
 # at its time (the first 2 s after the start of play, then after each wait),
 # the game ends with status 0, and a script that opens a map carries on in the
-# new map. The autoplay lines never show a scripted admin password.
+# new map. The autoplay lines never show a scripted admin password, and the
+# script's quoted value is taken without a warning about its quotes.
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
@@ -33,6 +34,7 @@ gap "$log" "VornaAutoplay: VornaFire" "LogTemp: VornaAutoplay: VornaAdminLogin *
 gap "$log" "VornaAutoplay: VornaAdminLogin" "LogTemp: VornaAutoplay: quit" 0 0.5
 grep -q "You're an admin already" "$log" || fail "the standalone player was not its own admin"
 ! grep -q "VornaAutoplay:.*not-for-logs" "$log" || fail "the scripted password reached the autoplay log"
+! grep -q "loses its double quotes" "$log" || fail "the script's quoted value was warned about"
 
 # Opening a map takes the wait with it; the next map's controller runs the rest 2 s after its start.
 VORNA_SAVED_DIR="$dir/Saved" timeout 60 "$game" Overworld -nullrhi \

@@ -6,11 +6,6 @@
 // where the violet walls would otherwise show.
 #include "Launch/PictureTestSupport.h"
 
-#include "Core/FileHelper.h"
-#include "TestTempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <set>
 
 namespace
@@ -37,32 +32,22 @@ bool IsWallViolet(const FColor& C)
 
 TEST(CorridorPicture, ATripsCorridorStandsInTheShippedClouds)
 {
-    const char* Game = std::getenv("VORNA_GAME_EXE");
-    if (!Game || !*Game)
+    const FPictureRun Run({"Overworld", "-ResX=640", "-ResY=360",
+                           "-VornaAutoplay=ShowHUD; VornaAdminGoto Old Mill; wait 1.5; VornaAdminGoto Stonegate; wait 0.5; "
+                           "VornaUseGateway Stonegate; wait 1.5; Screenshot Corridor; wait 0.5; quit"});
+    if (!CanLookAt(Run))
     {
-        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
+        return;
     }
-    FTestTempDir Saved;
-    const int Status = RunGame(Game,
-                               {"Overworld", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                                "-VornaAutoplay=ShowHUD; VornaAdminGoto Old Mill; wait 1.5; VornaAdminGoto Stonegate; wait 0.5; "
-                                "VornaUseGateway Stonegate; wait 1.5; Screenshot Corridor; wait 0.5; quit"},
-                               Saved / "game.log");
-    std::string Log;
+    const std::string& Log = Run.Log;
     std::string Error;
-    FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
-    ASSERT_EQ(Status, 0) << Log;
-    if (Log.find("Couldn't open a window") != std::string::npos)
-    {
-        GTEST_SKIP() << "No OpenGL window here:\n" << Log;
-    }
     EXPECT_NE(Log.find("3 materials of the content loaded"), std::string::npos) << Log;
     ASSERT_NE(Log.find("LogVornaTravel: Trip from Stonegate to Old Mill"), std::string::npos) << Log;
     FLoggedView View;
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Corridor.png", View)) << Log;
     ASSERT_LT(View.Location.Z, -100000.0) << "taken in the corridor, far below the world";
     FImage Picture;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Corridor.png", Picture, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Corridor.png", Picture, Error)) << Error << "\n" << Log;
     if (const char* Keep = std::getenv("VORNA_KEEP_PICTURES"))
     {
         VNScreenshot::SavePng(Picture, std::string(Keep) + "/Corridor.png", Error);

@@ -7,11 +7,6 @@
 // the engine's own code.
 #include "Launch/PictureTestSupport.h"
 
-#include "Core/FileHelper.h"
-#include "TestTempDir.h"
-
-#include <gtest/gtest.h>
-
 namespace
 {
 using namespace Vorna::PictureTest;
@@ -48,47 +43,26 @@ class OverworldPicture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const char* Game = std::getenv("VORNA_GAME_EXE");
-        if (!Game || !*Game)
-        {
-            SkipReason = "VORNA_GAME_EXE names no game to start";
-            return;
-        }
-        Saved = new FTestTempDir();
-        Status = RunGame(Game,
-                         {"Overworld", "-SavedDir=" + Saved->Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                          "-ExecCmds=Screenshot Overworld;Quit", "-ExecCmdsFrame=5"},
-                         *Saved / "game.log");
-        std::string Error;
-        FFileHelper::LoadFileToString(*Saved / "game.log", Log, Error);
-        if (Log.find("Couldn't open a window") != std::string::npos)
-        {
-            SkipReason = "No OpenGL window here:\n" + Log;
-            return;
-        }
-        bLoaded = VNScreenshot::LoadPng(*Saved / "Screenshots/Overworld.png", Image, ImageError);
+        Run = new FPictureRun({"Overworld", "-ResX=640", "-ResY=360", "-ExecCmds=Screenshot Overworld;Quit", "-ExecCmdsFrame=5"});
+        bLoaded = VNScreenshot::LoadPng(Run->Saved / "Screenshots/Overworld.png", Image, ImageError);
     }
     static void TearDownTestSuite()
     {
-        delete Saved;
-        Saved = nullptr;
+        delete Run;
+        Run = nullptr;
     }
     void SetUp() override
     {
-        if (!SkipReason.empty())
+        if (!CanLookAt(*Run))
         {
-            GTEST_SKIP() << SkipReason;
+            return;
         }
-        ASSERT_EQ(Status, 0) << Log;
-        ASSERT_TRUE(bLoaded) << ImageError << "\n" << Log;
+        ASSERT_TRUE(bLoaded) << ImageError << "\n" << Run->Log;
         ASSERT_EQ(Image.Width, Width);
         ASSERT_EQ(Image.Height, Height);
     }
 
-    static inline FTestTempDir* Saved = nullptr;
-    static inline int Status = -1;
-    static inline std::string Log;
-    static inline std::string SkipReason;
+    static inline FPictureRun* Run = nullptr;
     static inline FImage Image;
     static inline bool bLoaded = false;
     static inline std::string ImageError;
@@ -97,7 +71,7 @@ protected:
 TEST_F(OverworldPicture, ShowsSkyGroundAndTheRedBoxWhereTheyBelong)
 {
     FLoggedView View;
-    ASSERT_TRUE(ReadLoggedView(Log, View)) << Log;
+    ASSERT_TRUE(ReadLoggedView(Run->Log, View)) << Run->Log;
     std::string Error;
 
     std::string MapText;

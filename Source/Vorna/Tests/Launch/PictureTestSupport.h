@@ -1,15 +1,19 @@
 // What the picture tests share: the game run as its own process with an offscreen
-// window, the view a screenshot was taken from (as the game logs it), a pinhole
-// projection worked out here rather than with the engine's own code, and counts of
-// pixels that pass a colour test.
+// window (FPictureRun owns its Saved folder and log), the view a screenshot was
+// taken from (as the game logs it), a pinhole projection worked out here rather
+// than with the engine's own code, and counts of pixels that pass a colour test.
 #pragma once
 #include "Framework/MapLoader.h"
 
 #include "Render/Screenshot.h"
 
+#include "Core/FileHelper.h"
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
 #include "Core/Vector2D.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +69,59 @@ inline int RunGame(const std::string& Game, const std::vector<std::string>& Argu
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// One run of the game to the end, started at once: its own Saved folder (given to the game
+// with -SavedDir, screenshots under Screenshots/), how it ended and what it logged.
+struct FPictureRun
+{
+    FTestTempDir Saved;
+    bool bStarted = false;
+    int Status = -1;
+    std::string Log;
+
+    // Arguments come after the game's name (a map first, when there is one); -SavedDir and
+    // -NoVSync are added here.
+    explicit FPictureRun(std::vector<std::string> Arguments, int MaxSeconds = 60)
+    {
+        const char* Game = std::getenv("VORNA_GAME_EXE");
+        if (!Game || !*Game)
+        {
+            return;
+        }
+        Arguments.push_back("-SavedDir=" + Saved.Get());
+        Arguments.push_back("-NoVSync");
+        bStarted = true;
+        Status = RunGame(Game, Arguments, Saved / "game.log", MaxSeconds);
+        std::string Error;
+        FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
+    }
+    bool LackedAWindow() const { return Log.find("Couldn't open a window") != std::string::npos; }
+};
+
+namespace Detail
+{
+inline void StopUnlessLookable(const FPictureRun& Run)
+{
+    if (!Run.bStarted)
+    {
+        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
+    }
+    ASSERT_EQ(Run.Status, 0) << Run.Log;
+    if (Run.LackedAWindow())
+    {
+        GTEST_SKIP() << "No OpenGL window here:\n" << Run.Log;
+    }
+}
+} // namespace Detail
+
+// Whether the run left pictures to look at. When not, the current test is skipped (no game
+// named, no window here) or failed (the game did not end well), and the caller returns:
+//     if (!CanLookAt(Run)) return;
+inline bool CanLookAt(const FPictureRun& Run)
+{
+    Detail::StopUnlessLookable(Run);
+    return !::testing::Test::IsSkipped() && !::testing::Test::HasFatalFailure();
 }
 
 struct FLoggedView

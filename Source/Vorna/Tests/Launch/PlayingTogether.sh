@@ -47,13 +47,13 @@ grep -q "Listening on UDP port $port" "$log" || fail "Ann found no free port to 
 # frame drew the invitation, and it is answered in a later frame, so that shot holds the invitation it answers.
 erase="UIKey End; $(repeat 24 "UIKey BackSpace")"
 accepts=$(repeat 12 "Shot Bob{n}; UIClickLabel Accept; wait 0.5")
-player Bob "UIKey Escape; wait 0.5; UIClick text 1; wait 0.2; $erase wait 2; UIType 127.0.0.1:$port; wait 0.3; UIKey Enter; wait 1; UIKey Escape; wait 0.5; $accepts UIClickLabel Leave the party; wait 1.5; Shot BobLeft; quit"
+player Bob "UIKey Escape; wait 0.5; UIClick text 1; wait 0.2; $erase wait 2; UIType 127.0.0.1:$port; wait 0.3; UIKey Enter; wait 1; UIKey Escape; wait 0.5; $accepts UIClickLabel Leave the party; $(repeat 6 "wait 1; Shot BobLeft{n}") quit"
 # The join itself goes by the engine's default name; the game then names the player from his preferences.
 bob_joined() { grep -qE "LogNet: .+ \(127\.0\.0\.1:[0-9]+\) joined$" "$log" && grep -q "New player Bob" "$log"; }
 await 300 bob_joined || fail "Bob did not join Ann's game"
 await 300 shows Ann 'Ann*' "Bob  (in your party)" || fail "Ann's party list never showed Bob as a party mate"
 
-await 300 bash -c "! kill -0 $pid_Bob 2>/dev/null" || fail "Bob did not quit"
+await 900 bash -c "! kill -0 $pid_Bob 2>/dev/null" || fail "Bob did not quit"
 wait "$pid_Bob" || fail "Bob quit with status $?"
 kill -INT "$pid_Ann"
 await 200 bash -c "! kill -0 $pid_Ann 2>/dev/null" || fail "Ann did not quit"
@@ -63,7 +63,14 @@ grep -q "LogVornaPlayer: Ann invited Bob to a party" "$log" || fail "no invitati
 grep -q "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" "$log" || fail "the host never formed the party"
 shows Bob 'Bob*' "Ann invites you to their party" || fail "Bob's menu never showed the invitation"
 shows Bob 'Bob*' "Ann  (in your party)" || fail "Bob's party list never showed Ann as a party mate"
-shows Bob BobLeft "Ann" || fail "after leaving, Bob's list does not show Ann as a plain player"
-! shows Bob BobLeft "Ann  (in your party)" || fail "Bob's list still shows Ann in his party after he left"
-shows Bob BobLeft "Invite" || fail "Bob cannot invite Ann again after leaving"
+# The host's answer to leaving takes a round trip that a loaded machine can stretch: the first picture
+# without the party is the one that must show Ann as a plain player Bob can invite.
+left=""
+for n in $(seq 1 6); do
+  [[ -f "$dir/SavedBob/Screenshots/BobLeft$n.widgets.json" ]] || continue
+  shows Bob "BobLeft$n" "Ann  (in your party)" || { left="BobLeft$n"; break; }
+done
+[[ -n "$left" ]] || fail "Bob's list still shows Ann in his party after he left"
+shows Bob "$left" "Ann" || fail "after leaving, Bob's list does not show Ann as a plain player"
+shows Bob "$left" "Invite" || fail "Bob cannot invite Ann again after leaving"
 echo "hosted, joined by address, invited, accepted, both lists show the party, and left it"

@@ -6,11 +6,6 @@
 // at this size its bars cover the first pad.
 #include "Launch/PictureTestSupport.h"
 
-#include "Core/FileHelper.h"
-#include "TestTempDir.h"
-
-#include <gtest/gtest.h>
-
 namespace
 {
 using namespace Vorna::PictureTest;
@@ -40,29 +35,19 @@ bool InView(const FVector2D& Pixel)
 
 TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
 {
-    const char* Game = std::getenv("VORNA_GAME_EXE");
-    if (!Game || !*Game)
+    const FPictureRun Run({"TestCourses", "-ResX=640", "-ResY=360",
+                           "-VornaAutoplay=ShowHUD; Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"});
+    if (!CanLookAt(Run))
     {
-        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
+        return;
     }
-    FTestTempDir Saved;
-    const int Status = RunGame(Game,
-                               {"TestCourses", "-SavedDir=" + Saved.Get(), "-ResX=640", "-ResY=360", "-NoVSync",
-                                "-VornaAutoplay=ShowHUD; Screenshot Hub; VornaDo interact; wait 2; Screenshot Course; wait 0.5; quit"},
-                               Saved / "game.log");
-    std::string Log;
+    const std::string& Log = Run.Log;
     std::string Error;
-    FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
-    ASSERT_EQ(Status, 0) << Log;
-    if (Log.find("Couldn't open a window") != std::string::npos)
-    {
-        GTEST_SKIP() << "No OpenGL window here:\n" << Log;
-    }
 
     FLoggedView HubView;
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Hub.png", HubView)) << Log;
     FImage Hub;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Hub.png", Hub, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Hub.png", Hub, Error)) << Error << "\n" << Log;
     // The hub stands at the map's origin: pad 1 lies 4 m along its Y, pad 0 under the player.
     const FVector2D SecondPad = Project(HubView, FVector(0.0, 400.0, 7.0));
     ASSERT_TRUE(InView(SecondPad)) << SecondPad.X << ", " << SecondPad.Y;
@@ -73,7 +58,7 @@ TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
     FLoggedView CourseView;
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Course.png", CourseView)) << "the player never took the second picture:\n" << Log;
     FImage Course;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Saved / "Screenshots/Course.png", Course, Error)) << Error;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Course.png", Course, Error)) << Error;
     ASSERT_GT(CourseView.Location.X, 85000.0) << "the second picture was taken in the course";
     // The movement course stands at (-4000, -1500) of its level, whose origin is 1000 m along X.
     const FVector CourseOrigin(96000.0, -1500.0, 0.0);

@@ -88,32 +88,22 @@ FColor Shown(const FLinearColor& Colour)
 
 TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
 {
-    const char* Game = std::getenv("VORNA_GAME_EXE");
-    if (!Game || !*Game)
-    {
-        GTEST_SKIP() << "VORNA_GAME_EXE names no game to start";
-    }
     FFakeAccountService Service;
     Service.GetWorld().Accounts["tester"].Password = Password;
-    FTestTempDir Saved;
     const std::string Script = std::string("wait 0.2; Shot SignIn; UIClick username; wait 0.15; UIType tester; wait 0.15; "
                                            "UIClick password; wait 0.15; UIType ") +
                                Password +
                                "; wait 0.15; UIKey Enter; wait 1; Shot Characters; UIClick newname; wait 0.15; "
                                "UIType Wren; wait 0.15; UIKey Enter; wait 1; Shot Created; UIClick playhere; wait 1; "
                                "Shot World; quit";
-    const int Status = Vorna::PictureTest::RunGame(Game,
-                               {"-SavedDir=" + Saved.Get(), "-ResX=1280", "-ResY=720", "-NoVSync",
-                                "-AccountServiceUrl=" + Service.BaseUrl(), "-VornaAutoplay=\"" + Script + "\""},
-                               Saved / "game.log", 90);
-    std::string Log;
-    std::string Error;
-    FFileHelper::LoadFileToString(Saved / "game.log", Log, Error);
-    ASSERT_EQ(Status, 0) << Log;
-    if (Log.find("Couldn't open a window") != std::string::npos)
+    const Vorna::PictureTest::FPictureRun Run(
+        {"-ResX=1280", "-ResY=720", "-AccountServiceUrl=" + Service.BaseUrl(), "-VornaAutoplay=\"" + Script + "\""}, 90);
+    if (!Vorna::PictureTest::CanLookAt(Run))
     {
-        GTEST_SKIP() << "No OpenGL window here:\n" << Log;
+        return;
     }
+    const std::string& Log = Run.Log;
+    std::string Error;
     // The launcher echoes its command line, script and all; no other line may hold what was typed.
     for (const std::string& Line : VNString::Split(Log, "\n"))
     {
@@ -127,7 +117,7 @@ TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
     const FColor ChosenRow = Shown(VNWidgets::TintedButtonColour(FLinearColor(0.45f, 1.6f, 2.2f, 1.0f)));
 
     FShot SignIn;
-    ASSERT_TRUE(LoadShot(Saved, "SignIn", SignIn, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(LoadShot(Run.Saved, "SignIn", SignIn, Error)) << Error << "\n" << Log;
     ASSERT_EQ(SignIn.Image.Width, 1280);
     EXPECT_TRUE(Near(SignIn.Image.GetPixel(4, 4), Backdrop, 3)) << SignIn.Image.GetPixel(4, 4).ToString();
     EXPECT_TRUE(SignIn.HasText("VORNA"));
@@ -146,14 +136,14 @@ TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
     EXPECT_TRUE(Near(SignIn.Inside(*SignInButton, 3), PlainButton, 6)) << SignIn.Inside(*SignInButton, 3).ToString();
 
     FShot Characters;
-    ASSERT_TRUE(LoadShot(Saved, "Characters", Characters, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(LoadShot(Run.Saved, "Characters", Characters, Error)) << Error << "\n" << Log;
     EXPECT_TRUE(Characters.HasText("Signed in as tester")) << Characters.Widgets.dump();
     EXPECT_TRUE(Characters.HasText("No characters yet: make one below."));
     EXPECT_FALSE(Characters.Find("password")) << "the form is gone";
     ASSERT_TRUE(Characters.Find("newname", "textbox"));
 
     FShot Created;
-    ASSERT_TRUE(LoadShot(Saved, "Created", Created, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(LoadShot(Run.Saved, "Created", Created, Error)) << Error << "\n" << Log;
     const FJson* Row = Created.Find("row", "button");
     ASSERT_TRUE(Row) << Created.Widgets.dump();
     EXPECT_EQ(Row->value("text", ""), "Wren");
@@ -164,7 +154,7 @@ TEST(TitleScreenPicture, APlayerSignsInMakesACharacterAndPlaysIt)
     EXPECT_NE(Log.find("Playing Wren on our own"), std::string::npos) << Log;
     EXPECT_NE(Log.find("Opened Overworld as Standalone"), std::string::npos) << Log;
     FShot World;
-    ASSERT_TRUE(LoadShot(Saved, "World", World, Error)) << Error << "\n" << Log;
+    ASSERT_TRUE(LoadShot(Run.Saved, "World", World, Error)) << Error << "\n" << Log;
     EXPECT_FALSE(World.Find("username") || World.Find("row") || World.HasText("VORNA")) << "the title screen is gone";
     EXPECT_FALSE(Near(World.Image.GetPixel(640, 20), Backdrop, 3)) << "the world is drawn, not the backdrop";
     // The HUD over it: the full health bar at (30, H - 60) and the stamina bar at (30, H - 82), past their labels.

@@ -4,11 +4,38 @@
 #include "Core/StringUtil.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
+// A lasting store that fails to take the token, as a locked Secret Service would.
+class FRefusingCredentialStore : public FVNMemoryCredentialStore
+{
+public:
+    FRefusingCredentialStore() : FVNMemoryCredentialStore(true) {}
+    bool Put(const FVNCredentialKey& Key, const std::string& Token) override
+    {
+        FVNMemoryCredentialStore::Put(Key, Token);
+        return false;
+    }
+};
+
+std::vector<std::string> Warnings(const FLogCapture& Logs)
+{
+    std::vector<std::string> Out;
+    for (const FLogLine& Line : Logs.Lines())
+    {
+        if (Line.Verbosity <= ELogVerbosity::Warning)
+        {
+            Out.push_back(Line.Message);
+        }
+    }
+    return Out;
+}
+
 class AccountSession : public FAccountServiceTest
 {
 protected:
@@ -142,12 +169,60 @@ TEST_F(AccountSession, WithoutALastingCredentialStoreTheTokenStaysInMemoryOnly)
     FLogCapture Logs;
     ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
     EXPECT_FALSE(Client->Token.empty());
-    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Warning,
-                              "Couldn't keep the session in " + SessionFile() + ": you'll sign in again next time"));
+    // Not a failure: the file is kept, and the token is kept nowhere by design.
+    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Log,
+                              "The sign-in lasts for this run only: no Secret Service runs to keep its token, so "
+                              "you'll sign in again next time"));
+    EXPECT_EQ(Warnings(Logs), std::vector<std::string>());
     EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\"}");
     for (const FLogLine& Line : Logs.Lines())
     {
         EXPECT_EQ(Line.Message.find(Client->Token), std::string::npos) << Line.Message;
+    }
+}
+
+// Each part of the session that really could not be kept warns, naming that part; a session
+// kept whole warns nothing.
+TEST_F(AccountSession, APartOfTheSessionNotKeptIsWarnedAboutByName)
+{
+    const std::string RefusedToken = "The credential store refused the sign-in token: you'll sign in again next time";
+    const std::string FileNotKept = "Couldn't keep the session in " + SessionFile() + ": you'll sign in again next time";
+    struct FCase
+    {
+        const char* What;
+        bool bStoreRefuses;
+        bool bFileBlocked;
+        std::vector<std::string> Expected;
+    };
+    const FCase Cases[] = {
+        {"kept whole", false, false, {}},
+        {"token refused", true, false, {RefusedToken}},
+        {"file blocked", false, true, {FileNotKept}},
+        {"both lost", true, true, {FileNotKept, RefusedToken}},
+    };
+    WriteSessionFile("{}");
+    int32 Account = 0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        FRefusingCredentialStore Refusing;
+        std::optional<FVNCredentialStoreOverride> Override;
+        if (Case.bStoreRefuses)
+        {
+            Override.emplace(Refusing);
+        }
+        const std::string Blocker = SessionFile() + ".part";
+        ASSERT_TRUE(!Case.bFileBlocked || mkdir(Blocker.c_str(), 0755) == 0);
+        FLogCapture Logs;
+        UVNAccountClient* Next = MakeClient();
+        EXPECT_TRUE(Call([&](FVNOnDone D) { Next->CreateAccount("user" + std::to_string(++Account), "pw", std::move(D)); }).bOk);
+        const std::vector<std::string> Warned = Warnings(Logs);
+        ASSERT_EQ(Warned.size(), Case.Expected.size()) << ::testing::PrintToString(Warned);
+        for (size_t Index = 0; Index < Warned.size(); ++Index)
+        {
+            EXPECT_EQ(Warned[Index].rfind(Case.Expected[Index], 0), 0u) << Warned[Index];
+        }
+        rmdir(Blocker.c_str());
     }
 }
 

@@ -4,13 +4,11 @@
 // machine sees its view, nobody else's; a member who disconnects mid-trip is
 // ended cleanly while the other goes on.
 #include "Characters/CharacterTestWorld.h"
+#include "Characters/GameLoopbackSetup.h"
 
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
@@ -20,7 +18,6 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 
 namespace
@@ -30,22 +27,14 @@ class FTripNetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Scope = std::make_unique<FSettingsDefaultsScope>(ShippedGameIni());
-        UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
-        Online->bAccountsOnServer = false;
-        Online->bSavePlayers = false;
+        Scope = StartLoopbackGameSettings();
         UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();
         Gateways->GatherSeconds = 1.0f;
         UVNPathwaySettings* Pathways = GetMutableDefault<UVNPathwaySettings>();
         Pathways->bSpawnCreatures = false;
         Pathways->bBarriers = false;
         Pathways->bWallTouch = false;
-        FCommandLine::Reset();
-        FNetworkVersion::ResetForTests();
-        FVornaGameModule().StartupModule();
-        FNetTestHarnessOptions Options;
-        Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         for (const char* Name : {"?Name=Ann", "?Name=Bob", "?Name=Cid"})
         {

@@ -6,14 +6,12 @@
 // any machine, and the process's memory stays flat after the warm-up.
 // It runs only with VORNA_SOAK_SECONDS set (see the README); the quick run skips it.
 #include "Characters/CharacterTestWorld.h"
+#include "Characters/GameLoopbackSetup.h"
 #include "PathwayTestSupport.h"
 
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Creatures/VNMissile.h"
-#include "Vorna/Game/VNGameMode.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
-#include "Vorna/Settings/VNOnlineSettings.h"
-#include "Vorna/Settings/VornaGameModule.h"
 #include "Vorna/Travel/VNBarrier.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNPathway.h"
@@ -22,7 +20,6 @@
 #include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
-#include "Core/CommandLine.h"
 #include "Core/NetworkVersion.h"
 #include "Core/RandomStream.h"
 
@@ -157,20 +154,14 @@ TEST(TripSoak, EightPlayersTravelOverABadNetworkAndLeaveNothingBehind)
         GTEST_SKIP() << "a soak: set VORNA_SOAK_SECONDS (600 for the full run)";
     }
     const double Seconds = std::clamp(std::atof(Asked), 10.0, 7200.0);
-    FSettingsDefaultsScope Scope(ShippedGameIni());
+    const std::unique_ptr<FSettingsDefaultsScope> Scope = StartLoopbackGameSettings();
     Vorna::PathwayTest::FPinnedSettings Pinned;
-    GetMutableDefault<UVNOnlineSettings>()->bAccountsOnServer = false;
-    GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = false;
     UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();
     Gateways->bDiscovery = false;
     Gateways->UseCooldown = 0.5f;
     Gateways->AbortCooldown = 0.5f;
     Gateways->DeathCooldown = 0.5f;
-    FCommandLine::Reset();
-    FNetworkVersion::ResetForTests();
-    FVornaGameModule().StartupModule();
-    FNetTestHarnessOptions Options;
-    Options.GameModeClass = AVNGameMode::StaticClass();
+    FNetTestHarnessOptions Options = WorldGameHarnessOptions();
     Options.Conditions.LatencySeconds = 0.15;
     Options.Conditions.JitterSeconds = 0.1;
     Options.Conditions.LossChance = 0.2f;

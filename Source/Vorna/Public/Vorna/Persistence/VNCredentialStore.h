@@ -25,11 +25,14 @@ public:
     virtual std::optional<std::string> Get(const FVNCredentialKey& Key) = 0;
     // No error when there is no such entry.
     virtual void Delete(const FVNCredentialKey& Key) = 0;
+    // Whether this store keeps entries past this run at all: a false Put from one that does is
+    // a failure, from one that doesn't it is what the store is.
+    virtual bool OutlivesRun() const { return true; }
 };
 
-// Entries in this process only. Put answers bOutlivesRun: false for the real fall-back (the
-// caller then warns that the session won't be remembered), true for tests that stand in
-// for a lasting store.
+// Entries in this process only. Put and OutlivesRun answer bOutlivesRun: false for the real
+// fall-back (the caller then notes that the sign-in lasts this run only), true for tests
+// that stand in for a lasting store.
 class FVNMemoryCredentialStore : public IVNCredentialStore
 {
 public:
@@ -38,6 +41,7 @@ public:
     bool Put(const FVNCredentialKey& Key, const std::string& Token) override;
     std::optional<std::string> Get(const FVNCredentialKey& Key) override;
     void Delete(const FVNCredentialKey& Key) override;
+    bool OutlivesRun() const override { return bOutlivesRun; }
     size_t Num() const { return Entries.size(); }
 
 private:
