@@ -33,13 +33,14 @@ inline double PushIntegral(double K, double R, double O, double D)
     return R < 0.0 ? -K * Magnitude : K * Magnitude;
 }
 
-// The face blow's forward displacement of a point.
+// The face blow's forward displacement of a point. Its divisions are the geometry's
+// reciprocals: this runs seven times for every cell near the blow.
 inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, double& OutX, double& OutY)
 {
     const double DX = QX - G.PX;
     const double DY = QY - G.PY;
     const double OD = G.O + G.D;
-    const double Axial = FMath::Clamp(DX / OD, -1.0, 1.0) * G.K * OD;
+    const double Axial = FMath::Clamp(DX * G.InvOD, -1.0, 1.0) * G.K * OD;
     const double R2 = DX * DX + DY * DY;
     if (R2 > G.Far2)
     {
@@ -64,11 +65,12 @@ inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, dou
     }
     else
     {
-        Radial = G.K * (G.O + G.D * (1.0 - std::exp(-Beyond / G.D)));
-        Fall = std::exp(-Beyond * Beyond / (8.0 * G.D * G.D));
+        Radial = G.K * (G.O + G.D * (1.0 - std::exp(-Beyond * G.InvD)));
+        Fall = std::exp(-Beyond * Beyond * G.InvEightD2);
     }
-    OutX = Fall * (DX / R * Radial) + (1.0 - Fall) * Axial;
-    OutY = Fall * (DY / R * Radial);
+    const double RadialPerR = Radial / R;
+    OutX = Fall * (DX * RadialPerR) + (1.0 - Fall) * Axial;
+    OutY = Fall * (DY * RadialPerR);
 }
 
 // The forward map's stretch (its determinant) by central differences around the source.
@@ -220,6 +222,9 @@ bool MakeGeometry(const FVNBarGrid& Grid, const FVector2D& At, EVNBlow Type, flo
     Out.S = FMath::Clamp(Share, 0.0f, 0.9f);
     Out.O = Type == EVNBlow::Peen ? FMath::Max(Grid.Cell / 2.0, static_cast<double>(Settings.PeenHalfWidth)) : Out.R / 2.0;
     Out.D = FMath::Max(Settings.BlowReach, Grid.Cell);
+    Out.InvD = 1.0 / Out.D;
+    Out.InvOD = 1.0 / (Out.O + Out.D);
+    Out.InvEightD2 = 1.0 / (8.0 * Out.D * Out.D);
     Out.K = 1.0 / std::sqrt(1.0 - Out.S) - 1.0;
     Out.UX = 1.0;
     Out.UY = 0.0;

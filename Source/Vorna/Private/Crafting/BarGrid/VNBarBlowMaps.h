@@ -23,6 +23,10 @@ struct FVNBlowGeometry
     double D = 0.0;
     // Face blow: radial stretch constant, 1 / sqrt(1 - S) - 1.
     double K = 0.0;
+    // 1 / D, 1 / (O + D) and 1 / (8 D^2), for the face blow's fall-off.
+    double InvD = 0.0;
+    double InvOD = 0.0;
+    double InvEightD2 = 0.0;
     // Unit direction of the peen's line and its perpendicular.
     double UX = 1.0;
     double UY = 0.0;
