@@ -3,6 +3,7 @@
 #include "Render/SpringArmComponent.h"
 
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 
 #include "Physics/BoxComponent.h"
 #include "Physics/CapsuleComponent.h"
@@ -24,9 +25,12 @@ namespace
 class FSpringArmCollisionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { BuildScene(ENetMode::Standalone); }
+
+    void BuildScene(ENetMode Mode)
     {
-        Game = FTestGame::Builder("SpringArmCollision").BeginPlay().Build();
+        Game.reset();
+        Game = FTestGame::Builder("SpringArmCollision").NetMode(Mode).BeginPlay().Build();
         World = Game->GetWorld();
         ASSERT_NE(UCollisionScene::Get(World), nullptr);
 
@@ -86,5 +90,55 @@ TEST_F(FSpringArmCollisionTest, AWallOnTheProbesChannelPullsTheEndInFrontOfIt)
         EXPECT_NEAR(End.Z, 0.0, 1e-6);
         EXPECT_EQ(Arm->IsCollisionFixApplied(), Case.ExpectedEndX > -300.0);
         EXPECT_TRUE(Arm->GetUnfixedCameraPosition().Equals(FVector(-300.0, 0.0, 0.0), 1e-6)) << "the wish is kept";
+    }
+}
+
+TEST_F(FSpringArmCollisionTest, AServerProbesOnlyForAPawnOneOfItsOwnPlayersViews)
+{
+    // Without the probe the end stays at the arm's full length, X = -300, behind the wall.
+    enum class EViewer
+    {
+        None,
+        Possesses,
+        WatchesIt,
+        WatchesAnother,
+    };
+    struct FCase
+    {
+        const char* Name;
+        ENetMode Mode;
+        EViewer Viewer;
+        bool bProbes;
+    };
+    const FCase Cases[] = {
+        {"a dedicated server has no players of its own", ENetMode::DedicatedServer, EViewer::None, false},
+        {"a listen server, nobody views the pawn", ENetMode::ListenServer, EViewer::None, false},
+        {"a listen server whose player possesses it", ENetMode::ListenServer, EViewer::Possesses, true},
+        {"a listen server whose player watches it", ENetMode::ListenServer, EViewer::WatchesIt, true},
+        {"a listen server whose player watches another", ENetMode::ListenServer, EViewer::WatchesAnother, false},
+        {"a client probes as before", ENetMode::Client, EViewer::None, true},
+        {"standalone probes as before", ENetMode::Standalone, EViewer::None, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        BuildScene(Case.Mode);
+        if (Case.Viewer != EViewer::None)
+        {
+            auto* Player = World->SpawnActor<APlayerController>();
+            ASSERT_TRUE(Player->IsLocalController());
+            if (Case.Viewer == EViewer::Possesses)
+            {
+                Player->Possess(Pawn);
+            }
+            else
+            {
+                Player->SetViewTarget(Case.Viewer == EViewer::WatchesIt ? static_cast<AActor*>(Pawn) : World->SpawnActor<APawn>());
+            }
+        }
+        World->Tick(1.0f / 60.0f);
+
+        EXPECT_EQ(Arm->IsCollisionFixApplied(), Case.bProbes);
+        EXPECT_NEAR(Camera->GetComponentLocation().X, Case.bProbes ? -128.0 : -300.0, 1.0);
     }
 }

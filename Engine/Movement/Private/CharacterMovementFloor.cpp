@@ -4,6 +4,9 @@
 
 #include "Movement/Character.h"
 
+#include "World/Actor.h"
+#include "World/PrimitiveComponent.h"
+
 #include "Core/MathUtil.h"
 
 namespace
@@ -139,6 +142,42 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& CapsuleLocatio
         }
     }
     OutFloorResult.bWalkableFloor = false;
+}
+
+bool UCharacterMovementComponent::KeepsStandingFloor() const
+{
+    const UPrimitiveComponent* Floor = StandingFloor.Floor.Get();
+    // Floors found by the line trace stand beside something the sweep touched, which may have gone.
+    if (bForceNextFloorCheck || !Floor || !UpdatedPrimitive || !CurrentFloor.IsWalkableFloor() || CurrentFloor.bLineTrace ||
+        CurrentFloor.HitResult.bStartPenetrating || CurrentFloor.HitResult.GetComponent() != Floor)
+    {
+        return false;
+    }
+    const AActor* FloorOwner = Floor->GetOwner();
+    const bool bStillBlocks = Floor->IsQueryCollisionEnabled() && !(FloorOwner && FloorOwner->IsActorBeingDestroyed()) &&
+                              Floor->GetCollisionResponseToChannel(UpdatedPrimitive->GetCollisionObjectType()) == ECollisionResponse::Block &&
+                              UpdatedPrimitive->GetCollisionResponseToChannel(Floor->GetCollisionObjectType()) == ECollisionResponse::Block;
+    const FTransform& FloorNow = Floor->GetComponentTransform();
+    const FTransform& FloorThen = StandingFloor.FloorTransform;
+    return bStillBlocks && UpdatedComponent->GetComponentLocation() == StandingFloor.CapsuleLocation &&
+           GetCapsuleRadius() == StandingFloor.Radius && GetCapsuleHalfHeight() == StandingFloor.HalfHeight &&
+           FloorNow.GetLocation() == FloorThen.GetLocation() && FloorNow.GetRotation() == FloorThen.GetRotation() &&
+           FloorNow.GetScale3D() == FloorThen.GetScale3D();
+}
+
+void UCharacterMovementComponent::NoteStandingFloor()
+{
+    bForceNextFloorCheck = false;
+    UPrimitiveComponent* Floor = CurrentFloor.HitResult.GetComponent();
+    StandingFloor.Floor = Floor;
+    if (!Floor)
+    {
+        return;
+    }
+    StandingFloor.CapsuleLocation = UpdatedComponent->GetComponentLocation();
+    StandingFloor.Radius = GetCapsuleRadius();
+    StandingFloor.HalfHeight = GetCapsuleHalfHeight();
+    StandingFloor.FloorTransform = Floor->GetComponentTransform();
 }
 
 void UCharacterMovementComponent::AdjustFloorHeight()

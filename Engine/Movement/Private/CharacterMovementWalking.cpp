@@ -96,9 +96,10 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         {
             CurrentFloor = StepDown.FloorResult;
         }
-        else
+        else if (!bZeroDelta || !KeepsStandingFloor())
         {
             FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor);
+            NoteStandingFloor();
         }
 
         if (!CanWalkOffLedges() && !CurrentFloor.IsWalkableFloor())

@@ -177,3 +177,36 @@ TEST_F(FMovementTest, AGapBetweenAWallAndABoxsCornerLetsTheCapsuleThroughOnlyWhe
         Y += 1000.0;
     }
 }
+
+TEST_F(FMovementTest, ACharacterStandingStillNoticesWhatHappensToItsFloor)
+{
+    // A platform 100 cm high; whatever takes it away drops the character to the floor at Z = 0.
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(UBoxComponent&)> Change;
+        double ExpectedFeet;
+    };
+    const FCase Cases[] = {
+        {"left alone", [](UBoxComponent&) {}, 100.0},
+        {"destroyed", [](UBoxComponent& Box) { Box.GetOwner()->Destroy(); }, 0.0},
+        {"its collision switched off", [](UBoxComponent& Box) { Box.SetCollisionEnabled(ECollisionEnabled::NoCollision); }, 0.0},
+        {"letting pawns through", [](UBoxComponent& Box) { Box.SetCollisionResponseToChannel(ECollisionChannel::Pawn, ECollisionResponse::Ignore); }, 0.0},
+        {"lowered within a step", [](UBoxComponent& Box) { Box.SetWorldLocation(Box.GetComponentLocation() - FVector(0.0, 0.0, 30.0)); }, 70.0},
+        {"lowered beyond a step", [](UBoxComponent& Box) { Box.SetWorldLocation(Box.GetComponentLocation() - FVector(0.0, 0.0, 60.0)); }, 40.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TearDown();
+        SetUp();
+        UBoxComponent* Platform = AddBox(FVector(0.0, 0.0, 50.0), FVector(200.0, 200.0, 50.0));
+        ATestCharacter* Character = SpawnCharacter(FVector(0.0, 0.0, 100.0));
+        Step(Character, 10);
+        ASSERT_NEAR(Feet(Character), 100.0 + RestingGap, 0.3);
+        Case.Change(*Platform);
+        Step(Character, 90);
+        EXPECT_EQ(Character->GetCharacterMovement()->MovementMode, MOVE_Walking);
+        EXPECT_NEAR(Feet(Character), Case.ExpectedFeet + RestingGap, 0.5);
+    }
+}

@@ -1,11 +1,13 @@
 #include "Render/SpringArmComponent.h"
 
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 
 #include "World/CollisionQueryParams.h"
 #include "World/CollisionScene.h"
 #include "World/CollisionShape.h"
 #include "World/HitResult.h"
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 
@@ -43,7 +45,29 @@ void USpringArmComponent::OnRegister()
 void USpringArmComponent::TickComponent(float DeltaTime)
 {
     Super::TickComponent(DeltaTime);
-    UpdateDesiredArmLocation(bDoCollisionTest, bEnableCameraLag, DeltaTime);
+    UpdateDesiredArmLocation(bDoCollisionTest && IsSeenHere(), bEnableCameraLag, DeltaTime);
+}
+
+bool USpringArmComponent::IsSeenHere() const
+{
+    const UWorld* World = GetWorld();
+    if (!World || World->IsNetMode(ENetMode::DedicatedServer))
+    {
+        return false;
+    }
+    if (!World->IsNetMode(ENetMode::ListenServer))
+    {
+        return true;
+    }
+    const AActor* Owner = GetOwner();
+    for (const APlayerController* Controller : World->GetPlayerControllers())
+    {
+        if (Controller && Controller->IsLocalController() && Controller->GetViewTarget() == Owner)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void USpringArmComponent::UpdateDesiredArmLocation(bool bDoTrace, bool bDoLocationLag, float DeltaTime)

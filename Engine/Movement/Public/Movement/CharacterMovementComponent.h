@@ -26,6 +26,7 @@
 #include "Movement/SavedMove.h"
 
 #include "Core/Rotator.h"
+#include "Core/Transform.h"
 
 #include <functional>
 #include <memory>
@@ -248,6 +249,10 @@ protected:
     bool CanStepUp(const FHitResult& Hit) const;
     bool StepUp(const FVector& Delta, const FHitResult& Hit, FStepDownResult* OutStepDownResult);
     void AdjustFloorHeight();
+    // Standing still: whether CurrentFloor still holds because neither the capsule nor its floor moved
+    // since the last search, so the search can be skipped; NoteStandingFloor records each search.
+    bool KeepsStandingFloor() const;
+    void NoteStandingFloor();
     // Starts the fall when the floor is gone; true when the step handed over to falling.
     bool CheckFall(const FVector& Delta, const FVector& OldLocation, float RemainingTime, float TimeTick, int32 Iterations, bool bMustJump);
     void StartFalling(int32 Iterations, float RemainingTime, float TimeTick, const FVector& Delta, const FVector& SubLocation);
@@ -288,6 +293,16 @@ protected:
     FHostDrawnSmoothing HostSmoothing;
 
 private:
+    // Where the last walking floor search stood and where the floor it found stood then.
+    struct FStandingFloor
+    {
+        TWeakObjectPtr<UPrimitiveComponent> Floor;
+        FVector CapsuleLocation = FVector(0.0, 0.0, 0.0);
+        double Radius = 0.0;
+        double HalfHeight = 0.0;
+        FTransform FloorTransform;
+    };
+    FStandingFloor StandingFloor;
     // The live input kept aside during a replay.
     bool bLivePressedJump = false;
     bool bLiveWantsToCrouch = false;

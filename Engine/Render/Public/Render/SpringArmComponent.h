@@ -5,6 +5,8 @@
 // pulls the end in front of walls; camera lag lets the origin trail behind
 // quick moves. The arm itself stays where it is attached; only the socket
 // moves, once per tick (and on demand through UpdateDesiredArmLocation).
+// A server's arm probes only while a player on that machine views its owner:
+// no one sees the other cameras, so their sweeps would be spent for nothing.
 #pragma once
 #include "World/CollisionTypes.h"
 #include "World/SceneComponent.h"
@@ -52,6 +54,8 @@ public:
     float CameraLagMaxDistance = 0.0f;
 
 private:
+    // Whether a camera on this arm can be seen on this machine (servers ask their local players).
+    bool IsSeenHere() const;
     FQuat GetArmRotation() const;
     FVector LagOrigin(const FVector& Origin, float DeltaTime) const;
     FVector ProbeEnd(const FVector& Origin, const FVector& DesiredEnd);
