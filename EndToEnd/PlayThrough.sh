@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game played as its players and its operator meet it, through real
 # processes only: the fake account and player services on real HTTP, a
-# dedicated server keeping its players in the player service, and two headless
-# clients driven by their autoplay scripts and console commands.
+# dedicated server keeping its players in the player service, and two clients
+# driven by their autoplay scripts and console commands: one headless, one in
+# a small offscreen window whose screenshots are checked.
 #  1. Each client signs in (making its account), makes a character and joins
 #     the server with a join ticket; the status file counts both players. One
 #     player sets their level (the game has no levelling yet).
@@ -10,40 +11,38 @@
 #  3. The two form a party, gather at Stonegate and walk a generated corridor
 #     with crumbling paths to Old Mill, firing bolts all the way: one is
 #     brought down and the other revives them, a barrier rises ahead and the
-#     bolts shoot it down; both arrive, both discovered Old Mill on the way,
-#     and the player service holds each player's runs over the crumbling paths.
+#     bolts shoot it down, creatures rise and the bolts kill them; both
+#     arrive, both discovered Old Mill on the way, and the player service holds
+#     each player's runs over the crumbling paths. Wren's pictures at the
+#     gateway and in the corridor show a scene, with the HUD's gather countdown
+#     and trip panel in their widget lists.
 #  4. SIGTERM: the server saves both players and exits 0; the player service's
 #     log shows each record with its level and Old Mill in it.
 #  5. The server starts again; both sign in, join again and are seated with
 #     the progress they made.
 # The project is the shipped one, except for a short corridor whose only
-# obstacles are crumbling paths (with tiles that hold long enough to walk
-# across) and one barrier a bolt breaks, with no creatures, waves or wall drops.
-# The barrier rises 3 s in, before anyone walks: later, a quick walker can be
-# too near the exit for it to stand, and then none rises for a whole interval.
-# (With creatures in the corridor too, the bolts meet them and the barrier
-# stands: the party never arrives.)
+# obstacles are crumbling paths (with tiles that hold long enough for both to
+# cross even when the fight keeps one behind: a player who falls into the pit
+# below, with the walls' drop-out off, can only push against its far step),
+# one barrier a bolt breaks, and two creatures a trip (three for a party of
+# two) that a bolt kills and whose blows barely hurt, with no waves or
+# wall drops. The barrier rises 3 s in, before anyone walks: later, a quick
+# walker can be too near the exit for it to stand, and then none rises for a
+# whole interval. The server's verbose travel log follows the trip every 2 s
+# (each member's place, the creatures, the barrier, the exit's line): where a
+# party is stuck, the failure's log shows it.
 set -u
 game="$1"
 services_program="$2"
+picture_facts="$3"
 source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
-root="$(cd "$(dirname "$0")/.." && pwd)"
 export ADMIN_PASSWORD="staff only" PLAYER_SERVICE_TOKEN="e2e-service-token" VORNA_TEST_PASSWORD="e2e-password"
 status="$dir/status.json"
 services_log="$dir/services.log"
 
-project="$dir/project"
-mkdir -p "$project/Config"
-ln -s "$root/Content" "$project/Content"
-cp "$root/Config/DefaultEngine.ini" "$project/Config/"
-walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Weight=1)),CreatureScale=1,bChaseWave=False)'
-sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
-  -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' \
-  -e 's/^(bSpawnCreatures|bWaves|bWallTouch)=.*/\1=False/' \
-  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/' \
-  "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
-[[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
-export VORNA_PROJECT_DIR="$project"
+corridor_project -e 's/^(bWaves|bWallTouch|bClouds)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=20/' \
+  -e 's/^MaxPerTrip=.*/MaxPerTrip=2/' -e 's/,Health=[0-9.]+,Damage=[0-9.]+,/,Health=1,Damage=1,/' \
+  -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/'
 
 "$services_program" >"$services_log" 2>&1 &
 services=$!
@@ -56,13 +55,20 @@ seen() { grep -qF -- "$1" "$log"; }
 counted() { grep -q "\"players\": $1," "$status" 2>/dev/null; }
 serve() {
   log="$dir/$1.log"
-  start_server "$1" -PlayerStore=Http "-PlayerServiceUrl=$players_url" "-StatusFile=$status" -StatusFileSeconds=0.2
+  start_server "$1" -PlayerStore=Http "-PlayerServiceUrl=$players_url" "-StatusFile=$status" -StatusFileSeconds=0.2 \
+    -LogCmds="LogVornaTravel Verbose, LogVornaCreature Verbose"
 }
-# account_client <log name> <account> <script>: a headless client with no map (the title screen)
-# of its own Saved folder per account, driven by its script; its id in $pid_<log name>.
+# account_client <log name> <account> <script> [pictures]: a client with no map (the title screen)
+# of its own Saved folder per account, driven by its script; headless, or with "pictures" in a small
+# offscreen window drawn in software, whose screenshots the test checks. Its id in $pid_<log name>.
 account_client() {
-  VORNA_SAVED_DIR="$dir/Saved-$2" "$game" -nullrhi "-AccountServiceUrl=$accounts_url" "-VornaAutoplay=\"$3\"" \
-    >"$dir/$1.log" 2>&1 &
+  local look=(-nullrhi) drawn=()
+  if [[ "${4:-}" == pictures ]]; then
+    look=(-ResX=640 -ResY=360 -NoVSync -MaxFPS=20)
+    drawn=(SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2)
+  fi
+  env "${drawn[@]}" VORNA_SAVED_DIR="$dir/Saved-$2" "$game" "${look[@]}" "-AccountServiceUrl=$accounts_url" \
+    "-VornaAutoplay=\"$3\"" >"$dir/$1.log" 2>&1 &
   pids+=("$!")
   eval "pid_$1=$!"
 }
@@ -88,12 +94,14 @@ VornaAdminGoto Stonegate; wait 0.5"
 # stays inside the gathering ring; inside the corridor the admin's Go to is refused, so the
 # pushes walk the player along it to the far end.
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; wait 0.5; %.0s" $(seq 1 110); }
-# Inside the corridor Wren stands by Oska holding E for 10 s (from about 1 s after the gather's 5 s);
-# Oska answers the invitation without moving, and is brought down about 3 s into that stay.
-stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 20); }
+# Inside the corridor Wren stands by Oska holding E for 16 s (from about 1 s after the gather's 5 s;
+# on a busy machine the trip may start seconds later than her script expects, and she must not walk
+# off before the 4 s revival); Oska answers the invitation without moving, and is brought down
+# about 3 s into that stay.
+stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 "$1"); }
 stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
 account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
-VornaUseGateway Stonegate; wait 6; $(stand_by)$(walk)"
+VornaUseGateway Stonegate; wait 2; Shot Gateway; wait 4; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
 account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
 $(stay)VornaKillMe; wait 8; $(walk)"
 await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
@@ -120,12 +128,26 @@ await 100 arrived Oska || fail "step 3: Oska never arrived"
 seen "LogVornaTravel: A barrier rose ahead of " || fail "step 3: no barrier rose in the corridor"
 seen "LogVornaTravel: A barrier was shot down" || fail "step 3: the barrier was never shot down"
 seen "LogVornaTravel: Oska is down: 30 s for a party mate to revive them" || fail "step 3: Oska was never downed"
+grep -qE "LogVornaTravel: Verbose: .+ \(.+\) rises for (Wren|Oska), 1 in this trip$" "$log" || fail "step 3: no creature rose in the corridor"
+grep -qE "LogVornaCreature: Verbose: .+ \(.+\) killed by (Wren|Oska)$" "$log" || fail "step 3: the party killed no creature"
 seen "LogVornaTravel: Wren brought Oska back" || fail "step 3: Wren never revived Oska"
 grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Wren, Oska|Oska, Wren)$" "$log" ||
   fail "step 3: the trip did not take both players"
 for name in Wren Oska; do
   seen "LogVornaTravel: $name discovered Old Mill" || fail "step 3: $name never discovered Old Mill"
 done
+# Wren's game drew the gather at the gateway and the corridor, with the HUD saying so: each shot a
+# 640x360 picture of many colours, its widget list beside it holding what the HUD wrote.
+pictured() {
+  local shot="$dir/Saved-ann/Screenshots/$1" facts
+  facts=$("$picture_facts" "$shot.png" 2>&1) || fail "step 3: no $1 picture from Wren's game: $facts"
+  [[ $facts =~ ^640x360,\ ([0-9]+)\ colours$ ]] && (( BASH_REMATCH[1] > 100 )) ||
+    fail "step 3: Wren's $1 picture is no whole scene: $facts"
+  grep -qE "\"id\":\"hud\",\"text\":\"$2\"" "$shot.widgets.json" ||
+    fail "step 3: the HUD of Wren's $1 picture did not say \"$2\": $(cat "$shot.widgets.json")"
+}
+pictured Gateway "Into the pathway to Old Mill in [0-9]+\.\.\. step into the ring at Stonegate"
+pictured Corridor "PATHWAY to Old Mill"
 # Each player's runs over the crumbling paths reached the player service, with their measures
 # (runs name the player as a player kept by name would be kept, not by the character's id).
 runs=$(sed -n 's/^Kept obstacle runs: //p' "$services_log" | jq -s '[.[].runs[]]')

@@ -473,14 +473,15 @@ void FGameViewport::DrawUI(APlayerController* Player)
     float Width = 0.0f;
     float Height = 0.0f;
     UIHost->GetDisplaySize(Width, Height);
+    // The HUD's text goes into the frame's trace first, under the widgets as it is drawn.
+    LastWidgets.Clear();
     if (HUD)
     {
         const FSceneView UIView = FSceneView::Make(LastView.ViewInfo, static_cast<int32>(Width), static_cast<int32>(Height),
                                                    LastView.ViewActor);
-        FImGuiCanvas Canvas(UIHost->GetBackgroundDrawList(), UIView);
+        FImGuiCanvas Canvas(UIHost->GetBackgroundDrawList(), UIView, &LastWidgets);
         HUD->PostRender(Canvas);
     }
-    LastWidgets.Clear();
     VNWidgets::SetTrace(&LastWidgets);
     Widgets.DrawAll(Width, Height);
     VNWidgets::SetTrace(nullptr);

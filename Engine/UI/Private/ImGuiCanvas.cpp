@@ -24,6 +24,17 @@ void FImGuiCanvas::DrawText(std::string_view Text, const FLinearColor& Color, fl
     ImFont* Font = FUIFonts::Get().GetMediumFont();
     List.AddText(Font, FUIFonts::MediumFontPixels * Scale, ImVec2(X, Y), ToImColor(Color), Text.data(),
                  Text.data() + Text.size());
+    if (Trace)
+    {
+        FWidgetTraceItem Item;
+        Item.Id = "hud";
+        Item.Text = std::string(Text);
+        Item.X = X;
+        Item.Y = Y;
+        GetTextSize(Text, Scale, Item.Width, Item.Height);
+        Item.Colour = Color;
+        Trace->Add(std::move(Item));
+    }
 }
 
 void FImGuiCanvas::GetTextSize(std::string_view Text, float Scale, float& OutWidth, float& OutHeight) const

@@ -144,6 +144,33 @@ TEST_F(FUIOnScreenTest, TheHUDAndTheWidgetsDrawOverTheWorldInZOrder)
     EXPECT_EQ(Image.GetPixel(175, 80), FColor(0, 0, 255, 255));
 }
 
+// A screenshot's widget list tells what the HUD said (its shadow first, as drawn), where, and in
+// which colour, so scripts can read the HUD without pixels.
+TEST_F(FUIOnScreenTest, AScreenshotsWidgetListHoldsTheHUDsText)
+{
+    Shoot("Said");
+    const FWidgetTrace& Trace = Viewport->GetLastWidgets();
+    std::vector<const FWidgetTraceItem*> Said;
+    for (const FWidgetTraceItem& Item : Trace.GetItems())
+    {
+        if (Item.Id == "hud" && Item.Text == "HUD")
+        {
+            Said.push_back(&Item);
+        }
+    }
+    ASSERT_EQ(Said.size(), 2u) << "the shadow and the text";
+    EXPECT_EQ(Said[1]->Kind, EWidgetKind::Text);
+    EXPECT_EQ(Said[1]->X, 250.0f);
+    EXPECT_EQ(Said[1]->Y, 150.0f);
+    EXPECT_EQ(Said[1]->Colour, FLinearColor::White);
+    EXPECT_GT(Said[1]->Width, 0.0f);
+    EXPECT_EQ(Said[0]->X, 251.0f) << "the shadow, one pixel right";
+    std::string Listed;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Saved / "Screenshots/Said.widgets.json", Listed, Error)) << Error;
+    EXPECT_NE(Listed.find(R"("id":"hud","text":"HUD")"), std::string::npos) << Listed;
+}
+
 TEST_F(FUIOnScreenTest, ImGuisLayoutIsKeptUnderSaved)
 {
     const std::string StrayFile = FPaths::Combine(FPaths::GetWorkingDirectory(), "imgui.ini");
@@ -275,6 +302,7 @@ TEST_F(FUIOnScreenTest, ScriptedClicksFindAWidgetByItsIdOrByItsLabel)
     EXPECT_EQ(Run("UIClickLabel   Invite  "), "Clicked Invite");
     EXPECT_EQ(Buttons->Invites, 1);
     EXPECT_EQ(Run("UIClickLabel Decline"), "No widget Decline was drawn.");
+    EXPECT_EQ(Run("UIClickLabel HUD"), "No widget HUD was drawn.") << "the HUD's text is no widget to click";
     EXPECT_EQ(Run("UIClickLabel"), "UIClickLabel needs a label.");
     EXPECT_EQ(Buttons->Invites + Buttons->Accepts, 3) << "nothing else was clicked";
 }

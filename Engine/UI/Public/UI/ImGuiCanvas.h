@@ -1,7 +1,11 @@
 // FImGuiCanvas: the HUD canvas on screen, drawing into a Dear ImGui draw list
 // (the background list, under every widget). Linear colours are encoded to
-// sRGB for display.
+// sRGB for display. Given a widget trace (the viewport's, owned by it), its
+// text also goes there as text items of id "hud", so a screenshot's widget list
+// shows what the HUD said in that frame.
 #pragma once
+#include "UI/WidgetTrace.h"
+
 #include "Framework/Canvas.h"
 
 #include "Render/SceneView.h"
@@ -11,7 +15,10 @@
 class FImGuiCanvas : public ICanvas
 {
 public:
-    FImGuiCanvas(ImDrawList& InList, const FSceneView& InView) : List(InList), View(InView) {}
+    FImGuiCanvas(ImDrawList& InList, const FSceneView& InView, FWidgetTrace* InTrace = nullptr)
+        : List(InList), View(InView), Trace(InTrace)
+    {
+    }
 
     float GetSizeX() const override { return static_cast<float>(View.SizeX); }
     float GetSizeY() const override { return static_cast<float>(View.SizeY); }
@@ -27,4 +34,5 @@ public:
 private:
     ImDrawList& List;
     FSceneView View;
+    FWidgetTrace* Trace;
 };

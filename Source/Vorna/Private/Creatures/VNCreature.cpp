@@ -7,9 +7,11 @@
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Creatures/VNCreatureLookRules.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimSequence.h"
+#include "Framework/PlayerState.h"
 #include "Net/NetReplication.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/LightComponents.h"
@@ -325,8 +327,12 @@ void AVNCreature::OnHurt(float /*Taken*/, AActor* /*Instigator*/)
     }
 }
 
-void AVNCreature::OnDied(AActor* /*Instigator*/)
+void AVNCreature::OnDied(AActor* Instigator)
 {
+    const auto* Killer = Cast<APawn>(Instigator);
+    const APlayerState* KillerState = Killer ? Killer->GetPlayerState() : nullptr;
+    VN_LOG(LogVornaCreature, Verbose, "%s (%s) killed by %s", GetName().c_str(), Kind.Name.c_str(),
+           KillerState ? KillerState->GetPlayerName().c_str() : (Instigator ? Instigator->GetName().c_str() : "nothing"));
     LetGo();
     GetCharacterMovement()->StopMovementImmediately();
     GetCharacterMovement()->SetMovementMode(MOVE_None);

@@ -8,6 +8,7 @@
 #include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNDangerScale.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNPathway.h"
 
 #include <algorithm>
@@ -71,10 +72,12 @@ void UVNTravelSubsystem::TickSpawning(FVNTrip& Trip, float DeltaSeconds)
     const FVNDangerScale Danger = DangerOf(Trip);
     const FVNCreatureKind& Kind = Creatures->Kinds[static_cast<size_t>(Chosen)];
     const bool bElite = Random.GetFraction() < Creatures->EliteChanceFor(Kind, Danger);
-    if (Pathway->SpawnCreature(Chosen, Danger, Target->GetActorLocation(), Target, Random, bElite))
+    if (const AVNCreature* Creature = Pathway->SpawnCreature(Chosen, Danger, Target->GetActorLocation(), Target, Random, bElite))
     {
         ++Trip.KindSpawned[static_cast<size_t>(Chosen)];
         ++Trip.Spawned;
+        VN_LOG(LogVornaTravel, Verbose, "%s (%s%s) rises for %s, %d in this trip", Creature->GetName().c_str(), bElite ? "elite " : "",
+               Kind.Name.c_str(), VNTravellerName(Target).c_str(), Trip.Spawned);
     }
     Trip.KindTimers[static_cast<size_t>(Chosen)] = Kind.SpawnIntervalAt(Share, Trip.PartyLevel);
     Trip.SinceSpawn = 0.0f;

@@ -4,6 +4,7 @@
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "VNTravelParts.h"
+#include "VNTripReport.h"
 
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNDangerScale.h"
@@ -27,6 +28,8 @@ namespace
 {
 // Trips' frames: gathers, clocks, pace, catch-up, spawning and barriers.
 const FFrameStat TravelStat("Travel");
+// A running trip's state goes to the verbose log this often, for an operator asking why a party is stuck.
+constexpr float TripReportSeconds = 2.0f;
 
 bool IsChasable(const AVNCreature* Creature)
 {
@@ -164,6 +167,10 @@ void UVNTravelSubsystem::TickTrip(FVNTrip& Trip, float DeltaSeconds)
     AimCreatures(Trip);
     TickBarriers(Trip, DeltaSeconds);
     UpdateTripViews(Trip);
+    if (IsReportDue(Trip.Seconds, DeltaSeconds, TripReportSeconds))
+    {
+        VN_LOG(LogVornaTravel, Verbose, "%s", DescribeTrip(Trip).c_str());
+    }
 }
 
 void UVNTravelSubsystem::TickPace(FVNTrip& Trip, float DeltaSeconds)

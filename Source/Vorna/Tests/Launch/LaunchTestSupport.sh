@@ -78,3 +78,22 @@ autoplay_client() {
 }
 # Whether a player of that name joined the server logging to $log.
 joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }
+
+# corridor_project [sed expressions...]: a project of the test's own in $project, pointed to by
+# VORNA_PROJECT_DIR: the shipped content and settings, except that every trip takes one short
+# corridor whose only obstacles are crumbling paths with tiles that hold long enough to walk
+# across. The expressions given (sed -E ones, each after its -e) change the other settings.
+corridor_project() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
+  project="$dir/project"
+  mkdir -p "$project/Config"
+  ln -s "$root/Content" "$project/Content"
+  cp "$root/Config/DefaultEngine.ini" "$project/Config/"
+  local walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Weight=1)),CreatureScale=1,bChaseWave=False)'
+  sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
+    -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' "$@" \
+    "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
+  [[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
+  export VORNA_PROJECT_DIR="$project"
+}

@@ -15,21 +15,10 @@ set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
 export ADMIN_PASSWORD="staff only"
-root="$(cd "$(dirname "$0")/../../../.." && pwd)"
 status="$dir/status.json"
 log="$dir/server.log"
 
-project="$dir/project"
-mkdir -p "$project/Config"
-ln -s "$root/Content" "$project/Content"
-cp "$root/Config/DefaultEngine.ini" "$project/Config/"
-walkable='+Recipes=(Name="Crumbling",Weight=1,Modules=((Module=CrumblingPath,Weight=1)),CreatureScale=1,bChaseWave=False)'
-sed -E -e '/^\+Recipes=/d' -e "s/^SeedSource=.*/$walkable\nSeedSource=PerTrip/" \
-  -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=3/' -e 's/^MaxLength=.*/MaxLength=45/' \
-  -e 's/^(bSpawnCreatures|bBarriers|bWaves|bWallTouch)=.*/\1=False/' \
-  "$root/Config/DefaultGame.ini" >"$project/Config/DefaultGame.ini"
-[[ $(grep -c '^+Recipes=' "$project/Config/DefaultGame.ini") -eq 1 ]] || fail "the test's settings have no single recipe"
-export VORNA_PROJECT_DIR="$project"
+corridor_project -e 's/^(bSpawnCreatures|bBarriers|bWaves|bWallTouch)=.*/\1=False/'
 
 start_server server -NoAccounts "-StatusFile=$status" -StatusFileSeconds=0.2
 seen() { grep -qF -- "$1" "$log"; }
