@@ -7,11 +7,13 @@
 
 #include "Object/Reflection.h"
 
+#include <algorithm>
 #include <cmath>
 
 VN_IMPLEMENT_CLASS(ULightComponent)
 VN_IMPLEMENT_CLASS(UDirectionalLightComponent)
 VN_IMPLEMENT_CLASS(UPointLightComponent)
+VN_IMPLEMENT_CLASS(USpotLightComponent)
 VN_IMPLEMENT_CLASS(UExponentialHeightFogComponent)
 VN_IMPLEMENT_CLASS(UTextRenderComponent)
 VN_IMPLEMENT_CLASS(UCameraComponent)
@@ -35,6 +37,10 @@ void UCameraComponent::GetCameraView(float, FMinimalViewInfo& OutView) const
     OutView.Location = GetComponentLocation();
     OutView.Rotation = GetComponentRotation();
     OutView.FOV = FieldOfView;
+    const bool bExposure = PostProcessSettings.bOverride_AutoExposureBias &&
+                           std::isfinite(PostProcessSettings.AutoExposureBias) && std::isfinite(PostProcessBlendWeight);
+    OutView.ExposureStops = bExposure ? std::clamp(PostProcessSettings.AutoExposureBias, -10.0f, 10.0f) : 0.0f;
+    OutView.ExposureWeight = bExposure ? std::clamp(PostProcessBlendWeight, 0.0f, 1.0f) : 0.0f;
     if (bUsePawnControlRotation)
     {
         if (const APawn* Pawn = GetOwner<APawn>())

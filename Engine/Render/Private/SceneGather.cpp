@@ -17,6 +17,8 @@
 #include "World/PrimitiveComponent.h"
 #include "World/World.h"
 
+#include "Core/MathUtil.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -224,6 +226,16 @@ void GatherPrimitive(const UPrimitiveComponent& Primitive, const FGatherFrame& W
     }
 }
 
+void AimSpotLight(const USpotLightComponent& Spot, FPointLightItem& Out)
+{
+    const float Inner = FMath::Clamp(Spot.InnerConeAngle, 0.0f, 90.0f);
+    const float Outer = FMath::Clamp(Spot.OuterConeAngle, Inner, 90.0f);
+    Out.Aim = Spot.GetForwardVector();
+    Out.ConeInnerCos = static_cast<float>(std::cos(FMath::DegreesToRadians(Inner)));
+    // A hair wider than the inner cone, so the fade between them never divides by zero.
+    Out.ConeOuterCos = std::min(static_cast<float>(std::cos(FMath::DegreesToRadians(Outer))), Out.ConeInnerCos - 1e-4f);
+}
+
 void GatherLight(const ULightComponent& Light, FRenderScene& Out)
 {
     if (!Light.bAffectsWorld || !(Light.Intensity > 0.0f))
@@ -236,6 +248,10 @@ void GatherLight(const ULightComponent& Light, FRenderScene& Out)
         {
             Out.PointLights.push_back(FPointLightItem{Point->GetComponentLocation(), Point->LightColor, Point->Intensity,
                                                       Point->AttenuationRadius, Point->LightingChannels.Mask()});
+            if (const auto* Spot = Cast<USpotLightComponent>(Point))
+            {
+                AimSpotLight(*Spot, Out.PointLights.back());
+            }
         }
     }
     else if (Cast<UDirectionalLightComponent>(&Light))
@@ -306,6 +322,17 @@ void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Wh
         Out.bHasExposure = true;
     }
 }
+// The view's camera overrides the volumes' exposure by its weight.
+void ApplyCameraExposure(const FMinimalViewInfo& View, FRenderScene& Out)
+{
+    if (!(View.ExposureWeight > 0.0f) || !std::isfinite(View.ExposureStops))
+    {
+        return;
+    }
+    const float Weight = std::min(View.ExposureWeight, 1.0f);
+    Out.ExposureStops = Out.ExposureStops * (1.0f - Weight) + std::clamp(View.ExposureStops, -10.0f, 10.0f) * Weight;
+    Out.bHasExposure = true;
+}
 } // namespace
 
 namespace VNScene
@@ -359,6 +386,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             }
         }
     }
+    ApplyCameraExposure(View.ViewInfo, Out);
     GatherDebugDrawings(World, Out);
 }
 } // namespace VNScene

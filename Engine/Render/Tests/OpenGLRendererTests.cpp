@@ -10,7 +10,11 @@
 #include "OffscreenVideo.h"
 #include "SkinnedTestMesh.h"
 
+#include "Core/MathUtil.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -285,6 +289,54 @@ TEST_F(FOpenGLRendererTest, PointLightsLightOnlyWhatSharesALightingChannel)
             EXPECT_EQ(Centre, Dark.GetPixel(160, 90)) << Case.Why;
         }
     }
+}
+
+// A spot light over a floor lights the disc under its cone and leaves the floor beside it
+// as dark as without it; turned away it lights nothing.
+TEST_F(FOpenGLRendererTest, SpotLightsLightOnlyInsideTheirCone)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+    FMinimalViewInfo Above;
+    Above.Location = FVector(0, 0, 1000);
+    Above.Rotation = FRotator(-90, 0, 0);
+    const FImage Dark = Draw(Above);
+    FPointLightItem Spot{FVector(0, 0, 100), FLinearColor::White, 2500.0f, 1500.0f};
+    // 15 to 20 degrees about straight down: a disc of about 55 cm on the floor 150 cm below.
+    Spot.Aim = FVector(0, 0, -1);
+    Spot.ConeInnerCos = static_cast<float>(std::cos(FMath::DegreesToRadians(15.0)));
+    Spot.ConeOuterCos = static_cast<float>(std::cos(FMath::DegreesToRadians(20.0)));
+    Scene.PointLights.assign(1, Spot);
+    const FImage Lit = Draw(Above);
+    // 1000 cm above with FOV 90 over 320 pixels: 6.25 cm per pixel; 300 cm off is 48 pixels.
+    EXPECT_GT(Brightness(Lit.GetPixel(160, 90)), Brightness(Dark.GetPixel(160, 90)) + 60) << "under the cone";
+    EXPECT_EQ(Lit.GetPixel(160 + 48, 90), Dark.GetPixel(160 + 48, 90)) << "outside the cone";
+    Scene.PointLights[0].Aim = FVector(0, 0, 1);
+    EXPECT_EQ(Draw(Above).GetPixel(160, 90), Dark.GetPixel(160, 90)) << "turned away";
+}
+
+// Lights whose reach cannot touch the view are left out of every draw, and leaving them out
+// changes no pixel; one that reaches into the view from behind the camera still lights it.
+TEST_F(FOpenGLRendererTest, LightsThatCannotReachTheViewAreLeftOut)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(400, 0, 0), FLinearColor(0.5f, 0.5f, 0.5f), FVector(1, 4, 4));
+    const FPointLightItem InFront{FVector(200, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem Behind{FVector(-150, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem FarBehind{FVector(-3000, 0, 0), FLinearColor::White, 2500.0f, 600.0f};
+    const FPointLightItem FarAside{FVector(400, 5000, 0), FLinearColor(1.0f, 0.0f, 0.0f), 2500.0f, 600.0f};
+    Scene.PointLights = {InFront};
+    const FImage Alone = Draw();
+    Scene.PointLights = {InFront, FarBehind, FarAside};
+    const FImage WithFar = Draw();
+    EXPECT_EQ(Renderer->GetStats().PointLightsUsed, 1);
+    EXPECT_EQ(WithFar.GetPixel(Width / 2, Height / 2), Alone.GetPixel(Width / 2, Height / 2));
+    Scene.PointLights = {Behind};
+    const FImage FromBehind = Draw();
+    EXPECT_EQ(Renderer->GetStats().PointLightsUsed, 1);
+    Scene.PointLights.clear();
+    EXPECT_GT(Brightness(FromBehind.GetPixel(Width / 2, Height / 2)), Brightness(Draw().GetPixel(Width / 2, Height / 2)) + 30)
+        << "a light behind the camera whose reach crosses the view";
 }
 
 TEST_F(FOpenGLRendererTest, CloudVolumesHideWhatIsBehindThemAndStopAtSolidThings)

@@ -1,6 +1,8 @@
+#include "Render/CameraComponent.h"
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/MaterialInstanceDynamic.h"
+#include "Render/PostProcessComponent.h"
 #include "Render/RenderActors.h"
 #include "Render/SceneGather.h"
 #include "Render/SceneView.h"
@@ -19,7 +21,11 @@
 #include "TestGame.h"
 #include "TestTempDir.h"
 
+#include "Core/MathUtil.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <memory>
@@ -138,6 +144,92 @@ TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
     ASSERT_EQ(Scene.Texts.size(), 1u) << "empty text is not drawn";
     EXPECT_EQ(Scene.Texts[0].Text, "Gateway");
     EXPECT_EQ(Scene.Texts[0].HorizontalAlignment, EHTA_Center);
+}
+
+// A spot light reaches the renderer as a point light with its aim and cone; a plain
+// point light shines all round.
+TEST_F(FSceneGatherTest, SpotLightsCarryTheirAimAndCone)
+{
+    AActor* Holder = World->SpawnActor<AActor>();
+    auto* Spot = NewObject<USpotLightComponent>(Holder, nullptr, "Spot");
+    Holder->SetRootComponent(Spot);
+    Spot->SetWorldLocationAndRotation(FVector(0, 0, 200), FRotator(-90, 0, 0));
+    Spot->SetInnerConeAngle(25.0f);
+    Spot->SetOuterConeAngle(45.0f);
+    Spot->SetLightingChannels(false, true, false);
+    Spot->RegisterComponent();
+    World->SpawnActor<APointLight>(FTransform(FVector(500, 0, 0)));
+    AActor* Odd = World->SpawnActor<AActor>();
+    auto* Inverted = NewObject<USpotLightComponent>(Odd, nullptr, "Inverted");
+    Inverted->SetInnerConeAngle(40.0f);
+    Inverted->SetOuterConeAngle(10.0f);
+    Inverted->RegisterComponent();
+
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.PointLights.size(), 3u);
+    const FPointLightItem* Aimed = nullptr;
+    const FPointLightItem* Round = nullptr;
+    const FPointLightItem* Clamped = nullptr;
+    for (const FPointLightItem& Light : Scene.PointLights)
+    {
+        (Light.Location.Z > 100.0 ? Aimed : (Light.Location.X > 100.0 ? Round : Clamped)) = &Light;
+    }
+    ASSERT_TRUE(Aimed && Round && Clamped);
+    EXPECT_TRUE(Aimed->Aim.Equals(FVector(0, 0, -1), 1e-6)) << "down its forward vector";
+    EXPECT_NEAR(Aimed->ConeInnerCos, std::cos(FMath::DegreesToRadians(25.0)), 1e-6);
+    EXPECT_NEAR(Aimed->ConeOuterCos, std::cos(FMath::DegreesToRadians(45.0)), 1e-6);
+    EXPECT_EQ(Aimed->LightingChannels, 2);
+    EXPECT_EQ(Round->Aim, FVector(0, 0, 0));
+    EXPECT_LT(Round->ConeOuterCos, Round->ConeInnerCos);
+    EXPECT_LT(Round->ConeInnerCos, 0.0f) << "no cone: every direction is inside";
+    EXPECT_LT(Clamped->ConeOuterCos, Clamped->ConeInnerCos) << "an outer cone inside the inner is widened to it";
+    EXPECT_NEAR(Clamped->ConeInnerCos, std::cos(FMath::DegreesToRadians(40.0)), 1e-6);
+}
+
+// A camera's exposure bias replaces the volumes' by its blend weight; a camera without the
+// override, or with a bias that is no number, leaves the volumes' as it is.
+TEST_F(FSceneGatherTest, ACamerasExposureOverridesTheVolumesByItsWeight)
+{
+    AActor* Volume = World->SpawnActor<AActor>();
+    auto* Post = NewObject<UPostProcessComponent>(Volume, nullptr, "Post");
+    Volume->SetRootComponent(Post);
+    Post->Settings.bOverride_AutoExposureBias = true;
+    Post->Settings.AutoExposureBias = 1.0f;
+    Post->RegisterComponent();
+    AActor* Holder = World->SpawnActor<AActor>();
+    auto* Camera = NewObject<UCameraComponent>(Holder, nullptr, "Camera");
+    Holder->SetRootComponent(Camera);
+    Camera->RegisterComponent();
+    struct FCase
+    {
+        const char* Name;
+        bool bOverride;
+        float Bias;
+        float Weight;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"no override", false, 3.0f, 1.0f, 1.0f},
+        {"full weight", true, 3.0f, 1.0f, 3.0f},
+        {"half weight", true, 3.0f, 0.5f, 2.0f},
+        {"no weight", true, 3.0f, 0.0f, 1.0f},
+        {"not a number", true, std::nanf(""), 1.0f, 1.0f},
+        {"held to ten stops", true, 40.0f, 1.0f, 10.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Camera->PostProcessSettings.bOverride_AutoExposureBias = Case.bOverride;
+        Camera->PostProcessSettings.AutoExposureBias = Case.Bias;
+        Camera->PostProcessBlendWeight = Case.Weight;
+        FMinimalViewInfo View;
+        Camera->GetCameraView(0.0f, View);
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(View, 640, 360), Scene);
+        EXPECT_TRUE(Scene.bHasExposure);
+        EXPECT_FLOAT_EQ(Scene.ExposureStops, Case.Expected);
+    }
 }
 
 TEST_F(FSceneGatherTest, DebugLinesAreDrawnAsBarsAndDebugTextsAsWorldText)

@@ -72,6 +72,8 @@ uniform vec3 uGroundAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosition[8]; // xyz relative to the camera, w the radius
 uniform vec3 uPointColor[8];
+uniform vec4 uPointAim[8];      // xyz where a spot light shines (zero all round), w its outer cone's cosine
+uniform float uPointInner[8];   // a spot light's inner cone's cosine
 uniform int uFogOn;
 uniform vec4 uFog;             // density per cm at the camera, falloff per cm, start, max opacity
 uniform vec3 uFogColor;
@@ -104,7 +106,9 @@ void main()
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
         float Falloff = Window * Window / (Distance * Distance * 1e-4 + 1.0);
-        Light += uPointColor[I] * Falloff * max(dot(N, ToLight / max(Distance, 1e-3)), 0.0);
+        vec3 Toward = ToLight / max(Distance, 1e-3);
+        float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
+        Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);
     }
     vec3 Color = Albedo * Light + Albedo * uGlow;
     if (uFogOn == 1)

@@ -107,7 +107,9 @@ private:
     void DrawSky(const FRenderScene& Scene, const FSceneView& View);
     void SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View);
     bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
-    void SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
+    // The scene's point and spot lights that can reach the view, for SetPointLights to choose from.
+    void ChooseLightsInView(const FRenderScene& Scene, const FSceneView& View);
+    void SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                         const FVector& Camera, uint8 Channels);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
@@ -129,6 +131,7 @@ private:
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
     std::unordered_map<uint64, FProceduralCacheEntry> Procedural;
+    std::vector<const FPointLightItem*> LightsInView;
     int32 FrameSizeX = 1;
     int32 FrameSizeY = 1;
     // Frustum planes in view units: (right, up, forward) dotted with these, minus w, is inside when <= 0.
@@ -202,10 +205,10 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     Stats.MeshesCulled = 0;
     Stats.ProceduralSectionsDrawn = 0;
     Stats.SkeletalMeshesDrawn = 0;
-    Stats.PointLightsUsed = static_cast<int32>(Scene.PointLights.size());
     const double Focal = View.GetFocalPixels();
     SideTanX = 0.5 * View.SizeX / Focal;
     SideTanY = 0.5 * View.SizeY / Focal;
+    ChooseLightsInView(Scene, View);
 
     FGLApi& GL = GetGL();
     GL.glDisable(GL_CULL_FACE);
@@ -226,8 +229,8 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthFunc(GL_LESS);
     const FVector Camera = View.ViewInfo.Location;
     Stats.VolumesDrawn = Volumes.Draw(Scene, View, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
-        [this, &Scene, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
-            SetPointLights(Program, Scene, Centre, Radius, Camera, Channels);
+        [this, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
+            SetPointLights(Program, Centre, Radius, Camera, Channels);
         });
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
@@ -303,7 +306,22 @@ bool FOpenGLRenderer::IsInView(const FSceneView& View, const FVector& Centre, do
     return std::abs(Right) - Forward * SideTanX <= Radius * SideX && std::abs(Up) - Forward * SideTanY <= Radius * SideY;
 }
 
-void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Scene, const FVector& Centre, double Radius,
+void FOpenGLRenderer::ChooseLightsInView(const FRenderScene& Scene, const FSceneView& View)
+{
+    // A light whose reach lies wholly outside the view lights no pixel of it: every pixel pays for
+    // each light its draw is given, so such lights are never given.
+    LightsInView.clear();
+    for (const FPointLightItem& Light : Scene.PointLights)
+    {
+        if (IsInView(View, Light.Location, Light.Radius))
+        {
+            LightsInView.push_back(&Light);
+        }
+    }
+    Stats.PointLightsUsed = static_cast<int32>(LightsInView.size());
+}
+
+void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                                      const FVector& Camera, uint8 Channels)
 {
     struct FNear
@@ -313,8 +331,9 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     };
     FNear Chosen[VNShaders::MaxPointLightsPerDraw];
     int Count = 0;
-    for (const FPointLightItem& Light : Scene.PointLights)
+    for (const FPointLightItem* InView : LightsInView)
     {
+        const FPointLightItem& Light = *InView;
         const double Gap = FVector::Dist(Light.Location, Centre) - Radius;
         if (Gap >= Light.Radius || (Light.LightingChannels & Channels) == 0)
         {
@@ -334,6 +353,8 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     }
     float Positions[VNShaders::MaxPointLightsPerDraw * 4] = {};
     float Colors[VNShaders::MaxPointLightsPerDraw * 3] = {};
+    float Aims[VNShaders::MaxPointLightsPerDraw * 4] = {};
+    float Inners[VNShaders::MaxPointLightsPerDraw] = {};
     for (int I = 0; I < Count; ++I)
     {
         const FPointLightItem& Light = *Chosen[I].Light;
@@ -346,6 +367,11 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
         Colors[I * 3] = Light.Color.R * Strength;
         Colors[I * 3 + 1] = Light.Color.G * Strength;
         Colors[I * 3 + 2] = Light.Color.B * Strength;
+        Aims[I * 4] = static_cast<float>(Light.Aim.X);
+        Aims[I * 4 + 1] = static_cast<float>(Light.Aim.Y);
+        Aims[I * 4 + 2] = static_cast<float>(Light.Aim.Z);
+        Aims[I * 4 + 3] = Light.ConeOuterCos;
+        Inners[I] = Light.ConeInnerCos;
     }
     FGLApi& GL = GetGL();
     GL.glUniform1i(Program.Uniform("uPointCount"), Count);
@@ -353,6 +379,8 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FRenderScene& Sc
     {
         GL.glUniform4fv(Program.Uniform("uPointPosition"), Count, Positions);
         GL.glUniform3fv(Program.Uniform("uPointColor"), Count, Colors);
+        GL.glUniform4fv(Program.Uniform("uPointAim"), Count, Aims);
+        GL.glUniform1fv(Program.Uniform("uPointInner"), Count, Inners);
     }
 }
 
@@ -382,7 +410,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             ++Stats.MeshesCulled;
             continue;
         }
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+        SetPointLights(MeshProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
@@ -499,7 +527,7 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
-        SetPointLights(MeshProgram, Scene, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
+        SetPointLights(MeshProgram, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
@@ -542,7 +570,7 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
             Entry.Mesh->Upload(*Item.Mesh);
         }
         Entry.LastFrame = Stats.FramesDrawn;
-        SetPointLights(SkinnedProgram, Scene, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+        SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
         GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
                                    Item.Skin.front().M);

@@ -1,9 +1,11 @@
 // UCameraComponent: a point of view on an actor. The player's view uses the
 // first active camera of the view target. FieldOfView is horizontal, in
 // degrees. With bUsePawnControlRotation the camera looks along the owning
-// pawn's control rotation instead of its own.
+// pawn's control rotation instead of its own. Its post-process settings (the
+// exposure bias only) override the volumes' by PostProcessBlendWeight.
 #pragma once
 #include "Render/MinimalViewInfo.h"
+#include "Render/PostProcessComponent.h"
 
 #include "World/SceneComponent.h"
 
@@ -19,6 +21,8 @@ public:
 
     float FieldOfView = 90.0f;
     bool bUsePawnControlRotation = false;
+    FPostProcessSettings PostProcessSettings;
+    float PostProcessBlendWeight = 0.0f;
 
 private:
     bool bIsActive = true;

@@ -3,7 +3,8 @@
 //   directional: Intensity in lux; the default 10 lights a surface that faces
 //     it at 0.8 of full light (the sky adds its own soft light on top);
 //   point: Intensity in candelas; 2500 at 5 m lights a facing surface fully;
-//     nothing beyond AttenuationRadius (cm), fading smoothly toward it.
+//     nothing beyond AttenuationRadius (cm), fading smoothly toward it;
+//   spot: a point light that shines only into a cone about its forward vector.
 // A directional light shines along its forward vector.
 #pragma once
 #include "World/LightingChannels.h"
@@ -46,4 +47,16 @@ public:
     UPointLightComponent();
     void SetAttenuationRadius(float NewRadius) { AttenuationRadius = NewRadius; }
     float AttenuationRadius = 1000.0f;
+};
+
+// Full light within InnerConeAngle of its forward vector, fading to none at
+// OuterConeAngle (degrees from the axis, 0..90; the outer is never inside the inner).
+class USpotLightComponent : public UPointLightComponent
+{
+    VN_CLASS(USpotLightComponent, UPointLightComponent)
+public:
+    void SetInnerConeAngle(float Degrees) { InnerConeAngle = Degrees; }
+    void SetOuterConeAngle(float Degrees) { OuterConeAngle = Degrees; }
+    float InnerConeAngle = 0.0f;
+    float OuterConeAngle = 44.0f;
 };

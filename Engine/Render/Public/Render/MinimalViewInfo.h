@@ -1,5 +1,5 @@
 // FMinimalViewInfo: where a view looks from: a place, a rotation and the
-// horizontal field of view in degrees.
+// horizontal field of view in degrees, and the exposure its camera asks for.
 #pragma once
 #include "Core/Rotator.h"
 #include "Core/Vector.h"
@@ -9,6 +9,10 @@ struct FMinimalViewInfo
     FVector Location = FVector::ZeroVector;
     FRotator Rotation = FRotator::ZeroRotator;
     float FOV = 90.0f;
+    // The camera's own exposure bias in stops, and how much of it (0..1) replaces what the
+    // post-process volumes around the view give.
+    float ExposureStops = 0.0f;
+    float ExposureWeight = 0.0f;
 
     static constexpr float MinFOV = 5.0f;
     static constexpr float MaxFOV = 170.0f;

@@ -57,6 +57,8 @@ struct FSkeletalDrawItem
     uint8 LightingChannels = 1;
 };
 
+// A spot light is a point light with an aim (unit; zero shines all round) and the
+// cosines of its cone: full light inside ConeInnerCos, none outside ConeOuterCos.
 struct FPointLightItem
 {
     FVector Location;
@@ -64,6 +66,9 @@ struct FPointLightItem
     float Intensity = 0.0f;
     float Radius = 0.0f;
     uint8 LightingChannels = 1;
+    FVector Aim = FVector(0.0, 0.0, 0.0);
+    float ConeInnerCos = -1.0f;
+    float ConeOuterCos = -2.0f;
 };
 
 // One cloud volume. Unit-box points (0..1 on each axis) reach the world through
@@ -139,7 +144,8 @@ struct FRenderScene
     FLinearColor SkyZenith = FLinearColor(0.05f, 0.17f, 0.52f, 1.0f);
     FLinearColor SkyHorizon = FLinearColor(0.42f, 0.60f, 0.85f, 1.0f);
     // Stops the whole picture is brightened (+) or darkened by: the exposure bias of the
-    // post-process volume the camera is in (blended in at its edge), 0 outside every one.
+    // post-process volume the camera is in (blended in at its edge), 0 outside every one,
+    // and over that the view's camera's own bias by its blend weight.
     float ExposureStops = 0.0f;
     float ExposurePriority = 0.0f;
     bool bHasExposure = false;

@@ -311,5 +311,6 @@ void UVNSmithComponent::PlaceInspectView()
         return;
     }
     const FRotator Orbit(OrbitPitch, OrbitYaw + Smithy->GetActorRotation().Yaw, 0.0);
-    Camera->SetWorldLocationAndRotation(Workpiece->GetActorLocation() - Orbit.Vector() * OrbitDistance, Orbit);
+    // Around the bar as this machine shows it: the floating copy while it floats.
+    Camera->SetWorldLocationAndRotation(Workpiece->ShownLocation() - Orbit.Vector() * OrbitDistance, Orbit);
 }

@@ -45,6 +45,9 @@ AVNSmithy::AVNSmithy()
     SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
     bReplicates = true;
     NetUpdateFrequency = 2.0f;
+    // The lights follow the settings, checked four times a second.
+    bCanEverTick = true;
+    TickInterval = 0.25f;
     AnvilCamera = CreateDefaultSubobject<UCameraComponent>("AnvilCamera");
     GrinderCamera = CreateDefaultSubobject<UCameraComponent>("GrinderCamera");
     const std::pair<UCameraComponent*, float> Cameras[] = {{AnvilCamera, 62.0f}, {GrinderCamera, 50.0f}};
@@ -121,4 +124,20 @@ FVNStationInReach FindNearestStation(const AActor* Actor)
         }
     }
     return Found;
+}
+
+AVNSmithy* FindSmithyNearest(const UWorld* World, const FVector& From)
+{
+    AVNSmithy* Best = nullptr;
+    double BestDistance = 0.0;
+    for (AVNSmithy* Smithy : World ? World->GetActorsOfClass<AVNSmithy>() : std::vector<AVNSmithy*>())
+    {
+        const double Distance = FVector::DistSquared(From, Smithy->GetActorLocation());
+        if (!Best || Distance < BestDistance)
+        {
+            Best = Smithy;
+            BestDistance = Distance;
+        }
+    }
+    return Best;
 }

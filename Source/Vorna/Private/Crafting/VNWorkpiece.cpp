@@ -17,6 +17,7 @@
 #include "Object/Reflection.h"
 
 #include "Core/Log.h"
+#include "Core/MathUtil.h"
 #include "Core/StringUtil.h"
 
 #include <algorithm>
@@ -67,22 +68,6 @@ const T* RowAt(const std::vector<T>& Rows, int32 Index)
 {
     return Index >= 0 && Index < static_cast<int32>(Rows.size()) ? &Rows[static_cast<size_t>(Index)] : nullptr;
 }
-
-AVNSmithy* NearestSmithy(const UWorld* World, const FVector& From)
-{
-    AVNSmithy* Best = nullptr;
-    double BestDistance = 0.0;
-    for (AVNSmithy* Smithy : World->GetActorsOfClass<AVNSmithy>())
-    {
-        const double Distance = FVector::DistSquared(From, Smithy->GetActorLocation());
-        if (!Best || Distance < BestDistance)
-        {
-            Best = Smithy;
-            BestDistance = Distance;
-        }
-    }
-    return Best;
-}
 } // namespace
 
 AVNWorkpiece::AVNWorkpiece()
@@ -91,6 +76,12 @@ AVNWorkpiece::AVNWorkpiece()
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Bar");
     Mesh->SetupAttachment(GetRootComponent());
     Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    // Only the smithy's floating lights reach it; hidden until its smith works the bar.
+    FloatMesh = CreateDefaultSubobject<UProceduralMeshComponent>("FloatingBar");
+    FloatMesh->SetupAttachment(GetRootComponent());
+    FloatMesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    FloatMesh->SetLightingChannels(false, true, false);
+    FloatMesh->SetVisibility(false, true);
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;
@@ -110,7 +101,9 @@ const FVNForgeMaterial* AVNWorkpiece::GetMaterial() const
 FVector AVNWorkpiece::BarPointToWorld(double Along, double Across, double Up) const
 {
     const FVector Local(Along * 100.0, -Across * 100.0, Up);
-    return Mesh ? Mesh->GetComponentTransform().TransformPosition(Local) : GetActorTransform().TransformPosition(Local);
+    // On the copy this machine shows while it floats, so marks land where the bar is seen.
+    const UProceduralMeshComponent* Shown = FloatMesh && FloatMesh->IsVisible() && IsFloating() ? FloatMesh : Mesh;
+    return Shown ? Shown->GetComponentTransform().TransformPosition(Local) : GetActorTransform().TransformPosition(Local);
 }
 
 void AVNWorkpiece::StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmithy* AtSmithy)
@@ -231,7 +224,8 @@ void AVNWorkpiece::RebuildBarMesh()
         return;
     }
     std::string Error;
-    if (!Mesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error))
+    if (!Mesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error) ||
+        !FloatMesh->CreateMeshSection(0, Built.Vertices, Built.Triangles, Built.Normals, Built.Colours, Error))
     {
         VN_LOG(LogVornaForge, Warning, "The bar's mesh was refused: %s", Error.c_str());
     }
@@ -241,6 +235,7 @@ void AVNWorkpiece::RebuildBarMesh()
         {
             Tint = UMaterialInstanceDynamic::Create(Base, this);
             Mesh->SetMaterial(0, Tint);
+            FloatMesh->SetMaterial(0, Tint);
         }
     }
 }
@@ -257,6 +252,7 @@ void AVNWorkpiece::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     PlaceAtSpot();
+    UpdateFloating();
     const FVNForgeMaterial* Metal = GetMaterial();
     if (!Metal)
     {
@@ -314,22 +310,51 @@ void AVNWorkpiece::PlaceAtSpot()
     AVNSmithy* At = Smithy.Get();
     if (!At && GetWorld())
     {
-        At = NearestSmithy(GetWorld(), Smith ? Smith->GetActorLocation() : GetActorLocation());
+        At = FindSmithyNearest(GetWorld(), Smith ? Smith->GetActorLocation() : GetActorLocation());
     }
     if (!At)
     {
         return;
     }
-    if (Spot == EVNWorkSpot::Anvil)
+    // Worked on its spot: on the anvil, or at the wheel before the quench with the floating piece.
+    const bool bPosedAtWheel = Spot == EVNWorkSpot::Grinder && !bQuenched && GetDefault<UVNForgingSettings>()->bFloatingPiece;
+    if (Spot == EVNWorkSpot::Anvil || bPosedAtWheel)
     {
         const APawn* Pawn = Cast<APawn>(Smith);
         const UVNSmithComponent* Local = Pawn && Pawn->IsLocallyControlled() ? Pawn->FindComponentByClass<UVNSmithComponent>() : nullptr;
         const FVNBarPose& Shown = Local ? Local->LocalPose : Pose;
         const FTransform PoseFrame(FRotator(0.0, Shown.Yaw + 90.0, 0.0), FVector(Shown.X, Shown.Y, BarHalfHeight + 0.05));
-        SetActorTransform(PoseFrame * At->SpotTransform(EVNStation::Anvil));
+        const float Roll = Local ? Local->RollAngle : (Shown.bOnEdge ? (Shown.bOtherEdge ? -90.0f : 90.0f) : 0.0f);
+        SetActorTransform(RollFrame(Roll) * PoseFrame * At->SpotTransform(bPosedAtWheel ? EVNStation::Grinder : EVNStation::Anvil));
         return;
     }
     SetActorTransform(At->RestTransform(Spot == EVNWorkSpot::Furnace ? EVNStation::Furnace : EVNStation::Grinder));
+}
+
+FTransform AVNWorkpiece::RollFrame(float Roll) const
+{
+    if (!(std::abs(Roll) > 1e-8f))
+    {
+        return FTransform::Identity;
+    }
+    // Lifted until the edge rests where the face lay: the metal's widest reach across, cm.
+    const float MinThickness = GetDefault<UVNForgingSettings>()->MinThickness;
+    const FVNMetalSpan Span = Grid.FindMetalSpan(MinThickness);
+    double Reach = 0.0;
+    for (int32 J = 0; Span.bAny && J < Grid.Across; ++J)
+    {
+        for (int32 I = Span.First; I <= Span.Last; ++I)
+        {
+            if (Grid.HasMetal(I, J, MinThickness))
+            {
+                Reach = std::max(Reach, std::abs(Grid.CellY(J)) * 100.0);
+                break;
+            }
+        }
+    }
+    const double Tilt = FMath::DegreesToRadians(std::abs(static_cast<double>(Roll)));
+    const double Half = BarHalfHeight;
+    return FTransform(FRotator(0.0, 0.0, Roll), FVector(0.0, 0.0, Half * std::cos(Tilt) + Reach * std::sin(Tilt) - Half));
 }
 
 void AVNWorkpiece::TellOwner(const std::string& Text, float Seconds) const

@@ -52,11 +52,16 @@ void ForRing(int32 Segments, double Radius, const std::function<void(const FVect
     }
 }
 
-// The frame the bar lies in at a station. The floating copy is not built yet, so the marks
-// follow the bar where it really lies: the station's own spot, unscaled.
-FTransform WorkFrame(const AVNSmithy& Smithy, EVNStation Station)
+// The frame the bar is seen worked in at a station: while this machine shows the floating copy,
+// the frame in front of the close-up camera at the copy's scale; else the station's own spot.
+FTransform WorkFrame(const AVNSmithy& Smithy, const AVNWorkpiece& Bar, EVNStation Station)
 {
-    return Smithy.SpotTransform(Station);
+    if (!Bar.IsFloating())
+    {
+        return Smithy.SpotTransform(Station);
+    }
+    const FVNForgePattern* Pattern = Bar.GetPattern();
+    return Smithy.FloatTransform(Station, Smithy.FloatScale(Station, Pattern ? Pattern->Length : 0.0));
 }
 
 // The cursor's point: on the bar when the bar answers, else over the frame 1 cm up.
@@ -80,10 +85,10 @@ const char* ThinWarningText(const UVNSmithComponent& Smith, bool bThinStops)
     return bThinStops ? "Too thin here: even a tap would go under (it won't strike)" : "Too thin here: even a tap goes under";
 }
 
-void DrawAnvilMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSmithy& Smithy)
+void DrawAnvilMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSmithy& Smithy, const AVNWorkpiece& Bar)
 {
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
-    const FTransform Frame = WorkFrame(Smithy, EVNStation::Anvil);
+    const FTransform Frame = WorkFrame(Smithy, Bar, EVNStation::Anvil);
     const FVector2D Face = AVNSmithy::AnvilFaceHalfSize();
     const bool bInside = S.bFloatingPiece || (std::abs(Smith.Cursor.X) <= Face.X && std::abs(Smith.Cursor.Y) <= Face.Y);
     const FLinearColor Colour = !bInside ? OffFaceColour : Smith.bThinBlowWarning ? WarningColour : CursorColour;
@@ -133,10 +138,10 @@ void DrawAnvilMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSm
     }
 }
 
-void DrawPadRing(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSmithy& Smithy)
+void DrawPadRing(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSmithy& Smithy, const AVNWorkpiece& Bar)
 {
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
-    const FTransform Frame = WorkFrame(Smithy, EVNStation::Grinder);
+    const FTransform Frame = WorkFrame(Smithy, Bar, EVNStation::Grinder);
     const FVector K = CursorPoint(Smith, Frame);
     const FLinearColor Colour = Smith.GrindMode == EVNGrindMode::Faces ? EvenPadColour : OutlinePadColour;
     auto At = [&](const FVector2D& By) { return Flat(Canvas.Project(K + Frame.TransformVector(FVector(By.X, By.Y, 0.0)))); };
@@ -219,11 +224,11 @@ void DrawWorldMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNWo
         const AVNSmithy* Smithy = Smith.FindNearestSmithy();
         if (Smithy && Smith.WorkingAt == EVNStation::Anvil)
         {
-            DrawAnvilMarks(Canvas, Smith, *Smithy);
+            DrawAnvilMarks(Canvas, Smith, *Smithy, Bar);
         }
         else if (Smithy)
         {
-            DrawPadRing(Canvas, Smith, *Smithy);
+            DrawPadRing(Canvas, Smith, *Smithy, Bar);
         }
         return;
     }

@@ -53,6 +53,9 @@ protected:
         }
         Viewport->AddInputDevice(&Device);
         Scope = StartLoopbackGameSettings();
+        // The close-up views keep the world's exposure: the overlay's backing is measured against the picture.
+        GetMutableDefault<UVNForgingSettings>()->CloseUpExposure = 0.0f;
+        GetMutableDefault<UVNForgingSettings>()->AnvilViewExposure = 0.0f;
         FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();

@@ -1,11 +1,12 @@
 // The smithy overlay's bar views on a recording canvas while the player works at a
 // station: where the views lie, the one scale they share, the colours of the metal
 // from above, the side band; and the marks over the bar: the hammer's ring and lines
-// at the anvil, the hot-cut line, the wheel's contact.
+// at the anvil, the hot-cut line, the wheel's contact, and both rings on the floating copy.
 #include "UI/ForgeOverlayTestWorld.h"
 
 #include "Vorna/Crafting/BarGrid/VNBarHeat.h"
 
+#include "Framework/PlayerController.h"
 #include "Render/CameraComponent.h"
 #include "Render/SceneView.h"
 
@@ -482,5 +483,72 @@ TEST_F(FForgeViewsTest, AFloatingPieceAtTheWheelShowsThePadInTheGrindingModesCol
         EXPECT_TRUE(Lines(3.0f, &Contact).empty()) << "no fixed wheel's contact";
         ASSERT_NE(Text("Iron knife"), nullptr);
         EXPECT_EQ(Text("Iron knife")->Y, 720.0f - 190.0f) << "the block drops as at the anvil";
+    }
+}
+
+// While this machine shows the floating copy, the hammer's ring at the anvil and the pad's ring
+// at the wheel sit on the copy in front of the close-up camera and are sized as the copy is
+// (raised above the camera's axis, so the bar where it really lies is seen elsewhere).
+TEST_F(FForgeViewsTest, OnTheFloatingCopyTheMarksSitWhereTheCopyIsSeen)
+{
+    Forging().bFloatingPiece = true;
+    Forging().bTopDownView = false;
+    Forging().FloatRaise = 8.0f;
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    Player->Possess(Character);
+    ASSERT_TRUE(Pick("Knife", "Iron"));
+    HeatTo(900.0f);
+    struct FCase
+    {
+        EVNStation Station;
+        const UCameraComponent* Camera;
+        double RadiusCm;
+    };
+    const FCase Cases[] = {
+        {EVNStation::Anvil, Smithy->AnvilCamera, Forging().HammerRadius * 100.0},
+        {EVNStation::Grinder, Smithy->GrinderCamera, Forging().GrindPadRadius * 100.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(static_cast<int>(Case.Station));
+        Smith->LeaveStation();
+        Step(1);
+        ASSERT_TRUE(Use(Case.Station));
+        Step(1);
+        ASSERT_TRUE(Bar()->IsFloating()) << LastLine();
+        Smith->Cursor = FVector2D(3.0, 1.0);
+        Smith->Tool = EVNSmithTool::Hammer;
+        Smith->GrindMode = EVNGrindMode::Faces;
+        Step(1);
+        LookThrough(*Case.Camera);
+        Draw();
+        std::vector<FVector2D> Ring;
+        for (const FCanvasItem* Line : Lines(2.0f, &Yellow))
+        {
+            Ring.push_back(FVector2D(Line->X, Line->Y));
+        }
+        for (const FCanvasItem* Line : ItemsIn(ECanvasItemKind::Triangles, FLinearColor(0.5f, 0.85f, 1.0f, 1.0f)))
+        {
+            Ring.push_back(LineEnds(*Line).first);
+        }
+        ASSERT_EQ(Ring.size(), Case.Station == EVNStation::Anvil ? 32u : 40u);
+        FVector2D Centre(0.0, 0.0);
+        for (const FVector2D& Point : Ring)
+        {
+            Centre = Centre + Point * (1.0 / static_cast<double>(Ring.size()));
+        }
+        const double Scale = Smithy->FloatScale(Case.Station, Bar()->GetPattern()->Length);
+        const FTransform Frame = Smithy->FloatTransform(Case.Station, Scale);
+        auto Seen = [&](const FTransform& In, double X, double Y) {
+            const FVector Screen = Canvas.Project(In.TransformPosition(FVector(X, Y, 0.0)));
+            return FVector2D(Screen.X, Screen.Y);
+        };
+        const FVector2D Cursor = Seen(Frame, Smith->Cursor.X, Smith->Cursor.Y);
+        EXPECT_LT((Centre - Cursor).Size(), 4.0) << "the ring's middle, on the copy under the cursor";
+        const double Radius = Case.RadiusCm * Smith->Brush;
+        const double Expected = (Seen(Frame, Smith->Cursor.X + Radius, Smith->Cursor.Y) - Cursor).Size();
+        EXPECT_NEAR((Ring.front() - Centre).Size(), Expected, 0.1 * Expected) << "sized as the copy";
+        const FVector2D OnTheSpot = Seen(Smithy->SpotTransform(Case.Station), Smith->Cursor.X, Smith->Cursor.Y);
+        EXPECT_GT((OnTheSpot - Cursor).Size(), 30.0) << "the real bar is seen elsewhere, so the case tells them apart";
     }
 }

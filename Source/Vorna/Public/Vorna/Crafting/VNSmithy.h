@@ -4,7 +4,9 @@
 // station a character stands at and where a bar rests at each; the smith component
 // writes who holds the anvil and the wheel (weakly: a departed smith frees them).
 // It owns the close-up cameras of the anvil and the wheel, which the smith component
-// of the local player looks through while working there. The level owns the smithy.
+// of the local player looks through while working there, the work lights over both and
+// the floating piece's own lights (made at run time on every machine, never replicated).
+// The level owns the smithy.
 #pragma once
 #include "Vorna/Crafting/VNSmithTypes.h"
 
@@ -18,6 +20,8 @@
 
 class AVNSmithy;
 class UCameraComponent;
+class UWorld;
+class USpotLightComponent;
 
 // The station a character is in reach of, and its smithy; none when nothing is in reach.
 struct FVNStationInReach
@@ -34,6 +38,9 @@ public:
 
     // Builds the placeholder boxes and labels where the level put the stations.
     void PostInitializeComponents() override;
+    void BeginPlay() override;
+    // Four times a second: the lights follow the settings.
+    void Tick(float DeltaSeconds) override;
 
     // Relative to the smithy, cm; zero for a value outside the stations.
     FVector StationPoint(EVNStation Station) const;
@@ -57,6 +64,16 @@ public:
     double FloatScale(EVNStation Station, double Length) const;
     // Centimetres of the bar one pixel of the screen spans in the floating view.
     double FloatCmPerPixel(EVNStation Station, double Length) const;
+    // The floating copy's frame in the world, in front of the station's close-up camera:
+    // x up the screen, y to its right, z toward the camera, leaning back FloatTilt (none
+    // seen from above); scaled uniformly by Scale held to 0.01..100.
+    FTransform FloatTransform(EVNStation Station, double Scale) const;
+    // Where the bar is worked: the floating frame with the floating piece on, else the work spot.
+    FTransform WorkTransform(EVNStation Station, double Scale) const;
+    // Places and lights the work lights and the floating lights and sets the close-up cameras'
+    // exposure from the settings; nothing while the inputs it read last time are unchanged.
+    // Only in a game world.
+    void UpdateWorkLights();
 
     int32 FurnaceTier = 1;
     int32 AnvilTier = 1;
@@ -76,17 +93,59 @@ public:
 
     UCameraComponent* AnvilCamera = nullptr;
     UCameraComponent* GrinderCamera = nullptr;
+    // Made by the first light update of a game world; lighting channel 0 for the work
+    // lights, channel 1 alone (where the floating copy lives) for the floating ones.
+    USpotLightComponent* AnvilLight = nullptr;
+    USpotLightComponent* GrinderLight = nullptr;
+    USpotLightComponent* FloatLight = nullptr;
+    USpotLightComponent* GrinderFloatLight = nullptr;
 
     // Server: who works at the anvil and at the wheel (the smith component writes them).
     TWeakObjectPtr<AActor> AnvilUser;
     TWeakObjectPtr<AActor> WheelUser;
 
 private:
+    // What the last light update read; the lights are placed again when any of it changes.
+    struct FLightInputs
+    {
+        bool bWorkLights = false;
+        bool bFloatingPiece = false;
+        bool bTopDownView = false;
+        float WorkLightIntensity = -1.0f;
+        float WorkLightRake = 0.0f;
+        float FloatLightIntensity = 0.0f;
+        float FloatLightRake = 0.0f;
+        float FloatDistance = 0.0f;
+        float FloatTilt = 0.0f;
+        float FloatRaise = -100.0f;
+        float AnvilViewUp = 0.0f;
+        float AnvilViewBack = 0.0f;
+        float AnvilViewAim = 0.0f;
+        float CloseUpExposure = 0.0f;
+        float AnvilViewExposure = 0.0f;
+        FVector AnvilSpot;
+        FVector GrinderSpot;
+        FTransform Placed;
+
+        bool operator==(const FLightInputs& Other) const;
+    };
+
     void BuildPieces();
     // Puts both close-up cameras where their spots now ask.
     void PlaceCloseUpCameras();
+    // Both close-up cameras' exposure bias: the floating view's with the floating piece on, else the close-up one.
+    void ExposeCloseUpCameras();
+    FLightInputs ReadLightInputs() const;
+    USpotLightComponent* MakeLight(USpotLightComponent*& Light, const char* Name);
+    void PlaceWorkLight(USpotLightComponent*& Light, const char* Name, const FVector& Spot, const FVector& Direction);
+    void PlaceFloatLight(USpotLightComponent*& Light, const char* Name, EVNStation Station);
+
+    FLightInputs LastLightInputs;
+    bool bLightsPlaced = false;
 };
 
 // The nearest station of any smithy of Actor's world within StationRange metres
 // horizontally and under 300 cm in height; a later station at the same distance wins.
 FVNStationInReach FindNearestStation(const AActor* Actor);
+// The smithy of World nearest to From in a straight line (the first found on a tie); none without one.
+AVNSmithy* FindSmithyNearest(const UWorld* World, const FVector& From);

@@ -3,7 +3,10 @@
 // the bar's heat on the server and stands where the bar lies: in its smith's hand, in
 // a furnace, on the anvil or at the wheel. The smith component spawns it on the server
 // (the character owns it), makes every change to it there and destroys it when the
-// piece is finished, melted down or the smith goes.
+// piece is finished, melted down or the smith goes. While its own smith works it at the
+// anvil or the wheel with the floating piece on, that smith's machine alone also shows
+// a floating copy of the bar in front of the station's close-up camera, lit only by the
+// smithy's floating lights (lighting channel 1).
 #pragma once
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/VNBarMesh.h"
@@ -14,6 +17,7 @@
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/RandomStream.h"
+#include "Core/Transform.h"
 #include "Core/Vector2D.h"
 
 #include <vector>
@@ -46,10 +50,18 @@ public:
     // Rebuilds the drawn bar from the grid (nothing to draw on a dedicated server).
     void RebuildBarMesh();
     UProceduralMeshComponent* GetMesh() const { return Mesh; }
+    UProceduralMeshComponent* GetFloatMesh() const { return FloatMesh; }
+    // Shown floating on this machine: its own locally controlled smith works it at the
+    // anvil, or at the wheel before the quench, with the floating piece switched on.
+    bool IsFloating() const;
+    // Where the bar is seen: the floating copy while it floats, else the actor.
+    FVector ShownLocation() const;
+    // From the work spot's frame to the floating view's, refreshed every frame while floating.
+    const FTransform& GetFloatFromSpot() const { return FloatFromSpot; }
     // The last build: the drawn solid and the overlay's top face and silhouette.
     const FVNBarMesh& GetBuiltMesh() const { return Built; }
     // A point of the bar's plane (grid metres along and across, cm above the middle plane)
-    // where the drawn bar shows it in the world.
+    // where this machine shows it in the world: on the floating copy while it floats.
     FVector BarPointToWorld(double Along, double Across, double Up) const;
 
     // Replicated
@@ -91,6 +103,12 @@ private:
     void OnRep_GrindLayout();
     void StepHeatAndBurn(float DeltaSeconds, const FVNForgeMaterial& Metal);
     void PlaceAtSpot();
+    // The bar turned Roll degrees onto an edge (none at 0), lifted so that edge rests where its face lay.
+    FTransform RollFrame(float Roll) const;
+    // Shows or hides the floating copy and carries the bar's pose into the floating view.
+    void UpdateFloating();
+    // The station the bar is worked at from its spot: the anvil, or the wheel before the quench.
+    EVNStation FloatingStation() const;
     // Packs the rows; a row that failed keeps trying on later frames.
     void PublishRows();
     // The packed form holds 65.535 mm at most: thicker stock is held to it, and its smith told.
@@ -102,6 +120,8 @@ private:
     TWeakObjectPtr<AVNSmithy> Smithy;
     bool bRowsPending = false;
     UProceduralMeshComponent* Mesh = nullptr;
+    UProceduralMeshComponent* FloatMesh = nullptr;
+    FTransform FloatFromSpot;
     UMaterialInstanceDynamic* Tint = nullptr;
     FVNBarMeshBuilder MeshBuilder;
     FVNBarMesh Built;
