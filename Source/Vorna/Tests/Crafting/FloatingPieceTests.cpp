@@ -10,28 +10,10 @@
 
 namespace
 {
-class FFloatingPieceTest : public FSmithyTest
+class FFloatingPieceTest : public FSmithAtWorkTest
 {
 protected:
-    void SetUp() override
-    {
-        FSmithyTest::SetUp();
-        Player = World->SpawnActor<APlayerController>();
-        Player->Possess(Character);
-        Smithy->bPractice = true;
-    }
-
-    void WorkAt(EVNStation Station)
-    {
-        StandAt(Station);
-        ASSERT_TRUE(Smith->Interact());
-        Step(1);
-        ASSERT_EQ(Smith->WorkingAt, Station) << LastLine();
-    }
-
     bool Floats() const { return Bar()->IsFloating() && Bar()->GetFloatMesh()->IsVisible(); }
-
-    APlayerController* Player = nullptr;
 };
 } // namespace
 

@@ -14,24 +14,13 @@
 
 namespace
 {
-class FSmithInputTest : public FSmithyTest
+class FSmithInputTest : public FSmithAtWorkTest
 {
 protected:
-    void SetUp() override
-    {
-        FSmithyTest::SetUp();
-        Player = World->SpawnActor<APlayerController>();
-        Player->Possess(Character);
-        Smithy->bPractice = true;
-    }
-
-    // Walks to the station, presses E and lets one frame set the view up.
+    // At the station with its view shown.
     void WorkAt(EVNStation Station)
     {
-        StandAt(Station);
-        ASSERT_TRUE(Smith->Interact());
-        Step(1);
-        ASSERT_EQ(Smith->WorkingAt, Station) << LastLine();
+        FSmithAtWorkTest::WorkAt(Station);
         ASSERT_EQ(Smith->ShownStation, Station);
     }
 
@@ -52,8 +41,6 @@ protected:
                   0.0f, nullptr, Smith->Brush);
         return Copy.Thickness;
     }
-
-    APlayerController* Player = nullptr;
 };
 } // namespace
 

@@ -104,3 +104,19 @@ bool FSmithyTest::StrikePlannedBlow()
     EXPECT_TRUE(Smith->StrikeBlow(Cursor, Pose, Plan.Type, Plan.Charge, 1.0f)) << LastLine();
     return true;
 }
+
+void FSmithAtWorkTest::SetUp()
+{
+    FSmithyTest::SetUp();
+    Player = World->SpawnActor<APlayerController>();
+    Player->Possess(Character);
+    Smithy->bPractice = true;
+}
+
+void FSmithAtWorkTest::WorkAt(EVNStation Station)
+{
+    StandAt(Station);
+    ASSERT_TRUE(Smith->Interact());
+    Step(1);
+    ASSERT_EQ(Smith->WorkingAt, Station) << LastLine();
+}

@@ -5,6 +5,8 @@
 #pragma once
 #include "Characters/CharacterTestWorld.h"
 
+#include "Framework/PlayerController.h"
+
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
@@ -41,4 +43,16 @@ protected:
     UVNSmithComponent* Smith = nullptr;
     std::vector<std::string> Lines;
     inline static const std::string NoLine;
+};
+
+// The smith possessed by a player of this machine, in practice mode, who can step up to a station
+// and work there.
+class FSmithAtWorkTest : public FSmithyTest
+{
+protected:
+    void SetUp() override;
+    // Walks to the station, presses E and lets one frame set the view up.
+    void WorkAt(EVNStation Station);
+
+    APlayerController* Player = nullptr;
 };
