@@ -164,7 +164,32 @@ void FUIHost::QueueDeviceEvent(const FInputEvent& Event)
 
 void FUIHost::QueueDeviceText(std::string_view Text)
 {
-    DeviceText.append(Text.substr(0, MaxDeviceTextBytes - std::min(DeviceText.size(), MaxDeviceTextBytes)));
+    const std::string_view Kept = Text.substr(0, MaxDeviceTextBytes - std::min(DeviceTextBytes, MaxDeviceTextBytes));
+    if (Kept.empty())
+    {
+        return;
+    }
+    if (DeviceTexts.empty() || DeviceTexts.back().EventsAhead != DeviceEvents.size())
+    {
+        DeviceTexts.push_back({DeviceEvents.size(), {}});
+    }
+    DeviceTexts.back().Text.append(Kept);
+    DeviceTextBytes += Kept.size();
+}
+
+void FUIHost::ApplyDeviceText(size_t EventsApplied)
+{
+    for (FDeviceText& Typed : DeviceTexts)
+    {
+        Typed.EventsAhead -= std::min(Typed.EventsAhead, EventsApplied);
+    }
+    size_t Due = 0;
+    for (; Due < DeviceTexts.size() && DeviceTexts[Due].EventsAhead == 0; ++Due)
+    {
+        ImGui::GetIO().AddInputCharactersUTF8(DeviceTexts[Due].Text.c_str());
+        DeviceTextBytes -= DeviceTexts[Due].Text.size();
+    }
+    DeviceTexts.erase(DeviceTexts.begin(), DeviceTexts.begin() + static_cast<std::ptrdiff_t>(Due));
 }
 
 void FUIHost::SetDevicePointer(float X, float Y)
@@ -204,11 +229,7 @@ void FUIHost::ApplyDeviceInput()
     {
         IO.MouseDown[Button] = IO.MouseDown[Button] || DeviceButtons[Button];
     }
-    if (!DeviceText.empty())
-    {
-        IO.AddInputCharactersUTF8(DeviceText.c_str());
-        DeviceText.clear();
-    }
+    ApplyDeviceText(Applied);
 }
 
 void FUIHost::BeginFrame(bool bMouse, const std::optional<FUIPointer>& Pointer)

@@ -306,3 +306,52 @@ TEST_F(FUIOnScreenTest, ScriptedClicksFindAWidgetByItsIdOrByItsLabel)
     EXPECT_EQ(Run("UIClickLabel"), "UIClickLabel needs a label.");
     EXPECT_EQ(Buttons->Invites + Buttons->Accepts, 3) << "nothing else was clicked";
 }
+
+namespace
+{
+// One text box, as a menu's address box.
+class SAddressBox : public SCompoundWidget
+{
+public:
+    void Draw(const FWidgetDrawContext&) override
+    {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 100));
+        VNUI::BeginWidgetWindow("Address", nullptr, ImGuiWindowFlags_NoDecoration);
+        VNWidgets::EditableText("text", Address, {});
+        ImGui::End();
+    }
+    FEditableText Address;
+};
+} // namespace
+
+// A script erases a box key by key and types into it in the same tick: each key takes frames of its
+// own, and the typed text must still land after them, not be erased by the keys queued before it.
+TEST_F(FUIOnScreenTest, TextTypedAfterKeysLandsAfterThemHoweverManyFramesTheyTake)
+{
+    auto Box = std::make_shared<SAddressBox>();
+    Box->Address.Set("old:1");
+    Viewport->AddViewportWidgetContent(Box, 0);
+    Player->bUIOnlyInput = true;
+    const auto Frames = [&](int32 Count) {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(World, 0.016f);
+            Viewport->Draw(World, 0.016f);
+        }
+    };
+    const auto Run = [&](const char* Line) {
+        std::string Reply;
+        VNConsole::Execute(Player, World, Line, Reply);
+    };
+    Frames(1);
+    Run("UIClick text");
+    Frames(3);
+    for (const char* Line : {"UIKey End", "UIKey BackSpace", "UIKey BackSpace", "UIKey BackSpace", "UIKey BackSpace",
+                             "UIKey BackSpace", "UIType 10.0.0.7:7777"})
+    {
+        Run(Line);
+    }
+    Frames(30);
+    EXPECT_EQ(Box->Address.Get(), "10.0.0.7:7777");
+}

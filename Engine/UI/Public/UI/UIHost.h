@@ -33,6 +33,8 @@ public:
     // Input of devices other than the window's (virtual ones), applied from the next frame on: keys
     // and mouse buttons change at most once a frame each, so a press and its release make a click.
     void QueueDeviceEvent(const FInputEvent& Event);
+    // Typed text, applied once every device event queued before it has been: text typed after a run of
+    // key taps (erasing a box, then typing into it) lands after them, however slow the frames.
     void QueueDeviceText(std::string_view Text);
     // Where the devices' pointer is, in UI pixels; it stays there.
     void SetDevicePointer(float X, float Y);
@@ -55,11 +57,19 @@ private:
     // When ImGui asks for it, or at shutdown; never the same text twice.
     void SaveLayout(bool bAtShutdown);
     void ApplyDeviceInput();
+    // The texts whose earlier device events have all been applied, this frame's included.
+    void ApplyDeviceText(size_t EventsApplied);
 
     static constexpr size_t MaxDeviceEvents = 256;
     static constexpr size_t MaxDeviceTextBytes = 4096;
+    struct FDeviceText
+    {
+        size_t EventsAhead = 0; // device events queued before this text and not yet applied
+        std::string Text;
+    };
     std::vector<FInputEvent> DeviceEvents;
-    std::string DeviceText;
+    std::vector<FDeviceText> DeviceTexts;
+    size_t DeviceTextBytes = 0;
     std::optional<ImVec2> DevicePointer;
     bool DeviceButtons[ImGuiMouseButton_COUNT] = {};
 
