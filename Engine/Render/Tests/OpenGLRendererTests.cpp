@@ -74,6 +74,17 @@ protected:
         Scene.Meshes.push_back(Item);
     }
 
+    // A grey floor in the dark (no sun) and the view straight down onto it, for the lights' tests.
+    FMinimalViewInfo DarkGreyFloorFromAbove()
+    {
+        Scene.Sun.Intensity = 0.0f;
+        AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+        FMinimalViewInfo Above;
+        Above.Location = FVector(0, 0, 1000);
+        Above.Rotation = FRotator(-90, 0, 0);
+        return Above;
+    }
+
     static int Brightness(const FColor& Color) { return Color.R + Color.G + Color.B; }
 
     // A cloud box of Size cm on each side starting at Corner, hazy throughout (Haze per metre).
@@ -151,12 +162,7 @@ TEST_F(FOpenGLRendererTest, CullsWhatIsOutsideTheView)
 
 TEST_F(FOpenGLRendererTest, PointLightsBrightenWhatIsNearThemOnly)
 {
-    // A grey floor seen from above; the sun set low and weak.
-    Scene.Sun.Intensity = 0.0f;
-    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
-    FMinimalViewInfo Above;
-    Above.Location = FVector(0, 0, 1000);
-    Above.Rotation = FRotator(-90, 0, 0);
+    const FMinimalViewInfo Above = DarkGreyFloorFromAbove();
     const FImage Dark = Draw(Above);
     Scene.PointLights.push_back(FPointLightItem{FVector(0, -600, 100), FLinearColor::White, 2500.0f, 800.0f});
     const FImage Lit = Draw(Above);
@@ -267,12 +273,8 @@ TEST_F(FOpenGLRendererTest, SkinnedMeshesAreDrawnWhereTheirBonesPutThem)
 
 TEST_F(FOpenGLRendererTest, PointLightsLightOnlyWhatSharesALightingChannel)
 {
-    Scene.Sun.Intensity = 0.0f;
-    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
+    const FMinimalViewInfo Above = DarkGreyFloorFromAbove();
     Scene.Meshes.back().LightingChannels = 2;
-    FMinimalViewInfo Above;
-    Above.Location = FVector(0, 0, 1000);
-    Above.Rotation = FRotator(-90, 0, 0);
     const FImage Dark = Draw(Above);
     struct FCase { const char* Why; uint8 LightChannels; bool bLights; };
     for (const FCase Case : {FCase{"channel 0 light, channel 1 floor", 1, false}, FCase{"channel 2 light", 4, false},
@@ -295,11 +297,7 @@ TEST_F(FOpenGLRendererTest, PointLightsLightOnlyWhatSharesALightingChannel)
 // as dark as without it; turned away it lights nothing.
 TEST_F(FOpenGLRendererTest, SpotLightsLightOnlyInsideTheirCone)
 {
-    Scene.Sun.Intensity = 0.0f;
-    AddCube(FVector(0, 0, -50), FLinearColor(0.5f, 0.5f, 0.5f), FVector(40, 40, 1));
-    FMinimalViewInfo Above;
-    Above.Location = FVector(0, 0, 1000);
-    Above.Rotation = FRotator(-90, 0, 0);
+    const FMinimalViewInfo Above = DarkGreyFloorFromAbove();
     const FImage Dark = Draw(Above);
     FPointLightItem Spot{FVector(0, 0, 100), FLinearColor::White, 2500.0f, 1500.0f};
     // 15 to 20 degrees about straight down: a disc of about 55 cm on the floor 150 cm below.
