@@ -147,6 +147,25 @@ TEST(LoopbackTransport, ConnectingWhereNobodyListensEndsInADisconnect)
     EXPECT_EQ(Events[0].Peer, Peer);
 }
 
+namespace
+{
+// A server listening on a free port of 127.0.0.1 and a client whose connect to it has started.
+class FEnetPairTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string Error;
+        ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
+        ASSERT_TRUE(Client.Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
+    }
+
+    FEnetTransport Server;
+    FEnetTransport Client;
+    FNetPeer ToServer = 0;
+};
+} // namespace
+
 TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
 {
     FEnetTransport Server;
@@ -222,14 +241,8 @@ TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
 
 // One end that stops polling for seconds (a map opening, a first shader compile on a software renderer)
 // keeps its connection: ENet must not give up on it before the driver's own connection timeout.
-TEST(EnetTransport, AConnectionOutlivesAnEndThatStallsForEightSeconds)
+TEST_F(FEnetPairTest, AConnectionOutlivesAnEndThatStallsForEightSeconds)
 {
-    FEnetTransport Server;
-    std::string Error;
-    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
-    FEnetTransport Client;
-    FNetPeer ToServer = 0;
-    ASSERT_TRUE(Client.Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
 
     FNetPeer ToClient = 0;
     bool bClientConnected = false;
@@ -318,14 +331,8 @@ TEST(LoopbackTransport, AReliablePacketLostOnOneStreamHoldsUpOnlyThatStreamAndTh
     EXPECT_EQ(Arrived, (std::vector<std::string>{"2 on 2", "4 on 0", "1 on 1", "3 on 1", "goodbye"}));
 }
 
-TEST(EnetTransport, EveryReliableStreamKeepsItsOwnOrderOverUdp)
+TEST_F(FEnetPairTest, EveryReliableStreamKeepsItsOwnOrderOverUdp)
 {
-    FEnetTransport Server;
-    std::string Error;
-    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
-    FEnetTransport Client;
-    FNetPeer ToServer = 0;
-    ASSERT_TRUE(Client.Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
     constexpr uint32 PerStream = 20;
     std::vector<std::vector<uint32>> Received(NetReliableStreams);
     std::vector<uint32> Unreliable;
