@@ -40,7 +40,7 @@ export ADMIN_PASSWORD="staff only" PLAYER_SERVICE_TOKEN="e2e-service-token" VORN
 status="$dir/status.json"
 services_log="$dir/services.log"
 
-corridor_project -e 's/^(bWaves|bWallTouch|bClouds)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=20/' \
+corridor_project -e 's/^(bWaves|bWallTouch|bClouds)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=120/' \
   -e 's/^MaxPerTrip=.*/MaxPerTrip=2/' -e 's/,Health=[0-9.]+,Damage=[0-9.]+,/,Health=1,Damage=1,/' \
   -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/'
 
