@@ -8,9 +8,10 @@
 // A server frame's time is the thread's CPU time (p50 and p99 beside the
 // mean), and the frame is broken down by share (movement, creatures, hazards,
 // travel, replication, the rest) from the engine's frame stats, in wall-clock
-// microseconds per frame. Nothing here connects: bytes per player are
-// measured by NetFullServerBench.
+// microseconds per frame. Nothing here connects: FullLoadServerBench runs
+// the same frame with 64 connected players, replication and hazards in it.
 #include "BoxFieldScene.h"
+#include "FrameShares.h"
 #include "ThreadClock.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
@@ -21,7 +22,6 @@
 #include "Object/DeveloperSettings.h"
 
 #include "Core/ConfigFile.h"
-#include "Core/FrameStats.h"
 #include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
@@ -113,37 +113,6 @@ void WalkPlayers(const std::vector<AVNCharacter*>& Players, int64 Frame)
     }
 }
 
-double PercentileOf(std::vector<double> Values, size_t Percent)
-{
-    if (Values.empty())
-    {
-        return 0.0;
-    }
-    std::sort(Values.begin(), Values.end());
-    return Values[std::min(Values.size() - 1, Values.size() * Percent / 100)];
-}
-
-// Each share's wall-clock microseconds per frame, by name, and what no share holds.
-void ReportShares(benchmark::State& State, const FFrameStatsRecording& Recording, double Frames, double MeanWallMicros)
-{
-    std::vector<std::string> Names;
-    for (const FFrameStat* Stat : FFrameStat::All())
-    {
-        if (std::find(Names.begin(), Names.end(), Stat->GetName()) == Names.end())
-        {
-            Names.emplace_back(Stat->GetName());
-        }
-    }
-    double Shared = 0.0;
-    for (const std::string& Name : Names)
-    {
-        const double Micros = Recording.Seconds(Name) * 1e6 / Frames;
-        State.counters[Name + "_us"] = Micros;
-        Shared += Micros;
-    }
-    State.counters["Other_us"] = MeanWallMicros - Shared;
-}
-
 void ServerFrame(benchmark::State& State, bool bWithCreatures)
 {
     LoadShippedSettings();
@@ -160,8 +129,7 @@ void ServerFrame(benchmark::State& State, bool bWithCreatures)
         WalkPlayers(Players, Frame);
         World->Tick(FrameTime);
     }
-    std::vector<double> CpuMicros;
-    std::vector<double> WallMicros;
+    FFrameTimes Times;
     FFrameStatsRecording Recording;
     for (auto _ : State)
     {
@@ -170,21 +138,11 @@ void ServerFrame(benchmark::State& State, bool bWithCreatures)
         WalkPlayers(Players, Frame++);
         World->Tick(FrameTime);
         const double Cpu = ThreadSeconds() - CpuStart;
-        WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
-        CpuMicros.push_back(Cpu * 1e6);
+        Times.WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
+        Times.CpuMicros.push_back(Cpu * 1e6);
         State.SetIterationTime(Cpu);
     }
-    const double Frames = static_cast<double>(std::max<size_t>(WallMicros.size(), 1));
-    double WallSum = 0.0;
-    for (const double Micros : WallMicros)
-    {
-        WallSum += Micros;
-    }
-    State.counters["p50_cpu_us"] = PercentileOf(CpuMicros, 50);
-    State.counters["p99_cpu_us"] = PercentileOf(CpuMicros, 99);
-    State.counters["p50_wall_us"] = PercentileOf(WallMicros, 50);
-    State.counters["p99_wall_us"] = PercentileOf(WallMicros, 99);
-    ReportShares(State, Recording, Frames, WallSum / Frames);
+    Times.Report(State, [&Recording](const std::string& Name) { return Recording.Seconds(Name); });
     const int32 Attacking = static_cast<int32>(std::count_if(World->GetActors().begin(), World->GetActors().end(), [](AActor* Actor) {
         const auto* Creature = Cast<AVNCreature>(Actor);
         return Creature && Creature->State != EVNCreatureState::Chasing;

@@ -11,6 +11,8 @@
 
 #include "World/World.h"
 
+#include "Core/FrameStats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,9 @@ void SetControlRotation(ACharacter& Character, const FRotator& Rotation)
         Controller->SetControlRotation(Rotation.GetNormalized());
     }
 }
+
+// A client's moves are movement work, though the net driver's tick delivers them.
+const FFrameStat ServerMoveStat("Movement");
 
 double WorldTime(const UCharacterMovementComponent& Movement)
 {
@@ -202,6 +207,7 @@ EServerMoveVerdict UCharacterMovementComponent::ServerPerformMove(const FCharact
 
 void UCharacterMovementComponent::ServerMovePacked(const TArray<FCharacterNetworkMove>& Moves, float ClientAnsweredTimeStamp)
 {
+    const FScopedFrameStat Scope(ServerMoveStat);
     if (!HasValidData() || !CharacterOwner->HasAuthority() || Moves.size() > static_cast<size_t>(VNNetworkMoves::MaxMovesPerPacket))
     {
         return;

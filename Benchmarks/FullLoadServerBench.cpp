@@ -1,0 +1,277 @@
+// The dedicated server at full load, in one process: 64 players joined over the
+// in-process loopback (each client walks its own pawn in small circles and sends
+// its moves as a real client does), 16 trips' corridors side by side, each a
+// pathway with blades, spinning bars, rift bars and pressure gates ticking, four
+// players in each and 300 creatures of the six kinds chasing them. No travel
+// subsystem places the corridors, but they lie as far apart as its lanes do, so
+// each player receives its own corridor only, as on a trip. Blades leave creatures unhurt here, so
+// all 300 stay alive through the run.
+// A frame is the server's world tick and its net driver's (taking the moves in,
+// replicating out), timed as the thread's CPU (p50/p99 beside the mean), with
+// the frame stats' shares in wall-clock microseconds per frame, and the bytes a
+// second per player the loopback carried in (to the server) and out.
+#include "CorridorBenchSettings.h"
+#include "FrameShares.h"
+#include "TestTempDir.h"
+#include "ThreadClock.h"
+
+#include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Creatures/VNCreature.h"
+#include "Vorna/Game/VNGameMode.h"
+#include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNOnlineSettings.h"
+#include "Vorna/Travel/VNPathway.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
+
+#include "Framework/NetTestHarness.h"
+#include "Framework/PlayerController.h"
+
+#include "Net/NetDriver.h"
+
+#include "World/World.h"
+
+#include "Object/DeveloperSettings.h"
+
+#include "Core/ConfigFile.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr int32 Corridors = 16;
+constexpr int32 PlayersPerCorridor = 4;
+constexpr int32 PlayerCount = Corridors * PlayersPerCorridor;
+constexpr int32 CreatureCount = 300;
+constexpr float CorridorLength = 10000.0f;
+
+void LoadSettings()
+{
+    FConfigFile Ini;
+    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
+    {
+        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
+    }
+    UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
+    Online->bAccountsOnServer = false;
+    Online->bSavePlayers = false;
+    GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
+    GetMutableDefault<UVNCreatureSettings>()->BladeDamageToCreatures = 0.0f;
+    // Hazards that keep everyone on the floor: no crumbling tiles or collapse waves to fall through.
+    UVNGenerationSettings* Generation = PinCorridorBenchSettings();
+    FVNCorridorRecipe Hazards;
+    Hazards.Name = "hazards";
+    Hazards.Modules = {{EVNModule::Flat, 1.0f}, {EVNModule::SwingingBlades, 2.0f}, {EVNModule::SpinningBar, 2.0f},
+        {EVNModule::PressurePlates, 1.0f}, {EVNModule::LowRift, 2.0f}};
+    Generation->Recipes = {Hazards};
+    Generation->bCollapseWave = false;
+}
+
+FVector CorridorOrigin(int32 Corridor)
+{
+    return FVector(0.0, (Corridor - Corridors / 2) * UVNTravelSubsystem::LaneSpacing, 0.0);
+}
+
+// A point of the corridor Along cm in and Across cm off its middle, Up cm over its floor.
+FVector OnFloor(const AVNPathway& Pathway, int32 Corridor, double Along, double Across, double Up)
+{
+    float Floor = 0.0f;
+    Pathway.FloorAt(static_cast<float>(Along), Floor);
+    return CorridorOrigin(Corridor) + FVector(Along, Across, Floor + Up);
+}
+
+struct FFullLoadServer
+{
+    std::unique_ptr<FNetTestHarness> Harness;
+    std::vector<AVNPathway*> Pathways;
+    std::vector<ACharacter*> ClientPawns;
+    int32 ServerPort = 0;
+    int64 Frame = 0;
+    uint64 BytesIn = 0;
+    uint64 BytesOut = 0;
+
+    FFullLoadServer()
+    {
+        FLog::SetConsoleOutput(false);
+        static const FTestTempDir SavedFolder;
+        FPaths::Initialize(std::nullopt, SavedFolder.Get());
+        LoadSettings();
+        FNetTestHarnessOptions Options;
+        Options.FixedDeltaSeconds = FrameTime;
+        Options.Map = "MainMenu";
+        Options.GameModeClass = AVNGameMode::StaticClass();
+        Harness = std::make_unique<FNetTestHarness>(Options);
+        ServerPort = Harness->ServerDriver() ? Harness->ServerDriver()->GetListenPort() : 0;
+        BuildCorridors();
+        for (int32 Index = 0; Index < PlayerCount; ++Index)
+        {
+            Harness->AddClient("?Name=Bench" + std::to_string(Index));
+        }
+        Harness->StepUntilJoined(1200);
+        const std::vector<AVNCharacter*> Players = PlacePlayers();
+        SpawnCreatures(Players);
+        Harness->Network().Tap = [this](int32 From, int32 To, ENetLane, std::span<const uint8> Data) {
+            BytesOut += From == ServerPort ? Data.size() : 0;
+            BytesIn += To == ServerPort ? Data.size() : 0;
+        };
+    }
+    ~FFullLoadServer() { Harness->Network().Tap = nullptr; }
+
+    void BuildCorridors()
+    {
+        UWorld* World = Harness->ServerWorld();
+        for (int32 Corridor = 0; Corridor < Corridors; ++Corridor)
+        {
+            AVNPathway* Pathway = World->SpawnActor<AVNPathway>(FTransform(CorridorOrigin(Corridor)));
+            FVNCorridorRequest Request;
+            Request.Seed = 4242 + Corridor;
+            Request.TripDistance = 3000.0f;
+            Pathway->BuildCorridor(CorridorLength, PlayersPerCorridor, Request);
+            Pathways.push_back(Pathway);
+        }
+    }
+
+    // The game mode spawned every pawn at the map's start; each goes to its corridor.
+    std::vector<AVNCharacter*> PlacePlayers()
+    {
+        std::vector<AVNCharacter*> Players;
+        for (int32 Index = 0; Index < Harness->NumClients(); ++Index)
+        {
+            APlayerController* Controller = Harness->ServerControllerOf(Index);
+            auto* Player = Controller ? Cast<AVNCharacter>(Controller->GetPawn()) : nullptr;
+            APlayerController* Own = Harness->ClientController(Index);
+            auto* Pawn = Own ? Cast<ACharacter>(Own->GetPawn()) : nullptr;
+            if (!Player || !Pawn)
+            {
+                continue;
+            }
+            const int32 Corridor = Index / PlayersPerCorridor;
+            const double Along = 2000.0 + (Index % PlayersPerCorridor) * 1000.0;
+            Player->TeleportTo(OnFloor(*Pathways[Corridor], Corridor, Along, 0.0, 95.0), Player->GetActorRotation());
+            Player->HealthComp->SetMax(1.0e9f);
+            Players.push_back(Player);
+            ClientPawns.push_back(Pawn);
+        }
+        return Players;
+    }
+
+    void SpawnCreatures(const std::vector<AVNCharacter*>& Players)
+    {
+        UWorld* World = Harness->ServerWorld();
+        const int32 Kinds = static_cast<int32>(GetDefault<UVNCreatureSettings>()->Kinds.size());
+        for (int32 Index = 0; Index < CreatureCount && !Players.empty(); ++Index)
+        {
+            const int32 Corridor = Index % Corridors;
+            const double Along = 500.0 + (Index / Corridors) * 380.0;
+            const double Across = ((Index * 7) % 9 - 4) * 120.0;
+            const FTransform Where(OnFloor(*Pathways[Corridor], Corridor, Along, Across, 200.0));
+            FActorSpawnParameters Params;
+            Params.bDeferConstruction = true;
+            Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+            AVNCreature* Creature = World->SpawnActor<AVNCreature>(Where, Params);
+            Creature->SetKind(Index % Kinds);
+            World->FinishSpawning(Creature, Where);
+            const size_t Target = static_cast<size_t>(Corridor * PlayersPerCorridor + Index % PlayersPerCorridor);
+            Creature->SetTarget(Players[Target % Players.size()]);
+        }
+    }
+
+    // Each client's own pawn walks its circle; the server only sees the moves.
+    void WalkPlayers()
+    {
+        const double Angle = static_cast<double>(Frame) * FrameTime * 0.8;
+        for (size_t Index = 0; Index < ClientPawns.size(); ++Index)
+        {
+            ClientPawns[Index]->AddMovementInput(FVector(-std::sin(Angle + Index), std::cos(Angle + Index), 0.0), 0.5f);
+        }
+    }
+
+    // One frame of every machine; only the server's part is timed and its shares recorded.
+    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr)
+    {
+        ++Frame;
+        WalkPlayers();
+        Harness->Network().Advance(FrameTime);
+        {
+            const FFrameStatsRecording Recording;
+            const auto WallStart = std::chrono::steady_clock::now();
+            const double CpuStart = ThreadSeconds();
+            Harness->ServerWorld()->Tick(FrameTime);
+            Harness->ServerDriver()->Tick(FrameTime);
+            const double Cpu = ThreadSeconds() - CpuStart;
+            if (Times && Shares)
+            {
+                Times->WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
+                Times->CpuMicros.push_back(Cpu * 1e6);
+                Shares->Add(Recording);
+            }
+        }
+        for (int32 Index = 0; Index < Harness->NumClients(); ++Index)
+        {
+            Harness->ClientWorld(Index)->Tick(FrameTime);
+            Harness->ClientDriver(Index)->Tick(FrameTime);
+        }
+    }
+
+    double FarthestClientFromServer() const
+    {
+        double Farthest = 0.0;
+        for (int32 Index = 0; Index < Harness->NumClients() && Index < static_cast<int32>(ClientPawns.size()); ++Index)
+        {
+            const APlayerController* Controller = Harness->ServerControllerOf(Index);
+            const APawn* Server = Controller ? Controller->GetPawn() : nullptr;
+            if (Server)
+            {
+                Farthest = std::max(Farthest, (Server->GetActorLocation() - ClientPawns[Index]->GetActorLocation()).Size());
+            }
+        }
+        return Farthest;
+    }
+};
+
+void FullLoadServerFrame(benchmark::State& State)
+{
+    FFullLoadServer Scene;
+    // Past the joins' first corrections and the creatures' first rush.
+    for (int32 Warm = 0; Warm < 300; ++Warm)
+    {
+        Scene.Step();
+    }
+    Scene.BytesIn = 0;
+    Scene.BytesOut = 0;
+    FFrameTimes Times;
+    FShareTotals Shares;
+    for (auto _ : State)
+    {
+        Scene.Step(&Times, &Shares);
+        State.SetIterationTime(Times.CpuMicros.back() * 1e-6);
+    }
+    Times.Report(State, [&Shares](const std::string& Name) { return Shares.Of(Name); });
+    const double Seconds = Times.Frames() * FrameTime;
+    const double Players = static_cast<double>(Scene.ClientPawns.size());
+    State.counters["players"] = Players;
+    State.counters["in_bytes_per_s_per_player"] = static_cast<double>(Scene.BytesIn) / Seconds / std::max(Players, 1.0);
+    State.counters["out_bytes_per_s_per_player"] = static_cast<double>(Scene.BytesOut) / Seconds / std::max(Players, 1.0);
+    State.counters["client_off_server_cm"] = Scene.FarthestClientFromServer();
+    UWorld* World = Scene.Harness->ServerWorld();
+    State.counters["creatures"] = static_cast<double>(World->GetActorsOfClass<AVNCreature>().size());
+    State.counters["blades"] = 0.0;
+    for (const AVNPathway* Pathway : Scene.Pathways)
+    {
+        State.counters["blades"] += static_cast<double>(Pathway->BladeMeshes.size() + Pathway->SpinMeshes.size() + Pathway->RiftBars.size());
+    }
+}
+} // namespace
+
+// The time shown is the server's thread CPU time per frame.
+BENCHMARK(FullLoadServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
