@@ -38,17 +38,25 @@ void UBulletCollisionScene::Deinitialize()
 
 void UBulletCollisionScene::AddPrimitive(UPrimitiveComponent* Primitive)
 {
-    Collision->Add(Primitive);
+    SetSceneEntry(Primitive, Collision->Add(Primitive));
 }
 
 void UBulletCollisionScene::RemovePrimitive(UPrimitiveComponent* Primitive)
 {
     Collision->Remove(Primitive);
+    SetSceneEntry(Primitive, nullptr);
 }
 
 void UBulletCollisionScene::MarkPrimitiveDirty(UPrimitiveComponent* Primitive)
 {
-    Collision->MarkDirty(Primitive);
+    if (auto* Proxy = static_cast<FCollisionProxy*>(GetSceneEntry(Primitive)))
+    {
+        Collision->MarkDirty(*Proxy);
+    }
+    else
+    {
+        Collision->MarkDirty(Primitive);
+    }
 }
 
 bool UBulletCollisionScene::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const

@@ -141,7 +141,7 @@ FCollisionWorld::~FCollisionWorld()
     }
 }
 
-void FCollisionWorld::Add(UPrimitiveComponent* Primitive)
+FCollisionProxy* FCollisionWorld::Add(UPrimitiveComponent* Primitive)
 {
     auto& Slot = Proxies[Primitive];
     if (!Slot)
@@ -152,7 +152,8 @@ void FCollisionWorld::Add(UPrimitiveComponent* Primitive)
         Slot->Order = NextOrder++;
         Slot->Object.setUserPointer(Slot.get());
     }
-    MarkDirty(Primitive);
+    MarkDirty(*Slot);
+    return Slot.get();
 }
 
 void FCollisionWorld::Remove(UPrimitiveComponent* Primitive)
@@ -171,10 +172,18 @@ void FCollisionWorld::Remove(UPrimitiveComponent* Primitive)
 void FCollisionWorld::MarkDirty(UPrimitiveComponent* Primitive)
 {
     auto Found = Proxies.find(Primitive);
-    if (Found != Proxies.end() && !Found->second->bDirty)
+    if (Found != Proxies.end())
     {
-        Found->second->bDirty = true;
-        DirtyProxies.push_back(Found->second.get());
+        MarkDirty(*Found->second);
+    }
+}
+
+void FCollisionWorld::MarkDirty(FCollisionProxy& Proxy)
+{
+    if (!Proxy.bDirty)
+    {
+        Proxy.bDirty = true;
+        DirtyProxies.push_back(&Proxy);
     }
 }
 

@@ -61,9 +61,11 @@ public:
     FCollisionWorld(const FCollisionWorld&) = delete;
     FCollisionWorld& operator=(const FCollisionWorld&) = delete;
 
-    void Add(UPrimitiveComponent* Primitive);
+    // The primitive's proxy, made on its first add; it lives until Remove.
+    FCollisionProxy* Add(UPrimitiveComponent* Primitive);
     void Remove(UPrimitiveComponent* Primitive);
     void MarkDirty(UPrimitiveComponent* Primitive);
+    void MarkDirty(FCollisionProxy& Proxy);
     std::vector<UPrimitiveComponent*> GetPrimitives() const;
 
     bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits);

@@ -49,6 +49,17 @@ UCollisionScene* UCollisionScene::Get(const UWorld* World)
 void UCollisionScene::ForgetScene(UPrimitiveComponent* Primitive)
 {
     Primitive->CollisionScene = nullptr;
+    Primitive->CollisionSceneEntry = nullptr;
+}
+
+void UCollisionScene::SetSceneEntry(UPrimitiveComponent* Primitive, void* Entry)
+{
+    Primitive->CollisionSceneEntry = Entry;
+}
+
+void* UCollisionScene::GetSceneEntry(const UPrimitiveComponent* Primitive)
+{
+    return Primitive->CollisionSceneEntry;
 }
 
 bool UCollisionScene::SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const

@@ -120,14 +120,14 @@ void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, co
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {
     RelativeLocation = Transform.GetLocation();
-    RelativeRotation = Transform.Rotator();
+    RelativeRotation = RotationMemo.RotatorOf(Transform.GetRotation());
     RelativeScale3D = Transform.GetScale3D();
     MarkTransformDirty();
 }
 
 FTransform USceneComponent::GetRelativeTransform() const
 {
-    return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D);
+    return FTransform(RotationMemo.QuatOf(RelativeRotation), RelativeLocation, RelativeScale3D);
 }
 
 void USceneComponent::SetUsingAbsoluteRotation(bool bInAbsoluteRotation)
@@ -149,7 +149,7 @@ void USceneComponent::SetWorldTransform(const FTransform& Transform)
     const FVector ParentScale = Parent.GetScale3D();
     const FVector Reciprocal = FTransform::GetSafeScaleReciprocal(ParentScale);
     RelativeLocation = Parent.InverseTransformPosition(Transform.GetLocation());
-    RelativeRotation = RelativeQuat.Rotator();
+    RelativeRotation = RotationMemo.RotatorOf(RelativeQuat);
     RelativeScale3D = Transform.GetScale3D() * Reciprocal;
     MarkTransformDirty();
 }

@@ -114,6 +114,9 @@ public:
 protected:
     // For a scene that goes before its primitives: they stop calling it.
     static void ForgetScene(UPrimitiveComponent* Primitive);
+    // The scene's record of a primitive it holds (null before AddPrimitive and after RemovePrimitive).
+    static void SetSceneEntry(UPrimitiveComponent* Primitive, void* Entry);
+    static void* GetSceneEntry(const UPrimitiveComponent* Primitive);
 
 private:
     bool SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const;

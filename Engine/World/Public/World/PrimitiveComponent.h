@@ -119,4 +119,6 @@ private:
     void LeaveCollisionScene();
 
     UCollisionScene* CollisionScene = nullptr;
+    // The scene's own record of this primitive, so that a move finds it without a lookup.
+    void* CollisionSceneEntry = nullptr;
 };

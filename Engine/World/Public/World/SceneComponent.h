@@ -7,6 +7,7 @@
 #pragma once
 #include "World/ActorComponent.h"
 
+#include "Core/RotationMemo.h"
 #include "Core/Rotator.h"
 #include "Core/Transform.h"
 #include "Core/Vector.h"
@@ -51,7 +52,7 @@ public:
 
     const FTransform& GetComponentTransform() const;
     FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
-    FRotator GetComponentRotation() const { return GetComponentTransform().Rotator(); }
+    FRotator GetComponentRotation() const { return RotationMemo.RotatorOf(GetComponentTransform().GetRotation()); }
     FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }
     FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
     FVector GetForwardVector() const;
@@ -94,4 +95,5 @@ private:
     bool bReportsMovesToRegistry = false;
     mutable bool bTransformDirty = true;
     mutable FTransform CachedWorldTransform;
+    FRotationMemo RotationMemo;
 };

@@ -76,7 +76,8 @@ bool AVNCreature::TryHop(const FVector& Direction)
     const double Bottom = GetActorLocation().Z - Capsule->GetScaledCapsuleHalfHeight();
     FVector Probe = GetActorLocation() + Direction * (Capsule->GetScaledCapsuleRadius() + HopProbeAhead);
     Probe.Z = Bottom;
-    FCollisionQueryParams Params(FName("VNCreatureHop"), false, this);
+    static const FName HopTag("VNCreatureHop");
+    FCollisionQueryParams Params(HopTag, false, this);
     FHitResult Hit;
     const bool bFloor = Scene->LineTraceSingleByChannel(Hit, Probe + FVector(0.0, 0.0, HopProbeAbove),
                                                         Probe - FVector(0.0, 0.0, HopProbeBelow), ECollisionChannel::WorldStatic, Params);
