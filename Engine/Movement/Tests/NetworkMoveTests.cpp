@@ -3,10 +3,15 @@
 // rules), and the owning client's handling of acknowledgements and corrections.
 #include "MovementTestWorld.h"
 
+#include "Core/FrameStats.h"
+
 #include <limits>
 
 namespace
 {
+// Stands for the net driver's share, which delivers the moves.
+const FFrameStat DeliveryStat("NetworkMoveTestsDelivery");
+
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
@@ -95,6 +100,28 @@ TEST_F(FMovementTest, ThePacketListIsBoundedAndTheBudgetFillsOnlyUpToItsCap)
     TooMany.pop_back();
     Movement->ServerMovePacked(TooMany, 0.0f);
     EXPECT_EQ(ServerData->MovesPerformed, VNNetworkMoves::MaxMovesPerPacket);
+}
+
+// A full server's frame is broken down by share: the moves a client sent are movement work,
+// not the work of the net driver's tick that hands them over.
+TEST_F(FMovementTest, PerformingAClientsMovesCountsAsMovementInTheFrameStats)
+{
+    ATestCharacter* Server = SpawnCharacter(FVector(0.0, 0.0, 0.0));
+    UCharacterMovementComponent* Movement = Server->GetCharacterMovement();
+    Movement->SetComponentTickEnabled(false);
+    Movement->GetPredictionData_Server()->TimeBudget = 1.0f;
+    std::vector<FCharacterNetworkMove> Moves;
+    for (int32 Index = 1; Index <= VNNetworkMoves::MaxMovesPerPacket; ++Index)
+    {
+        Moves.push_back(Forward(Index / 60.0f));
+    }
+    FFrameStatsRecording Recording;
+    {
+        const FScopedFrameStat Delivery(DeliveryStat);
+        Movement->ServerMovePacked(Moves, 0.0f);
+    }
+    ASSERT_EQ(Movement->GetPredictionData_Server()->MovesPerformed, VNNetworkMoves::MaxMovesPerPacket);
+    EXPECT_GT(Recording.Seconds(std::string("Movement")), 0.0);
 }
 
 class FClientAnswerTest : public FMovementTest
