@@ -161,13 +161,13 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
     {
         return;
     }
-    if (Payload.Num() + 16 > VNNetLimits::MaxPacketBytes)
-    {
-        VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
-        return;
-    }
     if (Channel == ENetLane::Unreliable)
     {
+        if (Payload.Num() + 16 > VNNetLimits::MaxPacketBytes)
+        {
+            VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
+            return;
+        }
         FNetWriter& Packet = Internals.UnreliablePacket;
         if (Packet.Num() > 0 && Packet.Num() + Payload.Num() + 11 > VNNetProtocol::UnreliablePacketTarget)
         {
@@ -176,9 +176,27 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
         VNNetProtocol::AppendMessage(Packet, Type, Payload.GetData());
         return;
     }
+    if (FNetWriter* Packet = StartReliableMessage(Connection, Type, Stream, Payload.Num()))
+    {
+        Packet->WriteBytes(Payload.GetData().data(), Payload.Num());
+    }
+}
+
+FNetWriter* StartReliableMessage(UNetConnection& Connection, ENetMessage Type, uint8 Stream, size_t PayloadBytes)
+{
+    FConnectionInternals& Internals = In(Connection);
+    if (Internals.State == ENetConnectionState::Closed || !Internals.Driver)
+    {
+        return nullptr;
+    }
+    if (PayloadBytes + 16 > VNNetLimits::MaxPacketBytes)
+    {
+        VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), PayloadBytes);
+        return nullptr;
+    }
     Stream = Stream < NetReliableStreams ? Stream : 0;
     FReliablePacket& Packet = Internals.ReliablePackets[Stream];
-    if (Packet.Data.Num() > 0 && Packet.Data.Num() + Payload.Num() + 21 > VNNetProtocol::ReliablePacketTarget)
+    if (Packet.Data.Num() > 0 && Packet.Data.Num() + PayloadBytes + 21 > VNNetProtocol::ReliablePacketTarget)
     {
         SendReliable(*Internals.Driver, Connection, Stream);
     }
@@ -187,8 +205,19 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
         Internals.UsedStreams |= uint64(1) << Stream;
     }
     const uint64 Sequence = ++Internals.ReliableSequence;
-    VNNetProtocol::AppendSequencedMessage(Packet.Data, Sequence - Packet.LastSequence, Type, Payload.GetData());
+    VNNetProtocol::AppendSequencedHeader(Packet.Data, Sequence - Packet.LastSequence, Type, PayloadBytes);
     Packet.LastSequence = Sequence;
+    return &Packet.Data;
+}
+
+void QueueActorMessage(UNetConnection& Connection, ENetMessage Type, FNetId Id, std::span<const uint8> Body)
+{
+    if (FNetWriter* Packet = StartReliableMessage(Connection, Type, VNNetProtocol::StreamOfActor(Id),
+                                                  FNetWriter::VarUIntBytes(Id) + Body.size()))
+    {
+        Packet->WriteVarUInt(Id);
+        Packet->WriteBytes(Body.data(), Body.size());
+    }
 }
 
 void QueueClose(UNetConnection& Connection, const std::string& Reason)

@@ -302,6 +302,8 @@ struct FNetDriverState
     FNetRelevancyGrid RelevancyGrid;
     // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
     FActorSnapshot ScratchSnapshot;
+    // Room for the owner reference a snapshot writes.
+    FNetWriter ScratchWriter;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned
@@ -373,6 +375,12 @@ bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetPr
 // Messages out; Stream picks the reliable stream (an actor's: VNNetProtocol::StreamOfActor).
 void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload,
            uint8 Stream = 0);
+// A reliable message's sequence step, type and length, in Stream's packet (sent first when it is
+// full); its PayloadBytes follow in the writer returned. Null when nothing may be sent.
+FNetWriter* StartReliableMessage(UNetConnection& Connection, ENetMessage Type, uint8 Stream, size_t PayloadBytes);
+// An actor's id then Body on the actor's stream, written straight into the packet (every update
+// of every connection goes this way).
+void QueueActorMessage(UNetConnection& Connection, ENetMessage Type, FNetId Id, std::span<const uint8> Body);
 // The close, after ending every stream this side used, so the peer takes all sent before it.
 void QueueClose(UNetConnection& Connection, const std::string& Reason);
 // Bytes queued in this frame's packets.
@@ -394,6 +402,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 
 // Server side (NetServerReplication.cpp).
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
+// The same, giving the actor's entry (made with a new id and slot the first time it is seen).
+FServerActor& EnsureServerActor(FNetDriverState& State, AActor* Actor);
 // Whether the actor with this id is open on Connection.
 bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id);
 void ReplicateActors(UNetDriver& Driver);

@@ -52,7 +52,8 @@ void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotati
 void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapshot)
 {
     FNetReferenceMap References(Driver);
-    FNetWriter Owner;
+    FNetWriter& Owner = Driver.State().ScratchWriter;
+    Owner.Reset();
     References.WriteReference(Owner, Actor.GetOwner());
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
     Snapshot.TopOwner = Actor.GetTopOwner();
@@ -442,11 +443,8 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
 
 void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestroyed)
 {
-    FNetWriter Payload;
-    Payload.WriteVarUInt(Id);
-    Payload.WriteByte(bDestroyed ? 1 : 0);
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload,
-                       VNNetProtocol::StreamOfActor(Id));
+    const uint8 Destroyed = bDestroyed ? 1 : 0;
+    VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorClose, Id, std::span(&Destroyed, 1));
     Connection.Internals().Channels.Remove(Slot, Id);
 }
 
@@ -579,9 +577,9 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const std::vector<
 }
 // Relevancy with what the pass works out once: whether the connection owns the actor, its own
 // actor and where it looks from.
-bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const FVector& View)
+bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
 {
-    if (&Actor == Owning)
+    if (Actor.Actor == Owning)
     {
         return true;
     }
@@ -593,7 +591,7 @@ bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const 
     {
         return true;
     }
-    return FVector::DistSquared(Actor.GetActorLocation(), View) <= Actor.NetCullDistanceSquared;
+    return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
 // An opening or an update one connection is due this pass, written (shared) but not yet sent.
@@ -614,7 +612,8 @@ struct FPassActors
     static constexpr uint32 NoIndex = ~0u;
     std::vector<std::pair<AActor*, FNetId>> Actors;
     std::vector<FServerActor*> Entries;
-    std::vector<const AActor*> TopOwners;
+    // Owners, place and reach of each, as every connection's relevancy test reads them.
+    std::vector<FNetRelevancyFacts> Facts;
     std::vector<bool> Due;
     // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
     std::vector<uint32> IndexOfSlot;
@@ -673,7 +672,7 @@ void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& V
         {
             Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
         }
-        const bool bOwned = Owning && Pass.TopOwners[Send.Index] == Owning;
+        const bool bOwned = Owning && Pass.Facts[Send.Index].TopOwner == Owning;
         Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
     }
     std::stable_sort(Pending.begin(), Pending.end(),
@@ -698,11 +697,9 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     if (!Send.Delta->Body.empty())
     {
         Channel->LastSentTime = Now;
-        FNetWriter Payload;
-        Payload.WriteVarUInt(Id);
-        Payload.WriteBytes(Send.Delta->Body.data(), Send.Delta->Body.size());
-        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload,
-                       VNNetProtocol::StreamOfActor(Id));
+        const std::string& Body = Send.Delta->Body;
+        VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorUpdate, Id,
+                                       std::span(reinterpret_cast<const uint8*>(Body.data()), Body.size()));
     }
 }
 
@@ -774,8 +771,8 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = *Pass.Entries[Index];
         FActorChannel* Channel = Channels.Find(Entry.Slot, Id);
-        const bool bOwned = Owning && Pass.TopOwners[Index] == Owning;
-        const bool bRelevant = IsRelevantTo(*Actor, bOwned, Owning, View);
+        const bool bOwned = Owning && Pass.Facts[Index].TopOwner == Owning;
+        const bool bRelevant = IsRelevantTo(Pass.Facts[Index], bOwned, Owning, View);
         if (!Channel)
         {
             if (bRelevant)
@@ -832,7 +829,8 @@ namespace VNNetDriver
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
     const AActor* Owning = Connection.GetOwningActor();
-    return IsRelevantTo(Actor, Owning && Actor.GetTopOwner() == Owning, Owning, Connection.GetViewLocation());
+    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
+    return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
 }
 
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
@@ -843,13 +841,18 @@ bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
 
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
 {
+    return EnsureServerActor(State, Actor).Id;
+}
+
+FServerActor& EnsureServerActor(FNetDriverState& State, AActor* Actor)
+{
     const auto Found = State.IdByObject.find(Actor->GetUniqueID());
     if (Found != State.IdByObject.end())
     {
         const auto Known = State.Actors.find(Found->second);
         if (Known != State.Actors.end() && Known->second.Actor.Get() == Actor)
         {
-            return Found->second;
+            return Known->second;
         }
     }
     const FNetId Id = State.NextId++;
@@ -869,7 +872,7 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
         State.FreeSlots.pop_back();
     }
     State.IdByObject[Actor->GetUniqueID()] = Id;
-    return Id;
+    return Entry;
 }
 
 bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id)
@@ -951,31 +954,31 @@ void ReplicateActors(UNetDriver& Driver)
     }
     CloseDestroyedActors(Driver);
 
+    // The entries stay where they are while others are added (the map keeps its nodes).
     FPassActors Pass;
     for (AActor* Actor : World->GetActors())
     {
         if (CanReplicate(*Actor))
         {
-            Pass.Actors.emplace_back(Actor, EnsureNetId(State, Actor));
+            FServerActor& Entry = EnsureServerActor(State, Actor);
+            Pass.Actors.emplace_back(Actor, Entry.Id);
+            Pass.Entries.push_back(&Entry);
         }
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get. No actor is added from here on, so the entries stay
-    // where they are.
+    // the latest version has nothing to get.
     const double Now = Driver.GetTime();
     const size_t Count = Pass.Actors.size();
     Pass.Due.resize(Count);
-    Pass.Entries.reserve(Count);
-    Pass.TopOwners.reserve(Count);
+    Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(State.SlotCount, FPassActors::NoIndex);
     Pass.Marks.assign(Count, 0);
     for (size_t Index = 0; Index < Count; ++Index)
     {
         auto [Actor, Id] = Pass.Actors[Index];
-        FServerActor& Entry = State.Actors[Id];
-        Pass.Entries.push_back(&Entry);
-        Pass.TopOwners.push_back(Actor->GetTopOwner());
+        FServerActor& Entry = *Pass.Entries[Index];
+        Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
         Pass.Due[Index] = Entry.NextUpdateTime <= Now;
         if (!Pass.Due[Index])
@@ -998,7 +1001,7 @@ void ReplicateActors(UNetDriver& Driver)
     }
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
-    State.RelevancyGrid.Build(Pass.Actors);
+    State.RelevancyGrid.Build(Pass.Facts);
     std::vector<size_t> Candidates;
     for (UNetConnection* Connection : State.Connections)
     {
