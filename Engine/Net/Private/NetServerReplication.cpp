@@ -644,19 +644,21 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FPassActors& Pass, const UN
         }
     }
     // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
+    // The read-back has no branch to mispredict: every index is written, only marked ones kept.
     for (size_t Index : Out)
     {
         Pass.Marks[Index] = 1;
     }
-    Out.clear();
-    for (size_t Index = 0; Index < Pass.Marks.size(); ++Index)
+    const size_t Count = Pass.Marks.size();
+    Out.resize(Count);
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        if (Pass.Marks[Index])
-        {
-            Pass.Marks[Index] = 0;
-            Out.push_back(Index);
-        }
+        Out[Kept] = Index;
+        Kept += Pass.Marks[Index];
+        Pass.Marks[Index] = 0;
     }
+    Out.resize(Kept);
 }
 // When the connection's budget cannot take everything due, the most urgent go first; openings
 // count their wait from when they were first put off.
