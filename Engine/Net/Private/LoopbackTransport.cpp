@@ -13,7 +13,10 @@ enum class ELoopbackKind : uint8
     ConnectRequest,
     ConnectAccept,
     Data,
+    // A transport letting its peer go (or closing).
     Disconnect,
+    // A connect nobody answers.
+    Refused,
 };
 
 // A "lost" reliable packet comes late, as after a resend.
@@ -157,7 +160,7 @@ public:
             }
             else
             {
-                PostTo(FromPort, ENetLane::Reliable, ELoopbackKind::Disconnect, {});
+                PostTo(FromPort, ENetLane::Reliable, ELoopbackKind::Refused, {});
             }
             return;
         case ELoopbackKind::ConnectAccept:
@@ -178,9 +181,11 @@ public:
             }
             return;
         case ELoopbackKind::Disconnect:
+        case ELoopbackKind::Refused:
             if (Peers.erase(From) || Connecting.erase(From))
             {
                 Report(FNetTransportEvent::EType::Disconnected, From, Channel, {});
+                Pending.back().bGoodbye = Kind == ELoopbackKind::Disconnect;
             }
             return;
         }
@@ -438,7 +443,7 @@ void FLoopbackNetwork::DeliverDue()
             // Nobody listens there: the caller hears that the connection failed.
             if (FLoopbackTransport* Caller = Find(Item.FromPort))
             {
-                Caller->Arrive(Item.ToPort, ENetLane::Reliable, 0, ELoopbackKind::Disconnect, {});
+                Caller->Arrive(Item.ToPort, ENetLane::Reliable, 0, ELoopbackKind::Refused, {});
             }
         }
     }

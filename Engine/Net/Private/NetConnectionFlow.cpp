@@ -7,6 +7,7 @@
 
 #include "World/Actor.h"
 
+#include "Core/Format.h"
 #include "Core/Log.h"
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
@@ -137,6 +138,26 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
         Driver.State().Transport->Disconnect(Internals.Peer, false);
     }
     NotifyClosed(Driver, Connection);
+}
+
+void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoodbye)
+{
+    const FNetDriverState& State = Driver.State();
+    if (!State.bServer && Connection.GetState() == ENetConnectionState::Pending)
+    {
+        CloseFromRemote(Driver, Connection, VNPrintf("Couldn't reach the server at %s.", State.ServerAddress.c_str()),
+                        true);
+    }
+    else if (bGoodbye)
+    {
+        // It let the link go on purpose; only its close notice went missing on the way.
+        CloseFromRemote(Driver, Connection, State.bServer ? "The player left." : "The server closed the connection.",
+                        false);
+    }
+    else
+    {
+        CloseFromRemote(Driver, Connection, "The connection was lost.", true);
+    }
 }
 
 void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)

@@ -353,6 +353,9 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
 // The other side closed (bLinkGone: the link went without a word).
 void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+// The link went before the peer's close came: a goodbye from its transport reads as a leave (as its
+// close would have), anything else as a loss; a client that never got through could not reach the server.
+void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoodbye);
 // Server: drops a client that leaves too much unacknowledged, without waiting for it to read.
 void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection);
 // "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
