@@ -9,6 +9,7 @@
 #include "Net/NetValueCodec.h"
 
 #include "NetChannelTable.h"
+#include "NetImmutableShared.h"
 #include "NetProtocol.h"
 #include "NetReferenceIndex.h"
 #include "NetRelevancyGrid.h"
@@ -113,6 +114,7 @@ struct FSentState
     std::vector<FComponentShadow> Components;
     bool operator==(const FSentState&) const = default;
 };
+using FSentStateRef = TImmutableShared<FSentState>;
 
 // The part of a connection's view of an actor that decides what an update holds beside what it
 // was sent before: whether it owns the actor, the role it gets, and whether this is the opening.
@@ -128,10 +130,10 @@ struct FDeltaGroup
 // (empty when nothing differs) and the state it leaves the connection in.
 struct FSharedDelta
 {
-    std::shared_ptr<const FSentState> From;
+    FSentStateRef From;
     FDeltaGroup Group;
     std::string Body;
-    std::shared_ptr<const FSentState> To;
+    FSentStateRef To;
 };
 
 // One actor as one connection knows it.
@@ -142,7 +144,7 @@ struct FActorChannel
     // The snapshot version this connection was last brought up to.
     uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
-    std::shared_ptr<const FSentState> Sent;
+    FSentStateRef Sent;
     double LastRelevantTime = 0.0;
     // When it was last sent an update (or opened), and whether an update waits for bandwidth.
     double LastSentTime = 0.0;
@@ -308,8 +310,8 @@ struct FNetDriverState
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned
     // actor, nothing for a placed one (the client has its own copy from the map).
-    std::unordered_map<const UClass*, std::shared_ptr<const FSentState>> StartStates;
-    std::shared_ptr<const FSentState> PlacedStartState;
+    std::unordered_map<const UClass*, FSentStateRef> StartStates;
+    FSentStateRef PlacedStartState;
 
     // Client.
     FNetClientHooks ClientHooks;

@@ -336,22 +336,21 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 constexpr size_t MaxSharedDeltas = 16;
 
 // Made equal to a state another connection already holds, so that both share the next update.
-std::shared_ptr<const FSentState> Interned(const std::vector<FSharedDelta>& Deltas, std::shared_ptr<FSentState> Made,
-                                           const FDeltaGroup& Group)
+FSentStateRef Interned(const std::vector<FSharedDelta>& Deltas, FSentState&& Made, const FDeltaGroup& Group)
 {
     for (const FSharedDelta& Known : Deltas)
     {
-        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == *Made)
+        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == Made)
         {
             return Known.To;
         }
     }
-    return Made;
+    return FSentStateRef::Make(std::move(Made));
 }
 
 // The update that brings a connection from From to the actor's latest snapshot, written once for
 // every connection that starts there in the same group. Overflow holds it when the list is full.
-const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std::shared_ptr<const FSentState>& From,
+const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSentStateRef& From,
                              const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
 {
     for (const FSharedDelta& Known : Entry.Deltas)
@@ -364,9 +363,9 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std
     FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
     Made.From = From;
     Made.Group = Group;
-    auto To = std::make_shared<FSentState>(*From);
+    FSentState To = *From;
     FNetWriter Body;
-    if (WriteBody(Body, Actor, Entry.Snapshot, *To, Group))
+    if (WriteBody(Body, Actor, Entry.Snapshot, To, Group))
     {
         Made.Body.assign(reinterpret_cast<const char*>(Body.GetData().data()), Body.Num());
     }
@@ -376,23 +375,23 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std
 
 // What a connection has of an actor before its opening: a new copy on the client starts from the
 // class defaults (only differences travel), a placed one from nothing sent.
-std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor& Actor)
+FSentStateRef StartStateFor(UNetDriver& Driver, const AActor& Actor)
 {
     FNetDriverState& State = Driver.State();
     if (Actor.bNetStartup)
     {
         if (!State.PlacedStartState)
         {
-            State.PlacedStartState = std::make_shared<const FSentState>();
+            State.PlacedStartState = FSentStateRef::Make(FSentState());
         }
         return State.PlacedStartState;
     }
-    std::shared_ptr<const FSentState>& Start = State.StartStates[Actor.GetClass()];
+    FSentStateRef& Start = State.StartStates[Actor.GetClass()];
     if (!Start)
     {
-        auto Made = std::make_shared<FSentState>();
-        Made->Properties = BaselineOf(Driver, Actor.GetClass());
-        Start = std::move(Made);
+        FSentState Made;
+        Made.Properties = BaselineOf(Driver, Actor.GetClass());
+        Start = FSentStateRef::Make(std::move(Made));
     }
     return Start;
 }
@@ -432,9 +431,9 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
     }
     else
     {
-        auto Sent = std::make_shared<FSentState>(*Channel.Sent);
-        WriteBody(Payload, Actor, Now, *Sent, GroupOf(Actor, Connection, true));
-        Channel.Sent = std::move(Sent);
+        FSentState Sent = *Channel.Sent;
+        WriteBody(Payload, Actor, Now, Sent, GroupOf(Actor, Connection, true));
+        Channel.Sent = FSentStateRef::Make(std::move(Sent));
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
                        VNNetProtocol::StreamOfActor(Id));
