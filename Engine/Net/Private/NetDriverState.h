@@ -132,7 +132,7 @@ struct FSharedDelta
 {
     FSentStateRef From;
     FDeltaGroup Group;
-    std::string Body;
+    std::vector<uint8> Body;
     FSentStateRef To;
 };
 

@@ -204,15 +204,17 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 {
     const bool bInitial = Group.bInitial;
     const VNNetDriver::FConditionContext Context{Group.bOwner, bInitial};
-    FNetWriter Body;
+    // The flags byte comes first and is filled in last; the sections follow it directly.
+    const size_t FlagsAt = Out.Num();
+    Out.WriteByte(0);
     uint8 Flags = 0;
 
     const uint8 Role = Group.Role;
     if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
     {
         Flags |= VNNetProtocol::BodyHeader;
-        Body.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
-        Body.WriteByte(Role);
+        Out.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
+        Out.WriteByte(Role);
         Channel.OwnerBytes = Now.OwnerBytes;
         Channel.Role = Role;
     }
@@ -228,13 +230,13 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         if (Mask != 0)
         {
             Flags |= VNNetProtocol::BodyMovement;
-            Body.WriteByte(Mask);
+            Out.WriteByte(Mask);
             for (int Axis = 0; Axis < 3; ++Axis)
             {
                 if (Mask & (1 << Axis))
                 {
                     // Wrapping subtraction: the client adds it back the same way.
-                    Body.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
+                    Out.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
                                                         static_cast<uint64>(Channel.Location[Axis])));
                 }
             }
@@ -242,7 +244,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
             {
                 if (Mask & (1 << (Axis + 3)))
                 {
-                    Body.WriteUInt16(Now.Rotation[Axis]);
+                    Out.WriteUInt16(Now.Rotation[Axis]);
                 }
             }
         }
@@ -266,23 +268,21 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (!NewComponents.empty())
     {
         Flags |= VNNetProtocol::BodyNewComponents;
-        Body.WriteVarUInt(NewComponents.size());
+        Out.WriteVarUInt(NewComponents.size());
         for (size_t Index : NewComponents)
         {
             UActorComponent* Component = Now.Components[Index].first;
-            Body.WriteString(Component->GetName());
-            Body.WriteString(Component->GetClass()->GetName());
+            Out.WriteString(Component->GetName());
+            Out.WriteString(Component->GetClass()->GetName());
             Channel.Components.push_back(FComponentShadow{Component, {}, {}});
         }
     }
 
-    FNetWriter Properties;
-    FObjectShadow InitialShadow;
+    // A block that writes nothing returns false.
     const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
-    if (WritePropertyBlock(Properties, Info, Now.Properties, Channel.Properties, Context))
+    if (WritePropertyBlock(Out, Info, Now.Properties, Channel.Properties, Context))
     {
         Flags |= VNNetProtocol::BodyProperties;
-        Body.WriteBytes(Properties.GetData().data(), Properties.Num());
     }
 
     FNetWriter Components;
@@ -309,8 +309,8 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (ComponentCount > 0)
     {
         Flags |= VNNetProtocol::BodyComponents;
-        Body.WriteVarUInt(ComponentCount);
-        Body.WriteBytes(Components.GetData().data(), Components.Num());
+        Out.WriteVarUInt(ComponentCount);
+        Out.WriteBytes(Components.GetData().data(), Components.Num());
     }
 
     FNetWriter Subobjects;
@@ -318,16 +318,16 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (SubobjectCount > 0)
     {
         Flags |= VNNetProtocol::BodySubobjects;
-        Body.WriteVarUInt(SubobjectCount);
-        Body.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
+        Out.WriteVarUInt(SubobjectCount);
+        Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
     }
 
     if (Flags == 0)
     {
+        Out.GetMutableData().resize(FlagsAt);
         return false;
     }
-    Out.WriteByte(Flags);
-    Out.WriteBytes(Body.GetData().data(), Body.Num());
+    Out.GetMutableData()[FlagsAt] = Flags;
     return true;
 }
 
@@ -367,7 +367,7 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSe
     FNetWriter Body;
     if (WriteBody(Body, Actor, Entry.Snapshot, To, Group))
     {
-        Made.Body.assign(reinterpret_cast<const char*>(Body.GetData().data()), Body.Num());
+        Made.Body = std::move(Body.GetMutableData());
     }
     Made.To = Interned(Entry.Deltas, std::move(To), Group);
     return Made;
@@ -619,6 +619,9 @@ struct FPassActors
     // Scratch for putting a connection's candidates in order, and for what it is due.
     std::vector<uint8> Marks;
     std::vector<FPendingSend> Pending;
+    // Updates written for one connection alone (the actor's shared list was full), kept while its
+    // pending sends point at them.
+    std::deque<FSharedDelta> Overflow;
 
     // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
     uint32 IndexOf(const FActorChannel& Channel) const
@@ -698,9 +701,7 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     if (!Send.Delta->Body.empty())
     {
         Channel->LastSentTime = Now;
-        const std::string& Body = Send.Delta->Body;
-        VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorUpdate, Id,
-                                       std::span(reinterpret_cast<const uint8*>(Body.data()), Body.size()));
+        VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorUpdate, Id, Send.Delta->Body);
     }
 }
 
@@ -766,7 +767,8 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     GatherCandidates(Driver.State().RelevancyGrid, Pass, Connection, View, Candidates);
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
-    std::deque<FSharedDelta> Overflow;
+    std::deque<FSharedDelta>& Overflow = Pass.Overflow;
+    Overflow.clear();
     for (size_t Index : Candidates)
     {
         auto [Actor, Id] = Pass.Actors[Index];
