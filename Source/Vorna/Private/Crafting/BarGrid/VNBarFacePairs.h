@@ -1,0 +1,16 @@
+// A face blow's map for two points at once: the same steps as the map's one-point form
+// (three fixed-point steps back to the source, four displacements for the stretch), run
+// on pairs of doubles so the compiler issues each square root, exponential and division
+// once for both. Its exponential is a polynomial of our own, within a unit or two in the
+// last place of std::exp, so results match the one-point form to the last bits of a
+// double. For points outside the far field only (the caller has already tested that).
+#pragma once
+#include "VNBarBlowMaps.h"
+
+namespace Vorna::BlowMaps
+{
+void MapFacePair(const FVNBlowGeometry& G, const double (&X)[2], const double (&Y)[2], FVNBlowSample (&Out)[2]);
+
+// e^X for each X in Values, X at most 0 (below -700 counts as -700); exposed for its test.
+void ExpOfNonPositivePair(double (&Values)[2]);
+} // namespace Vorna::BlowMaps
