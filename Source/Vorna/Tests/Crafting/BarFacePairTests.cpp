@@ -1,5 +1,5 @@
-// The face blow's two-point map against its one-point form, and the exponential it is
-// built on against std::exp: the pair form may differ only in the last bits of a double.
+// The face blow's map of several points at once against its one-point form, and the exponential it is
+// built on against std::exp: the batched form may differ only in the last bits of a double.
 #include "ForgeTestSupport.h"
 
 #include "Crafting/BarGrid/VNBarFacePairs.h"
@@ -55,7 +55,7 @@ TEST(BarFacePairs, EachPointMapsAsTheOnePointFormMapsIt)
         double X;
         double Y;
     };
-    // Paired in the order listed: neighbours in the table share a call.
+    // Grouped in the order listed: neighbours in the table share a call.
     const FCase Cases[] = {
         {"at the blow's centre", At.X, At.Y},
         {"on the plateau", At.X + 0.3 * G.O, At.Y - 0.2 * G.O},
@@ -66,22 +66,28 @@ TEST(BarFacePairs, EachPointMapsAsTheOnePointFormMapsIt)
         {"just past it, still mapped", At.X, At.Y + 1.001 * Far},
         {"across the bar from the blow", At.X + 0.004, At.Y - 0.05},
     };
-    constexpr int32 Count = static_cast<int32>(std::size(Cases));
-    for (int32 N = 0; N + 1 < Count; N += 2)
+    constexpr int32 AtOnce = Vorna::BlowMaps::FacePointsAtOnce;
+    static_assert(std::size(Cases) % AtOnce == 0);
+    for (size_t First = 0; First < std::size(Cases); First += AtOnce)
     {
-        const double X[2] = {Cases[N].X, Cases[N + 1].X};
-        const double Y[2] = {Cases[N].Y, Cases[N + 1].Y};
-        FVNBlowSample Pair[2];
-        Vorna::BlowMaps::MapFacePair(G, X, Y, Pair);
-        for (int32 L = 0; L < 2; ++L)
+        double X[AtOnce];
+        double Y[AtOnce];
+        for (int32 L = 0; L < AtOnce; ++L)
         {
-            const FCase& Case = Cases[N + L];
+            X[L] = Cases[First + L].X;
+            Y[L] = Cases[First + L].Y;
+        }
+        FVNBlowSample Mapped[AtOnce];
+        Vorna::BlowMaps::MapFacePoints(G, X, Y, Mapped);
+        for (int32 L = 0; L < AtOnce; ++L)
+        {
+            const FCase& Case = Cases[First + L];
             const FVNBlowSample One = Vorna::BlowMaps::Map(G, Bar, Case.X, Case.Y);
-            EXPECT_NEAR(Pair[L].SourceX, One.SourceX, 1e-15) << Case.Name;
-            EXPECT_NEAR(Pair[L].SourceY, One.SourceY, 1e-15) << Case.Name;
-            EXPECT_NEAR(Pair[L].J, One.J, 1e-12) << Case.Name;
-            EXPECT_EQ(Pair[L].Weight, One.Weight) << Case.Name;
-            EXPECT_EQ(Pair[L].bMoved, One.bMoved) << Case.Name;
+            EXPECT_NEAR(Mapped[L].SourceX, One.SourceX, 1e-15) << Case.Name;
+            EXPECT_NEAR(Mapped[L].SourceY, One.SourceY, 1e-15) << Case.Name;
+            EXPECT_NEAR(Mapped[L].J, One.J, 1e-12) << Case.Name;
+            EXPECT_EQ(Mapped[L].Weight, One.Weight) << Case.Name;
+            EXPECT_EQ(Mapped[L].bMoved, One.bMoved) << Case.Name;
         }
     }
 }

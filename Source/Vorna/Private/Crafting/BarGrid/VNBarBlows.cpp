@@ -101,12 +101,13 @@ void TakeSample(const FVNBarGrid& Grid, float MinThickness, size_t K, const FVNB
     S.Struck[K] = Result < 0.02f * MinThickness ? 0.0f : Result;
 }
 
-// A face blow's cells near the blow, mapped two at a time in the order they come.
-struct FFacePairs
+// A face blow's cells near the blow, mapped a few at a time in the order they come.
+struct FNearFaceCells
 {
-    size_t Cells[2] = {};
-    double X[2] = {};
-    double Y[2] = {};
+    static constexpr int32 AtOnce = Vorna::BlowMaps::FacePointsAtOnce;
+    size_t Cells[AtOnce] = {};
+    double X[AtOnce] = {};
+    double Y[AtOnce] = {};
     int32 Held = 0;
 
     void Add(const FVNBarGrid& Grid, float MinThickness, size_t K, double AtX, double AtY, FVNBlowScratch& S)
@@ -114,26 +115,26 @@ struct FFacePairs
         Cells[Held] = K;
         X[Held] = AtX;
         Y[Held] = AtY;
-        if (++Held == 2)
+        if (++Held == AtOnce)
         {
             Flush(Grid, MinThickness, S);
         }
     }
 
-    // A lone cell is mapped beside a copy of itself.
+    // The last few are mapped beside copies of the last one.
     void Flush(const FVNBarGrid& Grid, float MinThickness, FVNBlowScratch& S)
     {
         if (Held == 0)
         {
             return;
         }
-        if (Held == 1)
+        for (int32 N = Held; N < AtOnce; ++N)
         {
-            X[1] = X[0];
-            Y[1] = Y[0];
+            X[N] = X[Held - 1];
+            Y[N] = Y[Held - 1];
         }
-        FVNBlowSample Samples[2];
-        Vorna::BlowMaps::MapFacePair(S.Geometry, X, Y, Samples);
+        FVNBlowSample Samples[AtOnce];
+        Vorna::BlowMaps::MapFacePoints(S.Geometry, X, Y, Samples);
         for (int32 N = 0; N < Held; ++N)
         {
             TakeSample(Grid, MinThickness, Cells[N], Samples[N], S);
@@ -157,7 +158,7 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
     const double ShiftCells = G.MaxShift / Grid.Cell;
     const Vorna::BarSampling::FRowShift FromBelow = Vorna::BarSampling::MakeRowShift(ShiftCells);
     const Vorna::BarSampling::FRowShift FromAbove = Vorna::BarSampling::MakeRowShift(-ShiftCells);
-    FFacePairs Near;
+    FNearFaceCells Near;
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const double Y = Grid.CellY(J);

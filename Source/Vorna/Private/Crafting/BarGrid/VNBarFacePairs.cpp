@@ -86,42 +86,58 @@ inline FPair Sqrt(FPair V)
 
 namespace Vorna::BlowMaps
 {
-void MapFacePair(const FVNBlowGeometry& G, const double (&X)[2], const double (&Y)[2], FVNBlowSample (&Out)[2])
+void MapFacePoints(const FVNBlowGeometry& G, const double (&X)[FacePointsAtOnce], const double (&Y)[FacePointsAtOnce],
+                   FVNBlowSample (&Out)[FacePointsAtOnce])
 {
-    const FPair DestX = {X[0], X[1]};
-    const FPair DestY = {Y[0], Y[1]};
-    FPair SX = DestX;
-    FPair SY = DestY;
+    constexpr int32 Pairs = FacePointsAtOnce / 2;
+    FPair DestX[Pairs];
+    FPair DestY[Pairs];
+    FPair SX[Pairs];
+    FPair SY[Pairs];
+    for (int32 P = 0; P < Pairs; ++P)
+    {
+        DestX[P] = FPair{X[2 * P], X[2 * P + 1]};
+        DestY[P] = FPair{Y[2 * P], Y[2 * P + 1]};
+        SX[P] = DestX[P];
+        SY[P] = DestY[P];
+    }
     for (int32 Step = 0; Step < 3; ++Step)
     {
-        FPair DX;
-        FPair DY;
-        FaceDisplacement(G, SX, SY, DX, DY);
-        SX = DestX - DX;
-        SY = DestY - DY;
+        for (int32 P = 0; P < Pairs; ++P)
+        {
+            FPair DX;
+            FPair DY;
+            FaceDisplacement(G, SX[P], SY[P], DX, DY);
+            SX[P] = DestX[P] - DX;
+            SY[P] = DestY[P] - DY;
+        }
     }
-    // The forward map's stretch (its determinant) by central differences around the source.
-    FPair XPX, XPY, XMX, XMY, YPX, YPY, YMX, YMY;
-    FaceDisplacement(G, SX + G.H, SY, XPX, XPY);
-    FaceDisplacement(G, SX - G.H, SY, XMX, XMY);
-    FaceDisplacement(G, SX, SY + G.H, YPX, YPY);
-    FaceDisplacement(G, SX, SY - G.H, YMX, YMY);
     const double Step = 2.0 * G.H;
-    const FPair DxDx = (XPX - XMX) / Step;
-    const FPair DyDx = (XPY - XMY) / Step;
-    const FPair DxDy = (YPX - YMX) / Step;
-    const FPair DyDy = (YPY - YMY) / Step;
-    const FPair J = (1.0 + DxDx) * (1.0 + DyDy) - DxDy * DyDx;
-    const FPair FromX = SX - G.PX;
-    const FPair FromY = SY - G.PY;
-    const FPair From2 = FromX * FromX + FromY * FromY;
-    for (int32 L = 0; L < 2; ++L)
+    for (int32 P = 0; P < Pairs; ++P)
     {
-        Out[L].SourceX = SX[L];
-        Out[L].SourceY = SY[L];
-        Out[L].J = J[L] > 0.2 ? J[L] : 0.2;
-        Out[L].Weight = From2[L] <= G.O * G.O ? 1.0f : 0.0f;
-        Out[L].bMoved = true;
+        // The forward map's stretch (its determinant) by central differences around the source.
+        FPair XPX, XPY, XMX, XMY, YPX, YPY, YMX, YMY;
+        FaceDisplacement(G, SX[P] + G.H, SY[P], XPX, XPY);
+        FaceDisplacement(G, SX[P] - G.H, SY[P], XMX, XMY);
+        FaceDisplacement(G, SX[P], SY[P] + G.H, YPX, YPY);
+        FaceDisplacement(G, SX[P], SY[P] - G.H, YMX, YMY);
+        const FPair DxDx = (XPX - XMX) / Step;
+        const FPair DyDx = (XPY - XMY) / Step;
+        const FPair DxDy = (YPX - YMX) / Step;
+        const FPair DyDy = (YPY - YMY) / Step;
+        const FPair J = (1.0 + DxDx) * (1.0 + DyDy) - DxDy * DyDx;
+        const FPair FromX = SX[P] - G.PX;
+        const FPair FromY = SY[P] - G.PY;
+        const FPair From2 = FromX * FromX + FromY * FromY;
+        for (int32 L = 0; L < 2; ++L)
+        {
+            FVNBlowSample& Sample = Out[2 * P + L];
+            Sample.SourceX = SX[P][L];
+            Sample.SourceY = SY[P][L];
+            Sample.J = J[L] > 0.2 ? J[L] : 0.2;
+            Sample.Weight = From2[L] <= G.O * G.O ? 1.0f : 0.0f;
+            Sample.bMoved = true;
+        }
     }
 }
 
