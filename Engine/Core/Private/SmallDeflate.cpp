@@ -120,16 +120,36 @@ void AddRun(FTreeHeader& H, int32 Symbol, int32 Repeat)
     ++H.Freq[Symbol];
 }
 
+// How many bytes from P on equal Value, eight at a time: the lengths' runs are mostly
+// short and of every length, which a byte-by-byte loop's exit would mispredict.
+inline int32 RunOf(const uint8* P, uint8 Value)
+{
+    const uint64 Spread = 0x0101010101010101ull * Value;
+    int32 Run = 0;
+    while (true)
+    {
+        uint64 Bytes;
+        std::memcpy(&Bytes, P + Run, 8);
+        if constexpr (std::endian::native != std::endian::little)
+        {
+            Bytes = __builtin_bswap64(Bytes);
+        }
+        const uint64 Differ = Bytes ^ Spread;
+        if (Differ != 0)
+        {
+            return Run + std::countr_zero(Differ) / 8;
+        }
+        Run += 8;
+    }
+}
+
+// All holds Count code lengths and, after them, eight bytes no length equals.
 void RunLengthCode(const uint8* All, int32 Count, FTreeHeader& H)
 {
     for (int32 I = 0; I < Count;)
     {
         const uint8 Value = All[I];
-        int32 Run = 1;
-        while (I + Run < Count && All[I + Run] == Value)
-        {
-            ++Run;
-        }
+        int32 Run = 1 + RunOf(All + I + 1, Value);
         I += Run;
         if (Value == 0)
         {
@@ -170,9 +190,11 @@ void BuildTreeHeader(const FCode& Literals, const FCode& Distances, FTreeHeader&
     {
         --H.DistanceCount;
     }
-    uint8 All[286 + 30];
+    uint8 All[286 + 30 + 8];
     std::memcpy(All, Literals.Lengths, static_cast<size_t>(H.LiteralCount));
     std::memcpy(All + H.LiteralCount, Distances.Lengths, static_cast<size_t>(H.DistanceCount));
+    // Lengths are at most 15: 0xFF ends every run at the last length.
+    std::memset(All + H.LiteralCount + H.DistanceCount, 0xFF, 8);
     RunLengthCode(All, H.LiteralCount + H.DistanceCount, H);
     VNDeflateHuffman::BuildLengths(H.Freq, 19, 7, H.CodeLengths.Lengths);
     VNDeflateHuffman::BuildCodes(H.CodeLengths.Lengths, 19, H.CodeLengths.Codes);
