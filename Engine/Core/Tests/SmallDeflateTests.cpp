@@ -126,6 +126,39 @@ TEST(SmallDeflateWriter, EveryKindOfInputInflatesWithZlibToItselfWithinItsBound)
     }
 }
 
+// Bytes that repeat what stood one to four bytes back three times in four: the near
+// matches the writer reads straight from the input, at every distance from the end.
+std::vector<uint8> NearRepeats(size_t Size, uint32 Seed)
+{
+    std::mt19937 Random(Seed);
+    std::vector<uint8> Bytes(Size);
+    for (size_t I = 0; I < Size; ++I)
+    {
+        Bytes[I] = I >= 4 && Random() % 4 != 0 ? Bytes[I - 1 - Random() % 4] : static_cast<uint8>(Random() % 3);
+    }
+    return Bytes;
+}
+
+TEST(SmallDeflateWriter, EverySizeUpToAFewWordsInflatesToItself)
+{
+    FSmallDeflateWriter Writer;
+    std::vector<uint8> Packed;
+    for (size_t Size = 0; Size <= 64; ++Size)
+    {
+        for (uint32 Seed = 0; Seed < 8; ++Seed)
+        {
+            const std::vector<uint8> Raw = NearRepeats(Size, Seed);
+            Writer.Compress(Raw.data(), Raw.size(), Packed);
+            std::vector<uint8> Unpacked(Size + 1);
+            uLongf Length = static_cast<uLongf>(Unpacked.size());
+            ASSERT_EQ(uncompress(Unpacked.data(), &Length, Packed.data(), static_cast<uLong>(Packed.size())), Z_OK)
+                << Size << " bytes, seed " << Seed;
+            Unpacked.resize(Length);
+            EXPECT_EQ(Unpacked, Raw) << Size << " bytes, seed " << Seed;
+        }
+    }
+}
+
 // The reference compressors at the default level (6), each packing one row into Out.
 size_t PackWithLibdeflate(const std::vector<uint8>& Row, std::vector<uint8>& Out)
 {
