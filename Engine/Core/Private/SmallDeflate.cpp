@@ -12,9 +12,10 @@
 namespace
 {
 // Close to zlib's default level: a match this long is taken at once, and a later match is
-// looked for only after one shorter than MaxLazy. The chains are shorter than zlib's 128:
-// on rows of noisy thicknesses they hold a few entries, and a deeper search only costs.
-constexpr int32 MaxChain = 32;
+// looked for only after one shorter than MaxLazy. The chains are far shorter than zlib's
+// 128: on a gladius's rows eight links pack 1 % smaller than 32 (the lazy step then picks
+// differently) and faster; rows of noisy thicknesses hold few links anyway.
+constexpr int32 MaxChain = 8;
 constexpr int32 NiceLength = 128;
 constexpr int32 MaxLazy = 16;
 constexpr int32 GoodLength = 8;
