@@ -16,6 +16,7 @@
 #include "Object/DeveloperSettings.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -315,8 +316,9 @@ void BM_Compress2Rows(benchmark::State& State)
 }
 BENCHMARK(BM_Compress2Rows)->Unit(benchmark::kMicrosecond);
 
-// The same raw rows through one zlib stream reset per row (how rows were packed before)
-// and through libdeflate (how the engine packs them now), side by side.
+// The same raw rows side by side: one zlib stream reset per row (how rows were packed
+// first), the engine's compressor (our small-buffer writer, how rows are packed now) and
+// libdeflate at the default level (how they were packed before that writer).
 void BM_CompressRowsWith(benchmark::State& State)
 {
     const FForgeBench& B = Bench();
@@ -332,6 +334,7 @@ void BM_CompressRowsWith(benchmark::State& State)
     z_stream Zlib{};
     deflateInit(&Zlib, Z_DEFAULT_COMPRESSION);
     FDeflateCompressor Deflate;
+    libdeflate_compressor* Libdeflate = libdeflate_alloc_compressor(6);
     std::vector<uint8> Out;
     std::string Error;
     size_t Packed = 0;
@@ -351,19 +354,26 @@ void BM_CompressRowsWith(benchmark::State& State)
                 deflate(&Zlib, Z_FINISH);
                 Packed += Zlib.total_out;
             }
-            else
+            else if (State.range(0) == 1)
             {
                 benchmark::DoNotOptimize(Deflate.Compress(Row.data(), Row.size(), Out, Error));
                 Packed += Out.size();
             }
+            else
+            {
+                Out.resize(libdeflate_zlib_compress_bound(Libdeflate, Row.size()));
+                Packed += libdeflate_zlib_compress(Libdeflate, Row.data(), Row.size(), Out.data(), Out.size());
+            }
         }
     }
     deflateEnd(&Zlib);
-    State.SetLabel(State.range(0) == 0 ? "zlib" : "libdeflate");
+    libdeflate_free_compressor(Libdeflate);
+    const char* Labels[] = {"zlib", "engine", "libdeflate"};
+    State.SetLabel(Labels[State.range(0)]);
     State.counters["packed_bytes"] = static_cast<double>(Packed);
     State.SetBytesProcessed(int64_t(State.iterations()) * RawBytesOf(Bar));
 }
-BENCHMARK(BM_CompressRowsWith)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompressRowsWith)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_UnpackRows(benchmark::State& State)
 {

@@ -2,6 +2,8 @@
 
 #include "Core/Compression.h"
 
+#include "SmallDeflate.h"
+
 #include <libdeflate.h>
 
 namespace
@@ -15,7 +17,8 @@ void FDeflateCompressor::FStateEnd::operator()(libdeflate_compressor* Compressor
     libdeflate_free_compressor(Compressor);
 }
 
-FDeflateCompressor::FDeflateCompressor() : State(libdeflate_alloc_compressor(DefaultLevel))
+FDeflateCompressor::FDeflateCompressor()
+    : State(libdeflate_alloc_compressor(DefaultLevel)), Small(std::make_unique<FSmallDeflateWriter>())
 {
 }
 
@@ -33,6 +36,11 @@ bool FDeflateCompressor::Compress(const uint8* Data, size_t Size, std::vector<ui
     {
         OutError = "the buffer is larger than the compressor takes";
         return false;
+    }
+    if (Size <= FSmallDeflateWriter::MaxInput)
+    {
+        Small->Compress(Data, Size, Out);
+        return true;
     }
     Out.resize(libdeflate_zlib_compress_bound(State.get(), Size));
     const size_t Written = libdeflate_zlib_compress(State.get(), Data, Size, Out.data(), Out.size());

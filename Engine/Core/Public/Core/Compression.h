@@ -1,8 +1,8 @@
 // The engine's compression interface. The one format is "Zlib" (names match without
 // regard to case): a single RFC 1950 stream, deflate at the default level, 15-bit window,
 // Adler-32 trailer. The same input gives the same bytes within one build. Streams are
-// written with libdeflate (faster on small buffers than zlib, and any inflater reads
-// them) and read with zlib.
+// written with libdeflate (faster than zlib, and any inflater reads them), buffers of a
+// few KiB with our own one-block writer (see DeflateCompressor.h), and read with zlib.
 // Decompression is strict because the input comes from outside: it must give exactly
 // the expected raw size, end cleanly and carry nothing after the stream; output never
 // grows past that size, and raw sizes above MaxRawSize are refused.

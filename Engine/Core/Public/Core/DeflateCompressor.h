@@ -1,6 +1,8 @@
 // FDeflateCompressor: writes the engine's "Zlib" format (one RFC 1950 stream, the
 // default level, 15-bit window, Adler-32 trailer) with libdeflate, which compresses a
-// whole small buffer several times faster than zlib's streaming deflater. Its bytes
+// whole buffer several times faster than zlib's streaming deflater; buffers of at most
+// FSmallDeflateWriter::MaxInput bytes go through our own writer instead, since
+// libdeflate's table setup alone costs more than a few hundred bytes' work. Its bytes
 // differ from zlib's but any inflater reads them (FZlibInflater included), and the same
 // input gives the same bytes within one build. One compressor serves one caller at a
 // time; it owns its libdeflate state.
@@ -13,6 +15,7 @@
 #include <vector>
 
 struct libdeflate_compressor;
+class FSmallDeflateWriter;
 
 class FDeflateCompressor
 {
@@ -34,4 +37,5 @@ private:
         void operator()(libdeflate_compressor* Compressor) const;
     };
     std::unique_ptr<libdeflate_compressor, FStateEnd> State;
+    std::unique_ptr<FSmallDeflateWriter> Small;
 };

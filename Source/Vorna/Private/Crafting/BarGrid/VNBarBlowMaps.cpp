@@ -34,7 +34,8 @@ inline double PushIntegral(double K, double R, double O, double D)
 }
 
 // The face blow's forward displacement of a point. Its divisions are the geometry's
-// reciprocals: this runs seven times for every cell near the blow.
+// reciprocals. The blow itself maps its cells four at a time (VNBarFacePairs.cpp), step
+// for step as here; this one-point form is the reference that form is tested against.
 inline void FaceDisplacement(const FVNBlowGeometry& G, double QX, double QY, double& OutX, double& OutY)
 {
     const double DX = QX - G.PX;

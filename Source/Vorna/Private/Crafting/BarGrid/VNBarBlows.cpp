@@ -11,6 +11,7 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "VNBarBlowScratch.h"
+#include "VNBarFacePairs.h"
 #include "VNBarSampling.h"
 
 #include <cmath>
@@ -74,16 +75,81 @@ void FindChangingCells(const FVNBarGrid& Grid, const FVNBlowGeometry& G, FVNBlow
     }
 }
 
-// Maps the changing cells, lists the struck ones (the blow lands on them, moves them and
-// they hold metal) and samples the old grid at every moved cell's source, thinned or
-// thickened by the stretch, into the blow's own copy.
+// What the blow leaves in one mapped cell: listed as struck when the blow lands on it,
+// moves it and it holds metal; a moved cell takes the old grid sampled at its source,
+// thinned or thickened by the stretch, into the blow's own copy.
+void TakeSample(const FVNBarGrid& Grid, float MinThickness, size_t K, const FVNBlowSample& Sample, FVNBlowScratch& S)
+{
+    const float* Old = Grid.Thickness.data();
+    if (Sample.Weight > 0.0f && Sample.J != 1.0 && Old[K] > 0.75f * MinThickness)
+    {
+        S.StruckCells.push_back(static_cast<int32>(K));
+        S.StruckWeights.push_back(Sample.Weight);
+    }
+    if (!Sample.bMoved)
+    {
+        return;
+    }
+    S.Unmoved[K] = 0;
+    const float Arrived = Vorna::BarSampling::Sample(Old, Grid.Along, Grid.Across, Grid.Cell, Sample.SourceX, Sample.SourceY);
+    float Result = static_cast<float>(Arrived / FMath::Max(Sample.J, 0.0001));
+    // A hammer never takes metal below the least thickness.
+    if (Arrived >= MinThickness)
+    {
+        Result = FMath::Max(Result, MinThickness);
+    }
+    S.Struck[K] = Result < 0.02f * MinThickness ? 0.0f : Result;
+}
+
+// A face blow's cells near the blow, mapped a few at a time in the order they come.
+struct FNearFaceCells
+{
+    static constexpr int32 AtOnce = Vorna::BlowMaps::FacePointsAtOnce;
+    size_t Cells[AtOnce] = {};
+    double X[AtOnce] = {};
+    double Y[AtOnce] = {};
+    int32 Held = 0;
+
+    void Add(const FVNBarGrid& Grid, float MinThickness, size_t K, double AtX, double AtY, FVNBlowScratch& S)
+    {
+        Cells[Held] = K;
+        X[Held] = AtX;
+        Y[Held] = AtY;
+        if (++Held == AtOnce)
+        {
+            Flush(Grid, MinThickness, S);
+        }
+    }
+
+    // The last few are mapped beside copies of the last one.
+    void Flush(const FVNBarGrid& Grid, float MinThickness, FVNBlowScratch& S)
+    {
+        if (Held == 0)
+        {
+            return;
+        }
+        for (int32 N = Held; N < AtOnce; ++N)
+        {
+            X[N] = X[Held - 1];
+            Y[N] = Y[Held - 1];
+        }
+        FVNBlowSample Samples[AtOnce];
+        Vorna::BlowMaps::MapFacePoints(S.Geometry, X, Y, Samples);
+        for (int32 N = 0; N < Held; ++N)
+        {
+            TakeSample(Grid, MinThickness, Cells[N], Samples[N], S);
+        }
+        Held = 0;
+    }
+};
+
+// Maps the changing cells and takes each one's sample (see TakeSample).
 void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScratch& S)
 {
     S.Struck = Grid.Thickness;
     S.Unmoved.assign(Grid.Thickness.size(), 1);
     S.StruckCells.clear();
     S.StruckWeights.clear();
-    const float MetalLevel = 0.75f * MinThickness;
     const float Vanish = 0.02f * MinThickness;
     const float* Old = Grid.Thickness.data();
     const FVNBlowGeometry& G = S.Geometry;
@@ -92,6 +158,7 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
     const double ShiftCells = G.MaxShift / Grid.Cell;
     const Vorna::BarSampling::FRowShift FromBelow = Vorna::BarSampling::MakeRowShift(ShiftCells);
     const Vorna::BarSampling::FRowShift FromAbove = Vorna::BarSampling::MakeRowShift(-ShiftCells);
+    FNearFaceCells Near;
     for (int32 J = 0; J < Grid.Across; ++J)
     {
         const double Y = Grid.CellY(J);
@@ -105,30 +172,18 @@ void MapStrikeAndSample(const FVNBarGrid& Grid, float MinThickness, FVNBlowScrat
                 S.Unmoved[K] = 0;
                 const float Arrived = Vorna::BarSampling::SampleShifted(OldRow, Grid.Along, I, X < G.PX ? FromBelow : FromAbove);
                 S.Struck[K] = Arrived < Vanish ? 0.0f : Arrived;
-                continue;
             }
-            const FVNBlowSample Sample = Vorna::BlowMaps::Map(G, Grid, X, Y);
-            if (Sample.Weight > 0.0f && Sample.J != 1.0 && Old[K] > MetalLevel)
+            else if (G.Type == EVNBlow::Flat)
             {
-                S.StruckCells.push_back(static_cast<int32>(K));
-                S.StruckWeights.push_back(Sample.Weight);
+                Near.Add(Grid, MinThickness, K, X, Y, S);
             }
-            if (!Sample.bMoved)
+            else
             {
-                continue;
+                TakeSample(Grid, MinThickness, K, Vorna::BlowMaps::Map(G, Grid, X, Y), S);
             }
-            S.Unmoved[K] = 0;
-            const float Arrived =
-                Vorna::BarSampling::Sample(Old, Grid.Along, Grid.Across, Grid.Cell, Sample.SourceX, Sample.SourceY);
-            float Result = static_cast<float>(Arrived / FMath::Max(Sample.J, 0.0001));
-            // A hammer never takes metal below the least thickness.
-            if (Arrived >= MinThickness)
-            {
-                Result = FMath::Max(Result, MinThickness);
-            }
-            S.Struck[K] = Result < Vanish ? 0.0f : Result;
         }
     }
+    Near.Flush(Grid, MinThickness, S);
 }
 
 // Each struck cell gains the blow's strain by how squarely it was struck; one that

@@ -5,7 +5,6 @@
 // update.
 #include "Core/Compression.h"
 #include "Core/Log.h"
-#include "Core/MathUtil.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Settings/VornaLog.h"
 
@@ -31,14 +30,16 @@ FRowCodec& Codec()
 }
 
 // Whole micrometres, halves up, held to 0..65535 (a thickness that is not a number packs as 0).
+// Every cell of every row goes through here at each pack: floor(V + 0.5) is taken as the
+// truncation of V + 0.5, which is the same for the values left after the two limits.
 uint16 ToMicrometres(float Thickness)
 {
-    const double Value = FMath::FloorHalfUp(static_cast<double>(Thickness) * 1000000.0);
-    if (!(Value > 0.0))
+    const double Value = static_cast<double>(Thickness) * 1000000.0 + 0.5;
+    if (!(Value >= 1.0))
     {
         return 0;
     }
-    return Value >= 65535.0 ? 65535 : static_cast<uint16>(Value);
+    return Value >= 65535.0 ? 65535 : static_cast<uint16>(static_cast<int32>(Value));
 }
 
 void WriteRawRow(const float* Thickness, int32 Along, std::vector<uint8>& Out)
