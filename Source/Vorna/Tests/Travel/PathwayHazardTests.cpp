@@ -439,6 +439,46 @@ TEST_F(FPathwayHazardTest, CreaturesGoOnlyWhenDownInAPitOrFarBelowTheFloor)
     }
 }
 
+// The tiles count as floor, and their pit is only the pit depth deep: a creature that dropped
+// through a fallen tile goes once it stands down there, however deep the vanishing depth.
+TEST_F(FPathwayHazardTest, ACreatureDownInTheCrumblingPathsPitGoesWhateverTheVanishingDepth)
+{
+    AVNPathway* Pathway = Build(EVNModule::CrumblingPath);
+    ASSERT_FALSE(Pathway->TileLayouts.empty());
+    const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
+    const float Middle = (Tile.Start + Tile.End) / 2.0f;
+    float PitFloor = 0.0f;
+    ASSERT_TRUE(Vorna::Corridor::PitFloorAt(Pathway->GetPlan(), Middle, PitFloor));
+    struct FCase { const char* Name; float Feet; EMovementMode Mode; bool bGoes; };
+    const FCase Cases[] = {
+        {"on the pit's floor", PitFloor, MOVE_Walking, true},
+        {"falling into the pit", PitFloor + 120.0f, MOVE_Falling, false},
+        {"on a standing tile", Tile.Floor, MOVE_Walking, false},
+    };
+    const float PitDepth = Pathway->GetPlan().Params.PitDepth;
+    for (const float VanishDepth : {PitDepth, 5.0f})
+    {
+        GetMutableDefault<UVNCreatureSettings>()->PitVanishDepth = VanishDepth;
+        for (const FCase& Case : Cases)
+        {
+            SCOPED_TRACE(::testing::Message() << Case.Name << ", vanishing " << VanishDepth << " m down");
+            AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector(Middle, 0.0, Case.Feet + 200.0f))));
+            const double Half = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+            Creature->SetActorLocation(World_(Pathway, FVector(Middle, 0.0, Case.Feet + Half)));
+            Creature->GetCharacterMovement()->SetMovementMode(Case.Mode);
+            Creature->State = EVNCreatureState::Chasing;
+            Pathway->AddCreature(Creature);
+            const TWeakObjectPtr<AVNCreature> Weak(Creature);
+            Pathway->TickHazards(Frame);
+            EXPECT_EQ(!Weak.IsValid(), Case.bGoes);
+            if (AVNCreature* Left = Weak.Get())
+            {
+                Left->Destroy();
+            }
+        }
+    }
+}
+
 TEST_F(FPathwayHazardTest, TheBarrierStandsOnTheFloorOffAnyHoleAndNeverNearTheExit)
 {
     GetMutableDefault<UVNPathwaySettings>()->BarrierAhead = 10.0f;
