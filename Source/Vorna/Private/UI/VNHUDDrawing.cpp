@@ -241,7 +241,8 @@ void FVNHUDFrame::DrawMessageRow()
 
 float FVNHUDFrame::MessageLineY() const
 {
-    return BelowTripDisplay(0.3f * H);
+    const float Y = BelowTripDisplay(0.3f * H);
+    return ShowsWallWarning() ? Y + 1.3f * LineHeight + RowGap : Y;
 }
 
 float FVNHUDFrame::DownedClockY() const

@@ -42,7 +42,8 @@ private:
     // fixed at the top and bottom, which a short window brings together; else Y as it is.
     float BelowTripDisplay(float Y) const;
     float AboveAbortHint(float Y, float RowsHeight) const;
-    // The message line, and the downed clock kept below it.
+    bool ShowsWallWarning() const;
+    // The message line (below the wall warning's text while that shows), and the downed clock below it.
     float MessageLineY() const;
     float DownedClockY() const;
 

@@ -60,7 +60,7 @@ void FVNHUDFrame::DrawTripRows()
                              FLinearColor(0.8f, 0.55f, 1.0f, 1.0f), true, 1.0f);
     }
     DrawAbortHint();
-    if (View.WallTouch > 0.0f && GetDefault<UVNPathwaySettings>()->bWallTouchWarning)
+    if (ShowsWallWarning())
     {
         DrawWallWarning();
     }
@@ -114,6 +114,11 @@ void FVNHUDFrame::DrawWallWarning()
         PlayBeep(600.0f + 500.0f * T, 0.08f, 0.5f);
         HUD.NextBeepTime = Now + 0.5 - 0.38 * T;
     }
+}
+
+bool FVNHUDFrame::ShowsWallWarning() const
+{
+    return View.bTravelling && View.WallTouch > 0.0f && GetDefault<UVNPathwaySettings>()->bWallTouchWarning;
 }
 
 float FVNHUDFrame::BelowTripDisplay(float Y) const

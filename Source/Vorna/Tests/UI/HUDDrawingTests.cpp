@@ -605,6 +605,12 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
              Character->CombatComp->ReviveShare = 0.5f;
          }},
         {"grabbed on a trip", [&] { Travelling(); Character->CombatComp->AddHolder(World->SpawnActor<AActor>()); }},
+        {"against a wall on a trip",
+         [&] {
+             Travelling();
+             GetMutableDefault<UVNPathwaySettings>()->bWallTouchWarning = true;
+             View().WallTouch = 0.5f;
+         }},
         {"beside a downed mate on a trip",
          [&] {
              Travelling();
@@ -618,6 +624,7 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
              View().GatherUntil = Character->TravelComp->WorldSeconds() + 3.0;
          }},
     };
+    FRecordingAudioOutput Audio;
     for (const auto& [Scene, SetUpScene] : Scenes)
     {
         Character->TravelComp->ShowMessage("Oska is down: hold E beside them to bring them back", 5.0f);
