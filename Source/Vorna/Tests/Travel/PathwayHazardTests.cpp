@@ -479,6 +479,44 @@ TEST_F(FPathwayHazardTest, ACreatureDownInTheCrumblingPathsPitGoesWhateverTheVan
     }
 }
 
+// As in a trip: a creature chasing a player over a crumbled path drops into the pit and goes from
+// its bottom, as from any pit, with the shipped vanishing depth (it was left to hop at the pit's wall).
+TEST_F(FPathwayHazardTest, ACreatureThatDropsThroughFallenTilesGoesFromThePitsBottom)
+{
+    GetMutableDefault<UVNCreatureSettings>()->PitVanishDepth = 2.0f;
+    GetMutableDefault<UVNGenerationSettings>()->CrumbleBackSeconds = 60.0f;
+    AVNPathway* Pathway = Build(EVNModule::CrumblingPath);
+    const FVNCorridorPiece* Crumbling = nullptr;
+    for (const FVNCorridorPiece& Piece : Pathway->GetPlan().Pieces)
+    {
+        Crumbling = Crumbling ? Crumbling : (Piece.Module == EVNModule::CrumblingPath ? &Piece : nullptr);
+    }
+    ASSERT_NE(Crumbling, nullptr);
+    ASSERT_FALSE(Pathway->TileLayouts.empty());
+    const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
+    AVNCharacter* Target = Player(Pathway, FVector(Crumbling->End - 100.0f, 0.0, Crumbling->FloorEnd));
+    for (double& FallAt : Pathway->TileFallAt)
+    {
+        FallAt = Pathway->HazardTime();
+    }
+    AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector((Tile.Start + Tile.End) / 2.0f, 0.0, Tile.Floor + 150.0f))));
+    Creature->SetTarget(Target);
+    Pathway->AddCreature(Creature);
+    const TWeakObjectPtr<AVNCreature> Weak(Creature);
+    const double Half = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    FVector Last = Local(Pathway, Creature->GetActorLocation());
+    for (int32 Index = 0; Index < 8 * 60 && Weak.IsValid(); ++Index)
+    {
+        Game->Step();
+        Last = Local(Pathway, Weak->GetActorLocation());
+        Pathway->TickHazards(Frame);
+    }
+    EXPECT_FALSE(Weak.IsValid()) << "still about, at " << Last.ToString();
+    float PitFloor = 0.0f;
+    ASSERT_TRUE(Vorna::Corridor::PitFloorAt(Pathway->GetPlan(), static_cast<float>(Last.X), PitFloor)) << Last.ToString();
+    EXPECT_LT(Last.Z - Half, PitFloor + 50.0) << "gone from the pit's bottom";
+}
+
 TEST_F(FPathwayHazardTest, TheBarrierStandsOnTheFloorOffAnyHoleAndNeverNearTheExit)
 {
     GetMutableDefault<UVNPathwaySettings>()->BarrierAhead = 10.0f;
