@@ -583,7 +583,8 @@ TEST_F(FHUDDrawingTest, TheMessageLineShowsUntilItsTimeAndOutsideTextIsDrawnAsIt
 }
 
 // The rows placed by the window's height meet the trip display's fixed rows in a short window
-// (at 360 px the message line fell on the barrier line): no two texts may cover each other.
+// (at 360 px the message line fell on the barrier line): no two texts may cover each other, from
+// the smallest window the game is played in (640x360) up.
 TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
 {
     auto Travelling = [this] {
@@ -629,7 +630,7 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
     {
         Character->TravelComp->ShowMessage("Oska is down: hold E beside them to bring them back", 5.0f);
         SetUpScene();
-        for (const float Height : {360.0f, 720.0f, 1080.0f})
+        for (const float Height : {360.0f, 540.0f, 720.0f, 1080.0f})
         {
             Canvas.SetSize(Height * 16.0f / 9.0f, Height);
             Draw();
