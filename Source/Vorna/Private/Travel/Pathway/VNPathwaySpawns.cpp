@@ -174,8 +174,8 @@ void AVNPathway::RemoveFallenCreatures()
 
 bool AVNPathway::StandsOnPitBottom(const AVNCreature& Creature, float X, double Feet) const
 {
-    // Tiles count as floor, yet their pit may be no deeper than the vanishing depth: one that got
-    // down there by a fallen tile could never climb out again.
+    // Tiles count as floor, yet their pit may be no deeper than the vanishing depth: a creature
+    // that dropped through a fallen tile goes as from an open pit, not left hopping at its wall.
     float PitFloor = 0.0f;
     const UCharacterMovementComponent* Movement = Creature.GetCharacterMovement();
     return Vorna::Corridor::PitFloorAt(Plan, X, PitFloor) && Feet < PitFloor + PitFloorReach && Movement &&
