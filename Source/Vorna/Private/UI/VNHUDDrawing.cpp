@@ -27,6 +27,8 @@
 #include <cmath>
 
 using namespace Vorna::HUDColours;
+using Vorna::HUDRows::LineHeight;
+using Vorna::HUDRows::RowGap;
 
 namespace
 {
@@ -151,7 +153,8 @@ void FVNHUDFrame::DrawBodyRows()
     }
     if (Combat.IsHeld())
     {
-        HUD.DrawShadowedText("GRABBED: shoot it to break free", W / 2, H / 2 + 70, Alarm, true, 1.4f);
+        HUD.DrawShadowedText("GRABBED: shoot it to break free", W / 2, AboveAbortHint(H / 2 + 70, 1.4f * LineHeight),
+                             Alarm, true, 1.4f);
     }
     HUD.DrawShadowedText("Esc: menu", W - 120, H - 40, FLinearColor(0.7f, 0.7f, 0.7f, 1.0f), false, 0.9f);
 }
@@ -190,12 +193,13 @@ void FVNHUDFrame::DrawPartyRows()
 void FVNHUDFrame::DrawDownedRows()
 {
     const float Left = CeilSeconds(std::max(Combat.DownedUntil - Travel.WorldSeconds(), 0.0));
-    HUD.DrawShadowedText(VNPrintf("DOWNED: %.0f s", Left), W / 2, 0.42f * H, Alarm, true, 1.6f);
+    const float Y = DownedClockY();
+    HUD.DrawShadowedText(VNPrintf("DOWNED: %.0f s", Left), W / 2, Y, Alarm, true, 1.6f);
     HUD.DrawShadowedText("A party member can bring you back: they hold E beside you. Hold Q to give up.", W / 2,
-                         0.42f * H + 34, White, true, 1.0f);
+                         Y + 34, White, true, 1.0f);
     if (Combat.ReviveShare > 0.0f)
     {
-        HUD.DrawBar(W / 2 - 150, 0.42f * H + 62, 300, 14, Combat.ReviveShare, Revive);
+        HUD.DrawBar(W / 2 - 150, Y + 62, 300, 14, Combat.ReviveShare, Revive);
     }
 }
 
@@ -208,8 +212,10 @@ void FVNHUDFrame::DrawReviveMateRows()
     }
     const APlayerState* State = Mate->GetPlayerState();
     const std::string Name = State ? State->GetPlayerName() : std::string("them");
-    HUD.DrawShadowedText(VNPrintf("Hold E to revive %s", Name.c_str()), W / 2, H / 2 + 70, Revive, true, 1.1f);
-    HUD.DrawBar(W / 2 - 120, H / 2 + 98, 240, 12, Mate->CombatComp ? Mate->CombatComp->ReviveShare : 0.0f, Revive);
+    // The hold's text and its bar 28 px below it, 12 px high.
+    const float Y = AboveAbortHint(H / 2 + 70, 28 + 12);
+    HUD.DrawShadowedText(VNPrintf("Hold E to revive %s", Name.c_str()), W / 2, Y, Revive, true, 1.1f);
+    HUD.DrawBar(W / 2 - 120, Y + 28, 240, 12, Mate->CombatComp ? Mate->CombatComp->ReviveShare : 0.0f, Revive);
 }
 
 void FVNHUDFrame::DrawGatherRow()
@@ -229,6 +235,17 @@ void FVNHUDFrame::DrawMessageRow()
 {
     if (Travel.HasMessage())
     {
-        HUD.DrawShadowedText(View.Message, W / 2, 0.3f * H, White, true, 1.1f);
+        HUD.DrawShadowedText(View.Message, W / 2, MessageLineY(), White, true, 1.1f);
     }
+}
+
+float FVNHUDFrame::MessageLineY() const
+{
+    const float Y = BelowTripDisplay(0.3f * H);
+    return ShowsWallWarning() ? Y + 1.3f * LineHeight + RowGap : Y;
+}
+
+float FVNHUDFrame::DownedClockY() const
+{
+    return std::max(0.42f * H, MessageLineY() + 1.1f * LineHeight + RowGap);
 }

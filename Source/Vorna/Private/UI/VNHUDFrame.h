@@ -38,6 +38,14 @@ private:
     void DrawWallWarning();
     void DrawGatewayPrompt(const AVNGateway& Gateway);
     std::string GatewayPrompt(const AVNGateway& Gateway) const;
+    // On a trip the rows placed by the window's height keep clear of the trip display's rows
+    // fixed at the top and bottom, which a short window brings together; else Y as it is.
+    float BelowTripDisplay(float Y) const;
+    float AboveAbortHint(float Y, float RowsHeight) const;
+    bool ShowsWallWarning() const;
+    // The message line (below the wall warning's text while that shows), and the downed clock below it.
+    float MessageLineY() const;
+    float DownedClockY() const;
 
     AVNHUD& HUD;
     AVNCharacter& Character;
@@ -47,6 +55,13 @@ private:
     float W;
     float H;
 };
+
+namespace Vorna::HUDRows
+{
+// The medium font's line at scale 1, and the least space kept between rows moved apart.
+inline constexpr float LineHeight = 20.0f;
+inline constexpr float RowGap = 6.0f;
+} // namespace Vorna::HUDRows
 
 namespace Vorna::HUDColours
 {

@@ -24,9 +24,15 @@
 #include <cmath>
 
 using namespace Vorna::HUDColours;
+using Vorna::HUDRows::LineHeight;
+using Vorna::HUDRows::RowGap;
 
 namespace
 {
+// The barrier line is the trip display's lowest row at the top, the abort hint its highest at the bottom.
+constexpr float BarrierLineY = 108.0f;
+constexpr float AbortHintRise = 110.0f;
+
 const char* PaceTail(EVNPace Pace)
 {
     return Pace == EVNPace::Wave ? "    WAVE" : (Pace == EVNPace::Lull ? "    lull" : "");
@@ -50,11 +56,11 @@ void FVNHUDFrame::DrawTripRows()
     {
         const UVNHealthComponent& Health = *Barrier->HealthComp;
         const float Share = Health.Max > 0.0f ? Health.Current / Health.Max * 100.0f : 0.0f;
-        HUD.DrawShadowedText(VNPrintf("A barrier blocks the way: shoot it down (%.0f%%)", Share), W / 2, 108,
+        HUD.DrawShadowedText(VNPrintf("A barrier blocks the way: shoot it down (%.0f%%)", Share), W / 2, BarrierLineY,
                              FLinearColor(0.8f, 0.55f, 1.0f, 1.0f), true, 1.0f);
     }
     DrawAbortHint();
-    if (View.WallTouch > 0.0f && GetDefault<UVNPathwaySettings>()->bWallTouchWarning)
+    if (ShowsWallWarning())
     {
         DrawWallWarning();
     }
@@ -88,7 +94,7 @@ void FVNHUDFrame::DrawAbortHint()
     {
         Hint = VNPrintf("Hold Q to abort (thrown back %.0f%% of the way)", Gateways.AbortProgressLoss * 100.0f);
     }
-    HUD.DrawShadowedText(Hint, W / 2, H - 110, Grey, true, 1.0f);
+    HUD.DrawShadowedText(Hint, W / 2, H - AbortHintRise, Grey, true, 1.0f);
 }
 
 void FVNHUDFrame::DrawWallWarning()
@@ -100,7 +106,7 @@ void FVNHUDFrame::DrawWallWarning()
     HUD.DrawRect(Frame, 0, H - B, W, B);
     HUD.DrawRect(Frame, 0, B, B, H - 2 * B);
     HUD.DrawRect(Frame, W - B, B, B, H - 2 * B);
-    HUD.DrawShadowedText("Off the walls! The pathway will drop you out", W / 2, 0.3f * H,
+    HUD.DrawShadowedText("Off the walls! The pathway will drop you out", W / 2, BelowTripDisplay(0.3f * H),
                          FLinearColor(1.0f, 0.35f, 0.25f, 1.0f), true, 1.3f);
     const double Now = FPlatformTime::Seconds();
     if (Now >= HUD.NextBeepTime)
@@ -108,6 +114,21 @@ void FVNHUDFrame::DrawWallWarning()
         PlayBeep(600.0f + 500.0f * T, 0.08f, 0.5f);
         HUD.NextBeepTime = Now + 0.5 - 0.38 * T;
     }
+}
+
+bool FVNHUDFrame::ShowsWallWarning() const
+{
+    return View.bTravelling && View.WallTouch > 0.0f && GetDefault<UVNPathwaySettings>()->bWallTouchWarning;
+}
+
+float FVNHUDFrame::BelowTripDisplay(float Y) const
+{
+    return View.bTravelling ? std::max(Y, BarrierLineY + LineHeight + RowGap) : Y;
+}
+
+float FVNHUDFrame::AboveAbortHint(float Y, float RowsHeight) const
+{
+    return View.bTravelling ? std::min(Y, H - AbortHintRise - RowGap - RowsHeight) : Y;
 }
 
 void FVNHUDFrame::DrawGatewayRows()

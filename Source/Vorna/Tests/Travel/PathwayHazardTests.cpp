@@ -439,6 +439,84 @@ TEST_F(FPathwayHazardTest, CreaturesGoOnlyWhenDownInAPitOrFarBelowTheFloor)
     }
 }
 
+// The tiles count as floor, and their pit is only the pit depth deep: a creature that dropped
+// through a fallen tile goes once it stands down there, however deep the vanishing depth.
+TEST_F(FPathwayHazardTest, ACreatureDownInTheCrumblingPathsPitGoesWhateverTheVanishingDepth)
+{
+    AVNPathway* Pathway = Build(EVNModule::CrumblingPath);
+    ASSERT_FALSE(Pathway->TileLayouts.empty());
+    const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
+    const float Middle = (Tile.Start + Tile.End) / 2.0f;
+    float PitFloor = 0.0f;
+    ASSERT_TRUE(Vorna::Corridor::PitFloorAt(Pathway->GetPlan(), Middle, PitFloor));
+    struct FCase { const char* Name; float Feet; EMovementMode Mode; bool bGoes; };
+    const FCase Cases[] = {
+        {"on the pit's floor", PitFloor, MOVE_Walking, true},
+        {"falling into the pit", PitFloor + 120.0f, MOVE_Falling, false},
+        {"on a standing tile", Tile.Floor, MOVE_Walking, false},
+    };
+    const float PitDepth = Pathway->GetPlan().Params.PitDepth;
+    for (const float VanishDepth : {PitDepth, 5.0f})
+    {
+        GetMutableDefault<UVNCreatureSettings>()->PitVanishDepth = VanishDepth;
+        for (const FCase& Case : Cases)
+        {
+            SCOPED_TRACE(::testing::Message() << Case.Name << ", vanishing " << VanishDepth << " m down");
+            AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector(Middle, 0.0, Case.Feet + 200.0f))));
+            const double Half = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+            Creature->SetActorLocation(World_(Pathway, FVector(Middle, 0.0, Case.Feet + Half)));
+            Creature->GetCharacterMovement()->SetMovementMode(Case.Mode);
+            Creature->State = EVNCreatureState::Chasing;
+            Pathway->AddCreature(Creature);
+            const TWeakObjectPtr<AVNCreature> Weak(Creature);
+            Pathway->TickHazards(Frame);
+            EXPECT_EQ(!Weak.IsValid(), Case.bGoes);
+            if (AVNCreature* Left = Weak.Get())
+            {
+                Left->Destroy();
+            }
+        }
+    }
+}
+
+// As in a trip: a creature chasing a player over a crumbled path drops into the pit and goes from
+// its bottom, as from any pit, with the shipped vanishing depth (it was left to hop at the pit's wall).
+TEST_F(FPathwayHazardTest, ACreatureThatDropsThroughFallenTilesGoesFromThePitsBottom)
+{
+    GetMutableDefault<UVNCreatureSettings>()->PitVanishDepth = 2.0f;
+    GetMutableDefault<UVNGenerationSettings>()->CrumbleBackSeconds = 60.0f;
+    AVNPathway* Pathway = Build(EVNModule::CrumblingPath);
+    const FVNCorridorPiece* Crumbling = nullptr;
+    for (const FVNCorridorPiece& Piece : Pathway->GetPlan().Pieces)
+    {
+        Crumbling = Crumbling ? Crumbling : (Piece.Module == EVNModule::CrumblingPath ? &Piece : nullptr);
+    }
+    ASSERT_NE(Crumbling, nullptr);
+    ASSERT_FALSE(Pathway->TileLayouts.empty());
+    const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
+    AVNCharacter* Target = Player(Pathway, FVector(Crumbling->End - 100.0f, 0.0, Crumbling->FloorEnd));
+    for (double& FallAt : Pathway->TileFallAt)
+    {
+        FallAt = Pathway->HazardTime();
+    }
+    AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, FVector((Tile.Start + Tile.End) / 2.0f, 0.0, Tile.Floor + 150.0f))));
+    Creature->SetTarget(Target);
+    Pathway->AddCreature(Creature);
+    const TWeakObjectPtr<AVNCreature> Weak(Creature);
+    const double Half = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    FVector Last = Local(Pathway, Creature->GetActorLocation());
+    for (int32 Index = 0; Index < 8 * 60 && Weak.IsValid(); ++Index)
+    {
+        Game->Step();
+        Last = Local(Pathway, Weak->GetActorLocation());
+        Pathway->TickHazards(Frame);
+    }
+    EXPECT_FALSE(Weak.IsValid()) << "still about, at " << Last.ToString();
+    float PitFloor = 0.0f;
+    ASSERT_TRUE(Vorna::Corridor::PitFloorAt(Pathway->GetPlan(), static_cast<float>(Last.X), PitFloor)) << Last.ToString();
+    EXPECT_LT(Last.Z - Half, PitFloor + 50.0) << "gone from the pit's bottom";
+}
+
 TEST_F(FPathwayHazardTest, TheBarrierStandsOnTheFloorOffAnyHoleAndNeverNearTheExit)
 {
     GetMutableDefault<UVNPathwaySettings>()->BarrierAhead = 10.0f;

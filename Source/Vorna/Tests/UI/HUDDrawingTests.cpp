@@ -29,6 +29,7 @@
 #include "Core/Format.h"
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace
@@ -579,6 +580,79 @@ TEST_F(FHUDDrawingTest, TheMessageLineShowsUntilItsTimeAndOutsideTextIsDrawnAsIt
     View().Destination = "%s%s%s";
     Draw();
     EXPECT_EQ(TextOr("PATHWAY"), "PATHWAY to %s%s%s");
+}
+
+// The rows placed by the window's height meet the trip display's fixed rows in a short window
+// (at 360 px the message line fell on the barrier line): no two texts may cover each other, from
+// the smallest window the game is played in (640x360) up.
+TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
+{
+    auto Travelling = [this] {
+        View().bTravelling = true;
+        View().Destination = "Harbour";
+        View().Progress = 0.43f;
+        View().Section = 2;
+        View().Sections = 3;
+        View().SectionName = "Falls";
+        View().Barrier = World->SpawnActor<AVNBarrier>();
+        Character->CombatComp->SlowLeft = 1.0f;
+    };
+    const std::pair<const char*, std::function<void()>> Scenes[] = {
+        {"on a trip with a barrier standing", Travelling},
+        {"downed on a trip, a revive under way",
+         [&] {
+             Travelling();
+             Character->CombatComp->bDowned = true;
+             Character->CombatComp->ReviveShare = 0.5f;
+         }},
+        {"grabbed on a trip", [&] { Travelling(); Character->CombatComp->AddHolder(World->SpawnActor<AActor>()); }},
+        {"against a wall on a trip",
+         [&] {
+             Travelling();
+             GetMutableDefault<UVNPathwaySettings>()->bWallTouchWarning = true;
+             View().WallTouch = 0.5f;
+         }},
+        {"beside a downed mate on a trip",
+         [&] {
+             Travelling();
+             GetMutableDefault<UVNGatewaySettings>()->ReviveRange = 2.5f;
+             SpawnCharacter(FVector(0.0, 150.0, 0.0))->CombatComp->bDowned = true;
+         }},
+        {"gathering at a gateway",
+         [&] {
+             View().GatherTo = "Harbour";
+             View().GatherAt = "Mill";
+             View().GatherUntil = Character->TravelComp->WorldSeconds() + 3.0;
+         }},
+    };
+    FRecordingAudioOutput Audio;
+    for (const auto& [Scene, SetUpScene] : Scenes)
+    {
+        Character->TravelComp->ShowMessage("Oska is down: hold E beside them to bring them back", 5.0f);
+        SetUpScene();
+        for (const float Height : {360.0f, 540.0f, 720.0f, 1080.0f})
+        {
+            Canvas.SetSize(Height * 16.0f / 9.0f, Height);
+            Draw();
+            const std::vector<const FCanvasItem*> Lines = Texts();
+            ASSERT_TRUE(Text("Oska is down")) << Scene << " at " << Height;
+            for (size_t A = 0; A < Lines.size(); ++A)
+            {
+                for (size_t B = A + 1; B < Lines.size(); ++B)
+                {
+                    const FCanvasItem& One = *Lines[A];
+                    const FCanvasItem& Two = *Lines[B];
+                    const bool bApart = One.X + One.Width <= Two.X || Two.X + Two.Width <= One.X ||
+                                        One.Y + One.Height <= Two.Y || Two.Y + Two.Height <= One.Y;
+                    EXPECT_TRUE(bApart) << Scene << " at " << Height << " px: \"" << One.Text << "\" at " << One.Y
+                                        << " covers \"" << Two.Text << "\" at " << Two.Y;
+                }
+            }
+        }
+        // Each scene on a world of its own.
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FHUDDrawingTest, TheSmithyOverlayIsDrawnByWhatForgingRegistersEveryFrame)

@@ -162,7 +162,7 @@ void AVNPathway::RemoveFallenCreatures()
         }
         else
         {
-            bGoes = Feet < Floor - VanishDepth || IsCaughtByWave(Creature);
+            bGoes = Feet < Floor - VanishDepth || StandsOnPitBottom(*Creature, X, Feet) || IsCaughtByWave(Creature);
         }
         if (bGoes)
         {
@@ -170,6 +170,16 @@ void AVNPathway::RemoveFallenCreatures()
             Creature->Vanish();
         }
     }
+}
+
+bool AVNPathway::StandsOnPitBottom(const AVNCreature& Creature, float X, double Feet) const
+{
+    // Tiles count as floor, yet their pit may be no deeper than the vanishing depth: a creature
+    // that dropped through a fallen tile goes as from an open pit, not left hopping at its wall.
+    float PitFloor = 0.0f;
+    const UCharacterMovementComponent* Movement = Creature.GetCharacterMovement();
+    return Vorna::Corridor::PitFloorAt(Plan, X, PitFloor) && Feet < PitFloor + PitFloorReach && Movement &&
+           Movement->IsMovingOnGround();
 }
 
 void AVNPathway::SetLeadsTo(AVNGateway* Gateway)

@@ -217,6 +217,8 @@ private:
     std::vector<FVNCorridorPawn> GatherPawns() const;
     void ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>& Pawns);
     void RemoveFallenCreatures();
+    // On the ground down at the bottom of the pit under X (a pit the plan has under its tiles too).
+    bool StandsOnPitBottom(const AVNCreature& Creature, float X, double Feet) const;
     void SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns);
     void SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
     void SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns);
