@@ -42,23 +42,22 @@ FMinimalViewInfo OutgoingView(const APlayerController& Controller, float DeltaTi
                               FBlendViewMemory& Memory)
 {
     const FViewTargetBlend& Blend = Controller.GetViewTargetBlend();
-    const AActor* Outgoing = Blend.Outgoing.Get();
+    if (Blend.bFromHeldView && Memory.HeldForBlend == Blend.Serial)
+    {
+        return Memory.HeldView;
+    }
     FMinimalViewInfo View = Incoming;
-    if (Outgoing && !Outgoing->IsActorBeingDestroyed())
+    if (const AActor* Outgoing = Blend.Outgoing.Get(); Outgoing && !Outgoing->IsActorBeingDestroyed())
     {
         CalcActorView(*Outgoing, &Controller, DeltaTime, View);
     }
-    if (!Blend.bFromHeldView)
-    {
-        return View;
-    }
-    if (Memory.HeldForBlend != Blend.Serial)
+    if (Blend.bFromHeldView)
     {
         // Taken once, at the blend's first view: what the player saw last, else the outgoing view now.
         Memory.HeldForBlend = Blend.Serial;
         Memory.HeldView = Memory.bHasLastView ? Memory.LastView : View;
     }
-    return Memory.HeldView;
+    return Blend.bFromHeldView ? Memory.HeldView : View;
 }
 } // namespace
 

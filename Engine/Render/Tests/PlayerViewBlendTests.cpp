@@ -166,3 +166,14 @@ TEST_F(FPlayerViewBlendTest, AnOutgoingTargetDestroyedMidBlendLeavesTheIncomingV
     Pawn->Destroy();
     EXPECT_TRUE(View().Location.Equals(FVector(1000, 0, 100), 1e-6));
 }
+
+TEST_F(FPlayerViewBlendTest, TheSameTargetAgainLeavesTheBlendRunningAndAPlainSwitchCutsIt)
+{
+    Player->SetViewTargetWithBlend(Near, 1.0f);
+    Seconds(0.25f);
+    Player->SetViewTargetWithBlend(Near, 4.0f);
+    Seconds(0.25f);
+    EXPECT_NEAR(View().Location.X, 500.0, 1e-6) << "still the first blend, halfway";
+    Player->SetViewTarget(Far);
+    EXPECT_TRUE(View().Location.Equals(FVector(2000, 0, 500), 1e-6));
+}
