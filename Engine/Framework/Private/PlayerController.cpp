@@ -18,6 +18,8 @@
 #include "Core/MathUtil.h"
 #include "Core/StringUtil.h"
 
+#include <cmath>
+
 VN_IMPLEMENT_CLASS(APlayerController)
 
 APlayerController::APlayerController()
@@ -162,6 +164,30 @@ AActor* APlayerController::GetViewTarget() const
     }
     APawn* Possessed = GetPawn();
     return Possessed && !Possessed->IsActorBeingDestroyed() ? Possessed : nullptr;
+}
+
+void APlayerController::SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime,
+                                               EViewTargetBlendFunction BlendFunction, float BlendExp, bool bLockOutgoing)
+{
+    AActor* Outgoing = GetViewTarget();
+    ViewTarget = NewViewTarget;
+    if (GetViewTarget() == Outgoing)
+    {
+        return;
+    }
+    const bool bMidBlend = ViewBlend.IsBlending();
+    ViewBlend.Params = FViewTargetBlendParams{BlendTime > 0.0f && std::isfinite(BlendTime) ? BlendTime : 0.0f,
+                                              BlendFunction, BlendExp, bLockOutgoing};
+    ViewBlend.Outgoing = Outgoing;
+    ViewBlend.Elapsed = 0.0f;
+    ViewBlend.bFromHeldView = bLockOutgoing || bMidBlend;
+    ++ViewBlend.Serial;
+}
+
+void APlayerController::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    ViewBlend.Advance(DeltaSeconds);
 }
 
 std::string APlayerController::GetRemoteAddress() const

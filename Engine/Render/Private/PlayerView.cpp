@@ -1,6 +1,7 @@
 #include "Render/PlayerView.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/ViewBlending.h"
 
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -11,8 +12,55 @@
 
 #include "Input/InputState.h"
 
+#include <memory>
+
 namespace VNView
 {
+namespace
+{
+// The last view worked out for a player, and the view a blend that starts from it holds still.
+struct FBlendViewMemory : FPlayerViewMemory
+{
+    bool bHasLastView = false;
+    FMinimalViewInfo LastView;
+    FMinimalViewInfo HeldView;
+    uint32_t HeldForBlend = 0;
+};
+
+FBlendViewMemory& MemoryOf(const APlayerController& Controller)
+{
+    if (auto* Memory = dynamic_cast<FBlendViewMemory*>(Controller.GetViewMemory()))
+    {
+        return *Memory;
+    }
+    Controller.SetViewMemory(std::make_unique<FBlendViewMemory>());
+    return static_cast<FBlendViewMemory&>(*Controller.GetViewMemory());
+}
+
+// Where the blend under way starts from: the held view, or the outgoing target's view as it moves.
+FMinimalViewInfo OutgoingView(const APlayerController& Controller, float DeltaTime, const FMinimalViewInfo& Incoming,
+                              FBlendViewMemory& Memory)
+{
+    const FViewTargetBlend& Blend = Controller.GetViewTargetBlend();
+    if (Blend.bFromHeldView && Memory.HeldForBlend == Blend.Serial)
+    {
+        return Memory.HeldView;
+    }
+    FMinimalViewInfo View = Incoming;
+    if (const AActor* Outgoing = Blend.Outgoing.Get(); Outgoing && !Outgoing->IsActorBeingDestroyed())
+    {
+        CalcActorView(*Outgoing, &Controller, DeltaTime, View);
+    }
+    if (Blend.bFromHeldView)
+    {
+        // Taken once, at the blend's first view: what the player saw last, else the outgoing view now.
+        Memory.HeldForBlend = Blend.Serial;
+        Memory.HeldView = Memory.bHasLastView ? Memory.LastView : View;
+    }
+    return Blend.bFromHeldView ? Memory.HeldView : View;
+}
+} // namespace
+
 bool CalcPlayerView(const APlayerController& Controller, float DeltaTime, FMinimalViewInfo& OutView)
 {
     const AActor* Target = Controller.GetViewTarget();
@@ -20,7 +68,14 @@ bool CalcPlayerView(const APlayerController& Controller, float DeltaTime, FMinim
     {
         return false;
     }
+    FBlendViewMemory& Memory = MemoryOf(Controller);
     CalcActorView(*Target, &Controller, DeltaTime, OutView);
+    if (const FViewTargetBlend& Blend = Controller.GetViewTargetBlend(); Blend.IsBlending())
+    {
+        OutView = BlendViews(OutgoingView(Controller, DeltaTime, OutView, Memory), OutView, Blend.GetAlpha());
+    }
+    Memory.LastView = OutView;
+    Memory.bHasLastView = true;
     return true;
 }
 

@@ -4,17 +4,26 @@
 // engine's calls between the player's machine and the server.
 #pragma once
 #include "Framework/Controller.h"
+#include "Framework/ViewTargetBlend.h"
 
 #include "Net/NetReplication.h"
 
 #include "Object/WeakObjectPtr.h"
 
+#include <memory>
 #include <string>
 
 class AHUD;
 class FInputState;
 class UEnhancedInputLocalPlayerSubsystem;
 class UNetConnection;
+
+// What the view layer keeps for one player between frames (the last view, a held outgoing view);
+// its real type is the view layer's own.
+struct FPlayerViewMemory
+{
+    virtual ~FPlayerViewMemory() = default;
+};
 
 class APlayerController : public AController
 {
@@ -53,8 +62,19 @@ public:
 
     // What this player looks through: the actor set here while it lives, else the pawn; null when
     // there is neither (a local viewport then flies a free camera).
-    void SetViewTarget(AActor* NewViewTarget) { ViewTarget = NewViewTarget; }
+    void SetViewTarget(AActor* NewViewTarget) { SetViewTargetWithBlend(NewViewTarget); }
     AActor* GetViewTarget() const;
+    // The same, with the view passing from the target seen now to the new one over BlendTime seconds
+    // (at once when BlendTime <= 0). GetViewTarget answers the new target at once; only the view blends.
+    // Not locked, the outgoing view keeps moving with its target; a blend begun mid-blend starts from
+    // the view last seen.
+    void SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime = 0.0f,
+                                EViewTargetBlendFunction BlendFunction = EViewTargetBlendFunction::Linear,
+                                float BlendExp = FViewTargetBlendParams::DefaultExponent, bool bLockOutgoing = false);
+    const FViewTargetBlend& GetViewTargetBlend() const { return ViewBlend; }
+    // The view layer's memory for this player: a cache filled while the view is worked out.
+    FPlayerViewMemory* GetViewMemory() const { return ViewMemory.get(); }
+    void SetViewMemory(std::unique_ptr<FPlayerViewMemory> Memory) const { ViewMemory = std::move(Memory); }
 
     // The local player's input: its mapping contexts (null for a remote player's controller).
     UEnhancedInputLocalPlayerSubsystem* GetInputSubsystem();
@@ -73,6 +93,7 @@ public:
     // The address of the player's machine without its port; empty for local players.
     std::string GetRemoteAddress() const;
 
+    void Tick(float DeltaSeconds) override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
@@ -85,4 +106,6 @@ private:
     TWeakObjectPtr<APawn> RestartedPawn;
     std::string LastKickReason;
     TWeakObjectPtr<AActor> ViewTarget;
+    FViewTargetBlend ViewBlend;
+    mutable std::unique_ptr<FPlayerViewMemory> ViewMemory;
 };

@@ -1,7 +1,10 @@
 // The player's point of view. A player controller's view target looks
 // through its first active camera component; a target without one looks from
 // a pawn's eyes (along the control rotation when the pawn is the player's
-// own) or from the actor's place. With no target, the viewport's free camera
+// own) or from the actor's place. While the controller blends between view
+// targets, the outgoing and incoming views are mixed by the blend's alpha; the
+// controller keeps the last view worked out, which a locked blend, or one begun
+// mid-blend, starts from. With no target, the viewport's free camera
 // flies: W A S D along the view, E and Q up and down, Shift faster, the mouse
 // turns it.
 #pragma once

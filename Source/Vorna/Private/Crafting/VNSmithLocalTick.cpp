@@ -114,8 +114,12 @@ void UVNSmithComponent::ShowStationView()
         Smithy->AnvilCamera->SetActive(Camera && Camera == Smithy->AnvilCamera);
         Smithy->GrinderCamera->SetActive(Camera && Camera == Smithy->GrinderCamera);
     }
-    // The engine's view switches at once: it has no view blends.
-    Player->SetViewTarget(Camera ? static_cast<AActor*>(Smithy) : nullptr);
+    // Back to the pawn the blend holds the close-up as last seen: its camera was just switched off, and an
+    // inspection's orbit ends below, so the smithy's own view would start the blend from its floor.
+    const bool bLeavingCloseUp = !Camera && Cast<AVNSmithy>(Player->GetViewTarget()) != nullptr;
+    Player->SetViewTargetWithBlend(Camera ? static_cast<AActor*>(Smithy) : nullptr, Settings.CameraBlend,
+                                   EViewTargetBlendFunction::Linear, FViewTargetBlendParams::DefaultExponent,
+                                   bLeavingCloseUp);
     EndInspection();
     ResetInputState();
 }

@@ -7,6 +7,7 @@
 #include "Framework/PlayerController.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/PlayerView.h"
 
 #include "Core/MathUtil.h"
 
@@ -266,6 +267,54 @@ TEST_F(FSmithInputTest, AStationWithACameraTakesTheViewAndLeavingGivesItBack)
     Step(1);
     EXPECT_EQ(Bar()->Spot, EVNWorkSpot::Furnace);
     EXPECT_EQ(Player->GetViewTarget(), Character) << "the furnace has no close-up";
+}
+
+TEST_F(FSmithInputTest, TheCloseUpBlendsInFromThePawnsViewAndBackOverCameraBlend)
+{
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    StandAt(EVNStation::Anvil);
+    auto ViewNow = [this] {
+        FMinimalViewInfo View;
+        EXPECT_TRUE(VNView::CalcPlayerView(*Player, 0.0f, View));
+        return View.Location;
+    };
+    // The pawn's own view as it is now: the blend's far end that keeps moving.
+    auto PawnView = [this] {
+        FMinimalViewInfo View;
+        VNView::CalcActorView(*Character, Player, 0.0f, View);
+        return View.Location;
+    };
+    // Mid-blend the view lies on the way between the two ends, clear of both.
+    auto ExpectBetween = [](const FVector& View, const FVector& From, const FVector& To, const char* Leg) {
+        const double Along = FVector::Dist(From, View);
+        const double Left = FVector::Dist(View, To);
+        EXPECT_NEAR(Along + Left, FVector::Dist(From, To), 0.01) << Leg;
+        EXPECT_GT(Along, 1.0) << Leg;
+        EXPECT_GT(Left, 1.0) << Leg;
+    };
+    const int32 HalfBlend = FramesFor(0.5 * Forging().CameraBlend);
+    ASSERT_GT(HalfBlend, 1);
+
+    ASSERT_TRUE(Smith->Interact());
+    Step(1);
+    const UCameraComponent& Camera = *Smithy->AnvilCamera;
+    EXPECT_TRUE(ViewNow().Equals(PawnView(), 0.01)) << "the blend starts from the pawn's view";
+    Step(HalfBlend);
+    ExpectBetween(ViewNow(), PawnView(), Camera.GetComponentLocation(), "into the close-up");
+    Step(HalfBlend + 2);
+    EXPECT_TRUE(ViewNow().Equals(Camera.GetComponentLocation(), 1e-6)) << "the camera's at the end";
+    FMinimalViewInfo CloseUp;
+    ASSERT_TRUE(VNView::CalcPlayerView(*Player, 0.0f, CloseUp));
+    EXPECT_EQ(CloseUp.FOV, Camera.FieldOfView);
+
+    ASSERT_TRUE(Smith->Interact());
+    Step(1);
+    ASSERT_EQ(Smith->WorkingAt, EVNStation::None);
+    EXPECT_TRUE(ViewNow().Equals(CloseUp.Location, 0.01)) << "back out it starts from the close-up, its camera now off";
+    Step(HalfBlend);
+    ExpectBetween(ViewNow(), CloseUp.Location, PawnView(), "back to the pawn");
+    Step(HalfBlend + 2);
+    EXPECT_TRUE(ViewNow().Equals(PawnView(), 1e-6));
 }
 
 TEST_F(FSmithInputTest, TheTopDownCursorCrossesTheScreenEquallyFastForAKnifeAndAGladius)

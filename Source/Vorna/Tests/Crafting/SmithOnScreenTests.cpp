@@ -1,7 +1,7 @@
 // A player at a smithy as a person meets it: a client with an offscreen window,
 // driven by the virtual input device over the loopback to a dedicated server. E at
-// the anvil takes the close-up view, the mouse moves the hammer, a held left button
-// lands a blow on the server's bar, E again gives the view back; the station view's
+// the anvil blends into the close-up view, the mouse moves the hammer, a held left button
+// lands a blow on the server's bar, E again blends the view back; the station view's
 // picture shows the glowing bar in the middle of the screen, and with the heads-up
 // display on, the overlay's views of the bar at its right.
 #include "Characters/CharacterTestWorld.h"
@@ -20,6 +20,7 @@
 #include "Input/VirtualInputDevice.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/PlayerView.h"
 #include "Render/Screenshot.h"
 
 #include "Core/NetworkVersion.h"
@@ -192,6 +193,8 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
 
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    EXPECT_GT(FVector::Dist(Viewport->GetLastView().ViewInfo.Location, Seen->AnvilCamera->GetComponentLocation()), 10.0)
+        << "the close-up blends in from the pawn's view rather than cutting to it";
     EXPECT_EQ(ServerSmith()->WorkingAt, EVNStation::Anvil);
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Seen);
     EXPECT_TRUE(Seen->AnvilCamera->IsActive());
@@ -246,6 +249,12 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     EXPECT_GT(GlowAfter, GlowBefore + 100) << "the bar from the side, in the colour of its heat";
 
     Device.TapKey(EKeys::E);
+    const FVector CloseUp = Viewport->GetLastView().ViewInfo.Location;
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::None; }));
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Harness->ClientController(0)->GetPawn());
+    EXPECT_TRUE(Viewport->GetLastView().ViewInfo.Location.Equals(CloseUp, 0.1)) << "the way back starts at the close-up";
+    Frames(static_cast<int32>(Forging.CameraBlend / Harness->GetFixedDelta()) + 2);
+    FMinimalViewInfo PawnView;
+    VNView::CalcActorView(*Harness->ClientController(0)->GetPawn(), Harness->ClientController(0), 0.0f, PawnView);
+    EXPECT_TRUE(Viewport->GetLastView().ViewInfo.Location.Equals(PawnView.Location, 0.1)) << "and ends at the pawn's view";
 }
