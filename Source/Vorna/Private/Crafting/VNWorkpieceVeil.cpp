@@ -7,11 +7,17 @@
 
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VornaLog.h"
 
 #include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
+
+#include "Core/Log.h"
+
+#include <string>
 
 namespace
 {
@@ -34,13 +40,36 @@ void AVNWorkpiece::MakeVeil()
     Veil->SetStaticMesh(Plane);
 }
 
+UMaterial* AVNWorkpiece::FindVeilMaterial()
+{
+    if (UMaterial* Known = UMaterial::FindMaterial(VeilMaterialPath))
+    {
+        return Known;
+    }
+    // Read from Content by the first bar that needs it (registered for the bars after it); a bar
+    // that could not read it looks again each frame for one registered since, never re-reading.
+    if (bVeilRead)
+    {
+        return nullptr;
+    }
+    bVeilRead = true;
+    std::string Error;
+    UMaterial* Loaded = VNMaterialFiles::LoadMaterial(VeilMaterialPath, Error);
+    if (!Loaded)
+    {
+        VN_LOG(LogVornaForge, Warning, "The anvil view's veil is left out: %s", Error.c_str());
+        return nullptr;
+    }
+    UMaterial::RegisterMaterial(VeilMaterialPath, Loaded);
+    return Loaded;
+}
+
 void AVNWorkpiece::UpdateVeil(const AVNSmithy* At)
 {
     const UVNForgingSettings& Settings = *GetDefault<UVNForgingSettings>();
     if (At && Settings.AnvilViewVeil > 0.0f && !VeilTint)
     {
-        // Not loaded yet (or on a machine that loads no materials): tried again next frame.
-        if (UMaterial* Base = UMaterial::FindMaterial(VeilMaterialPath))
+        if (UMaterial* Base = FindVeilMaterial())
         {
             VeilTint = UMaterialInstanceDynamic::Create(Base, this);
             Veil->SetMaterial(0, VeilTint);

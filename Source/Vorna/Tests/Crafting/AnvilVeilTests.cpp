@@ -1,6 +1,7 @@
 // The veil behind the floating copy: shown exactly while the copy floats with AnvilViewVeil
-// above 0 and its material loaded; square to the close-up camera FloatDistance + 25 cm ahead of
-// it and scaled to fill the view; see-through by the setting through the shipped material.
+// above 0 and its material loaded (read from Content by the first bar that needs it); square to
+// the close-up camera FloatDistance + 25 cm ahead of it and scaled to fill the view; see-through
+// by the setting through the shipped material.
 #include "SmithyTestWorld.h"
 
 #include "Render/Material.h"
@@ -8,6 +9,9 @@
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
+
+#include "Core/Paths.h"
+#include "TestTempDir.h"
 
 namespace
 {
@@ -22,7 +26,7 @@ protected:
         std::string Error;
         Shipped = VNMaterialFiles::LoadMaterial(VeilPath, Error);
         ASSERT_NE(Shipped, nullptr) << Error;
-        UMaterial::RegisterMaterial(VeilPath, Shipped);
+        UMaterial::RegisterMaterial(VeilPath, nullptr);
     }
     void TearDown() override
     {
@@ -31,6 +35,7 @@ protected:
     }
     const UStaticMeshComponent& Veil() const { return *Bar()->GetVeil(); }
 
+    // The shipped file, read by the test itself.
     UMaterial* Shipped = nullptr;
 };
 } // namespace
@@ -76,6 +81,7 @@ TEST_F(FAnvilVeilTest, TheVeilShowsExactlyWhileTheCopyFloatsWithTheSettingOn)
         if (Case.bShown)
         {
             ASSERT_NE(Bar()->GetVeilTint(), nullptr);
+            EXPECT_NE(UMaterial::FindMaterial(VeilPath), nullptr) << "read from Content and kept for later bars";
             EXPECT_EQ(Veil().GetMaterial(0), Bar()->GetVeilTint());
             EXPECT_FLOAT_EQ(Bar()->GetVeilTint()->GetOpacity(), Case.Veil);
         }
@@ -85,18 +91,24 @@ TEST_F(FAnvilVeilTest, TheVeilShowsExactlyWhileTheCopyFloatsWithTheSettingOn)
     }
 }
 
+// A bar that cannot read the veil's material shows no veil (never a bare opaque plane), reads
+// the file once only, and takes the material once something registers it.
 TEST_F(FAnvilVeilTest, TheVeilStaysHiddenUntilItsMaterialIsThere)
 {
-    UMaterial::RegisterMaterial(VeilPath, nullptr);
+    FTestTempDir NoContent;
+    FPaths::Initialize(NoContent.Get());
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     WorkAt(EVNStation::Anvil);
     Step(1);
-    EXPECT_FALSE(Veil().IsVisible()) << "no opaque plane over the view";
+    FPaths::Initialize();
+    EXPECT_FALSE(Veil().IsVisible());
     EXPECT_EQ(Bar()->GetVeilTint(), nullptr);
+    Step(1);
+    EXPECT_FALSE(Veil().IsVisible()) << "the file is not read again each frame";
     UMaterial::RegisterMaterial(VeilPath, Shipped);
     Step(1);
-    EXPECT_TRUE(Veil().IsVisible()) << "tried again each frame";
-    EXPECT_NE(Bar()->GetVeilTint(), nullptr);
+    EXPECT_TRUE(Veil().IsVisible()) << "a registered material is looked for each frame";
+    EXPECT_EQ(Bar()->GetVeilTint()->GetParent(), Shipped);
 }
 
 TEST_F(FAnvilVeilTest, TheVeilFacesTheCloseUpCameraJustBehindTheCopyAndFillsTheView)

@@ -22,7 +22,6 @@
 
 #include "Render/CameraComponent.h"
 #include "Render/Material.h"
-#include "Render/MaterialFiles.h"
 #include "Render/Screenshot.h"
 #include "Render/StaticMeshComponent.h"
 
@@ -57,9 +56,11 @@ protected:
         }
         Viewport->AddInputDevice(&Device);
         Scope = StartLoopbackGameSettings();
-        // The close-up views keep the world's exposure: the overlay's backing is measured against the picture.
+        // The close-up views keep the world's exposure and no veil dims them: the overlay's backing is
+        // measured against the picture.
         GetMutableDefault<UVNForgingSettings>()->CloseUpExposure = 0.0f;
         GetMutableDefault<UVNForgingSettings>()->AnvilViewExposure = 0.0f;
+        GetMutableDefault<UVNForgingSettings>()->AnvilViewVeil = 0.0f;
         FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
@@ -75,10 +76,8 @@ protected:
 
     void TearDown() override
     {
-        if (bVeilLoaded)
-        {
-            UMaterial::RegisterMaterial(VeilPath, nullptr);
-        }
+        // The first bar at work read it from Content for the process.
+        UMaterial::RegisterMaterial(VeilPath, nullptr);
         Harness.reset();
         if (Viewport)
         {
@@ -154,16 +153,6 @@ protected:
         return OwnSmith()->Workpiece.IsValid() ? Seen : nullptr;
     }
 
-    // The veil's material, as a drawing machine preloads it at start.
-    void LoadVeil()
-    {
-        std::string Error;
-        UMaterial* Veil = VNMaterialFiles::LoadMaterial(VeilPath, Error);
-        ASSERT_NE(Veil, nullptr) << Error;
-        UMaterial::RegisterMaterial(VeilPath, Veil);
-        bVeilLoaded = true;
-    }
-
     FImage Shoot(const char* Name)
     {
         Viewport->RequestScreenshot(Name);
@@ -179,7 +168,6 @@ protected:
     FVirtualInputDevice Device;
     std::unique_ptr<FSettingsDefaultsScope> Scope;
     std::unique_ptr<FNetTestHarness> Harness;
-    bool bVeilLoaded = false;
     // The last line the server's smith was shown.
     std::string Said;
     static constexpr const char* VeilPath = "/Game/Forging/M_AnvilVeil.M_AnvilVeil";
@@ -284,7 +272,6 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
 // the copy in front of it is as it was.
 TEST_F(FSmithOnScreenTest, AtTheAnvilTheVeilDimsTheRoomBehindTheFloatingCopy)
 {
-    LoadVeil();
     ASSERT_NE(PickAtAForgeAhead(), nullptr);
     UVNForgingSettings& Forging = *GetMutableDefault<UVNForgingSettings>();
     ASSERT_TRUE(Forging.bFloatingPiece);

@@ -24,6 +24,7 @@
 #include <vector>
 
 class AVNSmithy;
+class UMaterial;
 class UMaterialInstanceDynamic;
 class UProceduralMeshComponent;
 class UStaticMeshComponent;
@@ -115,6 +116,7 @@ private:
     // when the copy is shown at At (hidden when At is null).
     void MakeVeil();
     void UpdateVeil(const AVNSmithy* At);
+    UMaterial* FindVeilMaterial();
     // The station the bar is worked at from its spot: the anvil, or the wheel before the quench.
     EVNStation FloatingStation() const;
     // Packs the rows; a row that failed keeps trying on later frames.
@@ -133,6 +135,7 @@ private:
     UMaterialInstanceDynamic* Tint = nullptr;
     UStaticMeshComponent* Veil = nullptr;
     UMaterialInstanceDynamic* VeilTint = nullptr;
+    bool bVeilRead = false;
     FVNBarMeshBuilder MeshBuilder;
     FVNBarMesh Built;
 
