@@ -57,10 +57,28 @@ bool FGLDepthOfField::CopyFrame(int32 SizeX, int32 SizeY)
     while (GL.glGetError() != GL_NO_ERROR)
     {
     }
+    // The textures are made again only when the frame's size changes; else the frame is copied into them.
+    const bool bSameSize = ColorTexture && SizeX == CopiedSizeX && SizeY == CopiedSizeY;
     MakeScreenTexture(ColorTexture, GL_TEXTURE0);
-    GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, SizeX, SizeY, 0);
+    if (bSameSize)
+    {
+        GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SizeX, SizeY);
+    }
+    else
+    {
+        GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, SizeX, SizeY, 0);
+    }
     MakeScreenTexture(DepthTexture, GL_TEXTURE1);
-    GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 0, 0, SizeX, SizeY, 0);
+    if (bSameSize)
+    {
+        GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SizeX, SizeY);
+    }
+    else
+    {
+        GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 0, 0, SizeX, SizeY, 0);
+    }
+    CopiedSizeX = SizeX;
+    CopiedSizeY = SizeY;
     if (GL.glGetError() != GL_NO_ERROR)
     {
         VN_LOG(LogRender, Warning, "The frame cannot be copied here: it is drawn without depth of field");

@@ -36,5 +36,7 @@ private:
     FGLProgram Program;
     GLuint ColorTexture = 0;
     GLuint DepthTexture = 0;
+    int32 CopiedSizeX = 0;
+    int32 CopiedSizeY = 0;
     bool bCopyFailed = false;
 };
