@@ -9,7 +9,7 @@
 #include <string>
 
 #define VN_GL_FUNCTIONS(X)                                                                                         \
-    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFunc)      \
+    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFunc) X(glBlendFuncSeparate)      \
     X(glBufferData) X(glClear) X(glClearColor) X(glCompileShader) X(glCreateProgram) X(glCreateShader)             \
     X(glDeleteBuffers) X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)            \
     X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElements) X(glEnable)                       \

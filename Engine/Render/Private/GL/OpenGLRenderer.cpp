@@ -459,7 +459,8 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
               [](const auto& A, const auto& B) { return A.first > B.first; });
     FGLApi& GL = GetGL();
     GL.glEnable(GL_BLEND);
-    GL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's own alpha stays solid: a window the desktop blends by it never shows through.
+    GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     GL.glDepthMask(GL_FALSE);
     MeshProgram.Use();
     SetFrameUniforms(MeshProgram, Scene, View);
