@@ -6,6 +6,8 @@
 
 #include "Core/StringUtil.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace
 const FName ColorName("Color");
 const FName ColourName("Colour");
 const FName GlowName("Glow");
+const FName OpacityName("Opacity");
 
 template <class T>
 void SetNamed(std::vector<std::pair<FName, T>>& Values, FName Name, const T& Value)
@@ -130,6 +133,16 @@ float UMaterialInterface::GetGlow() const
     float Glow = 0.0f;
     GetScalarParameterValue(GlowName, Glow);
     return Glow;
+}
+
+float UMaterialInterface::GetOpacity() const
+{
+    float Opacity = 1.0f;
+    if (!IsTranslucent() || !GetScalarParameterValue(OpacityName, Opacity) || std::isnan(Opacity))
+    {
+        return 1.0f;
+    }
+    return std::clamp(Opacity, 0.0f, 1.0f);
 }
 
 bool UMaterial::GetVectorParameterValue(FName Name, FLinearColor& OutValue) const

@@ -119,6 +119,26 @@ size_t CountParameters(const FJson& Root)
     }
     return Count;
 }
+
+constexpr const char* BlendModeKey = "BlendMode";
+
+// "BlendMode": "Opaque" (as when left out) or "Translucent".
+bool ReadBlendMode(const FJson& Root, bool& bOutTranslucent, std::string& OutError)
+{
+    const FJson* Mode = VNJson::FindField(Root, BlendModeKey);
+    if (!Mode)
+    {
+        return true;
+    }
+    const std::string Text = Mode->is_string() ? Mode->get<std::string>() : std::string();
+    if (Text != "Opaque" && Text != "Translucent")
+    {
+        OutError = "\"BlendMode\" is neither \"Opaque\" nor \"Translucent\"";
+        return false;
+    }
+    bOutTranslucent = Text == "Translucent";
+    return true;
+}
 } // namespace
 
 namespace VNMaterialFiles
@@ -145,6 +165,10 @@ UMaterial* ParseMaterial(std::string_view Text, std::string& OutError)
         {"Vectors", &ReadVectors}, {"Scalars", &ReadScalars}, {"VolumeTextures", &ReadVolumeTextures}};
     for (const auto& [Key, Group] : Root.items())
     {
+        if (Key == BlendModeKey)
+        {
+            continue;
+        }
         const auto* Known = std::find_if(std::begin(Groups), std::end(Groups),
                                          [&Key](const auto& Entry) { return Key == Entry.first; });
         if (Known == std::end(Groups) || !Group.is_object())
@@ -153,7 +177,13 @@ UMaterial* ParseMaterial(std::string_view Text, std::string& OutError)
             return nullptr;
         }
     }
+    bool bTranslucent = false;
+    if (!ReadBlendMode(Root, bTranslucent, OutError))
+    {
+        return nullptr;
+    }
     UMaterial* Material = NewObject<UMaterial>(GetTransientPackage());
+    Material->bTranslucent = bTranslucent;
     for (const auto& [Key, Read] : Groups)
     {
         if (const FJson* Group = VNJson::FindField(Root, Key); Group && !Read(*Group, *Material, OutError))

@@ -32,6 +32,17 @@ float FMinimalViewInfo::GetClampedFOV() const
     return FMath::Clamp(FOV, MinFOV, MaxFOV);
 }
 
+void UCameraComponent::GetDepthOfField(FMinimalViewInfo& OutView) const
+{
+    const FPostProcessSettings& Post = PostProcessSettings;
+    const float Weight = std::isfinite(PostProcessBlendWeight) ? std::min(PostProcessBlendWeight, 1.0f) : 0.0f;
+    const bool bFocus = Post.bOverride_DepthOfFieldFocalDistance && Post.bOverride_DepthOfFieldFstop && Weight > 0.0f &&
+                        Post.DepthOfFieldFocalDistance > 0.0f && Post.DepthOfFieldFstop > 0.0f &&
+                        std::isfinite(Post.DepthOfFieldFocalDistance) && std::isfinite(Post.DepthOfFieldFstop);
+    OutView.FocalDistance = bFocus ? std::clamp(Post.DepthOfFieldFocalDistance, MinFocalDistance, MaxFocalDistance) : 0.0f;
+    OutView.FStop = bFocus ? std::clamp(Post.DepthOfFieldFstop / Weight, MinFStop, MaxFStop) : 0.0f;
+}
+
 void UCameraComponent::GetCameraView(float, FMinimalViewInfo& OutView) const
 {
     OutView.Location = GetComponentLocation();
@@ -41,6 +52,7 @@ void UCameraComponent::GetCameraView(float, FMinimalViewInfo& OutView) const
                            std::isfinite(PostProcessSettings.AutoExposureBias) && std::isfinite(PostProcessBlendWeight);
     OutView.ExposureStops = bExposure ? std::clamp(PostProcessSettings.AutoExposureBias, -10.0f, 10.0f) : 0.0f;
     OutView.ExposureWeight = bExposure ? std::clamp(PostProcessBlendWeight, 0.0f, 1.0f) : 0.0f;
+    GetDepthOfField(OutView);
     if (bUsePawnControlRotation)
     {
         if (const APawn* Pawn = GetOwner<APawn>())

@@ -92,6 +92,11 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     GatherMaterial(Mesh, Item.Color, Item.Glow);
     Item.LightingChannels = Mesh.LightingChannels.Mask();
     GatherCubeView(Mesh, Item);
+    if (const UMaterialInterface* Material = Mesh.GetMaterial(0); Material && Material->IsTranslucent())
+    {
+        Item.bTranslucent = true;
+        Item.Opacity = Material->GetOpacity();
+    }
     Out.Meshes.push_back(Item);
 }
 
@@ -333,6 +338,16 @@ void ApplyCameraExposure(const FMinimalViewInfo& View, FRenderScene& Out)
     Out.ExposureStops = Out.ExposureStops * (1.0f - Weight) + std::clamp(View.ExposureStops, -10.0f, 10.0f) * Weight;
     Out.bHasExposure = true;
 }
+
+void ApplyCameraDepthOfField(const FMinimalViewInfo& View, FRenderScene& Out)
+{
+    if (View.FocalDistance > 0.0f && View.FStop > 0.0f && std::isfinite(View.FocalDistance) && std::isfinite(View.FStop))
+    {
+        Out.bDepthOfField = true;
+        Out.FocalDistance = View.FocalDistance;
+        Out.FStop = View.FStop;
+    }
+}
 } // namespace
 
 namespace VNScene
@@ -387,6 +402,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
         }
     }
     ApplyCameraExposure(View.ViewInfo, Out);
+    ApplyCameraDepthOfField(View.ViewInfo, Out);
     GatherDebugDrawings(World, Out);
 }
 } // namespace VNScene

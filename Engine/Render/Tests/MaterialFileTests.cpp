@@ -4,6 +4,7 @@
 #include "Render/AnimatedVolumeTexture.h"
 #include "Render/Material.h"
 #include "Render/MaterialFiles.h"
+#include "Render/MaterialInstanceDynamic.h"
 
 #include "Core/ConfigFile.h"
 #include "Core/FileHelper.h"
@@ -12,6 +13,8 @@
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -75,6 +78,33 @@ TEST_F(FMaterialFileTest, AFileGivesItsParametersAndThePackItNames)
     EXPECT_EQ(Other->FindVolumeTexture(), Drift) << "one pack file, read once";
 }
 
+// A translucent file's "Opacity" reaches what is drawn, through a dynamic instance too, held to 0..1;
+// an opaque material is solid whatever "Opacity" it carries.
+TEST(MaterialFiles, ATranslucentMaterialIsSeeThroughByItsOpacity)
+{
+    std::string Error;
+    UMaterial* Veil = VNMaterialFiles::ParseMaterial(
+        R"({"Vectors": {"Color": [0, 0, 0]}, "Scalars": {"Opacity": 0.6}, "BlendMode": "Translucent"})", Error);
+    UMaterial* Solid = VNMaterialFiles::ParseMaterial(R"({"Scalars": {"Opacity": 0.6}, "BlendMode": "Opaque"})", Error);
+    UMaterial* Plain = VNMaterialFiles::ParseMaterial(R"({"Scalars": {"Opacity": 0.6}})", Error);
+    ASSERT_TRUE(Veil && Solid && Plain) << Error;
+    EXPECT_TRUE(Veil->IsTranslucent());
+    EXPECT_FLOAT_EQ(Veil->GetOpacity(), 0.6f);
+    EXPECT_FALSE(Solid->IsTranslucent());
+    EXPECT_FLOAT_EQ(Solid->GetOpacity(), 1.0f);
+    EXPECT_FALSE(Plain->IsTranslucent());
+    EXPECT_FLOAT_EQ(Plain->GetOpacity(), 1.0f);
+
+    UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Veil, GetTransientPackage());
+    const std::pair<float, float> Cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {std::nanf(""), 1.0f}};
+    for (const auto& [Set, Drawn] : Cases)
+    {
+        Instance->SetScalarParameterValue("Opacity", Set);
+        EXPECT_TRUE(Instance->IsTranslucent());
+        EXPECT_FLOAT_EQ(Instance->GetOpacity(), Drawn) << Set;
+    }
+}
+
 TEST(MaterialFiles, RefusesTextThatIsNoMaterialAndSaysWhy)
 {
     std::string TooMany = R"({"Scalars": {)";
@@ -97,6 +127,8 @@ TEST(MaterialFiles, RefusesTextThatIsNoMaterialAndSaysWhy)
         {R"({"VolumeTextures": {"Drift": 3}})", "volume texture \"Drift\""},
         {R"({"VolumeTextures": {"Drift": "/Game/../Drift.Drift"}})", "no cloud pack path"},
         {R"({"VolumeTextures": {"Drift": "/Game/Nowhere/Drift.Drift"}})", "Nowhere/Drift.vnvol"},
+        {R"({"BlendMode": "Additive"})", "\"BlendMode\""},
+        {R"({"BlendMode": 1})", "\"BlendMode\""},
         {TooMany, "more than"},
         {std::string(VNMaterialFiles::MaxFileBytes + 1, ' '), "too large"},
     };

@@ -85,7 +85,45 @@ protected:
         return Above;
     }
 
+    // A see-through 100 cm plane at Location (Size times that), facing the viewer at the origin.
+    void AddSeeThroughPlane(const FVector& Location, const FLinearColor& Color, float Opacity, double Size = 1.0)
+    {
+        FMeshDrawItem Item;
+        Item.Shape = EBasicShape::Plane;
+        // Pitched up a quarter turn: the plane's face (+Z) looks back along -X.
+        Item.Transform = FTransform(FRotator(90, 0, 0), Location, FVector(Size, Size, 1));
+        Item.Color = Color;
+        Item.Glow = Color == FLinearColor::Black ? 0.0f : 1.0f;
+        Item.bTranslucent = true;
+        Item.Opacity = Opacity;
+        Scene.Meshes.push_back(Item);
+    }
+
     static int Brightness(const FColor& Color) { return Color.R + Color.G + Color.B; }
+
+    // Glowing white bars Step cm apart (half as wide) across a black board at Distance cm ahead,
+    // Height cm above the eye: fine stripes, as contrasty as a picture gets.
+    void AddStripes(double Distance, double Height, double Step, int Bars)
+    {
+        for (int Bar = 0; Bar < Bars; ++Bar)
+        {
+            const double Y = (Bar - Bars / 2) * Step;
+            AddCube(FVector(Distance, Y, Height), FLinearColor::White, FVector(Step / 200.0, Step / 200.0, Step * 3.0 / 100.0));
+            Scene.Meshes.back().Glow = 1.0f;
+        }
+        AddCube(FVector(Distance + Step, 0, Height), FLinearColor::Black, FVector(Step / 100.0, Step * Bars / 100.0, Step * 5.0 / 100.0));
+    }
+
+    // How much the picture changes from pixel to pixel along a row: high for sharp fine detail.
+    static int64 Contrast(const FImage& Image, int32 Row, int32 From, int32 To)
+    {
+        int64 Sum = 0;
+        for (int32 X = From; X < To; ++X)
+        {
+            Sum += std::abs(Brightness(Image.GetPixel(X + 1, Row)) - Brightness(Image.GetPixel(X, Row)));
+        }
+        return Sum;
+    }
 
     // A cloud box of Size cm on each side starting at Corner, hazy throughout (Haze per metre).
     void AddHaze(const FVector& Corner, double Size, float Haze, const UAnimatedVolumeTexture* Texture = nullptr)
@@ -388,4 +426,83 @@ TEST_F(FOpenGLRendererTest, APackVolumeShowsItsTexturesDensity)
         Draw();
         Texture->DestroyObject();
     }
+}
+
+// A dark see-through plane blends over what lies behind it by its opacity; it never hides what
+// stands in front of it; overlapping ones are blended farthest first, whatever order they came in.
+TEST_F(FOpenGLRendererTest, SeeThroughMeshesBlendOverWhatLiesBehindThem)
+{
+    AddCube(FVector(500, 0, 0), FLinearColor(0.8f, 0.8f, 0.8f));
+    const FImage Alone = Draw();
+    const int Lit = Brightness(Alone.GetPixel(160, 90));
+    const FColor Sky = Alone.GetPixel(160 + 40, 90);
+    ASSERT_GT(Lit, 300);
+    struct FCase
+    {
+        const char* Why;
+        double PlaneX;
+        float Opacity;
+        double CubeShare; // of the lit cube's brightness left
+    };
+    const FCase Cases[] = {
+        {"half opaque, in front", 300.0, 0.5f, 0.5},
+        {"a quarter opaque, in front", 300.0, 0.25f, 0.75},
+        {"clear", 300.0, 0.0f, 1.0},
+        {"half opaque, behind the cube", 700.0, 0.5f, 1.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Why);
+        Scene.Meshes.resize(1);
+        AddSeeThroughPlane(FVector(Case.PlaneX, 0, 0), FLinearColor::Black, Case.Opacity, 6.0);
+        const FImage Image = Draw();
+        EXPECT_NEAR(Brightness(Image.GetPixel(160, 90)), Lit * Case.CubeShare, 12.0);
+        // Beside the cube the plane lies over the sky wherever it stands.
+        EXPECT_NEAR(Brightness(Image.GetPixel(160 + 40, 90)), Brightness(Sky) * (1.0 - Case.Opacity), 12.0);
+        EXPECT_EQ(Renderer->GetStats().MeshesDrawn, Case.Opacity > 0.0f ? 2 : 1);
+    }
+
+    // A red plane nearer than a blue one, listed first: the nearer red is laid on last and rules.
+    Scene.Meshes.resize(1);
+    AddSeeThroughPlane(FVector(300, 0, 0), FLinearColor(1, 0, 0), 0.6f);
+    AddSeeThroughPlane(FVector(400, 0, 0), FLinearColor(0, 0, 1), 0.6f);
+    const FColor Stacked = Draw().GetPixel(160, 90);
+    EXPECT_GT(Stacked.R, Stacked.B + 60) << Stacked.ToString();
+    std::swap(Scene.Meshes[1], Scene.Meshes[2]);
+    EXPECT_EQ(Draw().GetPixel(160, 90), Stacked) << "the order they came in does not matter";
+}
+
+// Depth of field blurs what lies away from the focal distance and leaves what lies at it as it was.
+TEST_F(FOpenGLRendererTest, DepthOfFieldBlursWhatIsOutOfFocusOnly)
+{
+    // Far stripes above the middle of the picture (row 58), near ones below it (row 122), both 4 pixels a bar.
+    AddStripes(2000.0, 400.0, 100.0, 21);
+    AddStripes(200.0, -40.0, 10.0, 21);
+    const FImage Sharp = Draw();
+    const int64 FarSharp = Contrast(Sharp, 58, 90, 230);
+    const int64 NearSharp = Contrast(Sharp, 122, 90, 230);
+    ASSERT_GT(FarSharp, 5000);
+    ASSERT_GT(NearSharp, 5000);
+    struct FCase
+    {
+        const char* Why;
+        float FocalDistance;
+        bool bFarBlurred;
+    };
+    for (const FCase& Case : {FCase{"focused near", 200.0f, true}, FCase{"focused far", 2000.0f, false}})
+    {
+        SCOPED_TRACE(Case.Why);
+        Scene.bDepthOfField = true;
+        Scene.FocalDistance = Case.FocalDistance;
+        Scene.FStop = 0.1f;
+        const FImage Image = Draw();
+        const int64 Far = Contrast(Image, 58, 90, 230);
+        const int64 Near = Contrast(Image, 122, 90, 230);
+        const int64 Blurred = Case.bFarBlurred ? Far : Near;
+        const int64 Focused = Case.bFarBlurred ? Near : Far;
+        EXPECT_LT(Blurred, (Case.bFarBlurred ? FarSharp : NearSharp) / 2) << "out of focus";
+        EXPECT_GT(Focused, (Case.bFarBlurred ? NearSharp : FarSharp) * 9 / 10) << "in focus";
+    }
+    Scene.bDepthOfField = false;
+    EXPECT_EQ(Contrast(Draw(), 58, 90, 230), FarSharp) << "switched off, the picture is as sharp as before";
 }

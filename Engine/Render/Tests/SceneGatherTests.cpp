@@ -100,6 +100,29 @@ TEST_F(FSceneGatherTest, LeavesOutHiddenThingsAndWhatTheViewerMustNotSee)
     EXPECT_EQ(GatheredPlaces(nullptr), (std::vector<double>{100, 600, 700, 900}));
 }
 
+// A translucent material, or a dynamic instance of one, makes its mesh a see-through draw with its opacity.
+TEST_F(FSceneGatherTest, SeeThroughMaterialsMakeSeeThroughDraws)
+{
+    UMaterial* Veil = NewObject<UMaterial>();
+    Veil->bTranslucent = true;
+    Veil->Defaults.SetScalar("Opacity", 0.4f);
+    Box(100)->StaticMeshComponent->SetMaterial(0, Veil);
+    Box(200)->StaticMeshComponent->CreateDynamicMaterialInstance(0, Veil)->SetScalarParameterValue("Opacity", 0.7f);
+    Box(300);
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 3u);
+    std::sort(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& A, const FMeshDrawItem& B) {
+        return A.Transform.GetLocation().X < B.Transform.GetLocation().X;
+    });
+    EXPECT_TRUE(Scene.Meshes[0].bTranslucent);
+    EXPECT_FLOAT_EQ(Scene.Meshes[0].Opacity, 0.4f);
+    EXPECT_TRUE(Scene.Meshes[1].bTranslucent);
+    EXPECT_FLOAT_EQ(Scene.Meshes[1].Opacity, 0.7f);
+    EXPECT_FALSE(Scene.Meshes[2].bTranslucent);
+    EXPECT_FLOAT_EQ(Scene.Meshes[2].Opacity, 1.0f);
+}
+
 TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
 {
     AStaticMeshActor* Tinted = Box(100);
@@ -229,6 +252,53 @@ TEST_F(FSceneGatherTest, ACamerasExposureOverridesTheVolumesByItsWeight)
         VNScene::GatherScene(*World, FSceneView::Make(View, 640, 360), Scene);
         EXPECT_TRUE(Scene.bHasExposure);
         EXPECT_FLOAT_EQ(Scene.ExposureStops, Case.Expected);
+    }
+}
+
+// A camera's depth of field reaches the scene only with both overrides on and some weight; a smaller
+// weight narrows the lens (a larger f-number); values that are no number, or none, give none.
+TEST_F(FSceneGatherTest, ACamerasDepthOfFieldReachesTheSceneWithBothOverrides)
+{
+    AActor* Holder = World->SpawnActor<AActor>();
+    auto* Camera = NewObject<UCameraComponent>(Holder, nullptr, "Camera");
+    Holder->SetRootComponent(Camera);
+    Camera->RegisterComponent();
+    struct FCase
+    {
+        const char* Name;
+        bool bFocalOverride;
+        bool bFstopOverride;
+        float Focal;
+        float Fstop;
+        float Weight;
+        float ExpectedFstop; // 0: no depth of field
+    };
+    const FCase Cases[] = {
+        {"both overrides", true, true, 60.0f, 2.0f, 1.0f, 2.0f},
+        {"half weight", true, true, 60.0f, 2.0f, 0.5f, 4.0f},
+        {"no weight", true, true, 60.0f, 2.0f, 0.0f, 0.0f},
+        {"focal distance only", true, false, 60.0f, 2.0f, 1.0f, 0.0f},
+        {"f-number only", false, true, 60.0f, 2.0f, 1.0f, 0.0f},
+        {"no focal distance", true, true, 0.0f, 2.0f, 1.0f, 0.0f},
+        {"f-number not a number", true, true, 60.0f, std::nanf(""), 1.0f, 0.0f},
+        {"f-number held to its floor", true, true, 60.0f, 0.001f, 1.0f, UCameraComponent::MinFStop},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FPostProcessSettings& Post = Camera->PostProcessSettings;
+        Post.bOverride_DepthOfFieldFocalDistance = Case.bFocalOverride;
+        Post.bOverride_DepthOfFieldFstop = Case.bFstopOverride;
+        Post.DepthOfFieldFocalDistance = Case.Focal;
+        Post.DepthOfFieldFstop = Case.Fstop;
+        Camera->PostProcessBlendWeight = Case.Weight;
+        FMinimalViewInfo View;
+        Camera->GetCameraView(0.0f, View);
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(View, 640, 360), Scene);
+        EXPECT_EQ(Scene.bDepthOfField, Case.ExpectedFstop > 0.0f);
+        EXPECT_FLOAT_EQ(Scene.FStop, Case.ExpectedFstop);
+        EXPECT_FLOAT_EQ(Scene.FocalDistance, Case.ExpectedFstop > 0.0f ? Case.Focal : 0.0f);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #define VN_GL_FUNCTIONS(X)                                                                                         \
-    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFunc)      \
+    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFunc) X(glBlendFuncSeparate)      \
     X(glBufferData) X(glClear) X(glClearColor) X(glCompileShader) X(glCreateProgram) X(glCreateShader)             \
     X(glDeleteBuffers) X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)            \
     X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElements) X(glEnable)                       \
@@ -18,7 +18,7 @@
     X(glGetString) X(glGetUniformLocation) X(glLinkProgram) X(glPixelStorei) X(glReadBuffer) X(glReadPixels)       \
     X(glShaderSource) X(glTexImage2D) X(glTexParameteri) X(glUniform1f) X(glUniform1fv) X(glUniform1i) X(glUniform2f)             \
     X(glUniform3f) X(glUniform3fv) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram) X(glVertexAttribPointer) \
-    X(glViewport) X(glBindFramebuffer) X(glCopyTexImage2D) X(glTexImage3D) X(glGenFramebuffers)                  \
+    X(glViewport) X(glBindFramebuffer) X(glCopyTexImage2D) X(glCopyTexSubImage2D) X(glTexImage3D) X(glGenFramebuffers)                  \
     X(glDeleteFramebuffers) X(glFramebufferTexture2D) X(glGenRenderbuffers) X(glDeleteRenderbuffers)              \
     X(glBindRenderbuffer) X(glRenderbufferStorage) X(glFramebufferRenderbuffer) X(glCheckFramebufferStatus)
 

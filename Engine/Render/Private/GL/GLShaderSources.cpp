@@ -65,6 +65,7 @@ in vec3 vNormal;
 in vec4 vColor;
 uniform vec4 uBaseColor;
 uniform float uGlow;
+uniform float uOpacity;       // 1 for solid draws; see-through ones are blended by it
 uniform vec3 uSunDirection;   // toward the light
 uniform vec3 uSunColor;       // colour times strength
 uniform vec3 uSkyAmbient;
@@ -115,7 +116,7 @@ void main()
     {
         Color = mix(Color, uFogColor, FogAmount(vRelative));
     }
-    oColor = vec4(ToSRGB(Color), 1.0);
+    oColor = vec4(ToSRGB(Color), uOpacity);
 }
 )";
 
@@ -340,6 +341,66 @@ void main()
         discard;
     }
     oColor = vec4(vColor.rgb, Alpha);
+}
+)";
+// The whole screen as one triangle; vUV runs 0..1 over the viewport.
+const char* const ScreenVertex = VN_GLSL_HEADER R"(
+out vec2 vUV;
+void main()
+{
+    vec2 Clip = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUV = Clip * 0.5 + 0.5;
+    gl_Position = vec4(Clip, 0.0, 1.0);
+}
+)";
+
+// Each pixel gathers a golden-angle spiral over its circle of confusion. A nearer sample counts only
+// as far as its own blur reaches, so a sharp thing in front keeps its edge over a blurred background.
+// The picture is sRGB-encoded already and is blurred as it is.
+const char* const DepthOfFieldFragment = VN_GLSL_HEADER R"(
+in vec2 vUV;
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+uniform vec2 uViewport;
+uniform vec2 uClip;            // near, far
+uniform vec3 uLens;            // focal distance (cm), blur scale (pixels), widest blur (pixels)
+out vec4 oColor;
+const int Taps = 24;
+
+float DistanceAt(vec2 UV)
+{
+    float Z = texture(uDepth, UV).r * 2.0 - 1.0;
+    return 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - Z * (uClip.y - uClip.x));
+}
+
+float BlurRadius(float Distance)
+{
+    return min(uLens.y * abs(Distance - uLens.x) / Distance, uLens.z);
+}
+
+void main()
+{
+    vec4 Centre = texture(uColor, vUV);
+    float Distance = DistanceAt(vUV);
+    float Radius = BlurRadius(Distance);
+    if (Radius < 0.5)
+    {
+        oColor = vec4(Centre.rgb, 1.0);
+        return;
+    }
+    vec3 Sum = Centre.rgb;
+    float Weight = 1.0;
+    for (int I = 0; I < Taps; ++I)
+    {
+        float Angle = float(I) * 2.39996323;
+        vec2 Offset = vec2(cos(Angle), sin(Angle)) * sqrt((float(I) + 0.5) / float(Taps)) * Radius;
+        vec2 UV = vUV + Offset / uViewport;
+        float Other = DistanceAt(UV);
+        float W = Other >= Distance * 0.98 ? 1.0 : clamp(BlurRadius(Other) - length(Offset) + 0.5, 0.0, 1.0);
+        Sum += texture(uColor, UV).rgb * W;
+        Weight += W;
+    }
+    oColor = vec4(Sum / Weight, 1.0);
 }
 )";
 } // namespace VNShaders

@@ -21,4 +21,7 @@ extern const char* const VolumeVertex;
 extern const char* const VolumeFragment;
 extern const char* const TextVertex;
 extern const char* const TextFragment;
+// The whole viewport (vUV 0..1) and the depth-of-field blur over a copy of the frame's colour and depth.
+extern const char* const ScreenVertex;
+extern const char* const DepthOfFieldFragment;
 } // namespace VNShaders

@@ -2,7 +2,9 @@
 // shapes, procedural sections and skinned meshes (lit by the sun, a sky-and-ground ambient and
 // up to eight nearby point lights each that share a lighting channel, fogged), then the unlit
 // surfaces that show a cube target along the view ray, then the sky behind them, then the cloud
-// volumes, then world text. RenderCubeFace draws a scene into one face of a cube target, whose
+// volumes, then the see-through meshes far to near (blended, depth-tested, hiding nothing drawn
+// after them), then world text; a view with depth of field then blurs the finished frame by depth
+// (never a cube face). RenderCubeFace draws a scene into one face of a cube target, whose
 // picture the renderer makes on first use and keeps.
 // Everything is placed relative to the camera. Procedural sections are
 // uploaded when their component's revision changes and dropped when the
@@ -10,6 +12,7 @@
 // and kept while it is drawn, and only its bone matrices go up each frame.
 #include "GL/GLApi.h"
 #include "GL/GLCubeTarget.h"
+#include "GL/GLDepthOfField.h"
 #include "GL/GLMesh.h"
 #include "GL/GLProgram.h"
 #include "GL/GLSkinnedMesh.h"
@@ -112,12 +115,13 @@ private:
     void SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                         const FVector& Camera, uint8 Channels);
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawTranslucentMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
-                         float Glow);
+                         float Glow, float Opacity = 1.0f);
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
 
     FGLProgram MeshProgram;
@@ -127,11 +131,15 @@ private:
     FGLProgram CubeViewProgram;
     std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
     FGLVolumes Volumes;
+    FGLDepthOfField DepthOfField;
+    bool bDrawingCubeFace = false;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
     std::unordered_map<uint64, FProceduralCacheEntry> Procedural;
     std::vector<const FPointLightItem*> LightsInView;
+    // The frame's see-through meshes in view, with their distances, drawn farthest first.
+    std::vector<std::pair<double, const FMeshDrawItem*>> TranslucentInView;
     int32 FrameSizeX = 1;
     int32 FrameSizeY = 1;
     // Frustum planes in view units: (right, up, forward) dotted with these, minus w, is inside when <= 0.
@@ -158,6 +166,7 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
+        !DepthOfField.Initialize(OutError) ||
         !CubeViewProgram.Build("cube view", VNShaders::MeshVertex, VNShaders::CubeViewFragment, OutError))
     {
         return false;
@@ -232,9 +241,14 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
         [this, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
             SetPointLights(Program, Centre, Radius, Camera, Channels);
         });
+    DrawTranslucentMeshes(Scene, View);
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
     Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
+    if (Scene.bDepthOfField && !bDrawingCubeFace)
+    {
+        DepthOfField.Apply(Scene, View, EmptyVertexArray);
+    }
     GL.glDisable(GL_DEPTH_TEST);
     GL.glBindVertexArray(0);
     GL.glUseProgram(0);
@@ -385,7 +399,7 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
 }
 
 void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
-                                      const FLinearColor& Color, float Glow)
+                                      const FLinearColor& Color, float Glow, float Opacity)
 {
     FGLApi& GL = GetGL();
     GL.glUniformMatrix4fv(Program.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);
@@ -393,6 +407,7 @@ void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Tra
     const float Base[4] = {Color.R, Color.G, Color.B, Color.A};
     GL.glUniform4fv(Program.Uniform("uBaseColor"), 1, Base);
     GL.glUniform1f(Program.Uniform("uGlow"), Glow);
+    GL.glUniform1f(Program.Uniform("uOpacity"), Opacity);
 }
 
 void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View)
@@ -401,7 +416,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
         const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
-        if (Item.bCubeViewRay)
+        if (Item.bCubeViewRay || Item.bTranslucent)
         {
             continue;
         }
@@ -415,6 +430,50 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
     }
+}
+
+void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSceneView& View)
+{
+    const FVector& Camera = View.ViewInfo.Location;
+    TranslucentInView.clear();
+    for (const FMeshDrawItem& Item : Scene.Meshes)
+    {
+        if (!Item.bTranslucent || Item.bCubeViewRay || !(Item.Opacity > 0.0f))
+        {
+            continue;
+        }
+        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        if (Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
+        {
+            ++Stats.MeshesCulled;
+            continue;
+        }
+        TranslucentInView.emplace_back(FVector::DistSquared(Item.Transform.GetLocation(), Camera), &Item);
+    }
+    if (TranslucentInView.empty())
+    {
+        return;
+    }
+    // Each blends over what lies behind it, so the farthest go first.
+    std::sort(TranslucentInView.begin(), TranslucentInView.end(),
+              [](const auto& A, const auto& B) { return A.first > B.first; });
+    FGLApi& GL = GetGL();
+    GL.glEnable(GL_BLEND);
+    // The frame's own alpha stays solid: a window the desktop blends by it never shows through.
+    GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    GL.glDepthMask(GL_FALSE);
+    MeshProgram.Use();
+    SetFrameUniforms(MeshProgram, Scene, View);
+    for (const auto& [Distance, Item] : TranslucentInView)
+    {
+        const double Radius = BoundingRadius(Item->Shape, Item->Transform.GetScale3D());
+        SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
+        SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f));
+        Shapes[static_cast<size_t>(Item->Shape)]->Draw();
+        ++Stats.MeshesDrawn;
+    }
+    GL.glDepthMask(GL_TRUE);
+    GL.glDisable(GL_BLEND);
 }
 
 void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView& View)
@@ -492,7 +551,9 @@ void FOpenGLRenderer::RenderCubeFace(const FRenderScene& Scene, const FSceneView
     GL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The frame's own figures stay those of the frames on screen.
     const FRenderStats Kept = Stats;
+    bDrawingCubeFace = true;
     RenderScene(Scene, View);
+    bDrawingCubeFace = false;
     Stats = Kept;
     GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GL.glViewport(0, 0, FrameSizeX, FrameSizeY);

@@ -2,7 +2,9 @@
 // first active camera of the view target. FieldOfView is horizontal, in
 // degrees. With bUsePawnControlRotation the camera looks along the owning
 // pawn's control rotation instead of its own. Its post-process settings (the
-// exposure bias only) override the volumes' by PostProcessBlendWeight.
+// exposure bias and the depth of field) override the volumes' by PostProcessBlendWeight:
+// the bias is blended by it, the lens's opening is narrowed by it (a weight of 0.5
+// doubles the f-number).
 #pragma once
 #include "Render/MinimalViewInfo.h"
 #include "Render/PostProcessComponent.h"
@@ -24,6 +26,14 @@ public:
     FPostProcessSettings PostProcessSettings;
     float PostProcessBlendWeight = 0.0f;
 
+    // What the view is given of the depth of field: the focal distance held to these cm, the f-number to these.
+    static constexpr float MinFocalDistance = 1.0f;
+    static constexpr float MaxFocalDistance = 1.0e6f;
+    static constexpr float MinFStop = 0.1f;
+    static constexpr float MaxFStop = 1000.0f;
+
 private:
+    void GetDepthOfField(FMinimalViewInfo& OutView) const;
+
     bool bIsActive = true;
 };

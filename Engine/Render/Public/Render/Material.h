@@ -9,6 +9,8 @@
 // is built in: white, no glow. So is the view-ray cube material
 // ("/Engine/EngineMaterials/CubeViewRay"): unlit, it shows its texture
 // "CubeMapTexture" as seen along each view ray (a portal onto a captured view).
+// A translucent material is drawn see-through, after everything opaque, by its
+// scalar "Opacity" (0 clear, 1 solid; 1 when it has none).
 #pragma once
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
@@ -52,12 +54,15 @@ public:
     virtual bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const;
     // Drawn as the view-ray cube material rather than lit colour.
     virtual bool IsCubeViewRay() const { return false; }
+    virtual bool IsTranslucent() const { return false; }
     // The value of the first volume-texture parameter that has one, else null.
     virtual UAnimatedVolumeTexture* FindVolumeTexture() const;
 
     // What the renderer draws with: "Color", else "Colour", else white; "Glow", else 0.
     FLinearColor GetBaseColor() const;
     float GetGlow() const;
+    // "Opacity" held to 0..1 for a translucent material (1 without it or when it is no number); 1 when opaque.
+    float GetOpacity() const;
 };
 
 class UMaterial : public UMaterialInterface
@@ -68,11 +73,13 @@ public:
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
     bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
     bool IsCubeViewRay() const override { return bCubeViewRay; }
+    bool IsTranslucent() const override { return bTranslucent; }
     UAnimatedVolumeTexture* FindVolumeTexture() const override;
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;
     bool bCubeViewRay = false;
+    bool bTranslucent = false;
 
     static UMaterial* GetBasicShapeMaterial();
     static UMaterial* GetCubeViewRayMaterial();

@@ -1,7 +1,9 @@
 // Materials of ours on disk. A ".vnmat" file under Content/ is a small JSON object
 // of a material's named parameters and their defaults:
 //   {"Vectors": {"Colour": [0.5, 0.5, 0.5, 1]}, "Scalars": {"Glow": 0},
-//    "VolumeTextures": {"Drift": "/Game/Clouds/PathwayDrift.PathwayDrift"}}
+//    "VolumeTextures": {"Drift": "/Game/Clouds/PathwayDrift.PathwayDrift"},
+//    "BlendMode": "Translucent"}
+// (BlendMode "Opaque" when left out; a translucent one is see-through by its "Opacity").
 // The asset path "/Game/Pathway/M_PathwayPiece.M_PathwayPiece" names the file
 // Content/Pathway/M_PathwayPiece.vnmat; a volume texture's path names a ".vnvol"
 // cloud pack the same way. Every read is bounded and checked.

@@ -21,6 +21,7 @@ public:
     bool GetScalarParameterValue(FName Name, float& OutValue) const override;
     bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
     bool IsCubeViewRay() const override { return Parent && Parent->IsCubeViewRay(); }
+    bool IsTranslucent() const override { return Parent && Parent->IsTranslucent(); }
     UAnimatedVolumeTexture* FindVolumeTexture() const override { return Parent ? Parent->FindVolumeTexture() : nullptr; }
 
     UMaterialInterface* GetParent() const { return Parent; }

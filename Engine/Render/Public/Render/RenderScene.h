@@ -28,6 +28,10 @@ struct FMeshDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    // See-through (a translucent material): drawn after everything opaque, far to near, blended by
+    // Opacity (0..1) over what lies behind, without hiding what is drawn after it.
+    bool bTranslucent = false;
+    float Opacity = 1.0f;
     // Unlit: shows CubeMap along each view ray (black without one). Valid while the frame is drawn.
     bool bCubeViewRay = false;
     const UTextureRenderTargetCube* CubeMap = nullptr;
@@ -149,6 +153,11 @@ struct FRenderScene
     float ExposureStops = 0.0f;
     float ExposurePriority = 0.0f;
     bool bHasExposure = false;
+    // The view's depth of field: sharp at FocalDistance (cm) through a lens of f-number FStop;
+    // none (and nothing spent on it) unless bDepthOfField.
+    bool bDepthOfField = false;
+    float FocalDistance = 0.0f;
+    float FStop = 0.0f;
 
     static FDirectionalLightItem DefaultSun();
     void Reset();

@@ -1,4 +1,4 @@
-// The smithy's lights, its close-up cameras' exposure and the floating copy's frame: a work
+// The smithy's lights, its close-up cameras' exposure and depth of field and the floating copy's frame: a work
 // light raking across the anvil and one across the wheel (channel 0, the world's), and the
 // floating piece's own light at each (channel 1 alone: it lights the floating copy alone).
 // Every machine makes them at its first light update and afterwards only moves, re-lights
@@ -48,7 +48,8 @@ bool AVNSmithy::FLightInputs::operator==(const FLightInputs& Other) const
            FloatTilt == Other.FloatTilt && FloatRaise == Other.FloatRaise && AnvilViewUp == Other.AnvilViewUp &&
            AnvilViewBack == Other.AnvilViewBack && AnvilViewAim == Other.AnvilViewAim &&
            AnvilSpot == Other.AnvilSpot && GrinderSpot == Other.GrinderSpot && CloseUpExposure == Other.CloseUpExposure &&
-           AnvilViewExposure == Other.AnvilViewExposure && SameTransform(Placed, Other.Placed);
+           AnvilViewExposure == Other.AnvilViewExposure && AnvilViewBlur == Other.AnvilViewBlur &&
+           SameTransform(Placed, Other.Placed);
 }
 
 FTransform AVNSmithy::FloatTransform(EVNStation Station, double Scale) const
@@ -104,6 +105,7 @@ AVNSmithy::FLightInputs AVNSmithy::ReadLightInputs() const
     In.AnvilViewAim = S.AnvilViewAim;
     In.CloseUpExposure = S.CloseUpExposure;
     In.AnvilViewExposure = S.AnvilViewExposure;
+    In.AnvilViewBlur = S.AnvilViewBlur;
     In.AnvilSpot = AnvilSpot;
     In.GrinderSpot = GrinderSpot;
     In.Placed = GetActorTransform();
@@ -126,6 +128,7 @@ void AVNSmithy::UpdateWorkLights()
     LastLightInputs = Inputs;
     PlaceCloseUpCameras();
     ExposeCloseUpCameras();
+    FocusCloseUpCameras();
     PlaceWorkLight(AnvilLight, "AnvilLight", AnvilSpot, FVector(1.0, -0.35, 0.0));
     PlaceWorkLight(GrinderLight, "GrinderLight", GrinderSpot, FVector(-0.45, -1.0, 0.0));
     PlaceFloatLight(FloatLight, "FloatLight", EVNStation::Anvil);
@@ -145,6 +148,24 @@ void AVNSmithy::ExposeCloseUpCameras()
             Camera->PostProcessSettings.bOverride_AutoExposureBias = bOverride;
             Camera->PostProcessSettings.AutoExposureBias = Bias;
             Camera->PostProcessBlendWeight = 1.0f;
+        }
+    }
+}
+
+void AVNSmithy::FocusCloseUpCameras()
+{
+    const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
+    // Sharp on the floating copy, the room behind it blurred; off without the floating piece.
+    const bool bFocus = S.bFloatingPiece && S.AnvilViewBlur > 0.0f;
+    for (UCameraComponent* Camera : {AnvilCamera, GrinderCamera})
+    {
+        if (Camera)
+        {
+            FPostProcessSettings& Post = Camera->PostProcessSettings;
+            Post.bOverride_DepthOfFieldFocalDistance = bFocus;
+            Post.bOverride_DepthOfFieldFstop = bFocus;
+            Post.DepthOfFieldFocalDistance = S.FloatDistance * 100.0f;
+            Post.DepthOfFieldFstop = S.AnvilViewBlur > 0.1f ? S.AnvilViewBlur : 0.1f;
         }
     }
 }

@@ -82,6 +82,7 @@ AVNWorkpiece::AVNWorkpiece()
     FloatMesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     FloatMesh->SetLightingChannels(false, true, false);
     FloatMesh->SetVisibility(false, true);
+    MakeVeil();
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;

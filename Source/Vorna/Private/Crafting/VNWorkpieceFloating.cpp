@@ -59,6 +59,7 @@ void AVNWorkpiece::UpdateFloating()
     {
         FloatMesh->SetVisibility(bShown, true);
     }
+    UpdateVeil(bShown ? At : nullptr);
     if (!bShown)
     {
         return;

@@ -3,7 +3,8 @@
 // the anvil blends into the close-up view, the mouse moves the hammer, a held left button
 // lands a blow on the server's bar, E again blends the view back; the station view's
 // picture shows the glowing bar in the middle of the screen, and with the heads-up
-// display on, the overlay's views of the bar at its right.
+// display on, the overlay's views of the bar at its right; the veil behind the floating
+// copy dims the room by its setting.
 #include "Characters/CharacterTestWorld.h"
 #include "Characters/GameLoopbackSetup.h"
 
@@ -20,8 +21,10 @@
 #include "Input/VirtualInputDevice.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/Material.h"
 #include "Render/PlayerView.h"
 #include "Render/Screenshot.h"
+#include "Render/StaticMeshComponent.h"
 
 #include "Core/NetworkVersion.h"
 #include "Core/Paths.h"
@@ -54,9 +57,11 @@ protected:
         }
         Viewport->AddInputDevice(&Device);
         Scope = StartLoopbackGameSettings();
-        // The close-up views keep the world's exposure: the overlay's backing is measured against the picture.
+        // The close-up views keep the world's exposure and no veil dims them: the overlay's backing is
+        // measured against the picture.
         GetMutableDefault<UVNForgingSettings>()->CloseUpExposure = 0.0f;
         GetMutableDefault<UVNForgingSettings>()->AnvilViewExposure = 0.0f;
+        GetMutableDefault<UVNForgingSettings>()->AnvilViewVeil = 0.0f;
         FNetTestHarnessOptions Options = WorldGameHarnessOptions();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
@@ -72,6 +77,8 @@ protected:
 
     void TearDown() override
     {
+        // The first bar at work read it from Content for the process.
+        UMaterial::RegisterMaterial(VeilPath, nullptr);
         Harness.reset();
         if (Viewport)
         {
@@ -121,6 +128,32 @@ protected:
                                   Rows.begin());
     }
 
+    // A practice forge just ahead of Ann, the anvil 80 cm in front and the bar kept hot, and a
+    // gladius picked there; the client's copy of the forge, or null.
+    AVNSmithy* PickAtAForgeAhead()
+    {
+        AActor* Ann = ServerSmith()->GetOwner();
+        const double Feet = Ann->GetActorLocation().Z - 90.0;
+        AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
+            FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
+        Forge->bPractice = true;
+        // The map has smithies of its own: the client's copy of this one is the one at its place.
+        AVNSmithy* Seen = nullptr;
+        EXPECT_TRUE(Frames([&] {
+            for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
+            {
+                Seen = FVector::Dist(Copy->GetActorLocation(), Forge->GetActorLocation()) < 1.0 ? Copy : Seen;
+            }
+            return Seen != nullptr;
+        }));
+        const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+        ServerSmith()->OnOwnerMessage.AddLambda([this](const std::string& Text, float) { Said = Text; });
+        OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
+        EXPECT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
+        EXPECT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
+        return OwnSmith()->Workpiece.IsValid() ? Seen : nullptr;
+    }
+
     FImage Shoot(const char* Name)
     {
         Viewport->RequestScreenshot(Name);
@@ -136,6 +169,9 @@ protected:
     FVirtualInputDevice Device;
     std::unique_ptr<FSettingsDefaultsScope> Scope;
     std::unique_ptr<FNetTestHarness> Harness;
+    // The last line the server's smith was shown.
+    std::string Said;
+    static constexpr const char* VeilPath = "/Game/Forging/M_AnvilVeil.M_AnvilVeil";
 };
 
 // The hot bar: dark metal with a red glow, unlike the grey anvil, the wood and the grass.
@@ -169,27 +205,9 @@ int32 BarAlongRow(const FImage& Image, int32 Y, double From, double To)
 
 TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowingBar)
 {
-    // A practice forge just ahead of Ann: the anvil 80 cm in front, the bar kept hot.
-    AActor* Ann = ServerSmith()->GetOwner();
-    const double Feet = Ann->GetActorLocation().Z - 90.0;
-    AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
-        FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
-    Forge->bPractice = true;
-    // The map has smithies of its own: the client's copy of this one is the one at its place.
-    AVNSmithy* Seen = nullptr;
-    ASSERT_TRUE(Frames([&] {
-        for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
-        {
-            Seen = FVector::Dist(Copy->GetActorLocation(), Forge->GetActorLocation()) < 1.0 ? Copy : Seen;
-        }
-        return Seen != nullptr;
-    }));
+    AVNSmithy* Seen = PickAtAForgeAhead();
+    ASSERT_NE(Seen, nullptr);
     const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
-    std::string Said;
-    ServerSmith()->OnOwnerMessage.AddLambda([&Said](const std::string& Text, float) { Said = Text; });
-    OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
-    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
 
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
@@ -257,4 +275,44 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     FMinimalViewInfo PawnView;
     VNView::CalcActorView(*Harness->ClientController(0)->GetPawn(), Harness->ClientController(0), 0.0f, PawnView);
     EXPECT_TRUE(Viewport->GetLastView().ViewInfo.Location.Equals(PawnView.Location, 0.1)) << "and ends at the pawn's view";
+}
+
+// With the floating piece on, the veil behind the floating copy dims the room by AnvilViewVeil, and
+// the copy in front of it is as it was.
+TEST_F(FSmithOnScreenTest, AtTheAnvilTheVeilDimsTheRoomBehindTheFloatingCopy)
+{
+    ASSERT_NE(PickAtAForgeAhead(), nullptr);
+    UVNForgingSettings& Forging = *GetMutableDefault<UVNForgingSettings>();
+    ASSERT_TRUE(Forging.bFloatingPiece);
+    Forging.AnvilViewVeil = 0.0f;
+    Device.TapKey(EKeys::E);
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    Frames(static_cast<int32>(Forging.CameraBlend / Harness->GetFixedDelta()) + 3);
+    const FImage Clear = Shoot("AnvilUnveiled");
+    Forging.AnvilViewVeil = 0.5f;
+    Frames(2);
+    ASSERT_TRUE(OwnSmith()->Workpiece->GetVeil()->IsVisible());
+    const FImage Veiled = Shoot("AnvilVeiled");
+    // The room at the top of the view lies behind the veil: half as bright.
+    int64 RoomClear = 0;
+    int64 RoomVeiled = 0;
+    for (int32 Y = 0; Y < Height / 8; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            RoomClear += Brightness(Clear.GetPixel(X, Y));
+            RoomVeiled += Brightness(Veiled.GetPixel(X, Y));
+        }
+    }
+    ASSERT_GT(RoomClear, int64{Width} * (Height / 8) * 60) << "a lit room to dim";
+    EXPECT_NEAR(static_cast<double>(RoomVeiled) / static_cast<double>(RoomClear), 0.5, 0.05);
+    // The floating copy across the middle of the view stands in front of it.
+    const int32 Span = static_cast<int32>(0.6 * Width) - static_cast<int32>(0.4 * Width);
+    EXPECT_EQ(BarAlongRow(Veiled, Height / 2, 0.4, 0.6), Span);
+    int32 Kept = 0;
+    for (int32 X = static_cast<int32>(0.4 * Width); X < static_cast<int32>(0.6 * Width); ++X)
+    {
+        Kept += Veiled.GetPixel(X, Height / 2) == Clear.GetPixel(X, Height / 2) ? 1 : 0;
+    }
+    EXPECT_GT(Kept, Span * 9 / 10) << "the copy's own pixels are untouched";
 }

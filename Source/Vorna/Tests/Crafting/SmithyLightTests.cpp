@@ -2,7 +2,7 @@
 // anvil and the wheel at the configured angle and follow their switch within a light
 // update; the floating lights shine on lighting channel 1 alone and only with the
 // floating piece on; the floating frame sits where the close-up camera sees it; the
-// close-up cameras take the exposure of the view they show.
+// close-up cameras take the exposure of the view they show and focus on the floating copy.
 #include "SmithyTestWorld.h"
 
 #include "Render/CameraComponent.h"
@@ -187,6 +187,45 @@ TEST_F(FSmithyLightTest, TheCloseUpCamerasTakeTheExposureOfTheViewTheyShow)
             {
                 EXPECT_FLOAT_EQ(View.ExposureStops, Case.Bias);
             }
+        }
+    }
+}
+
+// Both close-up cameras focus on the floating copy with the floating piece on and some blur,
+// through the blur's f-number held to 0.1 at least; otherwise they have no depth of field.
+TEST_F(FSmithyLightTest, TheCloseUpCamerasFocusOnTheFloatingCopy)
+{
+    struct FCase
+    {
+        bool bFloating;
+        float Blur;
+        bool bFocus;
+        float Fstop;
+    };
+    const FCase Cases[] = {
+        {true, 4.0f, true, 4.0f},
+        {true, 0.05f, true, 0.1f},
+        {true, 0.0f, false, 0.1f},
+        {false, 4.0f, false, 4.0f},
+    };
+    Forging().FloatDistance = 0.6f;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "floating " << Case.bFloating << ", blur " << Case.Blur);
+        Forging().bFloatingPiece = Case.bFloating;
+        Forging().AnvilViewBlur = Case.Blur;
+        Step(OneLightUpdate);
+        for (const UCameraComponent* Camera : {Smithy->AnvilCamera, Smithy->GrinderCamera})
+        {
+            const FPostProcessSettings& Post = Camera->PostProcessSettings;
+            EXPECT_EQ(Post.bOverride_DepthOfFieldFocalDistance, Case.bFocus);
+            EXPECT_EQ(Post.bOverride_DepthOfFieldFstop, Case.bFocus);
+            EXPECT_FLOAT_EQ(Post.DepthOfFieldFocalDistance, 60.0f);
+            EXPECT_FLOAT_EQ(Post.DepthOfFieldFstop, Case.Fstop);
+            FMinimalViewInfo View;
+            Camera->GetCameraView(0.0f, View);
+            EXPECT_FLOAT_EQ(View.FocalDistance, Case.bFocus ? 60.0f : 0.0f) << "what the view is drawn with";
+            EXPECT_FLOAT_EQ(View.FStop, Case.bFocus ? Case.Fstop : 0.0f);
         }
     }
 }

@@ -123,6 +123,7 @@ private:
         float AnvilViewAim = 0.0f;
         float CloseUpExposure = 0.0f;
         float AnvilViewExposure = 0.0f;
+        float AnvilViewBlur = -1.0f;
         FVector AnvilSpot;
         FVector GrinderSpot;
         FTransform Placed;
@@ -135,6 +136,8 @@ private:
     void PlaceCloseUpCameras();
     // Both close-up cameras' exposure bias: the floating view's with the floating piece on, else the close-up one.
     void ExposeCloseUpCameras();
+    // Both close-up cameras' depth of field: focused on the floating copy, by AnvilViewBlur, with the floating piece on.
+    void FocusCloseUpCameras();
     FLightInputs ReadLightInputs() const;
     USpotLightComponent* MakeLight(USpotLightComponent*& Light, const char* Name);
     void PlaceWorkLight(USpotLightComponent*& Light, const char* Name, const FVector& Spot, const FVector& Direction);

@@ -6,7 +6,8 @@
 // piece is finished, melted down or the smith goes. While its own smith works it at the
 // anvil or the wheel with the floating piece on, that smith's machine alone also shows
 // a floating copy of the bar in front of the station's close-up camera, lit only by the
-// smithy's floating lights (lighting channel 1).
+// smithy's floating lights (lighting channel 1), with a dark see-through veil behind it
+// that dims the room (the workpiece owns the veil and its material instance).
 #pragma once
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/VNBarMesh.h"
@@ -23,8 +24,10 @@
 #include <vector>
 
 class AVNSmithy;
+class UMaterial;
 class UMaterialInstanceDynamic;
 class UProceduralMeshComponent;
+class UStaticMeshComponent;
 struct FVNForgeMaterial;
 struct FVNForgePattern;
 
@@ -51,6 +54,8 @@ public:
     void RebuildBarMesh();
     UProceduralMeshComponent* GetMesh() const { return Mesh; }
     UProceduralMeshComponent* GetFloatMesh() const { return FloatMesh; }
+    UStaticMeshComponent* GetVeil() const { return Veil; }
+    UMaterialInstanceDynamic* GetVeilTint() const { return VeilTint; }
     // Shown floating on this machine: its own locally controlled smith works it at the
     // anvil, or at the wheel before the quench, with the floating piece switched on.
     bool IsFloating() const;
@@ -107,6 +112,11 @@ private:
     FTransform RollFrame(float Roll) const;
     // Shows or hides the floating copy and carries the bar's pose into the floating view.
     void UpdateFloating();
+    // The veil's component, made by the constructor; then shown and placed behind the floating copy
+    // when the copy is shown at At (hidden when At is null).
+    void MakeVeil();
+    void UpdateVeil(const AVNSmithy* At);
+    UMaterial* FindVeilMaterial();
     // The station the bar is worked at from its spot: the anvil, or the wheel before the quench.
     EVNStation FloatingStation() const;
     // Packs the rows; a row that failed keeps trying on later frames.
@@ -123,6 +133,9 @@ private:
     UProceduralMeshComponent* FloatMesh = nullptr;
     FTransform FloatFromSpot;
     UMaterialInstanceDynamic* Tint = nullptr;
+    UStaticMeshComponent* Veil = nullptr;
+    UMaterialInstanceDynamic* VeilTint = nullptr;
+    bool bVeilRead = false;
     FVNBarMeshBuilder MeshBuilder;
     FVNBarMesh Built;
 
