@@ -4,6 +4,7 @@
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/HeterogeneousVolumeComponent.h"
 #include "Render/LightComponents.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/Material.h"
 #include "Render/PostProcessComponent.h"
 #include "Render/ProceduralMeshComponent.h"
@@ -223,6 +224,10 @@ void GatherPrimitive(const UPrimitiveComponent& Primitive, const FGatherFrame& W
     else if (const auto* Volume = Cast<UHeterogeneousVolumeComponent>(&Primitive))
     {
         GatherVolume(*Volume, Where, Out);
+    }
+    else if (const auto* Lines = Cast<ULineBatchComponent>(&Primitive))
+    {
+        VNScene::GatherLineBatch(*Lines, Out);
     }
 }
 

@@ -111,7 +111,8 @@ private:
     void ChooseLightsInView(const FRenderScene& Scene, const FSceneView& View);
     void SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                         const FVector& Camera, uint8 Channels);
-    void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
+    // The meshes drawn in front of the scene (bInFront) or the rest.
+    void DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
@@ -217,7 +218,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthFunc(GL_LESS);
     MeshProgram.Use();
     SetFrameUniforms(MeshProgram, Scene, View);
-    DrawMeshes(Scene, View);
+    DrawMeshes(Scene, View, false);
     DrawProceduralMeshes(Scene, View);
     DrawSkeletalMeshes(Scene, View);
     DrawCubeViews(Scene, View);
@@ -235,7 +236,10 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     const bool bAnyText = Text.Draw(Scene.Texts, View.ViewInfo.Location, ViewProj) > 0;
     Stats.TextsDrawn = bAnyText ? static_cast<int32>(Scene.Texts.size()) : 0;
+    // Marks that must never hide: over everything, whatever stands before them.
     GL.glDisable(GL_DEPTH_TEST);
+    MeshProgram.Use();
+    DrawMeshes(Scene, View, true);
     GL.glBindVertexArray(0);
     GL.glUseProgram(0);
 }
@@ -395,13 +399,13 @@ void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Tra
     GL.glUniform1f(Program.Uniform("uGlow"), Glow);
 }
 
-void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View)
+void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront)
 {
     const FVector& Camera = View.ViewInfo.Location;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
         const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
-        if (Item.bCubeViewRay)
+        if (Item.bCubeViewRay || Item.bInFront != bInFront)
         {
             continue;
         }
