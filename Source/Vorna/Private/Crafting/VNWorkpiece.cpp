@@ -82,6 +82,7 @@ AVNWorkpiece::AVNWorkpiece()
     FloatMesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     FloatMesh->SetLightingChannels(false, true, false);
     FloatMesh->SetVisibility(false, true);
+    CreateGhostComponents();
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;
@@ -192,6 +193,8 @@ void AVNWorkpiece::OnRep_Bar()
 void AVNWorkpiece::OnRep_GrindLayout()
 {
     RebuildBarMesh();
+    // The tube follows the new layout on the next frame.
+    OutlineKey = FOutlineKey();
 }
 
 void AVNWorkpiece::RebuildBarMesh()
@@ -272,6 +275,7 @@ void AVNWorkpiece::Tick(float DeltaSeconds)
     {
         RebuildBarMesh();
     }
+    UpdateGhost();
 }
 
 void AVNWorkpiece::StepHeatAndBurn(float DeltaSeconds, const FVNForgeMaterial& Metal)

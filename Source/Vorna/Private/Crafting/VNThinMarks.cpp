@@ -1,0 +1,53 @@
+#include "Vorna/Crafting/VNThinMarks.h"
+
+#include "Vorna/Crafting/BarGrid/VNBarGrid.h"
+#include "Vorna/Settings/VNForgeRecords.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+
+#include <algorithm>
+
+namespace VNThinMarks
+{
+namespace
+{
+void AddCross(const FVector& Centre, double Half, const FLinearColor& Colour, const FTransform& BarToWorld,
+              std::vector<FBatchedLine>& Out)
+{
+    const FVector Corners[4] = {Centre + FVector(-Half, -Half, 0.0), Centre + FVector(Half, Half, 0.0),
+                                Centre + FVector(-Half, Half, 0.0), Centre + FVector(Half, -Half, 0.0)};
+    for (int32 Line = 0; Line < 2; ++Line)
+    {
+        Out.push_back(FBatchedLine{BarToWorld.TransformPosition(Corners[Line * 2]),
+                                   BarToWorld.TransformPosition(Corners[Line * 2 + 1]), Colour, LineThickness, 1});
+    }
+}
+} // namespace
+
+void Collect(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNMetalSpan& Span, bool bOnAnvil,
+             const UVNForgingSettings& Settings, const FTransform& BarToWorld, std::vector<FBatchedLine>& Out)
+{
+    if (!Settings.bThinWarning || !Span.bAny || !Grid.IsUsable())
+    {
+        return;
+    }
+    const double Half = Grid.Cell * 30.0;
+    for (int32 I = std::max(Span.First, 0); I <= Span.Last && I < Grid.Along; ++I)
+    {
+        const float Share = Grid.PatternShareAt(Span, Pattern, I, Settings);
+        const float Limit = Pattern.ThinLimitAt(Share);
+        const float AmberLimit = bOnAnvil ? Pattern.ThicknessAt(Share) + Settings.ThinWarning : Limit;
+        for (int32 J = 0; J < Grid.Across; ++J)
+        {
+            const float T = Grid.ThicknessAt(I, J);
+            float Finished = 0.0f;
+            // The cheap test first: most cells are not thin at all.
+            if (!(T < AmberLimit) || !Grid.TargetAtCell(Span, Pattern, I, J, Settings, Finished) || !Grid.IsFilledAround(I, J, Limit))
+            {
+                continue;
+            }
+            const FVector Centre(Grid.CellX(I) * 100.0, -Grid.CellY(J) * 100.0, 50.0 * T + 0.05);
+            AddCross(Centre, Half, T >= Limit ? Amber : Red, BarToWorld, Out);
+        }
+    }
+}
+} // namespace VNThinMarks
