@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VNOutlineTube
+namespace Vorna::OutlineTube
 {
 namespace
 {
@@ -98,4 +98,4 @@ void Build(const FVNForgePattern& Pattern, double OriginX, double OriginY, float
         AddRings(Points, Radius, Out);
     }
 }
-} // namespace VNOutlineTube
+} // namespace Vorna::OutlineTube

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace VNThinMarks
+namespace Vorna::ThinMarks
 {
 namespace
 {
@@ -50,4 +50,4 @@ void Collect(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNMe
         }
     }
 }
-} // namespace VNThinMarks
+} // namespace Vorna::ThinMarks

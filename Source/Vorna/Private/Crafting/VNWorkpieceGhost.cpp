@@ -14,6 +14,7 @@
 
 #include "Render/LineBatchComponent.h"
 #include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
@@ -28,6 +29,24 @@ namespace
 {
 const char* const OutlineMaterialPath = "/Game/Forging/M_ForgeOutline.M_ForgeOutline";
 const char* const GhostMaterialPath = "/Game/Forging/M_ForgeGhost.M_ForgeGhost";
+
+// The smithy's looks are read from the content when a bar first needs them, then found again.
+UMaterial* ForgeLook(const char* Path)
+{
+    if (UMaterial* Found = UMaterial::FindMaterial(Path))
+    {
+        return Found;
+    }
+    std::string Error;
+    UMaterial* Loaded = VNMaterialFiles::LoadMaterial(Path, Error);
+    if (!Loaded)
+    {
+        VN_LOG(LogVornaForge, Warning, "%s", Error.c_str());
+        return nullptr;
+    }
+    UMaterial::RegisterMaterial(Path, Loaded);
+    return Loaded;
+}
 
 void MakeQuiet(UPrimitiveComponent& Component)
 {
@@ -93,7 +112,7 @@ void AVNWorkpiece::UpdateGhost()
     }
     const FVector2D Origin = Grid.PatternOrigin(Span, *Pattern, Settings);
     Marks.clear();
-    VNThinMarks::Collect(Grid, *Pattern, Span, Spot == EVNWorkSpot::Anvil, Settings, Mesh->GetComponentTransform(), Marks);
+    Vorna::ThinMarks::Collect(Grid, *Pattern, Span, Spot == EVNWorkSpot::Anvil, Settings, Mesh->GetComponentTransform(), Marks);
     DrawGhostLines(Marks);
     if (bBlank)
     {
@@ -119,7 +138,7 @@ void AVNWorkpiece::ShowGhostModel(const FVNForgePattern& Pattern, const FVector2
         if (UStaticMesh* Model = UStaticMesh::FindBasicShape(Pattern.GhostMesh.ToString()))
         {
             GhostModel->SetStaticMesh(Model);
-            if (UMaterial* Look = UMaterial::FindMaterial(GhostMaterialPath))
+            if (UMaterial* Look = ForgeLook(GhostMaterialPath))
             {
                 for (int32 Slot = 0; Slot < std::max(GhostModel->GetNumMaterials(), 1); ++Slot)
                 {
@@ -160,7 +179,7 @@ void AVNWorkpiece::RebuildOutline(const FVNForgePattern& Pattern, double OriginX
     OutlineKey = Key;
     ++OutlineBuilds;
     FVNOutlineTube Tube;
-    VNOutlineTube::Build(Pattern, OriginX, OriginY, Offset, Settings, Tube);
+    Vorna::OutlineTube::Build(Pattern, OriginX, OriginY, Offset, Settings, Tube);
     std::string Error;
     if (!OutlineMesh->CreateMeshSection(0, Tube.Vertices, Tube.Triangles, {}, {}, Error) ||
         !FloatOutline->CreateMeshSection(0, Tube.Vertices, Tube.Triangles, {}, {}, Error))
@@ -170,7 +189,7 @@ void AVNWorkpiece::RebuildOutline(const FVNForgePattern& Pattern, double OriginX
     if (!bOutlineMaterialTried)
     {
         bOutlineMaterialTried = true;
-        OutlineMaterial = UMaterial::FindMaterial(OutlineMaterialPath);
+        OutlineMaterial = ForgeLook(OutlineMaterialPath);
     }
     if (OutlineMaterial)
     {

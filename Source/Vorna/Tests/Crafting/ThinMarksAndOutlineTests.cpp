@@ -33,7 +33,7 @@ protected:
     std::vector<FBatchedLine> Marks(bool bOnAnvil, const FTransform& BarToWorld = FTransform::Identity)
     {
         std::vector<FBatchedLine> Lines;
-        VNThinMarks::Collect(Grid, Pattern, Grid.FindMetalSpan(Forging.Settings().MinThickness), bOnAnvil, Forging.Settings(),
+        Vorna::ThinMarks::Collect(Grid, Pattern, Grid.FindMetalSpan(Forging.Settings().MinThickness), bOnAnvil, Forging.Settings(),
                              BarToWorld, Lines);
         return Lines;
     }
@@ -57,7 +57,7 @@ EMark MarkOf(const std::vector<FBatchedLine>& Lines)
         return EMark::None;
     }
     EXPECT_EQ(Lines.size(), 2u) << "one cross";
-    return Lines[0].Color == VNThinMarks::Red ? EMark::Red : EMark::Amber;
+    return Lines[0].Color == Vorna::ThinMarks::Red ? EMark::Red : EMark::Amber;
 }
 } // namespace
 
@@ -127,7 +127,7 @@ TEST(OutlineTube, SamplesRingsAndHeightsFollowThePatternAndTheOffset)
     };
     for (const FLength Case : {FLength{0.1f, 64}, FLength{0.5f, 200}, FLength{0.83f, 332}, FLength{2.0f, 400}})
     {
-        EXPECT_EQ(VNOutlineTube::SamplesFor(Case.Length), Case.Samples) << Case.Length;
+        EXPECT_EQ(Vorna::OutlineTube::SamplesFor(Case.Length), Case.Samples) << Case.Length;
     }
 
     FVNForgePattern Pattern;
@@ -145,7 +145,7 @@ TEST(OutlineTube, SamplesRingsAndHeightsFollowThePatternAndTheOffset)
     {
         SCOPED_TRACE(Case.Offset);
         FVNOutlineTube Tube;
-        VNOutlineTube::Build(Pattern, OriginX, OriginY, Case.Offset, Settings, Tube);
+        Vorna::OutlineTube::Build(Pattern, OriginX, OriginY, Case.Offset, Settings, Tube);
         // Two loops (top, bottom) of 2 x 201 rings, four corners each, eight triangles per ring.
         const size_t Rings = 2 * 2 * 201;
         ASSERT_EQ(Tube.Vertices.size(), Rings * 4);

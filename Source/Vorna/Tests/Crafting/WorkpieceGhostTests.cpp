@@ -9,6 +9,7 @@
 
 #include "Render/LineBatchComponent.h"
 #include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
@@ -57,7 +58,7 @@ const FBatchedLine* RedLineNear(const std::vector<FBatchedLine>& Lines, const FV
 {
     for (const FBatchedLine& Line : Lines)
     {
-        if (Line.Color == VNThinMarks::Red && FVector::Dist((Line.Start + Line.End) * 0.5, Centre) < Within)
+        if (Line.Color == Vorna::ThinMarks::Red && FVector::Dist((Line.Start + Line.End) * 0.5, Centre) < Within)
         {
             return &Line;
         }
@@ -83,8 +84,8 @@ TEST_F(FWorkpieceGhostTest, OnTheAnvilTheOutlineIsBuiltOnceAndShownOnTheBarThatI
     const FVNForgePattern& Pattern = *Bar()->GetPattern();
     const FProcMeshSection* Tube = Bar()->GetOutlineMesh()->GetProcMeshSection(0);
     ASSERT_TRUE(Tube);
-    const size_t Rings = 2 * 2 * static_cast<size_t>(VNOutlineTube::SamplesFor(Pattern.Length) + 1);
-    EXPECT_EQ(Tube->Vertices.size(), Rings * VNOutlineTube::CornersPerRing) << "top and bottom loops";
+    const size_t Rings = 2 * 2 * static_cast<size_t>(Vorna::OutlineTube::SamplesFor(Pattern.Length) + 1);
+    EXPECT_EQ(Tube->Vertices.size(), Rings * Vorna::OutlineTube::CornersPerRing) << "top and bottom loops";
     EXPECT_EQ(Bar()->GetFloatOutline()->GetProcMeshSection(0)->Vertices, Tube->Vertices) << "the copy holds the same tube";
     EXPECT_EQ(Bar()->GetOutlineMesh()->GetMaterial(0), Look);
     EXPECT_EQ(Bar()->GetFloatOutline()->GetMaterial(0), Look);
@@ -182,4 +183,15 @@ TEST_F(FWorkpieceGhostTest, AtTheWheelTheBlankHasItsOutlineAndOtherwiseTheFinish
     ASSERT_TRUE(Smith->Interact());
     Step(1);
     EXPECT_FALSE(Piece.GetGhostModel()->IsVisible()) << "in the hand";
+}
+
+TEST(ForgeLooks, TheShippedOutlineAndGhostMaterialsLoadAndGlow)
+{
+    for (const char* Path : {OutlineLook, GhostLook})
+    {
+        std::string Error;
+        const UMaterial* Look = VNMaterialFiles::LoadMaterial(Path, Error);
+        ASSERT_TRUE(Look) << Path << ": " << Error;
+        EXPECT_GT(Look->GetGlow(), 0.0f) << Path << " reads over the dark veil and the hot bar alike";
+    }
 }

@@ -19,7 +19,7 @@ struct FVNOutlineTube
     std::vector<int32> Triangles;
 };
 
-namespace VNOutlineTube
+namespace Vorna::OutlineTube
 {
 inline constexpr int32 CornersPerRing = 4;
 // Samples along each side of the pattern: 400 a metre, 64 to 400.
@@ -28,4 +28,4 @@ int32 SamplesFor(float Length);
 // thickness less Offset, never under 0.2 mm. The tube's thickness is the settings' OutlineWidth in mm.
 void Build(const FVNForgePattern& Pattern, double OriginX, double OriginY, float Offset, const UVNForgingSettings& Settings,
            FVNOutlineTube& Out);
-} // namespace VNOutlineTube
+} // namespace Vorna::OutlineTube

@@ -16,7 +16,7 @@ struct FVNForgePattern;
 struct FVNMetalSpan;
 class UVNForgingSettings;
 
-namespace VNThinMarks
+namespace Vorna::ThinMarks
 {
 inline const FLinearColor Amber(1.0f, 0.72f, 0.05f, 1.0f);
 inline const FLinearColor Red(1.0f, 0.1f, 0.05f, 1.0f);
@@ -26,4 +26,4 @@ inline constexpr float LineThickness = 0.1f;
 // carried into the world by BarToWorld. Nothing without metal or with the warning switched off.
 void Collect(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNMetalSpan& Span, bool bOnAnvil,
              const UVNForgingSettings& Settings, const FTransform& BarToWorld, std::vector<FBatchedLine>& Out);
-} // namespace VNThinMarks
+} // namespace Vorna::ThinMarks
