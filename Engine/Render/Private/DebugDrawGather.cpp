@@ -15,9 +15,8 @@ namespace
 {
 constexpr float LineGlow = 1.0f;
 constexpr double CubeSize = 100.0;
-// Thinner bars than this vanish between pixels; debug lines are world-sized, batch lines fine marks.
+// Debug lines are world-sized marks; thinner bars than this vanish between pixels.
 constexpr double MinDebugThickness = 1.0;
-constexpr double MinBatchThickness = 0.1;
 } // namespace
 
 void AddLineBar(const FVector& Start, const FVector& End, const FLinearColor& Color, double Thickness, bool bInFront,
@@ -39,11 +38,13 @@ void AddLineBar(const FVector& Start, const FVector& End, const FLinearColor& Co
     Out.Meshes.push_back(Item);
 }
 
-void GatherLineBatch(const ULineBatchComponent& Batch, FRenderScene& Out)
+void GatherLineBatch(const ULineBatchComponent& Batch, const FVector& ViewLocation, double PixelPerDistance, FRenderScene& Out)
 {
     for (const FBatchedLine& Line : Batch.GetLines())
     {
-        AddLineBar(Line.Start, Line.End, Line.Color, std::max(static_cast<double>(Line.Thickness), MinBatchThickness),
+        // Fine marks (a tenth of a millimetre on a bar) would fall between pixels: a pixel at least.
+        const double Pixel = FVector::Dist((Line.Start + Line.End) * 0.5, ViewLocation) * PixelPerDistance;
+        AddLineBar(Line.Start, Line.End, Line.Color, std::max(static_cast<double>(Line.Thickness), Pixel),
                    Line.DepthPriority > 0, Out);
     }
 }

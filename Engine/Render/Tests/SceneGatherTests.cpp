@@ -272,7 +272,9 @@ TEST_F(FSceneGatherTest, ALineBatchIsGatheredAsBarsWhileVisibleUntilItsOwnerFlus
     EXPECT_TRUE(Bars[0].Transform.GetScale3D().Equals(FVector(0.4, 0.005, 0.005)));
     EXPECT_EQ(Bars[0].Color, FLinearColor(1.0f, 0.72f, 0.05f));
     EXPECT_TRUE(Bars[0].bInFront) << "depth priority 1";
-    EXPECT_TRUE(Bars[1].Transform.GetScale3D().Equals(FVector(0.2, 0.001, 0.001))) << "a millimetre at least";
+    // 20 cm from the view, whose 640 pixels span 90 degrees: 320 pixels a unit of distance.
+    EXPECT_TRUE(Bars[1].Transform.GetScale3D().Equals(FVector(0.2, 20.0 / 320.0 / 100.0, 20.0 / 320.0 / 100.0)))
+        << "a pixel at least: " << Bars[1].Transform.GetScale3D().ToString();
     EXPECT_FALSE(Bars[1].bInFront);
 
     Batch->SetVisibility(false);

@@ -3,7 +3,8 @@
 // line ends are in world space: the component's own transform does not move
 // them. A line of depth priority 1 or more is drawn in front of the scene (no
 // depth test, after everything else); 0 is hidden by what stands before it.
-// The renderer draws each line as a thin unlit bar, as it draws debug lines.
+// The renderer draws each line as a thin unlit bar, as it draws debug lines, at least
+// a pixel wide however fine its thickness.
 // The owner fills it on the game thread; the lines are held in a bounded list.
 #pragma once
 #include "World/PrimitiveComponent.h"

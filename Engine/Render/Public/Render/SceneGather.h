@@ -21,6 +21,7 @@ void GatherDebugDrawings(const UWorld& World, FRenderScene& Out);
 // A line as a glowing bar of the basic cube, Thickness cm wide and high; nothing for a line of no length.
 void AddLineBar(const FVector& Start, const FVector& End, const FLinearColor& Color, double Thickness, bool bInFront,
                 FRenderScene& Out);
-// A line batch's lines: each at least a millimetre thick, in front of the scene from depth priority 1.
-void GatherLineBatch(const ULineBatchComponent& Batch, FRenderScene& Out);
+// A line batch's lines, each at least a pixel wide where it stands (PixelPerDistance: a pixel's width
+// per cm from the view), in front of the scene from depth priority 1.
+void GatherLineBatch(const ULineBatchComponent& Batch, const FVector& ViewLocation, double PixelPerDistance, FRenderScene& Out);
 } // namespace VNScene

@@ -10,6 +10,7 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
+#include "Vorna/Settings/VNForgeRecords.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 
 #include "UI/GameViewport.h"
@@ -20,6 +21,7 @@
 #include "Input/VirtualInputDevice.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/Screenshot.h"
 
 #include "Core/NetworkVersion.h"
@@ -130,6 +132,10 @@ protected:
         return Image;
     }
 
+    void PickAtAPracticeForge(AVNSmithy*& Seen);
+
+    // The last line the server's smith was shown.
+    std::string Said;
     FTestTempDir Saved;
     std::unique_ptr<FGameViewport> Viewport;
     FVirtualInputDevice Device;
@@ -166,16 +172,17 @@ int32 BarAlongRow(const FImage& Image, int32 Y, double From, double To)
 }
 } // namespace
 
-TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowingBar)
+// A practice forge just ahead of Ann (the anvil 80 cm in front, the bar kept hot) and a gladius bar
+// in her hand on both machines; Seen is the client's copy of the forge.
+void FSmithOnScreenTest::PickAtAPracticeForge(AVNSmithy*& Seen)
 {
-    // A practice forge just ahead of Ann: the anvil 80 cm in front, the bar kept hot.
     AActor* Ann = ServerSmith()->GetOwner();
     const double Feet = Ann->GetActorLocation().Z - 90.0;
     AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
         FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
     Forge->bPractice = true;
     // The map has smithies of its own: the client's copy of this one is the one at its place.
-    AVNSmithy* Seen = nullptr;
+    Seen = nullptr;
     ASSERT_TRUE(Frames([&] {
         for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
         {
@@ -183,12 +190,17 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
         }
         return Seen != nullptr;
     }));
-    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
-    std::string Said;
-    ServerSmith()->OnOwnerMessage.AddLambda([&Said](const std::string& Text, float) { Said = Text; });
-    OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
+    ServerSmith()->OnOwnerMessage.AddLambda([this](const std::string& Text, float) { Said = Text; });
+    OwnSmith()->Pick(IndexOf(GetDefault<UVNForgingSettings>()->Patterns, "Gladius"), 0);
     ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
     ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
+}
+
+TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowingBar)
+{
+    AVNSmithy* Seen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PickAtAPracticeForge(Seen));
+    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
 
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
@@ -248,4 +260,45 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::None; }));
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Harness->ClientController(0)->GetPawn());
+}
+
+TEST_F(FSmithOnScreenTest, AtTheAnvilTheTooThinMarksShowOverTheFloatingBar)
+{
+    AVNSmithy* Seen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PickAtAPracticeForge(Seen));
+    Device.TapKey(EKeys::E);
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    Frames(3);
+    const FImage Before = Shoot("AnvilBeforeMarks");
+
+    // On this machine's bar a band across the middle of the pattern, thinned under the red limit.
+    AVNWorkpiece& Bar = *OwnSmith()->Workpiece;
+    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+    const FVNForgePattern& Pattern = *Bar.GetPattern();
+    const FVector2D Place = Bar.Grid.PatternOrigin(Bar.Grid.FindMetalSpan(Forging.MinThickness), Pattern, Forging);
+    const int32 Middle = Bar.Grid.ColumnOf(Place.X + Pattern.Length * 0.5);
+    for (int32 I = Middle - 4; I <= Middle + 4; ++I)
+    {
+        for (int32 J = 0; J < Bar.Grid.Across; ++J)
+        {
+            float& Cell = Bar.Grid.Thickness[static_cast<size_t>(I + J * Bar.Grid.Along)];
+            Cell = std::min(Cell, Pattern.ThicknessAt(0.5f) * 0.8f);
+        }
+    }
+    Frames(1);
+    ASSERT_FALSE(Bar.GetFloatGhost()->GetLines().empty());
+    const FImage After = Shoot("AnvilMarks");
+    ASSERT_EQ(After.Width, Before.Width);
+    // The marks' red, drawn over the bar whatever lies before it: pixels that turned to it.
+    int32 Marked = 0;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const FColor Now = After.GetPixel(X, Y);
+            const FColor Was = Before.GetPixel(X, Y);
+            Marked += Now.R > 230 && Now.R > Now.G + 100 && Now.R > Now.B + 120 && Now != Was ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Marked, 20) << "red crosses over the thinned band";
 }
