@@ -5,6 +5,7 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vorna::ThinMarks
 {
@@ -31,6 +32,9 @@ void Collect(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNMe
         return;
     }
     const double Half = Grid.Cell * 30.0;
+    // IsFilledAround read from the grid's cached neighbourhood minimum: one pass per change of the
+    // grid instead of a square of reads per thin cell every frame.
+    const std::vector<float>& Thinnest = Grid.Cache.NeighbourMin(Grid);
     for (int32 I = std::max(Span.First, 0); I <= Span.Last && I < Grid.Along; ++I)
     {
         const float Share = Grid.PatternShareAt(Span, Pattern, I, Settings);
@@ -40,8 +44,9 @@ void Collect(const FVNBarGrid& Grid, const FVNForgePattern& Pattern, const FVNMe
         {
             const float T = Grid.ThicknessAt(I, J);
             float Finished = 0.0f;
-            // The cheap test first: most cells are not thin at all.
-            if (!(T < AmberLimit) || !Grid.TargetAtCell(Span, Pattern, I, J, Settings, Finished) || !Grid.IsFilledAround(I, J, Limit))
+            const bool bFilledAround = Thinnest[static_cast<size_t>(I + J * Grid.Along)] >= 0.5f * Limit;
+            // The cheap tests first: most cells are thick, or bare metal's edge.
+            if (!(T < AmberLimit) || !bFilledAround || !Grid.TargetAtCell(Span, Pattern, I, J, Settings, Finished))
             {
                 continue;
             }
