@@ -26,7 +26,6 @@
 #include <vector>
 
 class AVNSmithy;
-class ULineBatchComponent;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UProceduralMeshComponent;
@@ -147,7 +146,7 @@ private:
     FVNBarMeshBuilder MeshBuilder;
     FVNBarMesh Built;
 
-    // The marks, the outline and the finished piece's model.
+    // The marks, the outline and the finished piece's model; the workpiece owns them all.
     // The inputs of the last outline build; stale (far off the bar) until the first.
     struct FOutlineKey
     {
@@ -158,7 +157,8 @@ private:
         float Width = 0.0f;
         bool operator==(const FOutlineKey&) const = default;
     };
-    // Made in the constructor: the line batches, the outline tubes and the model, all hidden.
+    // Made in the constructor: the two line batches (the floating one hidden), the outline tubes
+    // and the model (hidden).
     void CreateGhostComponents();
     void HideOutline();
     void ShowGhostModel(const FVNForgePattern& Pattern, const FVector2D& Origin);
@@ -171,6 +171,6 @@ private:
     bool bOutlineMaterialTried = false;
     FOutlineKey OutlineKey;
     int32 OutlineBuilds = 0;
+    // This frame's marks, kept to reuse the storage.
     std::vector<FBatchedLine> Marks;
-
 };
