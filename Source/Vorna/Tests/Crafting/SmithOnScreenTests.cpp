@@ -122,6 +122,32 @@ protected:
                                   Rows.begin());
     }
 
+    // A practice forge just ahead of Ann, the anvil 80 cm in front and the bar kept hot, and a
+    // gladius picked there; the client's copy of the forge, or null.
+    AVNSmithy* PickAtAForgeAhead()
+    {
+        AActor* Ann = ServerSmith()->GetOwner();
+        const double Feet = Ann->GetActorLocation().Z - 90.0;
+        AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
+            FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
+        Forge->bPractice = true;
+        // The map has smithies of its own: the client's copy of this one is the one at its place.
+        AVNSmithy* Seen = nullptr;
+        EXPECT_TRUE(Frames([&] {
+            for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
+            {
+                Seen = FVector::Dist(Copy->GetActorLocation(), Forge->GetActorLocation()) < 1.0 ? Copy : Seen;
+            }
+            return Seen != nullptr;
+        }));
+        const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+        ServerSmith()->OnOwnerMessage.AddLambda([this](const std::string& Text, float) { Said = Text; });
+        OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
+        EXPECT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
+        EXPECT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
+        return OwnSmith()->Workpiece.IsValid() ? Seen : nullptr;
+    }
+
     FImage Shoot(const char* Name)
     {
         Viewport->RequestScreenshot(Name);
@@ -132,15 +158,13 @@ protected:
         return Image;
     }
 
-    void PickAtAPracticeForge(AVNSmithy*& Seen);
-
-    // The last line the server's smith was shown.
-    std::string Said;
     FTestTempDir Saved;
     std::unique_ptr<FGameViewport> Viewport;
     FVirtualInputDevice Device;
     std::unique_ptr<FSettingsDefaultsScope> Scope;
     std::unique_ptr<FNetTestHarness> Harness;
+    // The last line the server's smith was shown.
+    std::string Said;
 };
 
 // The hot bar: dark metal with a red glow, unlike the grey anvil, the wood and the grass.
@@ -172,34 +196,10 @@ int32 BarAlongRow(const FImage& Image, int32 Y, double From, double To)
 }
 } // namespace
 
-// A practice forge just ahead of Ann (the anvil 80 cm in front, the bar kept hot) and a gladius bar
-// in her hand on both machines; Seen is the client's copy of the forge.
-void FSmithOnScreenTest::PickAtAPracticeForge(AVNSmithy*& Seen)
-{
-    AActor* Ann = ServerSmith()->GetOwner();
-    const double Feet = Ann->GetActorLocation().Z - 90.0;
-    AVNSmithy* Forge = Harness->ServerWorld()->SpawnActor<AVNSmithy>(
-        FTransform(FVector(Ann->GetActorLocation().X + 80.0, Ann->GetActorLocation().Y, Feet)));
-    Forge->bPractice = true;
-    // The map has smithies of its own: the client's copy of this one is the one at its place.
-    Seen = nullptr;
-    ASSERT_TRUE(Frames([&] {
-        for (AVNSmithy* Copy : ClientWorld()->GetActorsOfClass<AVNSmithy>())
-        {
-            Seen = FVector::Dist(Copy->GetActorLocation(), Forge->GetActorLocation()) < 1.0 ? Copy : Seen;
-        }
-        return Seen != nullptr;
-    }));
-    ServerSmith()->OnOwnerMessage.AddLambda([this](const std::string& Text, float) { Said = Text; });
-    OwnSmith()->Pick(IndexOf(GetDefault<UVNForgingSettings>()->Patterns, "Gladius"), 0);
-    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
-}
-
 TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowingBar)
 {
-    AVNSmithy* Seen = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PickAtAPracticeForge(Seen));
+    AVNSmithy* Seen = PickAtAForgeAhead();
+    ASSERT_NE(Seen, nullptr);
     const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
 
     Device.TapKey(EKeys::E);
@@ -262,10 +262,10 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Harness->ClientController(0)->GetPawn());
 }
 
+// Metal thinned under the red limit shows red crosses over the floating copy, drawn in front of it.
 TEST_F(FSmithOnScreenTest, AtTheAnvilTheTooThinMarksShowOverTheFloatingBar)
 {
-    AVNSmithy* Seen = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PickAtAPracticeForge(Seen));
+    ASSERT_NE(PickAtAForgeAhead(), nullptr);
     Device.TapKey(EKeys::E);
     ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
     Frames(3);
