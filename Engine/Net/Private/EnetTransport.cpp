@@ -132,7 +132,7 @@ FEnetTransport::~FEnetTransport()
     enet_host_flush(State->Host);
     for (const auto& [Id, Peer] : State->Peers)
     {
-        enet_peer_disconnect_now(Peer, 0);
+        enet_peer_disconnect_now(Peer, FEnetHostState::GoodbyeData);
     }
     enet_host_flush(State->Host);
     enet_host_destroy(State->Host);
@@ -241,11 +241,11 @@ void FEnetTransport::Disconnect(FNetPeer Peer, bool bAfterPendingSends)
     State->Leaving.insert(Peer);
     if (bAfterPendingSends)
     {
-        enet_peer_disconnect_later(Found->second, 0);
+        enet_peer_disconnect_later(Found->second, FEnetHostState::GoodbyeData);
     }
     else
     {
-        enet_peer_disconnect(Found->second, 0);
+        enet_peer_disconnect(Found->second, FEnetHostState::GoodbyeData);
     }
     // A peer that does not answer its goodbye (one refused mid-handshake, say) frees its slot soon.
     enet_peer_timeout(Found->second, 0, FEnetHostState::HandshakeTimeoutMs, FEnetHostState::HandshakeTimeoutMs);

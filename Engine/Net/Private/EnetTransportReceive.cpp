@@ -84,6 +84,7 @@ void FEnetHostState::Report(ENetEvent& Event, std::vector<FNetTransportEvent>& O
             FNetTransportEvent Out;
             Out.Type = FNetTransportEvent::EType::Disconnected;
             Out.Peer = Id;
+            Out.bGoodbye = Event.data == GoodbyeData;
             OutEvents.push_back(std::move(Out));
         }
         break;

@@ -13,7 +13,10 @@ enum class ELoopbackKind : uint8
     ConnectRequest,
     ConnectAccept,
     Data,
+    // A transport letting its peer go (or closing).
     Disconnect,
+    // A connect nobody answers.
+    Refused,
 };
 
 // A "lost" reliable packet comes late, as after a resend.
@@ -98,11 +101,11 @@ public:
             }
             if (Random.GetFraction() < Network.Settings.DuplicateChance)
             {
-                Network.Unread[{Port, ToPort}] += Bytes.size();
+                Network.LinkOf(Port, ToPort).Unread += Bytes.size();
                 Post(Route, ELoopbackKind::Data, Bytes);
             }
         }
-        Network.Unread[{Port, ToPort}] += Bytes.size();
+        Network.LinkOf(Port, ToPort).Unread += Bytes.size();
         Post(Route, ELoopbackKind::Data, std::move(Bytes));
     }
 
@@ -112,7 +115,7 @@ public:
         {
             return;
         }
-        Network.Unread.erase({Port, static_cast<int32>(Peer)});
+        Network.ForgetUnread(Port, static_cast<int32>(Peer));
         FLoopbackNetwork::FRoute Route{Port, static_cast<int32>(Peer),
                                        bAfterPendingSends ? ENetLane::Reliable : ENetLane::Unreliable};
         Route.bAfterEveryStream = bAfterPendingSends;
@@ -138,8 +141,7 @@ public:
     std::string GetPeerAddress(FNetPeer Peer) const override { return VNPrintf("127.0.0.1:%u", Peer); }
     uint64 GetUnacknowledgedBytes(FNetPeer Peer) const override
     {
-        const auto Found = Network.Unread.find({Port, static_cast<int32>(Peer)});
-        return Found == Network.Unread.end() ? 0 : Found->second;
+        return Network.UnreadBytes(Port, static_cast<int32>(Peer));
     }
     int32 GetListenPort() const override { return bListening ? Port : 0; }
 
@@ -158,7 +160,7 @@ public:
             }
             else
             {
-                PostTo(FromPort, ENetLane::Reliable, ELoopbackKind::Disconnect, {});
+                PostTo(FromPort, ENetLane::Reliable, ELoopbackKind::Refused, {});
             }
             return;
         case ELoopbackKind::ConnectAccept:
@@ -179,9 +181,11 @@ public:
             }
             return;
         case ELoopbackKind::Disconnect:
+        case ELoopbackKind::Refused:
             if (Peers.erase(From) || Connecting.erase(From))
             {
                 Report(FNetTransportEvent::EType::Disconnected, From, Channel, {});
+                Pending.back().bGoodbye = Kind == ELoopbackKind::Disconnect;
             }
             return;
         }
@@ -273,15 +277,49 @@ int32 FLoopbackNetwork::Register(FLoopbackTransport* Transport, int32 WantedPort
 void FLoopbackNetwork::Unregister(int32 Port)
 {
     Endpoints.erase(Port);
-    std::erase_if(Unread, [Port](const auto& Entry) { return Entry.first.first == Port || Entry.first.second == Port; });
+    for (auto& [Key, Link] : Links)
+    {
+        if (static_cast<int32>(Key >> 32) == Port || static_cast<int32>(Key & 0xFFFFFFFFu) == Port)
+        {
+            Link.Unread = 0;
+        }
+    }
+}
+
+namespace
+{
+uint64 LinkKey(int32 FromPort, int32 ToPort)
+{
+    return (static_cast<uint64>(static_cast<uint32>(FromPort)) << 32) | static_cast<uint32>(ToPort);
+}
+} // namespace
+
+FLoopbackNetwork::FLink& FLoopbackNetwork::LinkOf(int32 FromPort, int32 ToPort)
+{
+    return Links[LinkKey(FromPort, ToPort)];
 }
 
 void FLoopbackNetwork::NoteRead(int32 FromPort, int32 ToPort, size_t Bytes)
 {
-    const auto Found = Unread.find({FromPort, ToPort});
-    if (Found != Unread.end())
+    const auto Found = Links.find(LinkKey(FromPort, ToPort));
+    if (Found != Links.end())
     {
-        Found->second -= std::min<uint64>(Found->second, Bytes);
+        Found->second.Unread -= std::min<uint64>(Found->second.Unread, Bytes);
+    }
+}
+
+uint64 FLoopbackNetwork::UnreadBytes(int32 FromPort, int32 ToPort) const
+{
+    const auto Found = Links.find(LinkKey(FromPort, ToPort));
+    return Found == Links.end() ? 0 : Found->second.Unread;
+}
+
+void FLoopbackNetwork::ForgetUnread(int32 FromPort, int32 ToPort)
+{
+    const auto Found = Links.find(LinkKey(FromPort, ToPort));
+    if (Found != Links.end())
+    {
+        Found->second.Unread = 0;
     }
 }
 
@@ -303,15 +341,17 @@ double FLoopbackNetwork::ScheduleTime(const FRoute& Route)
     };
     double At = 0.0;
     bool bLost = false;
+    FLink& Link = LinkOf(Route.FromPort, Route.ToPort);
     if (Route.bInDatagram)
     {
-        const auto [Open, bNew] = OpenDatagrams.try_emplace({Route.FromPort, Route.ToPort});
-        if (bNew)
+        if (!Link.bDatagramOpen)
         {
-            Draw(true, Open->second.At, Open->second.bLost);
+            Draw(true, Link.DatagramAt, Link.bDatagramLost);
+            Link.bDatagramOpen = true;
+            OpenDatagrams.emplace_back(Route.FromPort, &Link);
         }
-        At = Open->second.At;
-        bLost = Open->second.bLost;
+        At = Link.DatagramAt;
+        bLost = Link.bDatagramLost;
     }
     else
     {
@@ -329,7 +369,7 @@ double FLoopbackNetwork::ScheduleTime(const FRoute& Route)
     {
         bLost = Random.GetFraction() < Settings.LossChance;
     }
-    FReliableOrder& Order = ReliableOrder[{Route.FromPort, Route.ToPort}];
+    FReliableOrder& Order = Link.Order;
     if (bLost || Route.bLost)
     {
         At += ResendDelaySeconds + 2.0 * Settings.LatencySeconds;
@@ -351,7 +391,14 @@ double FLoopbackNetwork::ScheduleTime(const FRoute& Route)
 
 void FLoopbackNetwork::CloseDatagrams(int32 FromPort)
 {
-    std::erase_if(OpenDatagrams, [FromPort](const auto& Entry) { return Entry.first.first == FromPort; });
+    std::erase_if(OpenDatagrams, [FromPort](const std::pair<int32, FLink*>& Open) {
+        if (Open.first != FromPort)
+        {
+            return false;
+        }
+        Open.second->bDatagramOpen = false;
+        return true;
+    });
 }
 
 void FLoopbackNetwork::Post(FInFlight Item)
@@ -362,19 +409,21 @@ void FLoopbackNetwork::Post(FInFlight Item)
 
 void FLoopbackNetwork::DeliverDue()
 {
+    // Due items move out and the rest close up behind them, in one sweep.
     std::vector<FInFlight> Due;
-    for (auto It = InFlight.begin(); It != InFlight.end();)
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < InFlight.size(); ++Index)
     {
-        if (It->DeliverAt <= Time)
+        if (InFlight[Index].DeliverAt <= Time)
         {
-            Due.push_back(std::move(*It));
-            It = InFlight.erase(It);
+            Due.push_back(std::move(InFlight[Index]));
         }
-        else
+        else if (Kept++ != Index)
         {
-            ++It;
+            InFlight[Kept - 1] = std::move(InFlight[Index]);
         }
     }
+    InFlight.resize(Kept);
     std::sort(Due.begin(), Due.end(), [](const FInFlight& A, const FInFlight& B) {
         return A.DeliverAt != B.DeliverAt ? A.DeliverAt < B.DeliverAt : A.Order < B.Order;
     });
@@ -394,7 +443,7 @@ void FLoopbackNetwork::DeliverDue()
             // Nobody listens there: the caller hears that the connection failed.
             if (FLoopbackTransport* Caller = Find(Item.FromPort))
             {
-                Caller->Arrive(Item.ToPort, ENetLane::Reliable, 0, ELoopbackKind::Disconnect, {});
+                Caller->Arrive(Item.ToPort, ENetLane::Reliable, 0, ELoopbackKind::Refused, {});
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "World/Actor.h"
 
+#include "Core/Format.h"
 #include "Core/Log.h"
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
@@ -139,6 +140,26 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
     NotifyClosed(Driver, Connection);
 }
 
+void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoodbye)
+{
+    const FNetDriverState& State = Driver.State();
+    if (!State.bServer && Connection.GetState() == ENetConnectionState::Pending)
+    {
+        CloseFromRemote(Driver, Connection, VNPrintf("Couldn't reach the server at %s.", State.ServerAddress.c_str()),
+                        true);
+    }
+    else if (bGoodbye)
+    {
+        // It let the link go on purpose; only its close notice went missing on the way.
+        CloseFromRemote(Driver, Connection, State.bServer ? "The player left." : "The server closed the connection.",
+                        false);
+    }
+    else
+    {
+        CloseFromRemote(Driver, Connection, "The connection was lost.", true);
+    }
+}
+
 void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)
 {
     FConnectionInternals& Internals = In(Connection);
@@ -161,13 +182,13 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
     {
         return;
     }
-    if (Payload.Num() + 16 > VNNetLimits::MaxPacketBytes)
-    {
-        VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
-        return;
-    }
     if (Channel == ENetLane::Unreliable)
     {
+        if (Payload.Num() + 16 > VNNetLimits::MaxPacketBytes)
+        {
+            VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), Payload.Num());
+            return;
+        }
         FNetWriter& Packet = Internals.UnreliablePacket;
         if (Packet.Num() > 0 && Packet.Num() + Payload.Num() + 11 > VNNetProtocol::UnreliablePacketTarget)
         {
@@ -176,9 +197,27 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
         VNNetProtocol::AppendMessage(Packet, Type, Payload.GetData());
         return;
     }
+    if (FNetWriter* Packet = StartReliableMessage(Connection, Type, Stream, Payload.Num()))
+    {
+        Packet->WriteBytes(Payload.GetData().data(), Payload.Num());
+    }
+}
+
+FNetWriter* StartReliableMessage(UNetConnection& Connection, ENetMessage Type, uint8 Stream, size_t PayloadBytes)
+{
+    FConnectionInternals& Internals = In(Connection);
+    if (Internals.State == ENetConnectionState::Closed || !Internals.Driver)
+    {
+        return nullptr;
+    }
+    if (PayloadBytes + 16 > VNNetLimits::MaxPacketBytes)
+    {
+        VN_LOG(LogNet, Error, "A %s message of %zu bytes is too large to send", MessageName(Type), PayloadBytes);
+        return nullptr;
+    }
     Stream = Stream < NetReliableStreams ? Stream : 0;
     FReliablePacket& Packet = Internals.ReliablePackets[Stream];
-    if (Packet.Data.Num() > 0 && Packet.Data.Num() + Payload.Num() + 21 > VNNetProtocol::ReliablePacketTarget)
+    if (Packet.Data.Num() > 0 && Packet.Data.Num() + PayloadBytes + 21 > VNNetProtocol::ReliablePacketTarget)
     {
         SendReliable(*Internals.Driver, Connection, Stream);
     }
@@ -187,8 +226,19 @@ void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const
         Internals.UsedStreams |= uint64(1) << Stream;
     }
     const uint64 Sequence = ++Internals.ReliableSequence;
-    VNNetProtocol::AppendSequencedMessage(Packet.Data, Sequence - Packet.LastSequence, Type, Payload.GetData());
+    VNNetProtocol::AppendSequencedHeader(Packet.Data, Sequence - Packet.LastSequence, Type, PayloadBytes);
     Packet.LastSequence = Sequence;
+    return &Packet.Data;
+}
+
+void QueueActorMessage(UNetConnection& Connection, ENetMessage Type, FNetId Id, std::span<const uint8> Body)
+{
+    if (FNetWriter* Packet = StartReliableMessage(Connection, Type, VNNetProtocol::StreamOfActor(Id),
+                                                  FNetWriter::VarUIntBytes(Id) + Body.size()))
+    {
+        Packet->WriteVarUInt(Id);
+        Packet->WriteBytes(Body.data(), Body.size());
+    }
 }
 
 void QueueClose(UNetConnection& Connection, const std::string& Reason)

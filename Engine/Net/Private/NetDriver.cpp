@@ -376,11 +376,7 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
             else if (Connection)
             {
-                const bool bNeverConnected = !S.bServer && Connection->GetState() == ENetConnectionState::Pending;
-                VNNetDriver::CloseFromRemote(*this, *Connection,
-                                bNeverConnected ? VNPrintf("Couldn't reach the server at %s.", S.ServerAddress.c_str())
-                                                : std::string("The connection was lost."),
-                                true);
+                VNNetDriver::CloseOnDisconnect(*this, *Connection, Event.bGoodbye);
             }
             break;
         case FNetTransportEvent::EType::Received:

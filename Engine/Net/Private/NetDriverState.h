@@ -9,6 +9,7 @@
 #include "Net/NetValueCodec.h"
 
 #include "NetChannelTable.h"
+#include "NetImmutableShared.h"
 #include "NetProtocol.h"
 #include "NetReferenceIndex.h"
 #include "NetRelevancyGrid.h"
@@ -113,6 +114,7 @@ struct FSentState
     std::vector<FComponentShadow> Components;
     bool operator==(const FSentState&) const = default;
 };
+using FSentStateRef = TImmutableShared<FSentState>;
 
 // The part of a connection's view of an actor that decides what an update holds beside what it
 // was sent before: whether it owns the actor, the role it gets, and whether this is the opening.
@@ -128,10 +130,10 @@ struct FDeltaGroup
 // (empty when nothing differs) and the state it leaves the connection in.
 struct FSharedDelta
 {
-    std::shared_ptr<const FSentState> From;
+    FSentStateRef From;
     FDeltaGroup Group;
-    std::string Body;
-    std::shared_ptr<const FSentState> To;
+    std::vector<uint8> Body;
+    FSentStateRef To;
 };
 
 // One actor as one connection knows it.
@@ -142,7 +144,7 @@ struct FActorChannel
     // The snapshot version this connection was last brought up to.
     uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
-    std::shared_ptr<const FSentState> Sent;
+    FSentStateRef Sent;
     double LastRelevantTime = 0.0;
     // When it was last sent an update (or opened), and whether an update waits for bandwidth.
     double LastSentTime = 0.0;
@@ -302,12 +304,14 @@ struct FNetDriverState
     FNetRelevancyGrid RelevancyGrid;
     // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
     FActorSnapshot ScratchSnapshot;
+    // Room for the owner reference a snapshot writes.
+    FNetWriter ScratchWriter;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned
     // actor, nothing for a placed one (the client has its own copy from the map).
-    std::unordered_map<const UClass*, std::shared_ptr<const FSentState>> StartStates;
-    std::shared_ptr<const FSentState> PlacedStartState;
+    std::unordered_map<const UClass*, FSentStateRef> StartStates;
+    FSentStateRef PlacedStartState;
 
     // Client.
     FNetClientHooks ClientHooks;
@@ -351,6 +355,9 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection);
 // The other side closed (bLinkGone: the link went without a word).
 void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::string& Reason, bool bLinkGone);
+// The link went before the peer's close came: a goodbye from its transport reads as a leave (as its
+// close would have), anything else as a loss; a client that never got through could not reach the server.
+void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoodbye);
 // Server: drops a client that leaves too much unacknowledged, without waiting for it to read.
 void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection);
 // "Ann (127.0.0.1:52000)" for join and leave lines, or the address alone without a name.
@@ -373,6 +380,12 @@ bool HandleMessage(UNetDriver& Driver, UNetConnection& Connection, const VNNetPr
 // Messages out; Stream picks the reliable stream (an actor's: VNNetProtocol::StreamOfActor).
 void Queue(UNetConnection& Connection, ENetLane Channel, ENetMessage Type, const FNetWriter& Payload,
            uint8 Stream = 0);
+// A reliable message's sequence step, type and length, in Stream's packet (sent first when it is
+// full); its PayloadBytes follow in the writer returned. Null when nothing may be sent.
+FNetWriter* StartReliableMessage(UNetConnection& Connection, ENetMessage Type, uint8 Stream, size_t PayloadBytes);
+// An actor's id then Body on the actor's stream, written straight into the packet (every update
+// of every connection goes this way).
+void QueueActorMessage(UNetConnection& Connection, ENetMessage Type, FNetId Id, std::span<const uint8> Body);
 // The close, after ending every stream this side used, so the peer takes all sent before it.
 void QueueClose(UNetConnection& Connection, const std::string& Reason);
 // Bytes queued in this frame's packets.
@@ -394,6 +407,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 
 // Server side (NetServerReplication.cpp).
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor);
+// The same, giving the actor's entry (made with a new id and slot the first time it is seen).
+FServerActor& EnsureServerActor(FNetDriverState& State, AActor* Actor);
 // Whether the actor with this id is open on Connection.
 bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id);
 void ReplicateActors(UNetDriver& Driver);

@@ -48,10 +48,11 @@ uint8 StreamOfActor(uint32 NetId)
     return static_cast<uint8>(1 + (static_cast<uint64>(Mixed) * (NetReliableStreams - 1) >> 32));
 }
 
-void AppendSequencedMessage(FNetWriter& Packet, uint64 Step, ENetMessage Type, std::span<const uint8> Payload)
+void AppendSequencedHeader(FNetWriter& Packet, uint64 Step, ENetMessage Type, size_t PayloadBytes)
 {
     Packet.WriteVarUInt(Step);
-    AppendMessage(Packet, Type, Payload);
+    Packet.WriteByte(static_cast<uint8>(Type));
+    Packet.WriteVarUInt(PayloadBytes);
 }
 
 void AppendMessage(FNetWriter& Packet, ENetMessage Type, std::span<const uint8> Payload)

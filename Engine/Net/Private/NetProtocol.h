@@ -111,6 +111,7 @@ constexpr uint64 MaxSequence = uint64(1) << 62;
 // False when the framing is broken or a type is unknown; Out then holds nothing to act on.
 bool SplitPacket(std::span<const uint8> Packet, std::vector<FMessageView>& Out, bool bSequenced = false);
 void AppendMessage(FNetWriter& Packet, ENetMessage Type, std::span<const uint8> Payload);
-// A reliable packet's message: Step from the packet's message before (from 0 for its first).
-void AppendSequencedMessage(FNetWriter& Packet, uint64 Step, ENetMessage Type, std::span<const uint8> Payload);
+// A reliable packet's message head: Step from the packet's message before (from 0 for its first),
+// then type and length; its PayloadBytes are appended next.
+void AppendSequencedHeader(FNetWriter& Packet, uint64 Step, ENetMessage Type, size_t PayloadBytes);
 } // namespace VNNetProtocol

@@ -33,9 +33,9 @@ int64_t KeyOf(int32_t X, int32_t Y)
 }
 
 // Cells round an actor's own that its cull distance can reach; -1 when too many.
-int32_t ReachOf(const AActor& Actor)
+int32_t ReachOf(const FNetRelevancyFacts& Actor)
 {
-    const double Distance = std::sqrt(std::max(Actor.NetCullDistanceSquared, 0.0));
+    const double Distance = std::sqrt(std::max(Actor.CullDistanceSquared, 0.0));
     if (!std::isfinite(Distance) || Distance > CellSize * MaxReach)
     {
         return -1;
@@ -43,6 +43,25 @@ int32_t ReachOf(const AActor& Actor)
     return static_cast<int32_t>(std::ceil(Distance / CellSize));
 }
 } // namespace
+
+FNetRelevancyFacts FNetRelevancyFacts::Of(const AActor& Actor)
+{
+    return FNetRelevancyFacts{&Actor,
+                              Actor.GetTopOwner(),
+                              Actor.GetActorLocation(),
+                              Actor.NetCullDistanceSquared,
+                              Actor.bOnlyRelevantToOwner,
+                              Actor.bAlwaysRelevant};
+}
+
+void FNetRelevancyGrid::Build(const std::vector<FNetRelevancyFacts>& Actors)
+{
+    Clear();
+    for (size_t Index = 0; Index < Actors.size(); ++Index)
+    {
+        Add(Actors[Index], Index);
+    }
+}
 
 void FNetRelevancyGrid::Clear()
 {
@@ -66,22 +85,21 @@ void FNetRelevancyGrid::Clear()
     Reach = 0;
 }
 
-void FNetRelevancyGrid::Add(const AActor& Actor, size_t Index)
+void FNetRelevancyGrid::Add(const FNetRelevancyFacts& Actor, size_t Index)
 {
     ++Filed;
-    const AActor* TopOwner = Actor.GetTopOwner();
-    OwnedBy[TopOwner].push_back(Index);
-    if (TopOwner != &Actor)
+    OwnedBy[Actor.TopOwner].push_back(Index);
+    if (Actor.TopOwner != Actor.Actor)
     {
         // A connection's own actor is relevant to it even when something else owns it.
-        OwnedBy[&Actor].push_back(Index);
+        OwnedBy[Actor.Actor].push_back(Index);
     }
     if (Actor.bOnlyRelevantToOwner)
     {
         return;
     }
     const int32_t ActorReach = ReachOf(Actor);
-    const FVector Where = Actor.GetActorLocation();
+    const FVector& Where = Actor.Location;
     int32_t X = 0;
     int32_t Y = 0;
     if (Actor.bAlwaysRelevant || ActorReach < 0 || !CellOf(Where.X, Where.Y, X, Y))

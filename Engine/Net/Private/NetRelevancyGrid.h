@@ -13,19 +13,25 @@
 
 class AActor;
 
+// What relevancy reads of one actor, read once a pass rather than once per connection.
+struct FNetRelevancyFacts
+{
+    const AActor* Actor = nullptr;
+    // The end of its owner chain (itself when it has no owner).
+    const AActor* TopOwner = nullptr;
+    FVector Location;
+    double CullDistanceSquared = 0.0;
+    bool bOnlyRelevantToOwner = false;
+    bool bAlwaysRelevant = false;
+
+    static FNetRelevancyFacts Of(const AActor& Actor);
+};
+
 class FNetRelevancyGrid
 {
 public:
-    // Actors[i].first is the actor the index i stands for.
-    template <class FPair>
-    void Build(const std::vector<FPair>& Actors)
-    {
-        Clear();
-        for (size_t Index = 0; Index < Actors.size(); ++Index)
-        {
-            Add(*Actors[Index].first, Index);
-        }
-    }
+    // Actors[i] stands for index i.
+    void Build(const std::vector<FNetRelevancyFacts>& Actors);
 
     // Appends the indices of every actor that can be relevant to a connection viewing from Where
     // whose own actor is OwningActor (may be null): a superset of the relevant ones, unordered and
@@ -34,7 +40,7 @@ public:
 
 private:
     void Clear();
-    void Add(const AActor& Actor, size_t Index);
+    void Add(const FNetRelevancyFacts& Actor, size_t Index);
 
     std::unordered_map<int64_t, std::vector<size_t>> Cells;
     // Relevant whatever the distance (always relevant), seeing farther than the grid looks, or

@@ -52,7 +52,8 @@ void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotati
 void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapshot)
 {
     FNetReferenceMap References(Driver);
-    FNetWriter Owner;
+    FNetWriter& Owner = Driver.State().ScratchWriter;
+    Owner.Reset();
     References.WriteReference(Owner, Actor.GetOwner());
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
     Snapshot.TopOwner = Actor.GetTopOwner();
@@ -203,15 +204,17 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 {
     const bool bInitial = Group.bInitial;
     const VNNetDriver::FConditionContext Context{Group.bOwner, bInitial};
-    FNetWriter Body;
+    // The flags byte comes first and is filled in last; the sections follow it directly.
+    const size_t FlagsAt = Out.Num();
+    Out.WriteByte(0);
     uint8 Flags = 0;
 
     const uint8 Role = Group.Role;
     if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
     {
         Flags |= VNNetProtocol::BodyHeader;
-        Body.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
-        Body.WriteByte(Role);
+        Out.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
+        Out.WriteByte(Role);
         Channel.OwnerBytes = Now.OwnerBytes;
         Channel.Role = Role;
     }
@@ -227,13 +230,13 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         if (Mask != 0)
         {
             Flags |= VNNetProtocol::BodyMovement;
-            Body.WriteByte(Mask);
+            Out.WriteByte(Mask);
             for (int Axis = 0; Axis < 3; ++Axis)
             {
                 if (Mask & (1 << Axis))
                 {
                     // Wrapping subtraction: the client adds it back the same way.
-                    Body.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
+                    Out.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
                                                         static_cast<uint64>(Channel.Location[Axis])));
                 }
             }
@@ -241,7 +244,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
             {
                 if (Mask & (1 << (Axis + 3)))
                 {
-                    Body.WriteUInt16(Now.Rotation[Axis]);
+                    Out.WriteUInt16(Now.Rotation[Axis]);
                 }
             }
         }
@@ -265,23 +268,21 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (!NewComponents.empty())
     {
         Flags |= VNNetProtocol::BodyNewComponents;
-        Body.WriteVarUInt(NewComponents.size());
+        Out.WriteVarUInt(NewComponents.size());
         for (size_t Index : NewComponents)
         {
             UActorComponent* Component = Now.Components[Index].first;
-            Body.WriteString(Component->GetName());
-            Body.WriteString(Component->GetClass()->GetName());
+            Out.WriteString(Component->GetName());
+            Out.WriteString(Component->GetClass()->GetName());
             Channel.Components.push_back(FComponentShadow{Component, {}, {}});
         }
     }
 
-    FNetWriter Properties;
-    FObjectShadow InitialShadow;
+    // A block that writes nothing returns false.
     const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
-    if (WritePropertyBlock(Properties, Info, Now.Properties, Channel.Properties, Context))
+    if (WritePropertyBlock(Out, Info, Now.Properties, Channel.Properties, Context))
     {
         Flags |= VNNetProtocol::BodyProperties;
-        Body.WriteBytes(Properties.GetData().data(), Properties.Num());
     }
 
     FNetWriter Components;
@@ -308,8 +309,8 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (ComponentCount > 0)
     {
         Flags |= VNNetProtocol::BodyComponents;
-        Body.WriteVarUInt(ComponentCount);
-        Body.WriteBytes(Components.GetData().data(), Components.Num());
+        Out.WriteVarUInt(ComponentCount);
+        Out.WriteBytes(Components.GetData().data(), Components.Num());
     }
 
     FNetWriter Subobjects;
@@ -317,16 +318,16 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     if (SubobjectCount > 0)
     {
         Flags |= VNNetProtocol::BodySubobjects;
-        Body.WriteVarUInt(SubobjectCount);
-        Body.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
+        Out.WriteVarUInt(SubobjectCount);
+        Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
     }
 
     if (Flags == 0)
     {
+        Out.GetMutableData().resize(FlagsAt);
         return false;
     }
-    Out.WriteByte(Flags);
-    Out.WriteBytes(Body.GetData().data(), Body.Num());
+    Out.GetMutableData()[FlagsAt] = Flags;
     return true;
 }
 
@@ -335,22 +336,21 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 constexpr size_t MaxSharedDeltas = 16;
 
 // Made equal to a state another connection already holds, so that both share the next update.
-std::shared_ptr<const FSentState> Interned(const std::vector<FSharedDelta>& Deltas, std::shared_ptr<FSentState> Made,
-                                           const FDeltaGroup& Group)
+FSentStateRef Interned(const std::vector<FSharedDelta>& Deltas, FSentState&& Made, const FDeltaGroup& Group)
 {
     for (const FSharedDelta& Known : Deltas)
     {
-        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == *Made)
+        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == Made)
         {
             return Known.To;
         }
     }
-    return Made;
+    return FSentStateRef::Make(std::move(Made));
 }
 
 // The update that brings a connection from From to the actor's latest snapshot, written once for
 // every connection that starts there in the same group. Overflow holds it when the list is full.
-const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std::shared_ptr<const FSentState>& From,
+const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSentStateRef& From,
                              const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
 {
     for (const FSharedDelta& Known : Entry.Deltas)
@@ -363,11 +363,11 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std
     FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
     Made.From = From;
     Made.Group = Group;
-    auto To = std::make_shared<FSentState>(*From);
+    FSentState To = *From;
     FNetWriter Body;
-    if (WriteBody(Body, Actor, Entry.Snapshot, *To, Group))
+    if (WriteBody(Body, Actor, Entry.Snapshot, To, Group))
     {
-        Made.Body.assign(reinterpret_cast<const char*>(Body.GetData().data()), Body.Num());
+        Made.Body = std::move(Body.GetMutableData());
     }
     Made.To = Interned(Entry.Deltas, std::move(To), Group);
     return Made;
@@ -375,23 +375,23 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const std
 
 // What a connection has of an actor before its opening: a new copy on the client starts from the
 // class defaults (only differences travel), a placed one from nothing sent.
-std::shared_ptr<const FSentState> StartStateFor(UNetDriver& Driver, const AActor& Actor)
+FSentStateRef StartStateFor(UNetDriver& Driver, const AActor& Actor)
 {
     FNetDriverState& State = Driver.State();
     if (Actor.bNetStartup)
     {
         if (!State.PlacedStartState)
         {
-            State.PlacedStartState = std::make_shared<const FSentState>();
+            State.PlacedStartState = FSentStateRef::Make(FSentState());
         }
         return State.PlacedStartState;
     }
-    std::shared_ptr<const FSentState>& Start = State.StartStates[Actor.GetClass()];
+    FSentStateRef& Start = State.StartStates[Actor.GetClass()];
     if (!Start)
     {
-        auto Made = std::make_shared<FSentState>();
-        Made->Properties = BaselineOf(Driver, Actor.GetClass());
-        Start = std::move(Made);
+        FSentState Made;
+        Made.Properties = BaselineOf(Driver, Actor.GetClass());
+        Start = FSentStateRef::Make(std::move(Made));
     }
     return Start;
 }
@@ -431,9 +431,9 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
     }
     else
     {
-        auto Sent = std::make_shared<FSentState>(*Channel.Sent);
-        WriteBody(Payload, Actor, Now, *Sent, GroupOf(Actor, Connection, true));
-        Channel.Sent = std::move(Sent);
+        FSentState Sent = *Channel.Sent;
+        WriteBody(Payload, Actor, Now, Sent, GroupOf(Actor, Connection, true));
+        Channel.Sent = FSentStateRef::Make(std::move(Sent));
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
                        VNNetProtocol::StreamOfActor(Id));
@@ -442,11 +442,8 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
 
 void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestroyed)
 {
-    FNetWriter Payload;
-    Payload.WriteVarUInt(Id);
-    Payload.WriteByte(bDestroyed ? 1 : 0);
-    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorClose, Payload,
-                       VNNetProtocol::StreamOfActor(Id));
+    const uint8 Destroyed = bDestroyed ? 1 : 0;
+    VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorClose, Id, std::span(&Destroyed, 1));
     Connection.Internals().Channels.Remove(Slot, Id);
 }
 
@@ -579,9 +576,9 @@ void ClearReferencesTo(FNetDriverState& State, UWorld& World, const std::vector<
 }
 // Relevancy with what the pass works out once: whether the connection owns the actor, its own
 // actor and where it looks from.
-bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const FVector& View)
+bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
 {
-    if (&Actor == Owning)
+    if (Actor.Actor == Owning)
     {
         return true;
     }
@@ -593,7 +590,7 @@ bool IsRelevantTo(const AActor& Actor, bool bOwned, const AActor* Owning, const 
     {
         return true;
     }
-    return FVector::DistSquared(Actor.GetActorLocation(), View) <= Actor.NetCullDistanceSquared;
+    return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
 // An opening or an update one connection is due this pass, written (shared) but not yet sent.
@@ -614,13 +611,17 @@ struct FPassActors
     static constexpr uint32 NoIndex = ~0u;
     std::vector<std::pair<AActor*, FNetId>> Actors;
     std::vector<FServerActor*> Entries;
-    std::vector<const AActor*> TopOwners;
+    // Owners, place and reach of each, as every connection's relevancy test reads them.
+    std::vector<FNetRelevancyFacts> Facts;
     std::vector<bool> Due;
     // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
     std::vector<uint32> IndexOfSlot;
     // Scratch for putting a connection's candidates in order, and for what it is due.
     std::vector<uint8> Marks;
     std::vector<FPendingSend> Pending;
+    // Updates written for one connection alone (the actor's shared list was full), kept while its
+    // pending sends point at them.
+    std::deque<FSharedDelta> Overflow;
 
     // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
     uint32 IndexOf(const FActorChannel& Channel) const
@@ -645,19 +646,21 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FPassActors& Pass, const UN
         }
     }
     // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
+    // The read-back has no branch to mispredict: every index is written, only marked ones kept.
     for (size_t Index : Out)
     {
         Pass.Marks[Index] = 1;
     }
-    Out.clear();
-    for (size_t Index = 0; Index < Pass.Marks.size(); ++Index)
+    const size_t Count = Pass.Marks.size();
+    Out.resize(Count);
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        if (Pass.Marks[Index])
-        {
-            Pass.Marks[Index] = 0;
-            Out.push_back(Index);
-        }
+        Out[Kept] = Index;
+        Kept += Pass.Marks[Index];
+        Pass.Marks[Index] = 0;
     }
+    Out.resize(Kept);
 }
 // When the connection's budget cannot take everything due, the most urgent go first; openings
 // count their wait from when they were first put off.
@@ -673,7 +676,7 @@ void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& V
         {
             Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
         }
-        const bool bOwned = Owning && Pass.TopOwners[Send.Index] == Owning;
+        const bool bOwned = Owning && Pass.Facts[Send.Index].TopOwner == Owning;
         Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
     }
     std::stable_sort(Pending.begin(), Pending.end(),
@@ -698,11 +701,7 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     if (!Send.Delta->Body.empty())
     {
         Channel->LastSentTime = Now;
-        FNetWriter Payload;
-        Payload.WriteVarUInt(Id);
-        Payload.WriteBytes(Send.Delta->Body.data(), Send.Delta->Body.size());
-        VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorUpdate, Payload,
-                       VNNetProtocol::StreamOfActor(Id));
+        VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorUpdate, Id, Send.Delta->Body);
     }
 }
 
@@ -768,14 +767,15 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     GatherCandidates(Driver.State().RelevancyGrid, Pass, Connection, View, Candidates);
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
-    std::deque<FSharedDelta> Overflow;
+    std::deque<FSharedDelta>& Overflow = Pass.Overflow;
+    Overflow.clear();
     for (size_t Index : Candidates)
     {
         auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = *Pass.Entries[Index];
         FActorChannel* Channel = Channels.Find(Entry.Slot, Id);
-        const bool bOwned = Owning && Pass.TopOwners[Index] == Owning;
-        const bool bRelevant = IsRelevantTo(*Actor, bOwned, Owning, View);
+        const bool bOwned = Owning && Pass.Facts[Index].TopOwner == Owning;
+        const bool bRelevant = IsRelevantTo(Pass.Facts[Index], bOwned, Owning, View);
         if (!Channel)
         {
             if (bRelevant)
@@ -832,7 +832,8 @@ namespace VNNetDriver
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
     const AActor* Owning = Connection.GetOwningActor();
-    return IsRelevantTo(Actor, Owning && Actor.GetTopOwner() == Owning, Owning, Connection.GetViewLocation());
+    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
+    return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
 }
 
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
@@ -843,13 +844,18 @@ bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
 
 FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
 {
+    return EnsureServerActor(State, Actor).Id;
+}
+
+FServerActor& EnsureServerActor(FNetDriverState& State, AActor* Actor)
+{
     const auto Found = State.IdByObject.find(Actor->GetUniqueID());
     if (Found != State.IdByObject.end())
     {
         const auto Known = State.Actors.find(Found->second);
         if (Known != State.Actors.end() && Known->second.Actor.Get() == Actor)
         {
-            return Found->second;
+            return Known->second;
         }
     }
     const FNetId Id = State.NextId++;
@@ -869,7 +875,7 @@ FNetId EnsureNetId(FNetDriverState& State, AActor* Actor)
         State.FreeSlots.pop_back();
     }
     State.IdByObject[Actor->GetUniqueID()] = Id;
-    return Id;
+    return Entry;
 }
 
 bool IsOpenOn(const FNetDriverState& State, const UNetConnection& Connection, FNetId Id)
@@ -951,31 +957,31 @@ void ReplicateActors(UNetDriver& Driver)
     }
     CloseDestroyedActors(Driver);
 
+    // The entries stay where they are while others are added (the map keeps its nodes).
     FPassActors Pass;
     for (AActor* Actor : World->GetActors())
     {
         if (CanReplicate(*Actor))
         {
-            Pass.Actors.emplace_back(Actor, EnsureNetId(State, Actor));
+            FServerActor& Entry = EnsureServerActor(State, Actor);
+            Pass.Actors.emplace_back(Actor, Entry.Id);
+            Pass.Entries.push_back(&Entry);
         }
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get. No actor is added from here on, so the entries stay
-    // where they are.
+    // the latest version has nothing to get.
     const double Now = Driver.GetTime();
     const size_t Count = Pass.Actors.size();
     Pass.Due.resize(Count);
-    Pass.Entries.reserve(Count);
-    Pass.TopOwners.reserve(Count);
+    Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(State.SlotCount, FPassActors::NoIndex);
     Pass.Marks.assign(Count, 0);
     for (size_t Index = 0; Index < Count; ++Index)
     {
         auto [Actor, Id] = Pass.Actors[Index];
-        FServerActor& Entry = State.Actors[Id];
-        Pass.Entries.push_back(&Entry);
-        Pass.TopOwners.push_back(Actor->GetTopOwner());
+        FServerActor& Entry = *Pass.Entries[Index];
+        Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
         Pass.Due[Index] = Entry.NextUpdateTime <= Now;
         if (!Pass.Due[Index])
@@ -998,7 +1004,7 @@ void ReplicateActors(UNetDriver& Driver)
     }
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
-    State.RelevancyGrid.Build(Pass.Actors);
+    State.RelevancyGrid.Build(Pass.Facts);
     std::vector<size_t> Candidates;
     for (UNetConnection* Connection : State.Connections)
     {

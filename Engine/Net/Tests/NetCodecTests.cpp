@@ -161,6 +161,19 @@ TEST(NetBuffer, VarintsAndFixedWidthsComeBackAndAFaultSticks)
     EXPECT_FALSE(Limited.ReadString(Text, 19));
 }
 
+// An actor's update has its length written before its id and body are: the count of a varint's
+// bytes must be what writing it takes, at every width.
+TEST(NetBuffer, AVarintTakesTheBytesItsCountSays)
+{
+    for (const uint64 Value : {uint64(0), uint64(127), uint64(128), uint64(16383), uint64(16384), uint64(UINT32_MAX),
+                               uint64(UINT64_MAX)})
+    {
+        FNetWriter Writer;
+        Writer.WriteVarUInt(Value);
+        EXPECT_EQ(FNetWriter::VarUIntBytes(Value), Writer.Num()) << Value;
+    }
+}
+
 TEST(NetCodec, EveryKindComesBackAsItWent)
 {
     UNetTestTarget* First = NewObject<UNetTestTarget>();

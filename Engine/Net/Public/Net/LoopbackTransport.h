@@ -17,6 +17,9 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct FLoopbackConditions
 {
@@ -85,16 +88,29 @@ private:
         // Reliable data, sharing the datagram of the packets sent to the same peer since the last flush.
         bool bInDatagram = false;
     };
-    // The datagram being filled from one port to another: when it arrives and whether it is lost.
-    struct FDatagram
+    // Reliable packets from one port to another keep the order they were sent in unless one is
+    // lost; a lost one holds up its own stream's later packets only.
+    struct FReliableOrder
     {
-        double At = 0.0;
-        bool bLost = false;
+        double LastInOrder = 0.0;
+        std::array<double, NetReliableStreams> LastOnStream{};
+    };
+    // All the network keeps of one direction between two ports, found with one lookup per packet.
+    struct FLink
+    {
+        FReliableOrder Order;
+        // The datagram being filled since the sender's last flush: when it arrives, whether it is lost.
+        bool bDatagramOpen = false;
+        double DatagramAt = 0.0;
+        bool bDatagramLost = false;
+        // Data bytes sent that the receiver has not polled yet.
+        uint64 Unread = 0;
     };
 
     int32 Register(FLoopbackTransport* Transport, int32 WantedPort);
     void Unregister(int32 Port);
     FLoopbackTransport* Find(int32 Port) const;
+    FLink& LinkOf(int32 FromPort, int32 ToPort);
     // Delivery time of a packet from one port to another, honouring each reliable stream's order.
     double ScheduleTime(const FRoute& Route);
     void Post(FInFlight Item);
@@ -108,18 +124,13 @@ private:
     uint64 NextOrder = 0;
     int32 NextEphemeralPort = 50000;
     std::map<int32, FLoopbackTransport*> Endpoints;
-    // Reliable packets from one port to another keep the order they were sent in unless one is
-    // lost; a lost one holds up its own stream's later packets only.
-    struct FReliableOrder
-    {
-        double LastInOrder = 0.0;
-        std::array<double, NetReliableStreams> LastOnStream{};
-    };
-    std::map<std::pair<int32, int32>, FReliableOrder> ReliableOrder;
-    std::map<std::pair<int32, int32>, FDatagram> OpenDatagrams;
+    // By sending port in the high half of the key, receiving port in the low half.
+    std::unordered_map<uint64, FLink> Links;
+    // The links with a datagram open (the map keeps its nodes in place).
+    std::vector<std::pair<int32, FLink*>> OpenDatagrams;
     std::vector<FInFlight> InFlight;
-    // Data bytes sent from one port to another that the receiver has not polled yet.
-    std::map<std::pair<int32, int32>, uint64> Unread;
     void NoteRead(int32 FromPort, int32 ToPort, size_t Bytes);
+    uint64 UnreadBytes(int32 FromPort, int32 ToPort) const;
+    void ForgetUnread(int32 FromPort, int32 ToPort);
     uint64 BytesSent[2] = {0, 0};
 };

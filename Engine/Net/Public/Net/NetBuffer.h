@@ -19,6 +19,16 @@ public:
     void WriteUInt16(uint16 Value);
     void WriteUInt32(uint32 Value);
     void WriteVarUInt(uint64 Value);
+    // How many bytes WriteVarUInt takes for Value.
+    static size_t VarUIntBytes(uint64 Value)
+    {
+        size_t Bytes = 1;
+        for (; Value >= 0x80; Value >>= 7)
+        {
+            ++Bytes;
+        }
+        return Bytes;
+    }
     void WriteVarInt(int64 Value);
     void WriteFloat(float Value);
     void WriteDouble(double Value);

@@ -42,6 +42,9 @@ struct FNetTransportEvent
     ENetLane Channel = ENetLane::Reliable;
     // The reliable stream it came on (0 for unreliable packets).
     uint8 Stream = 0;
+    // Disconnected: the other side let the link go on purpose (its transport's Disconnect, or its
+    // transport closing), rather than the link going without a word.
+    bool bGoodbye = false;
     std::vector<uint8> Data;
 };
 
