@@ -1,9 +1,10 @@
 // VornaContentGen: writes the shipped skinned bodies and their clips, one glTF
-// file each, under a content folder. "VornaContentGen <folder>" writes them;
+// file each, and the smithy's materials under a content folder. "VornaContentGen <folder>" writes them;
 // "--check <folder>" exits 1 when a shipped file differs from what the
 // generator writes now (the shipped content is kept in step by a test).
 #include "../Common/ShippedFile.h"
 #include "BodyList.h"
+#include "ForgeMaterials.h"
 #include "GltfModel.h"
 
 #include <cstdio>
@@ -21,6 +22,23 @@ std::string BodyText(const VNBody::FShippedBody& Body)
     return Stream.str();
 }
 
+// Checks or writes one shipped file; false when it differs or cannot be written.
+bool Ship(const std::string& Folder, const std::string& File, const std::string& Text, bool bCheck)
+{
+    const std::string Path = Folder + "/" + File;
+    if (bCheck && !VNShippedFile::Matches(Path, Text))
+    {
+        std::fprintf(stderr, "%s is not what the generator writes now: run VornaContentGen %s\n", Path.c_str(), Folder.c_str());
+        return false;
+    }
+    if (!bCheck && !VNShippedFile::Write(Path, Text))
+    {
+        std::fprintf(stderr, "cannot write %s\n", Path.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -35,19 +53,11 @@ int main(int Argc, char** Argv)
     int Result = 0;
     for (const VNBody::FShippedBody& Body : VNBody::ShippedBodies())
     {
-        const std::string Path = Folder + "/" + Body.File;
-        const std::string Text = BodyText(Body);
-        if (bCheck && !VNShippedFile::Matches(Path, Text))
-        {
-            std::fprintf(stderr, "%s is not what the generator writes now: run VornaContentGen %s\n", Path.c_str(),
-                         Folder.c_str());
-            Result = 1;
-        }
-        else if (!bCheck && !VNShippedFile::Write(Path, Text))
-        {
-            std::fprintf(stderr, "cannot write %s\n", Path.c_str());
-            Result = 1;
-        }
+        Result |= Ship(Folder, Body.File, BodyText(Body), bCheck) ? 0 : 1;
+    }
+    for (const VNForgeContent::FShippedMaterial& Material : VNForgeContent::ShippedMaterials())
+    {
+        Result |= Ship(Folder, Material.File, Material.Text, bCheck) ? 0 : 1;
     }
     return Result;
 }

@@ -4,6 +4,7 @@
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/HeterogeneousVolumeComponent.h"
 #include "Render/LightComponents.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/Material.h"
 #include "Render/PostProcessComponent.h"
 #include "Render/ProceduralMeshComponent.h"
@@ -31,6 +32,8 @@ struct FGatherFrame
 {
     FVector ViewLocation;
     double Seconds = 0.0;
+    // Width of a pixel per cm of distance from the view.
+    double PixelPerDistance = 0.0;
 };
 
 bool IsOwnedBy(const UPrimitiveComponent& Primitive, const AActor* ViewActor)
@@ -229,6 +232,10 @@ void GatherPrimitive(const UPrimitiveComponent& Primitive, const FGatherFrame& W
     {
         GatherVolume(*Volume, Where, Out);
     }
+    else if (const auto* Lines = Cast<ULineBatchComponent>(&Primitive))
+    {
+        VNScene::GatherLineBatch(*Lines, Where.ViewLocation, Where.PixelPerDistance, Out);
+    }
 }
 
 void AimSpotLight(const USpotLightComponent& Spot, FPointLightItem& Out)
@@ -371,7 +378,8 @@ bool IsPrimitiveVisibleInView(const UPrimitiveComponent& Primitive, const FScene
 void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
 {
     Out.Reset();
-    const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds()};
+    const double Focal = View.GetFocalPixels();
+    const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds(), Focal > 0.0 ? 1.0 / Focal : 0.0};
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())

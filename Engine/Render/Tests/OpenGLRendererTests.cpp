@@ -255,6 +255,22 @@ TEST_F(FOpenGLRendererTest, WorldTextReadsFromTheComponentsFrontSide)
     EXPECT_EQ(Renderer->GetStats().TextsDrawn, 1);
 }
 
+TEST_F(FOpenGLRendererTest, InFrontBarsShowThroughWhatStandsBeforeThemAndOthersDoNot)
+{
+    // A grey box straight ahead, and a green bar across the view 300 cm behind it.
+    for (const bool bInFront : {true, false})
+    {
+        Scene.Reset();
+        AddCube(FVector(500, 0, 0), FLinearColor(0.4f, 0.4f, 0.4f));
+        AddCube(FVector(800, 0, 0), FLinearColor(0.05f, 0.9f, 0.05f), FVector(0.05, 20, 0.3));
+        Scene.Meshes.back().Glow = 1.0f;
+        Scene.Meshes.back().bInFront = bInFront;
+        const FColor Centre = Draw().GetPixel(160, 90);
+        EXPECT_EQ(Centre.G > Centre.R + 60, bInFront) << "in front " << bInFront << ": " << Centre.ToString();
+        EXPECT_EQ(Renderer->GetStats().MeshesDrawn, 2);
+    }
+}
+
 TEST_F(FOpenGLRendererTest, ProceduralSectionsShowTheirVertexColoursAndFollowEdits)
 {
     auto* Mesh = NewObject<UProceduralMeshComponent>();

@@ -1,6 +1,7 @@
 #include "Render/CameraComponent.h"
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/LightComponents.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/PostProcessComponent.h"
 #include "Render/RenderActors.h"
@@ -317,6 +318,41 @@ TEST_F(FSceneGatherTest, DebugLinesAreDrawnAsBarsAndDebugTextsAsWorldText)
     ASSERT_EQ(Scene.Texts.size(), 1u);
     EXPECT_EQ(Scene.Texts[0].Text, "Wolf (ELITE)");
     EXPECT_EQ(Scene.Texts[0].Color, FColor(0, 255, 255));
+}
+
+TEST_F(FSceneGatherTest, ALineBatchIsGatheredAsBarsWhileVisibleUntilItsOwnerFlushesIt)
+{
+    AActor* Holder = World->SpawnActor<AActor>();
+    auto* Batch = NewObject<ULineBatchComponent>(Holder, nullptr, "Marks");
+    Batch->SetRelativeLocation(FVector(1000, 0, 0));
+    Batch->RegisterComponent();
+    EXPECT_EQ(Batch->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    Batch->DrawLine(FVector(0, 0, 0), FVector(0, 0, 40), FLinearColor(1.0f, 0.72f, 0.05f), 1, 0.5f);
+    Batch->DrawLines({FBatchedLine{FVector(10, 0, 0), FVector(30, 0, 0), FLinearColor::Red, 0.0f, 0},
+                      FBatchedLine{FVector(7, 7, 7), FVector(7, 7, 7), FLinearColor::Red, 2.0f, 1}});
+    auto Gather = [&] {
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+        return Scene.Meshes;
+    };
+    const std::vector<FMeshDrawItem> Bars = Gather();
+    ASSERT_EQ(Bars.size(), 2u) << "a line of no length is not drawn";
+    // In world space: the holder's place does not move them.
+    EXPECT_TRUE(Bars[0].Transform.GetLocation().Equals(FVector(0, 0, 20)));
+    EXPECT_TRUE(Bars[0].Transform.GetScale3D().Equals(FVector(0.4, 0.005, 0.005)));
+    EXPECT_EQ(Bars[0].Color, FLinearColor(1.0f, 0.72f, 0.05f));
+    EXPECT_TRUE(Bars[0].bInFront) << "depth priority 1";
+    // 20 cm from the view, whose 640 pixels span 90 degrees: 320 pixels a unit of distance.
+    EXPECT_TRUE(Bars[1].Transform.GetScale3D().Equals(FVector(0.2, 20.0 / 320.0 / 100.0, 20.0 / 320.0 / 100.0)))
+        << "a pixel at least: " << Bars[1].Transform.GetScale3D().ToString();
+    EXPECT_FALSE(Bars[1].bInFront);
+
+    Batch->SetVisibility(false);
+    EXPECT_TRUE(Gather().empty()) << "hidden";
+    Batch->SetVisibility(true);
+    EXPECT_EQ(Gather().size(), 2u) << "drawn every frame until cleared";
+    Batch->Flush();
+    EXPECT_TRUE(Gather().empty()) << "flushed";
 }
 
 TEST_F(FSceneGatherTest, AWorldWithoutLightsGetsTheDefaultSun)

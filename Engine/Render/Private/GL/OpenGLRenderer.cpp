@@ -114,7 +114,8 @@ private:
     void ChooseLightsInView(const FRenderScene& Scene, const FSceneView& View);
     void SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                         const FVector& Camera, uint8 Channels);
-    void DrawMeshes(const FRenderScene& Scene, const FSceneView& View);
+    // The opaque meshes drawn in front of the scene (bInFront) or the rest.
+    void DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront);
     void DrawTranslucentMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
@@ -226,7 +227,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthFunc(GL_LESS);
     MeshProgram.Use();
     SetFrameUniforms(MeshProgram, Scene, View);
-    DrawMeshes(Scene, View);
+    DrawMeshes(Scene, View, false);
     DrawProceduralMeshes(Scene, View);
     DrawSkeletalMeshes(Scene, View);
     DrawCubeViews(Scene, View);
@@ -249,7 +250,10 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     {
         DepthOfField.Apply(Scene, View, EmptyVertexArray);
     }
+    // Marks that must never hide: over everything, whatever stands before them, and sharp.
     GL.glDisable(GL_DEPTH_TEST);
+    MeshProgram.Use();
+    DrawMeshes(Scene, View, true);
     GL.glBindVertexArray(0);
     GL.glUseProgram(0);
 }
@@ -410,13 +414,13 @@ void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Tra
     GL.glUniform1f(Program.Uniform("uOpacity"), Opacity);
 }
 
-void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View)
+void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront)
 {
     const FVector& Camera = View.ViewInfo.Location;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
         const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
-        if (Item.bCubeViewRay || Item.bTranslucent)
+        if (Item.bCubeViewRay || Item.bTranslucent || Item.bInFront != bInFront)
         {
             continue;
         }

@@ -35,6 +35,8 @@ struct FMeshDrawItem
     // Unlit: shows CubeMap along each view ray (black without one). Valid while the frame is drawn.
     bool bCubeViewRay = false;
     const UTextureRenderTargetCube* CubeMap = nullptr;
+    // Drawn over the whole scene, last and without the depth test (marks that must never hide).
+    bool bInFront = false;
 };
 
 struct FProceduralDrawItem

@@ -83,6 +83,7 @@ AVNWorkpiece::AVNWorkpiece()
     FloatMesh->SetLightingChannels(false, true, false);
     FloatMesh->SetVisibility(false, true);
     MakeVeil();
+    CreateGhostComponents();
     bReplicates = true;
     // Every machine places the bar itself each frame.
     bReplicateMovement = false;
@@ -193,6 +194,8 @@ void AVNWorkpiece::OnRep_Bar()
 void AVNWorkpiece::OnRep_GrindLayout()
 {
     RebuildBarMesh();
+    // The tube follows the new layout on the next frame.
+    OutlineKey = FOutlineKey();
 }
 
 void AVNWorkpiece::RebuildBarMesh()
@@ -273,6 +276,7 @@ void AVNWorkpiece::Tick(float DeltaSeconds)
     {
         RebuildBarMesh();
     }
+    UpdateGhost();
 }
 
 void AVNWorkpiece::StepHeatAndBurn(float DeltaSeconds, const FVNForgeMaterial& Metal)

@@ -10,6 +10,7 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 
 #include "Framework/Pawn.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/ProceduralMeshComponent.h"
 
 EVNStation AVNWorkpiece::FloatingStation() const
@@ -60,6 +61,9 @@ void AVNWorkpiece::UpdateFloating()
         FloatMesh->SetVisibility(bShown, true);
     }
     UpdateVeil(bShown ? At : nullptr);
+    // The marks show on whichever of the two is seen.
+    FloatGhost->SetVisibility(bShown);
+    Ghost->SetVisibility(!bShown);
     if (!bShown)
     {
         return;

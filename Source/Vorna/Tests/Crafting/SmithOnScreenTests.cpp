@@ -11,6 +11,7 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
+#include "Vorna/Settings/VNForgeRecords.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 
 #include "UI/GameViewport.h"
@@ -21,6 +22,7 @@
 #include "Input/VirtualInputDevice.h"
 
 #include "Render/CameraComponent.h"
+#include "Render/LineBatchComponent.h"
 #include "Render/Material.h"
 #include "Render/PlayerView.h"
 #include "Render/Screenshot.h"
@@ -315,4 +317,45 @@ TEST_F(FSmithOnScreenTest, AtTheAnvilTheVeilDimsTheRoomBehindTheFloatingCopy)
         Kept += Veiled.GetPixel(X, Height / 2) == Clear.GetPixel(X, Height / 2) ? 1 : 0;
     }
     EXPECT_GT(Kept, Span * 9 / 10) << "the copy's own pixels are untouched";
+}
+
+// Metal thinned under the red limit shows red crosses over the floating copy, drawn in front of it.
+TEST_F(FSmithOnScreenTest, AtTheAnvilTheTooThinMarksShowOverTheFloatingBar)
+{
+    ASSERT_NE(PickAtAForgeAhead(), nullptr);
+    Device.TapKey(EKeys::E);
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    Frames(static_cast<int32>(GetDefault<UVNForgingSettings>()->CameraBlend / Harness->GetFixedDelta()) + 3);
+    const FImage Before = Shoot("AnvilBeforeMarks");
+
+    // On this machine's bar a band across the middle of the pattern, thinned under the red limit.
+    AVNWorkpiece& Bar = *OwnSmith()->Workpiece;
+    const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
+    const FVNForgePattern& Pattern = *Bar.GetPattern();
+    const FVector2D Place = Bar.Grid.PatternOrigin(Bar.Grid.FindMetalSpan(Forging.MinThickness), Pattern, Forging);
+    const int32 Middle = Bar.Grid.ColumnOf(Place.X + Pattern.Length * 0.5);
+    for (int32 I = Middle - 4; I <= Middle + 4; ++I)
+    {
+        for (int32 J = 0; J < Bar.Grid.Across; ++J)
+        {
+            float& Cell = Bar.Grid.Thickness[static_cast<size_t>(I + J * Bar.Grid.Along)];
+            Cell = std::min(Cell, Pattern.ThicknessAt(0.5f) * 0.8f);
+        }
+    }
+    Frames(1);
+    ASSERT_FALSE(Bar.GetFloatGhost()->GetLines().empty());
+    const FImage After = Shoot("AnvilMarks");
+    ASSERT_EQ(After.Width, Before.Width);
+    // The marks' red, drawn over the bar whatever lies before it: pixels that turned to it.
+    int32 Marked = 0;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            const FColor Now = After.GetPixel(X, Y);
+            const FColor Was = Before.GetPixel(X, Y);
+            Marked += Now.R > 230 && Now.R > Now.G + 100 && Now.R > Now.B + 120 && Now != Was ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Marked, 20) << "red crosses over the thinned band";
 }

@@ -7,12 +7,15 @@
 // anvil or the wheel with the floating piece on, that smith's machine alone also shows
 // a floating copy of the bar in front of the station's close-up camera, lit only by the
 // smithy's floating lights (lighting channel 1), with a dark see-through veil behind it
-// that dims the room (the workpiece owns the veil and its material instance).
+// that dims the room (the workpiece owns the veil and its material instance). Over the
+// bar (and its copy) it draws the too-thin marks, the pattern's outline as a thin tube on
+// the anvil and while grinding to the blank, and a model of the finished piece at the wheel.
 #pragma once
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/VNBarMesh.h"
 #include "Vorna/Crafting/VNSmithTypes.h"
 
+#include "Render/LineBatchComponent.h"
 #include "World/Actor.h"
 
 #include "Object/WeakObjectPtr.h"
@@ -26,6 +29,7 @@
 class AVNSmithy;
 class UMaterial;
 class UMaterialInstanceDynamic;
+class UMaterialInterface;
 class UProceduralMeshComponent;
 class UStaticMeshComponent;
 struct FVNForgeMaterial;
@@ -68,6 +72,21 @@ public:
     // A point of the bar's plane (grid metres along and across, cm above the middle plane)
     // where this machine shows it in the world: on the floating copy while it floats.
     FVector BarPointToWorld(double Along, double Across, double Up) const;
+
+    // Every frame: the too-thin marks, the outline tube and the finished piece's model.
+    void UpdateGhost();
+    // The tube along the pattern laid at the origin (grid metres); Offset below 0 while shaping,
+    // else how far under the finished thickness it runs. Rebuilt only when an input changed.
+    void RebuildOutline(const FVNForgePattern& Pattern, double OriginX, double OriginY, float Offset);
+    // The marks into Ghost, and carried onto the floating copy into FloatGhost while it shows.
+    void DrawGhostLines(const std::vector<FBatchedLine>& Lines);
+    UProceduralMeshComponent* GetOutlineMesh() const { return OutlineMesh; }
+    UProceduralMeshComponent* GetFloatOutline() const { return FloatOutline; }
+    ULineBatchComponent* GetGhost() const { return Ghost; }
+    ULineBatchComponent* GetFloatGhost() const { return FloatGhost; }
+    UStaticMeshComponent* GetGhostModel() const { return GhostModel; }
+    // How many times the outline tube was built: it is rebuilt only when its inputs change.
+    int32 GetOutlineBuilds() const { return OutlineBuilds; }
 
     // Replicated
     // Where the pattern lies on the grid for grinding to the blank, metres (X along, Y across; Z unused).
@@ -139,4 +158,31 @@ private:
     FVNBarMeshBuilder MeshBuilder;
     FVNBarMesh Built;
 
+    // The marks, the outline and the finished piece's model; the workpiece owns them all.
+    // The inputs of the last outline build; stale (far off the bar) until the first.
+    struct FOutlineKey
+    {
+        int32 PatternIndex = -1;
+        double OriginX = -1000.0;
+        double OriginY = -1000.0;
+        float Offset = 0.0f;
+        float Width = 0.0f;
+        bool operator==(const FOutlineKey&) const = default;
+    };
+    // Made in the constructor: the two line batches (the floating one hidden), the outline tubes
+    // and the model (hidden).
+    void CreateGhostComponents();
+    void HideOutline();
+    void ShowGhostModel(const FVNForgePattern& Pattern, const FVector2D& Origin);
+    ULineBatchComponent* Ghost = nullptr;
+    ULineBatchComponent* FloatGhost = nullptr;
+    UProceduralMeshComponent* OutlineMesh = nullptr;
+    UProceduralMeshComponent* FloatOutline = nullptr;
+    UStaticMeshComponent* GhostModel = nullptr;
+    UMaterialInterface* OutlineMaterial = nullptr;
+    bool bOutlineMaterialTried = false;
+    FOutlineKey OutlineKey;
+    int32 OutlineBuilds = 0;
+    // This frame's marks, kept to reuse the storage.
+    std::vector<FBatchedLine> Marks;
 };
