@@ -2,12 +2,13 @@
 // drawn plain, with a see-through veil across the view, with depth of field, and with
 // both, on whatever OpenGL the machine has (llvmpipe on servers), offscreen. Without
 // depth of field the frame must cost what it did before.
-#include "Render/GameWindow.h"
 #include "Render/RenderScene.h"
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
 
 #include "Core/RandomStream.h"
+
+#include "OffscreenRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,15 +35,8 @@ void AddBoxes(FRenderScene& Scene)
 
 void AnvilViewFrame(benchmark::State& State)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    FWindowSettings Settings;
-    Settings.Width = Width;
-    Settings.Height = Height;
-    Settings.bVSync = false;
-    std::string Error;
-    const std::unique_ptr<FGameWindow> Window = FGameWindow::Create(Settings, Error);
-    const std::unique_ptr<IRenderer> Renderer = Window ? CreateOpenGLRenderer(Error) : nullptr;
+    const FOffscreenRenderer Offscreen = OpenOffscreenRenderer(Width, Height);
+    IRenderer* const Renderer = Offscreen.Renderer.get();
     if (!Renderer)
     {
         State.SkipWithError("no OpenGL window");

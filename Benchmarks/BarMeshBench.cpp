@@ -11,42 +11,19 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Object/DeveloperSettings.h"
 
+#include "ShippedForging.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace
 {
-const FVNForgePattern& Row(const UVNForgingSettings& Settings, const char* Id)
-{
-    for (const FVNForgePattern& Pattern : Settings.Patterns)
-    {
-        if (Pattern.Id == FName(Id))
-        {
-            return Pattern;
-        }
-    }
-    std::abort();
-}
-
-UVNForgingSettings& Shipped()
-{
-    static UVNForgingSettings* Settings = [] {
-        FConfigFile Ini;
-        Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"));
-        UVNForgingSettings* Loaded = NewObject<UVNForgingSettings>();
-        std::vector<std::string> Warnings;
-        VNSettingsLoader::LoadConfigInto(*Loaded, Loaded->GetSectionName(), Ini, Warnings);
-        return Loaded;
-    }();
-    return *Settings;
-}
-
 // The gladius after the test smith's first hundred blows: hammer marks everywhere.
 FVNBarGrid Hammered()
 {
-    const UVNForgingSettings& S = Shipped();
-    const FVNForgePattern& Gladius = Row(S, "Gladius");
+    const UVNForgingSettings& S = ShippedForging();
+    const FVNForgePattern& Gladius = ShippedPatternRow(S, "Gladius");
     const FVNForgeMaterial& Bronze = S.Materials.front();
     FVNBarGrid Bar = MakeStockBar(Gladius, S);
     FVNBlowWorkspace Workspace;
@@ -65,8 +42,8 @@ FVNBarGrid Hammered()
 
 void BM_RebuildBarMesh(benchmark::State& State)
 {
-    UVNForgingSettings& S = Shipped();
-    const FVNForgePattern& Gladius = Row(S, "Gladius");
+    UVNForgingSettings& S = ShippedForging();
+    const FVNForgePattern& Gladius = ShippedPatternRow(S, "Gladius");
     const FVNBarGrid Bar = State.range(0) == 0 ? MakeStockBar(Gladius, S) : Hammered();
     const FVector2D Origin = Bar.PatternOrigin(Bar.FindMetalSpan(S.MinThickness), Gladius, S);
     const FVNOutlineTint Tint{&Gladius, Origin.X, Origin.Y};

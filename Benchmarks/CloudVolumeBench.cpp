@@ -3,12 +3,13 @@
 // (density made in the shader) or the shipped pack clouds (a 3D texture), on
 // whatever OpenGL the machine has (llvmpipe on servers), offscreen.
 #include "Render/AnimatedVolumeTexture.h"
-#include "Render/GameWindow.h"
 #include "Render/RenderScene.h"
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
 
 #include "Core/Paths.h"
+
+#include "OffscreenRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,15 +54,9 @@ void AddSections(FRenderScene& Scene, int64 Count, const UAnimatedVolumeTexture*
 
 void CloudFrame(benchmark::State& State)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    FWindowSettings Settings;
-    Settings.Width = Width;
-    Settings.Height = Height;
-    Settings.bVSync = false;
+    const FOffscreenRenderer Offscreen = OpenOffscreenRenderer(Width, Height);
+    IRenderer* const Renderer = Offscreen.Renderer.get();
     std::string Error;
-    const std::unique_ptr<FGameWindow> Window = FGameWindow::Create(Settings, Error);
-    const std::unique_ptr<IRenderer> Renderer = Window ? CreateOpenGLRenderer(Error) : nullptr;
     if (!Renderer)
     {
         State.SkipWithError("no OpenGL window");

@@ -12,6 +12,8 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Object/DeveloperSettings.h"
 
+#include "ShippedForging.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,35 +21,10 @@
 
 namespace
 {
-const FVNForgePattern& Row(const UVNForgingSettings& Settings, const char* Id)
-{
-    for (const FVNForgePattern& Pattern : Settings.Patterns)
-    {
-        if (Pattern.Id == FName(Id))
-        {
-            return Pattern;
-        }
-    }
-    std::abort();
-}
-
-UVNForgingSettings& Shipped()
-{
-    static UVNForgingSettings* Settings = [] {
-        FConfigFile Ini;
-        Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini"));
-        UVNForgingSettings* Loaded = NewObject<UVNForgingSettings>();
-        std::vector<std::string> Warnings;
-        VNSettingsLoader::LoadConfigInto(*Loaded, Loaded->GetSectionName(), Ini, Warnings);
-        return Loaded;
-    }();
-    return *Settings;
-}
-
 FVNBarGrid Gladius(bool bHammered)
 {
-    const UVNForgingSettings& S = Shipped();
-    const FVNForgePattern& Pattern = Row(S, "Gladius");
+    const UVNForgingSettings& S = ShippedForging();
+    const FVNForgePattern& Pattern = ShippedPatternRow(S, "Gladius");
     const FVNForgeMaterial& Bronze = S.Materials.front();
     FVNBarGrid Bar = MakeStockBar(Pattern, S);
     FVNBlowWorkspace Workspace;
@@ -66,8 +43,8 @@ FVNBarGrid Gladius(bool bHammered)
 
 void BM_CollectThinMarks(benchmark::State& State)
 {
-    const UVNForgingSettings& S = Shipped();
-    const FVNForgePattern& Pattern = Row(S, "Gladius");
+    const UVNForgingSettings& S = ShippedForging();
+    const FVNForgePattern& Pattern = ShippedPatternRow(S, "Gladius");
     const FVNBarGrid Bar = Gladius(State.range(0) != 0);
     std::vector<FBatchedLine> Lines;
     for (auto _ : State)
@@ -82,8 +59,8 @@ BENCHMARK(BM_CollectThinMarks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildOutlineTube(benchmark::State& State)
 {
-    const UVNForgingSettings& S = Shipped();
-    const FVNForgePattern& Pattern = Row(S, "Gladius");
+    const UVNForgingSettings& S = ShippedForging();
+    const FVNForgePattern& Pattern = ShippedPatternRow(S, "Gladius");
     FVNOutlineTube Tube;
     for (auto _ : State)
     {
