@@ -18,6 +18,35 @@ void BlendExposure(const FMinimalViewInfo& From, const FMinimalViewInfo& To, flo
     Out.ExposureStops =
         Out.ExposureWeight > 0.0f ? (FromShare * From.ExposureStops + ToShare * To.ExposureStops) / Out.ExposureWeight : 0.0f;
 }
+
+// The blur fades in by aperture (1 / f-number), so a view without depth of field counts as
+// wide-open sharp; the focus slides only between two views that both have it.
+void BlendDepthOfField(const FMinimalViewInfo& From, const FMinimalViewInfo& To, float Alpha, FMinimalViewInfo& Out)
+{
+    const auto Aperture = [](const FMinimalViewInfo& View) {
+        return View.FocalDistance > 0.0f && View.FStop > 0.0f ? 1.0f / View.FStop : 0.0f;
+    };
+    const float Blended = FMath::Lerp(Aperture(From), Aperture(To), Alpha);
+    if (Blended <= 0.0f)
+    {
+        Out.FocalDistance = 0.0f;
+        Out.FStop = 0.0f;
+        return;
+    }
+    Out.FStop = 1.0f / Blended;
+    if (Aperture(From) <= 0.0f)
+    {
+        Out.FocalDistance = To.FocalDistance;
+    }
+    else if (Aperture(To) <= 0.0f)
+    {
+        Out.FocalDistance = From.FocalDistance;
+    }
+    else
+    {
+        Out.FocalDistance = FMath::Lerp(From.FocalDistance, To.FocalDistance, Alpha);
+    }
+}
 } // namespace
 
 FMinimalViewInfo BlendViews(const FMinimalViewInfo& From, const FMinimalViewInfo& To, float Alpha)
@@ -28,6 +57,7 @@ FMinimalViewInfo BlendViews(const FMinimalViewInfo& From, const FMinimalViewInfo
     Out.Rotation = (From.Rotation + (To.Rotation - From.Rotation).GetNormalized() * Alpha).GetNormalized();
     Out.FOV = FMath::Lerp(From.GetClampedFOV(), To.GetClampedFOV(), Alpha);
     BlendExposure(From, To, Alpha, Out);
+    BlendDepthOfField(From, To, Alpha, Out);
     return Out;
 }
 } // namespace VNView

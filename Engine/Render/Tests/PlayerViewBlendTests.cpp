@@ -159,6 +159,24 @@ TEST_F(FPlayerViewBlendTest, ExposureOverridesBlendByTheirWeights)
     EXPECT_FLOAT_EQ(View().ExposureWeight, 0.0f);
 }
 
+// The blur fades in by aperture over the blend instead of switching at its start.
+TEST_F(FPlayerViewBlendTest, DepthOfFieldFadesInByApertureOverTheBlend)
+{
+    UCameraComponent* NearCamera = Near->FindComponentByClass<UCameraComponent>();
+    ASSERT_NE(NearCamera, nullptr);
+    NearCamera->PostProcessSettings.bOverride_DepthOfFieldFocalDistance = true;
+    NearCamera->PostProcessSettings.bOverride_DepthOfFieldFstop = true;
+    NearCamera->PostProcessSettings.DepthOfFieldFocalDistance = 40.0f;
+    NearCamera->PostProcessSettings.DepthOfFieldFstop = 4.0f;
+    NearCamera->PostProcessBlendWeight = 1.0f;
+    Player->SetViewTargetWithBlend(Near, 1.0f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(View().FocalDistance, 40.0f);
+    EXPECT_NEAR(View().FStop, 8.0f, 1e-3) << "half the aperture halfway";
+    Seconds(0.5f);
+    EXPECT_NEAR(View().FStop, 4.0f, 1e-3);
+}
+
 TEST_F(FPlayerViewBlendTest, AnOutgoingTargetDestroyedMidBlendLeavesTheIncomingView)
 {
     Player->SetViewTargetWithBlend(Near, 1.0f);
