@@ -78,11 +78,18 @@ private:
 };
 } // namespace
 
-TEST_F(FGameModeTest, HeldRecordsAllReachThePlayerServiceInOrderOnceItRecovers)
+// The backup folder outlives the world: the players' records are written to it once more when
+// play ends in the tear-down, which would otherwise leave a fresh folder behind.
+class FServiceFaultTest : public FGameModeTest
+{
+protected:
+    FTestTempDir Backups;
+};
+
+TEST_F(FServiceFaultTest, HeldRecordsAllReachThePlayerServiceInOrderOnceItRecovers)
 {
     GetMutableDefault<UVNOnlineSettings>()->RetrySeconds = 1.0f;
     GetMutableDefault<UVNPlayerSettings>()->MaxLevel = 50;
-    FTestTempDir Backups;
     FFaultyService Service;
     OpenWorld(ENetMode::Standalone);
     auto* Http = NewObject<UVNHttpPlayerStore>(Persistence());
@@ -135,10 +142,9 @@ TEST_F(FGameModeTest, HeldRecordsAllReachThePlayerServiceInOrderOnceItRecovers)
 
 // A seat whose record came unreadable never seats the player with a default record: the record
 // is loaded, and while it can't be the player isn't saved (a save would overwrite the real one).
-TEST_F(FGameModeTest, ASeatWithAnUnreadableRecordLoadsTheRecordInstead)
+TEST_F(FServiceFaultTest, ASeatWithAnUnreadableRecordLoadsTheRecordInstead)
 {
     GetMutableDefault<UVNPlayerSettings>()->MaxLevel = 50;
-    FTestTempDir Backups;
     const struct
     {
         int GetStatus;
