@@ -1,5 +1,6 @@
 #include "GL/GLDepthOfField.h"
 
+#include "GL/GLScreenCopy.h"
 #include "GL/GLShaderSources.h"
 
 #include "Render/RenderLog.h"
@@ -14,21 +15,6 @@
 namespace
 {
 constexpr double SensorWidthCm = 3.6;
-
-void MakeScreenTexture(GLuint& Texture, GLenum Unit)
-{
-    FGLApi& GL = GetGL();
-    if (!Texture)
-    {
-        GL.glGenTextures(1, &Texture);
-    }
-    GL.glActiveTexture(Unit);
-    GL.glBindTexture(GL_TEXTURE_2D, Texture);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
 } // namespace
 
 FGLDepthOfField::~FGLDepthOfField()
@@ -59,24 +45,8 @@ bool FGLDepthOfField::CopyFrame(int32 SizeX, int32 SizeY)
     }
     // The textures are made again only when the frame's size changes; else the frame is copied into them.
     const bool bSameSize = ColorTexture && SizeX == CopiedSizeX && SizeY == CopiedSizeY;
-    MakeScreenTexture(ColorTexture, GL_TEXTURE0);
-    if (bSameSize)
-    {
-        GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SizeX, SizeY);
-    }
-    else
-    {
-        GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, SizeX, SizeY, 0);
-    }
-    MakeScreenTexture(DepthTexture, GL_TEXTURE1);
-    if (bSameSize)
-    {
-        GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SizeX, SizeY);
-    }
-    else
-    {
-        GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 0, 0, SizeX, SizeY, 0);
-    }
+    CopyFramebufferToTexture(ColorTexture, GL_TEXTURE0, GL_RGBA8, SizeX, SizeY, bSameSize);
+    CopyFramebufferToTexture(DepthTexture, GL_TEXTURE1, GL_DEPTH_COMPONENT24, SizeX, SizeY, bSameSize);
     CopiedSizeX = SizeX;
     CopiedSizeY = SizeY;
     if (GL.glGetError() != GL_NO_ERROR)

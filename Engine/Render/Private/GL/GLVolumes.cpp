@@ -1,6 +1,7 @@
 #include "GL/GLVolumes.h"
 
 #include "GL/GLMesh.h"
+#include "GL/GLScreenCopy.h"
 #include "GL/GLShaderSources.h"
 
 #include "Render/AnimatedVolumeTexture.h"
@@ -92,17 +93,7 @@ bool FGLVolumes::CopySceneDepth(int32 SizeX, int32 SizeY)
     while (GL.glGetError() != GL_NO_ERROR)
     {
     }
-    if (!DepthTexture)
-    {
-        GL.glGenTextures(1, &DepthTexture);
-    }
-    GL.glActiveTexture(GL_TEXTURE1);
-    GL.glBindTexture(GL_TEXTURE_2D, DepthTexture);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GL.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 0, 0, SizeX, SizeY, 0);
+    CopyFramebufferToTexture(DepthTexture, GL_TEXTURE1, GL_DEPTH_COMPONENT24, SizeX, SizeY, false);
     if (GL.glGetError() != GL_NO_ERROR)
     {
         // Clouds then show through solid things; better than none.
