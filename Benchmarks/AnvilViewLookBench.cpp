@@ -61,15 +61,7 @@ void AnvilViewFrame(benchmark::State& State)
     FMinimalViewInfo Eye;
     Eye.FOV = 62.0f;
     const FSceneView View = FSceneView::Make(Eye, Width, Height);
-    Renderer->BeginFrame(Width, Height);
-    Renderer->RenderScene(Scene, View);
-    Renderer->Finish();
-    for (auto _ : State)
-    {
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        Renderer->Finish();
-    }
+    DrawTimedFrames(State, *Renderer, Scene, View);
     State.counters["MeshesDrawn"] = Renderer->GetStats().MeshesDrawn;
 }
 } // namespace

@@ -78,16 +78,7 @@ void CloudFrame(benchmark::State& State)
     FMinimalViewInfo Eye;
     Eye.Location = FVector(300.0, 0.0, -80.0);
     const FSceneView View = FSceneView::Make(Eye, Width, Height);
-    // The first frame uploads the pack's frame and may finish building the shaders.
-    Renderer->BeginFrame(Width, Height);
-    Renderer->RenderScene(Scene, View);
-    Renderer->Finish();
-    for (auto _ : State)
-    {
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        Renderer->Finish();
-    }
+    DrawTimedFrames(State, *Renderer, Scene, View);
     State.counters["VolumesDrawn"] = Renderer->GetStats().VolumesDrawn;
 }
 } // namespace

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "Render/GameWindow.h"
+#include "Render/RenderScene.h"
 #include "Render/Renderer.h"
+#include "Render/SceneView.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -32,4 +36,19 @@ inline FOffscreenRenderer OpenOffscreenRenderer(int Width, int Height)
         Out.Renderer = CreateOpenGLRenderer(Error);
     }
     return Out;
+}
+
+// One untimed frame first (it uploads what the scene needs and may finish building the
+// shaders), then one frame per iteration.
+inline void DrawTimedFrames(benchmark::State& State, IRenderer& Renderer, const FRenderScene& Scene, const FSceneView& View)
+{
+    Renderer.BeginFrame(View.SizeX, View.SizeY);
+    Renderer.RenderScene(Scene, View);
+    Renderer.Finish();
+    for (auto _ : State)
+    {
+        Renderer.BeginFrame(View.SizeX, View.SizeY);
+        Renderer.RenderScene(Scene, View);
+        Renderer.Finish();
+    }
 }
