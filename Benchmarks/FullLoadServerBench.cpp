@@ -196,6 +196,14 @@ struct FFullLoadServer
         }
     }
 
+    // Its own function so that a profile can keep the server's frame apart from the clients'.
+    [[gnu::noinline]] void TickServer()
+    {
+        Harness->ServerWorld()->Tick(FrameTime);
+        Harness->ServerDriver()->Tick(FrameTime);
+        asm volatile(""); // no tail call: the driver's tick stays under this frame
+    }
+
     // One frame of every machine; only the server's part is timed and its shares recorded.
     void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr)
     {
@@ -206,8 +214,7 @@ struct FFullLoadServer
             const FFrameStatsRecording Recording;
             const auto WallStart = std::chrono::steady_clock::now();
             const double CpuStart = ThreadSeconds();
-            Harness->ServerWorld()->Tick(FrameTime);
-            Harness->ServerDriver()->Tick(FrameTime);
+            TickServer();
             const double Cpu = ThreadSeconds() - CpuStart;
             if (Times && Shares)
             {
