@@ -3,12 +3,14 @@
 // it is a player. Travel never names the player character: a player is a character
 // carrying the combat bookkeeping that is not a creature.
 #pragma once
+#include "Core/Box.h"
 #include "Core/Vector.h"
 
 #include <vector>
 
 class AActor;
 class ACharacter;
+struct FTransform;
 
 struct FVNCorridorPawn
 {
@@ -25,4 +27,7 @@ bool IsPlayerCharacter(const AActor* Actor);
 // Whether any pawn's reach comes within HalfLength of the corridor distance X (cm along): else nothing
 // of a hazard part that long, wherever it is across the corridor, can touch one.
 bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength);
+// A world box holding every point that Frame takes from the box Local, grown by a centimetre so that
+// rounding never keeps out a point the test in the corridor's frame would let in.
+FBox WorldBoundsOf(const FTransform& Frame, const FBox& Local);
 } // namespace Vorna::Hazard

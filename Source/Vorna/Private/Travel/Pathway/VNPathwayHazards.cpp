@@ -3,6 +3,7 @@
 // The rules only the server applies are in VNPathwayHits.cpp and VNPathwayTraps.cpp.
 #include "Vorna/Travel/VNPathway.h"
 
+#include "VNCharacterRoster.h"
 #include "VNCorridorPawns.h"
 
 #include "Vorna/Settings/VNGenerationSettings.h"
@@ -21,6 +22,7 @@
 
 #include "Object/DeveloperSettings.h"
 
+#include "Core/Box.h"
 #include "Core/FrameStats.h"
 
 #include <algorithm>
@@ -266,17 +268,29 @@ FVector AVNPathway::ToLocal(const FVector& WorldPoint) const
 std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
 {
     std::vector<FVNCorridorPawn> Pawns;
-    if (!GetWorld())
+    const UVNCharacterRoster* Roster = UVNCharacterRoster::Of(GetWorld());
+    const USceneComponent* Root = GetRootComponent();
+    if (!Roster || !Root)
     {
         return Pawns;
     }
     // Wider than the inside test of the tiles and waves, so that a body leaning in still counts.
     const double Margin = 500.0;
-    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
+    const FBox Near(FVector(-Margin, -(BuiltWidth + Margin), PitBottom() - 200.0 - Margin),
+        FVector(BuiltLength + Margin, BuiltWidth + Margin, BuiltHeight + 200.0 + Margin));
+    // Most characters are in other corridors: a world box around the near box turns them away
+    // before the exact test in the corridor's frame.
+    const FBox Around = Vorna::Hazard::WorldBoundsOf(Root->GetComponentTransform(), Near);
+    for (ACharacter* Character : Roster->GetCharacters())
     {
-        const FVector Local = ToLocal(Character->GetActorLocation());
-        const bool bNear = std::fabs(Local.Y) < BuiltWidth + Margin && Local.Z > PitBottom() - 200.0 - Margin &&
-                           Local.Z < BuiltHeight + 200.0 + Margin && Local.X > -Margin && Local.X < BuiltLength + Margin;
+        const FVector Where = Character->GetActorLocation();
+        if (!Around.IsInsideOrOn(Where))
+        {
+            continue;
+        }
+        const FVector Local = ToLocal(Where);
+        const bool bNear = std::fabs(Local.Y) < Near.Max.Y && Local.Z > Near.Min.Z && Local.Z < Near.Max.Z &&
+                           Local.X > Near.Min.X && Local.X < Near.Max.X;
         if (!bNear)
         {
             continue;

@@ -58,20 +58,6 @@ std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const UStaticMeshCom
 }
 } // namespace
 
-namespace Vorna::Hazard
-{
-bool IsPlayerCharacter(const AActor* Actor)
-{
-    return Actor && !Cast<AVNCreature>(Actor) && Cast<ACharacter>(Actor) && Actor->FindComponentByClass<UVNCombatComponent>();
-}
-
-bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength)
-{
-    return std::any_of(Pawns.begin(), Pawns.end(),
-        [&](const FVNCorridorPawn& Pawn) { return std::fabs(Pawn.Local.X - X) <= HalfLength + Pawn.Reach; });
-}
-} // namespace Vorna::Hazard
-
 void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
