@@ -1,10 +1,13 @@
 // The corridors' roster of characters: it follows a world's live characters in
 // spawn order as they finish spawning (a deferred one too) and leaves out the
-// moment one is marked for destroy, other actors and other worlds never in it; and
+// moment one is marked for destroy, other actors and other worlds never in it, and
+// it knows a player from a bare character; and
 // the world box the corridors turn far characters away with holds every point a
 // corridor's frame takes from its near box, however the corridor is turned.
 #include "Travel/Pathway/VNCharacterRoster.h"
 #include "Travel/Pathway/VNCorridorPawns.h"
+
+#include "Vorna/Characters/VNCharacter.h"
 
 #include "Movement/Character.h"
 
@@ -20,8 +23,15 @@ namespace
 {
 std::vector<ACharacter*> Listed(const UWorld* World)
 {
-    const UVNCharacterRoster* Roster = UVNCharacterRoster::Of(World);
-    return Roster ? Roster->GetCharacters() : std::vector<ACharacter*>{};
+    std::vector<ACharacter*> Characters;
+    if (const UVNCharacterRoster* Roster = UVNCharacterRoster::Of(World))
+    {
+        for (const FVNRosterEntry& Entry : Roster->GetCharacters())
+        {
+            Characters.push_back(Entry.Character);
+        }
+    }
+    return Characters;
 }
 } // namespace
 
@@ -57,6 +67,21 @@ TEST(CharacterRoster, FollowsTheLiveCharactersOfItsOwnWorldInSpawnOrder)
     EXPECT_EQ(Listed(World), (std::vector<ACharacter*>{First, Third})) << "destroyed before it finished spawning";
 
     Other->DestroyWorld();
+    World->DestroyWorld();
+}
+
+TEST(CharacterRoster, APlayerIsACharacterWithItsCombatBookkeeping)
+{
+    UWorld* World = UWorld::CreateWorld("RosterMap", ENetMode::DedicatedServer, nullptr);
+    World->BeginPlay();
+    ACharacter* Bare = World->SpawnActor<ACharacter>();
+    ACharacter* Player = World->SpawnActor<AVNCharacter>();
+    const std::vector<FVNRosterEntry>& Entries = UVNCharacterRoster::Of(World)->GetCharacters();
+    ASSERT_EQ(Entries.size(), 2u);
+    EXPECT_EQ(Entries[0].Character, Bare);
+    EXPECT_FALSE(Entries[0].bPlayer);
+    EXPECT_EQ(Entries[1].Character, Player);
+    EXPECT_TRUE(Entries[1].bPlayer);
     World->DestroyWorld();
 }
 

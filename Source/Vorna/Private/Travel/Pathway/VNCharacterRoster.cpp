@@ -1,5 +1,7 @@
 #include "VNCharacterRoster.h"
 
+#include "VNCorridorPawns.h"
+
 #include "Movement/Character.h"
 
 #include "World/World.h"
@@ -12,9 +14,9 @@ VN_IMPLEMENT_CLASS(UVNCharacterRoster)
 
 namespace
 {
-bool SpawnedEarlier(const ACharacter* A, const ACharacter* B)
+bool SpawnedEarlier(const FVNRosterEntry& Entry, uint64 Serial)
 {
-    return A->GetSpawnSerial() < B->GetSpawnSerial();
+    return Entry.Character->GetSpawnSerial() < Serial;
 }
 } // namespace
 
@@ -57,14 +59,14 @@ void UVNCharacterRoster::Join(AActor* Actor)
         return;
     }
     // A deferred spawn finishes after later ones may have: its place is by spawn serial.
-    const auto Place = std::lower_bound(Characters.begin(), Characters.end(), Character, SpawnedEarlier);
-    if (Place == Characters.end() || *Place != Character)
+    const auto Place = std::lower_bound(Characters.begin(), Characters.end(), Character->GetSpawnSerial(), SpawnedEarlier);
+    if (Place == Characters.end() || Place->Character != Character)
     {
-        Characters.insert(Place, Character);
+        Characters.insert(Place, {Character, Vorna::Hazard::IsPlayerCharacter(Character)});
     }
 }
 
 void UVNCharacterRoster::Leave(AActor* Actor)
 {
-    std::erase(Characters, Actor);
+    std::erase_if(Characters, [Actor](const FVNRosterEntry& Entry) { return Entry.Character == Actor; });
 }

@@ -1,8 +1,10 @@
 // UVNCharacterRoster: a world's live characters in spawn order, joined as each
 // finishes spawning and dropped the moment it is marked for destroy. The server's
 // corridors read it every frame for the bodies near their hazards, so that sixteen
-// corridors do not each walk every actor of the world. Made for every world and
-// owned by it; it holds no character past its destroy mark. Game thread only.
+// corridors do not each walk every actor of the world. Whether a character is a
+// player is read once as it joins: the combat bookkeeping that makes one is built
+// with the character. Made for every world and owned by it; it holds no character
+// past its destroy mark. Game thread only.
 #pragma once
 #include "World/Subsystems.h"
 
@@ -12,6 +14,12 @@
 
 class AActor;
 class ACharacter;
+
+struct FVNRosterEntry
+{
+    ACharacter* Character = nullptr;
+    bool bPlayer = false;
+};
 
 class UVNCharacterRoster : public UWorldSubsystem
 {
@@ -24,13 +32,13 @@ public:
     void Deinitialize() override;
 
     // Live characters (none being destroyed), in spawn order.
-    const std::vector<ACharacter*>& GetCharacters() const { return Characters; }
+    const std::vector<FVNRosterEntry>& GetCharacters() const { return Characters; }
 
 private:
     void Join(AActor* Actor);
     void Leave(AActor* Actor);
 
-    std::vector<ACharacter*> Characters;
+    std::vector<FVNRosterEntry> Characters;
     FDelegateHandle SpawnedListener;
     FDelegateHandle DestroyedListener;
 };

@@ -23,6 +23,16 @@ bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double Ha
         [&](const FVNCorridorPawn& Pawn) { return std::fabs(Pawn.Local.X - X) <= HalfLength + Pawn.Reach; });
 }
 
+bool AnyPawnNearBox(const std::vector<FVNCorridorPawn>& Pawns, const FVector& Centre, const FQuat& Rotation, const FVector& Half)
+{
+    const auto Outside = [](double Offset, double Extent) { return std::max(std::fabs(Offset) - Extent, 0.0); };
+    return std::any_of(Pawns.begin(), Pawns.end(), [&](const FVNCorridorPawn& Pawn) {
+        const FVector Offset = Rotation.UnrotateVector(Pawn.Where - Centre);
+        const FVector Gap(Outside(Offset.X, Half.X), Outside(Offset.Y, Half.Y), Outside(Offset.Z, Half.Z));
+        return Gap.SizeSquared() <= Pawn.Reach * Pawn.Reach;
+    });
+}
+
 FBox WorldBoundsOf(const FTransform& Frame, const FBox& Local)
 {
     return Local.TransformBy(Frame).ExpandBy(1.0);

@@ -281,8 +281,9 @@ std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
     // Most characters are in other corridors: a world box around the near box turns them away
     // before the exact test in the corridor's frame.
     const FBox Around = Vorna::Hazard::WorldBoundsOf(Root->GetComponentTransform(), Near);
-    for (ACharacter* Character : Roster->GetCharacters())
+    for (const FVNRosterEntry& Entry : Roster->GetCharacters())
     {
+        ACharacter* Character = Entry.Character;
         const FVector Where = Character->GetActorLocation();
         if (!Around.IsInsideOrOn(Where))
         {
@@ -298,7 +299,7 @@ std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
         const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
         const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
         const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
-        Pawns.push_back({Character, Local, Local.Z - Half, Half + Radius + 100.0, Vorna::Hazard::IsPlayerCharacter(Character)});
+        Pawns.push_back({Character, Where, Local, Local.Z - Half, Half + Radius + 100.0, Entry.bPlayer});
     }
     return Pawns;
 }

@@ -32,20 +32,32 @@ const FName RiftTag("VNRift");
 // A blade is 120 cm along the corridor: half of it, and a little for its tilt.
 constexpr double BladeHalfLength = 80.0;
 
-// The distinct actors the box of Part (its world transform, half extents scale x 50 + Grow) overlaps.
-std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const UStaticMeshComponent& Part, FName Tag, const FVector& Grow)
+// The box an overlap query of Part looks in: Part's world transform, half extents scale x 50 + Grow.
+struct FPartBox
+{
+    FVector Centre;
+    FQuat Rotation;
+    FVector Half;
+};
+
+FPartBox BoxOf(const UStaticMeshComponent& Part, const FVector& Grow)
+{
+    const FVector Half = Part.GetComponentScale() * 50.0 + Grow;
+    return {Part.GetComponentLocation(), Part.GetComponentQuat(), FVector(std::fabs(Half.X), std::fabs(Half.Y), std::fabs(Half.Z))};
+}
+
+// The distinct actors Box overlaps on the Pawn channel, none when no pawn's reach comes near it.
+std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const std::vector<FVNCorridorPawn>& Pawns, const FPartBox& Box, FName Tag)
 {
     std::vector<AActor*> Found;
-    const FVector Half = Part.GetComponentScale() * 50.0 + Grow;
     const UCollisionScene* Scene = Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
-    if (!Scene)
+    if (!Scene || !Vorna::Hazard::AnyPawnNearBox(Pawns, Box.Centre, Box.Rotation, Box.Half))
     {
         return Found;
     }
     const FCollisionQueryParams Params(Tag, false, &Pathway);
     std::vector<FOverlapResult> Overlaps;
-    Scene->OverlapMultiByChannel(Overlaps, Part.GetComponentLocation(), Part.GetComponentQuat(), ECollisionChannel::Pawn,
-        FCollisionShape::MakeBox(FVector(std::fabs(Half.X), std::fabs(Half.Y), std::fabs(Half.Z))), Params);
+    Scene->OverlapMultiByChannel(Overlaps, Box.Centre, Box.Rotation, ECollisionChannel::Pawn, FCollisionShape::MakeBox(Box.Half), Params);
     for (const FOverlapResult& Overlap : Overlaps)
     {
         AActor* Actor = Overlap.GetActor();
@@ -72,7 +84,7 @@ void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Paw
         const FVector Across = Blade->GetRightVector();
         // The side is taken across the corridor, so a turned corridor still knocks away from the swing.
         const double BladeY = ToLocal(Blade->GetComponentLocation()).Y;
-        for (AActor* Actor : ActorsInBox(*this, *Blade, BladeTag, FVector(0.0, 0.0, 0.0)))
+        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Blade, FVector(0.0, 0.0, 0.0)), BladeTag))
         {
             const double Side = ToLocal(Actor->GetActorLocation()).Y - BladeY;
             HitByHazard(Actor, Settings->BladeDamage, Settings->BladeKnockback,
@@ -91,7 +103,7 @@ void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& P
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*this, *Bar, SpinTag, FVector(0.0, 0.0, 0.0)))
+        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Bar, FVector(0.0, 0.0, 0.0)), SpinTag))
         {
             const FVector Knock = Vorna::Hazard::SpinKnockDirection(Bar->GetComponentLocation(), Actor->GetActorLocation(),
                 SpinLayouts[Index].Direction);
@@ -115,7 +127,7 @@ void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& P
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*this, *Bar, RiftTag, FVector(8.0, 0.0, 8.0)))
+        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Bar, FVector(8.0, 0.0, 8.0)), RiftTag))
         {
             if (Vorna::Hazard::IsPlayerCharacter(Actor))
             {
