@@ -675,10 +675,15 @@ bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Ow
     return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
-// An opening or an update one connection is due this pass, written (shared) but not yet sent.
+// An opening or an update one connection is due this pass. It is written (shared) only when the
+// budget may take it: what waits for bandwidth is not worked out in vain.
 struct FPendingSend
 {
     size_t Index = 0;
+    // Where the connection starts from, and as whom.
+    FSentStateRef From;
+    FDeltaGroup Group;
+    // Null until written.
     const FSharedDelta* Delta = nullptr;
     size_t Bytes = 0;
     double Waited = 0.0;
@@ -765,6 +770,14 @@ void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& V
                      [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
 }
 
+// Writes Send's update (or opening body) and counts its bytes.
+void WritePending(FPassActors& Pass, FPendingSend& Send)
+{
+    const AActor& Actor = *Pass.Actors[Send.Index].first;
+    Send.Delta = &DeltaFor(*Pass.Entries[Send.Index], Actor, Send.From, Send.Group, Pass.Overflow);
+    Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(Actor) : 0);
+}
+
 void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FPendingSend& Send)
 {
     const double Now = Driver.GetTime();
@@ -787,16 +800,17 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     }
 }
 
-// Sends what is due in the world's order while the budget takes it all, else the most urgent
-// first; once the budget is spent the rest waits (an update keeps its channel marked behind).
+// Writes what is due in the world's order while the budget takes it all; past it the most urgent
+// go first. Once the budget is spent the rest waits (an update keeps its channel marked behind).
 void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FVector& View,
                       std::vector<FPendingSend>& Pending)
 {
     double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
     size_t Total = 0;
-    for (const FPendingSend& Send : Pending)
+    for (size_t Index = 0; Index < Pending.size() && static_cast<double>(Total) <= Budget; ++Index)
     {
-        Total += Send.Bytes;
+        WritePending(Pass, Pending[Index]);
+        Total += Pending[Index].Bytes;
     }
     auto& WaitingSince = Connection.Internals().OpenWaitingSince;
     if (static_cast<double>(Total) > Budget)
@@ -804,9 +818,13 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
         RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
     }
     size_t OpensWaiting = 0;
-    for (const FPendingSend& Send : Pending)
+    for (FPendingSend& Send : Pending)
     {
-        if (Send.Bytes > 0 && Budget <= 0.0)
+        if (Budget > 0.0 && !Send.Delta)
+        {
+            WritePending(Pass, Send);
+        }
+        if (Budget <= 0.0 && (!Send.Delta || Send.Bytes > 0))
         {
             const FNetId Id = Pass.Actors[Send.Index].second;
             if (Send.bOpen)
@@ -862,9 +880,8 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         {
             if (bRelevant)
             {
-                const FSharedDelta& Delta =
-                    DeltaFor(Entry, *Actor, StartStateFor(Driver, *Actor), GroupOf(*Actor, bOwned, true), Overflow);
-                Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size() + OpenHeaderBytes(*Actor), 0.0, true});
+                Pending.push_back(FPendingSend{
+                    .Index = Index, .From = StartStateFor(Driver, *Actor), .Group = GroupOf(*Actor, bOwned, true), .bOpen = true});
             }
             continue;
         }
@@ -879,8 +896,10 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         }
         if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Entry.Version)
         {
-            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, bOwned, false), Overflow);
-            Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size(), Now - Channel->LastSentTime, false});
+            Pending.push_back(FPendingSend{.Index = Index,
+                                           .From = Channel->Sent,
+                                           .Group = GroupOf(*Actor, bOwned, false),
+                                           .Waited = Now - Channel->LastSentTime});
         }
     }
     SendWithinBudget(Driver, Connection, Pass, View, Pending);
