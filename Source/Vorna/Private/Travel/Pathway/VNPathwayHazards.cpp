@@ -214,9 +214,13 @@ void AVNPathway::TickHazards(float DeltaSeconds)
     ShowTilesAndWaves(Now);
     ArmTilesAndWaves(Now, Pawns);
     RemoveFallenCreatures();
-    SweepBlades(Now, Pawns);
-    SweepSpinBars(Now, Pawns);
-    SweepRiftBars(Now, Pawns);
+    // Only characters take hits: with none near, no sweep can find one.
+    if (!Pawns.empty())
+    {
+        SweepBlades(Now, Pawns);
+        SweepSpinBars(Now, Pawns);
+        SweepRiftBars(Now, Pawns);
+    }
     PressPlates(DeltaSeconds, Pawns);
 }
 

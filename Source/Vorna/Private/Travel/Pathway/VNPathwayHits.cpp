@@ -46,18 +46,23 @@ FPartBox BoxOf(const UStaticMeshComponent& Part, const FVector& Grow)
     return {Part.GetComponentLocation(), Part.GetComponentQuat(), FVector(std::fabs(Half.X), std::fabs(Half.Y), std::fabs(Half.Z))};
 }
 
+const UCollisionScene* SceneOf(const AVNPathway& Pathway)
+{
+    return Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
+}
+
 // The distinct actors Box overlaps on the Pawn channel, none when no pawn's reach comes near it.
-std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const std::vector<FVNCorridorPawn>& Pawns, const FPartBox& Box, FName Tag)
+std::vector<AActor*> ActorsInBox(const UCollisionScene& Scene, const AVNPathway& Pathway, const std::vector<FVNCorridorPawn>& Pawns,
+    const FPartBox& Box, FName Tag)
 {
     std::vector<AActor*> Found;
-    const UCollisionScene* Scene = Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
-    if (!Scene || !Vorna::Hazard::AnyPawnNearBox(Pawns, Box.Centre, Box.Rotation, Box.Half))
+    if (!Vorna::Hazard::AnyPawnNearBox(Pawns, Box.Centre, Box.Rotation, Box.Half))
     {
         return Found;
     }
     const FCollisionQueryParams Params(Tag, false, &Pathway);
     std::vector<FOverlapResult> Overlaps;
-    Scene->OverlapMultiByChannel(Overlaps, Box.Centre, Box.Rotation, ECollisionChannel::Pawn, FCollisionShape::MakeBox(Box.Half), Params);
+    Scene.OverlapMultiByChannel(Overlaps, Box.Centre, Box.Rotation, ECollisionChannel::Pawn, FCollisionShape::MakeBox(Box.Half), Params);
     for (const FOverlapResult& Overlap : Overlaps)
     {
         AActor* Actor = Overlap.GetActor();
@@ -72,6 +77,11 @@ std::vector<AActor*> ActorsInBox(const AVNPathway& Pathway, const std::vector<FV
 
 void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
+    const UCollisionScene* Scene = SceneOf(*this);
+    if (!Scene)
+    {
+        return;
+    }
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     for (size_t Index = 0; Index < BladeMeshes.size() && Index < BladeLayouts.size(); ++Index)
     {
@@ -84,7 +94,7 @@ void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Paw
         const FVector Across = Blade->GetRightVector();
         // The side is taken across the corridor, so a turned corridor still knocks away from the swing.
         const double BladeY = ToLocal(Blade->GetComponentLocation()).Y;
-        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Blade, FVector(0.0, 0.0, 0.0)), BladeTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Blade, FVector(0.0, 0.0, 0.0)), BladeTag))
         {
             const double Side = ToLocal(Actor->GetActorLocation()).Y - BladeY;
             HitByHazard(Actor, Settings->BladeDamage, Settings->BladeKnockback,
@@ -95,6 +105,11 @@ void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Paw
 
 void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
+    const UCollisionScene* Scene = SceneOf(*this);
+    if (!Scene)
+    {
+        return;
+    }
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
     for (size_t Index = 0; Index < SpinMeshes.size() && Index < SpinLayouts.size(); ++Index)
     {
@@ -103,7 +118,7 @@ void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& P
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Bar, FVector(0.0, 0.0, 0.0)), SpinTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, FVector(0.0, 0.0, 0.0)), SpinTag))
         {
             const FVector Knock = Vorna::Hazard::SpinKnockDirection(Bar->GetComponentLocation(), Actor->GetActorLocation(),
                 SpinLayouts[Index].Direction);
@@ -115,7 +130,8 @@ void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& P
 void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
-    if (!(Settings->RiftDamage > 0.0f))
+    const UCollisionScene* Scene = SceneOf(*this);
+    if (!(Settings->RiftDamage > 0.0f) || !Scene)
     {
         return;
     }
@@ -127,7 +143,7 @@ void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& P
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*this, Pawns, BoxOf(*Bar, FVector(8.0, 0.0, 8.0)), RiftTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, FVector(8.0, 0.0, 8.0)), RiftTag))
         {
             if (Vorna::Hazard::IsPlayerCharacter(Actor))
             {
