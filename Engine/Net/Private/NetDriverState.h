@@ -338,8 +338,9 @@ struct FNetDriverState
     FNetRelevancyGrid RelevancyGrid;
     // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
     FActorSnapshot ScratchSnapshot;
-    // Room for the owner reference a snapshot writes.
+    // Room for the owner reference a snapshot writes, and for a component's sub-objects.
     FNetWriter ScratchWriter;
+    std::vector<UObject*> ScratchSubobjects;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned

@@ -44,6 +44,13 @@ std::span<const uint8> SentBytes(const FObjectShadow& Shadow, size_t Slot)
     return Shadow.HasSlots() ? Shadow.SlotBytes(Slot) : std::span<const uint8>();
 }
 
+// The bytes of slots First to End (not included) back to back.
+std::span<const uint8> SlotsBytes(const FObjectShadow& Shadow, size_t First, size_t End)
+{
+    const size_t Begin = First == 0 ? 0 : Shadow.SlotEnds[First - 1];
+    return std::span<const uint8>(Shadow.Bytes).subspan(Begin, Shadow.SlotEnds[End - 1] - Begin);
+}
+
 bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 {
     return std::equal(A.begin(), A.end(), B.begin(), B.end());
@@ -52,6 +59,14 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 // How many of Property's slots differ from what Shadow holds; 0 when the condition holds it back.
 size_t CountChanged(const FObjectShadow& Now, const FObjectShadow& Shadow, size_t Index)
 {
+    // A struct whose bytes are all the same has no changed field (a field's value reads back on its
+    // own, so equal bytes split into equal fields): one comparison instead of one per field.
+    const size_t First = Now.FirstSlots[Index];
+    const size_t End = Now.FirstSlots[Index + 1];
+    if (End > First + 1 && Shadow.SlotEnds.size() == Now.SlotEnds.size() && SameBytes(SlotsBytes(Now, First, End), SlotsBytes(Shadow, First, End)))
+    {
+        return 0;
+    }
     size_t Changed = 0;
     for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
     {

@@ -62,16 +62,23 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
     Snapshot.bReplicateMovement = Actor.bReplicateMovement;
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
     VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
-    const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
-    Snapshot.Components.resize(Components.size());
+    size_t ComponentsTaken = 0;
     size_t SubobjectsTaken = 0;
-    std::vector<UObject*> Subobjects;
-    for (size_t Slot = 0; Slot < Components.size(); ++Slot)
+    std::vector<UObject*>& Subobjects = Driver.State().ScratchSubobjects;
+    for (UActorComponent* Component : Actor.GetComponents())
     {
-        UActorComponent* Component = Components[Slot];
-        Snapshot.Components[Slot].first = Component;
-        VNNetDriver::SnapshotInto(Snapshot.Components[Slot].second, *Component,
-                                  FNetClassInfo::Get(Component->GetClass()), References);
+        if (!Component->bReplicates || Component->IsGarbage())
+        {
+            continue;
+        }
+        // Reused in place, like the rest of the snapshot.
+        if (ComponentsTaken == Snapshot.Components.size())
+        {
+            Snapshot.Components.emplace_back();
+        }
+        auto& [Taken, Values] = Snapshot.Components[ComponentsTaken++];
+        Taken = Component;
+        VNNetDriver::SnapshotInto(Values, *Component, FNetClassInfo::Get(Component->GetClass()), References);
         Subobjects.clear();
         Component->GetReplicatedSubobjects(Subobjects);
         const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
@@ -80,7 +87,6 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
             UObject* Object = Subobjects[Index];
             if (Object && !Object->IsGarbage() && !FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
             {
-                // Reused in place, like the rest of the snapshot.
                 if (SubobjectsTaken == Snapshot.Subobjects.size())
                 {
                     Snapshot.Subobjects.emplace_back();
@@ -93,6 +99,7 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
             }
         }
     }
+    Snapshot.Components.resize(ComponentsTaken);
     Snapshot.Subobjects.resize(SubobjectsTaken);
 }
 
