@@ -98,9 +98,10 @@ walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; 
 # longest), not for a guess at how long a busy machine takes: Wren invites once Oska is on the
 # server, starts the gather once he is in her party, and takes the gather's pictures once her HUD
 # counts it down. Inside the corridor (from 1 s after her game shows the trip) Wren stands by Oska
-# holding E for 16 s, well past the 4 s revival; Oska, at Stonegate once he has answered the
-# invitation, is brought down 2.5 s after his game shows the trip.
-stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 "$1"); }
+# holding E for 16 s, well past the 4 s revival, firing ahead at the creatures that come for her
+# while she stands (a slow machine's creatures may reach no one who walks); Oska, at Stonegate
+# once he has answered the invitation, is brought down 2.5 s after his game shows the trip.
+stand_by() { printf "VornaDo interact; VornaFire; wait 0.5; %.0s" $(seq 1 "$1"); }
 account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 60 until company; VornaInviteAll; \
 wait 60 until party; VornaUseGateway Stonegate; wait 20 until gather; $(printf "Shot Gateway%s; wait 1; " 1 2 3 4)\
 wait 60 until trip; wait 1; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
@@ -125,7 +126,9 @@ arrived() { grep -qE "LogVornaTravel: $1 left the trip to Old Mill: arrived " "$
 await 200 seen "LogVornaPlayer: Oska joined the party of Wren (2 in it now)" || fail "step 3: the server never formed the party"
 await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail "step 3: the trip never started"
 counted 2 || fail "step 3: the status file did not count both players during the trip: $(cat "$status")"
-await 300 arrived Wren || fail "step 3: Wren never arrived"
+# Wren stands by for 17 s before she walks, and a busy machine slows her walk: her bound is her
+# script's whole walk.
+await 750 arrived Wren || fail "step 3: Wren never arrived"
 await 100 arrived Oska || fail "step 3: Oska never arrived"
 seen "LogVornaTravel: A barrier rose ahead of " || fail "step 3: no barrier rose in the corridor"
 seen "LogVornaTravel: A barrier was shot down" || fail "step 3: the barrier was never shot down"
