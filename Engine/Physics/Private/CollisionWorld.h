@@ -81,7 +81,8 @@ private:
         uint64 Order = 0;
     };
 
-    void Flush();
+    // Brings moved primitives up to date in Bullet, all but those LeftOut ignores.
+    void Flush(const FCollisionQueryParams* LeftOut = nullptr);
     void Refresh(FCollisionProxy& Proxy);
     // Leaves the count of new primitives waiting for a tree rebuild.
     void ForgetJoin(FCollisionProxy& Proxy);
@@ -90,7 +91,8 @@ private:
     void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
     bool TraceProxy(const FCollisionProxy& Proxy, const FCollisionQuery& Query, FHitResult& OutHit) const;
-    bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FCollisionQuery& Query, FHitResult& OutHit) const;
+    bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FBasis& QueryBasis, const FCollisionQuery& Query,
+                    FHitResult& OutHit) const;
     bool BlockedAt(const FCollisionQuery& Query, const FVector& Location);
     static void SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std::vector<FHitResult>& OutHits);
 

@@ -125,29 +125,35 @@ void AlongPath(const btDbvt& Tree, const FPath& Path, double& MaxFraction, std::
 template <class FVisit>
 void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::vector<const btDbvtNode*>& Stack, FVisit&& Visit)
 {
-    if (!Tree.m_root)
+    const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
+    if (!Tree.m_root || !Intersect(Tree.m_root->volume, Box))
     {
         return;
     }
-    const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
     Stack.clear();
     Stack.push_back(Tree.m_root);
     while (!Stack.empty())
     {
         const btDbvtNode* Node = Stack.back();
         Stack.pop_back();
-        if (!Intersect(Node->volume, Box))
-        {
-            continue;
-        }
         if (Node->isleaf())
         {
             Visit(ProxyOf(Node));
+            continue;
         }
-        else
+        // Both children are tested here, so their boxes load together and a miss never takes a
+        // turn on the stack; the second child is still searched first.
+        const btDbvtNode* First = Node->childs[0];
+        const btDbvtNode* Second = Node->childs[1];
+        const bool bFirst = Intersect(First->volume, Box);
+        const bool bSecond = Intersect(Second->volume, Box);
+        if (bFirst)
         {
-            Stack.push_back(Node->childs[0]);
-            Stack.push_back(Node->childs[1]);
+            Stack.push_back(First);
+        }
+        if (bSecond)
+        {
+            Stack.push_back(Second);
         }
     }
 }
