@@ -130,31 +130,49 @@ void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::
     {
         return;
     }
-    Stack.clear();
-    Stack.push_back(Tree.m_root);
-    while (!Stack.empty())
+    // The stack is borrowed for the walk: a local nothing else can reach stays in registers.
+    std::vector<const btDbvtNode*> Waiting;
+    Waiting.swap(Stack);
+    Waiting.clear();
+    const btDbvtNode* Node = Tree.m_root;
+    for (;;)
     {
-        const btDbvtNode* Node = Stack.back();
-        Stack.pop_back();
         if (Node->isleaf())
         {
             Visit(ProxyOf(Node));
+            if (Waiting.empty())
+            {
+                break;
+            }
+            Node = Waiting.back();
+            Waiting.pop_back();
             continue;
         }
         // Both children are tested here, so their boxes load together and a miss never takes a
-        // turn on the stack; the second child is still searched first.
+        // turn on the stack. The second child is searched first; only the first ever waits.
         const btDbvtNode* First = Node->childs[0];
         const btDbvtNode* Second = Node->childs[1];
         const bool bFirst = Intersect(First->volume, Box);
         const bool bSecond = Intersect(Second->volume, Box);
-        if (bFirst)
+        if (bFirst && bSecond)
         {
-            Stack.push_back(First);
+            Waiting.push_back(First);
+            Node = Second;
         }
-        if (bSecond)
+        else if (bFirst || bSecond)
         {
-            Stack.push_back(Second);
+            Node = bSecond ? Second : First;
+        }
+        else if (!Waiting.empty())
+        {
+            Node = Waiting.back();
+            Waiting.pop_back();
+        }
+        else
+        {
+            break;
         }
     }
+    Stack.swap(Waiting);
 }
 } // namespace VNTreeWalk
