@@ -8,18 +8,28 @@ void FNetWriter::WriteBytes(const void* Bytes, size_t Count)
     Data.insert(Data.end(), First, First + Count);
 }
 
+namespace
+{
+// Value's low Count bytes, least significant first, in one append (snapshots write many).
+void AppendLittleEndian(std::vector<uint8>& Data, uint64 Value, size_t Count)
+{
+    uint8 Bytes[8];
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        Bytes[Index] = static_cast<uint8>(Value >> (8 * Index));
+    }
+    Data.insert(Data.end(), Bytes, Bytes + Count);
+}
+} // namespace
+
 void FNetWriter::WriteUInt16(uint16 Value)
 {
-    WriteByte(static_cast<uint8>(Value & 0xFF));
-    WriteByte(static_cast<uint8>(Value >> 8));
+    AppendLittleEndian(Data, Value, 2);
 }
 
 void FNetWriter::WriteUInt32(uint32 Value)
 {
-    for (int Shift = 0; Shift < 32; Shift += 8)
-    {
-        WriteByte(static_cast<uint8>((Value >> Shift) & 0xFF));
-    }
+    AppendLittleEndian(Data, Value, 4);
 }
 
 void FNetWriter::WriteVarUInt(uint64 Value)
@@ -49,8 +59,7 @@ void FNetWriter::WriteDouble(double Value)
 {
     uint64 Bits = 0;
     std::memcpy(&Bits, &Value, sizeof(Bits));
-    WriteUInt32(static_cast<uint32>(Bits & 0xFFFFFFFFu));
-    WriteUInt32(static_cast<uint32>(Bits >> 32));
+    AppendLittleEndian(Data, Bits, 8);
 }
 
 void FNetWriter::WriteString(std::string_view Text)

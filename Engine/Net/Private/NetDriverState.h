@@ -58,22 +58,35 @@ struct FObjectShadow
     bool operator==(const FObjectShadow&) const = default;
 };
 
+// An object's bytes as a connection was sent them, shared by the sent states that have the same
+// (null: nothing sent).
+using FShadowRef = TImmutableShared<FObjectShadow>;
+// Equal bytes, whether shared or not.
+bool SameShadow(const FShadowRef& A, const FShadowRef& B);
+
 // A component's replicated sub-object as one connection was last sent it, by its place in the
 // component's list.
 struct FSubobjectShadow
 {
     TWeakObjectPtr<UObject> Object;
-    FObjectShadow Shadow;
-    bool operator==(const FSubobjectShadow&) const = default;
+    FShadowRef Shadow;
+    bool operator==(const FSubobjectShadow& Other) const
+    {
+        return Object == Other.Object && SameShadow(Shadow, Other.Shadow);
+    }
 };
 
 struct FComponentShadow
 {
     TWeakObjectPtr<UActorComponent> Component;
-    FObjectShadow Shadow;
+    FShadowRef Shadow;
     std::vector<FSubobjectShadow> Subobjects;
-    bool operator==(const FComponentShadow&) const = default;
+    bool operator==(const FComponentShadow& Other) const
+    {
+        return Component == Other.Component && SameShadow(Shadow, Other.Shadow) && Subobjects == Other.Subobjects;
+    }
 };
+using FComponentShadows = TImmutableShared<std::vector<FComponentShadow>>;
 
 // The bytes of one replicated sub-object, by its component and its place in that component's list.
 struct FSubobjectSnapshot
@@ -99,20 +112,39 @@ struct FActorSnapshot
     std::vector<FSubobjectSnapshot> Subobjects;
     bool bReplicateMovement = false;
 
-    bool operator==(const FActorSnapshot& Other) const;
+    bool SameMovement(const FActorSnapshot& Other) const;
+    // Everything but the movement.
+    bool SameRest(const FActorSnapshot& Other) const;
+};
+
+// What a connection has been sent of one actor beside its movement: owner, role and values.
+// Its parts are shared with the states an update left unchanged.
+struct FSentRest
+{
+    std::string OwnerBytes;
+    uint8 Role = 0;
+    FShadowRef Properties;
+    // Null: no component heard of yet.
+    FComponentShadows Components;
+    bool operator==(const FSentRest& Other) const;
 };
 
 // What a connection has been sent of one actor. Never changed once made: connections brought to
 // the same state by the same changes share one copy, so an update is worked out once for them all.
+// Most updates only move the actor: such a state shares its rest with the state it came from.
 struct FSentState
 {
-    std::string OwnerBytes;
-    uint8 Role = 0;
     int64 Location[3] = {0, 0, 0};
     uint16 Rotation[3] = {0, 0, 0};
-    FObjectShadow Properties;
-    std::vector<FComponentShadow> Components;
-    bool operator==(const FSentState&) const = default;
+    // Never null in a state a channel holds.
+    TImmutableShared<FSentRest> Rest;
+    // The actor's rest version (FServerActor::RestVersion) whose every value this state has, as
+    // the owner or not (0: not known). While the actor's rest stays at that version, an update
+    // for the same owner and role carries movement only.
+    uint64 RestVersion = 0;
+    bool bRestOwner = false;
+    // Equal values (the rests compared by value); the version marks do not count.
+    bool operator==(const FSentState& Other) const;
 };
 using FSentStateRef = TImmutableShared<FSentState>;
 
@@ -217,9 +249,11 @@ struct FServerActor
     bool bStartup = false;
     std::string Name;
     double NextUpdateTime = 0.0;
-    // The latest snapshot, and a count bumped whenever it differs from the one before.
+    // The latest snapshot, and a count bumped whenever it differs from the one before; RestVersion
+    // is bumped only when it differs beside its movement.
     FActorSnapshot Snapshot;
     uint64 Version = 0;
+    uint64 RestVersion = 0;
     // The latest version's updates as written so far, one per state and group connections came
     // from; emptied when the version moves on.
     std::vector<FSharedDelta> Deltas;
@@ -304,8 +338,9 @@ struct FNetDriverState
     FNetRelevancyGrid RelevancyGrid;
     // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
     FActorSnapshot ScratchSnapshot;
-    // Room for the owner reference a snapshot writes.
+    // Room for the owner reference a snapshot writes, and for a component's sub-objects.
     FNetWriter ScratchWriter;
+    std::vector<UObject*> ScratchSubobjects;
     // Property bytes of each class's default object: what a new client copy starts with.
     std::unordered_map<const UClass*, FObjectShadow> Baselines;
     // What a connection starts from before an actor's opening: the class defaults for a spawned
@@ -439,14 +474,14 @@ void ReleaseHeldCalls(UNetDriver& Driver);
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
 // The same into Out, reusing the room it has (taken every frame for every due actor).
 void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
-// Writes the entries whose bytes differ from Shadow (and that the condition lets through) and
-// brings Shadow up to date; false when nothing differed.
+// Writes the entries whose bytes differ from Sent (and that the condition lets through) and
+// points Sent at what the connection has after them; false (Sent unchanged) when nothing differed.
 struct FConditionContext
 {
     bool bOwner = false;
     bool bInitial = false;
 };
-bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
+bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context);
 // A rep-notify to run once the whole update is applied.
 struct FQueuedNotify

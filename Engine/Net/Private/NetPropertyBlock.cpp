@@ -44,6 +44,13 @@ std::span<const uint8> SentBytes(const FObjectShadow& Shadow, size_t Slot)
     return Shadow.HasSlots() ? Shadow.SlotBytes(Slot) : std::span<const uint8>();
 }
 
+// The bytes of slots First to End (not included) back to back.
+std::span<const uint8> SlotsBytes(const FObjectShadow& Shadow, size_t First, size_t End)
+{
+    const size_t Begin = First == 0 ? 0 : Shadow.SlotEnds[First - 1];
+    return std::span<const uint8>(Shadow.Bytes).subspan(Begin, Shadow.SlotEnds[End - 1] - Begin);
+}
+
 bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 {
     return std::equal(A.begin(), A.end(), B.begin(), B.end());
@@ -52,6 +59,14 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 // How many of Property's slots differ from what Shadow holds; 0 when the condition holds it back.
 size_t CountChanged(const FObjectShadow& Now, const FObjectShadow& Shadow, size_t Index)
 {
+    // A struct whose bytes are all the same has no changed field (a field's value reads back on its
+    // own, so equal bytes split into equal fields): one comparison instead of one per field.
+    const size_t First = Now.FirstSlots[Index];
+    const size_t End = Now.FirstSlots[Index + 1];
+    if (End > First + 1 && Shadow.SlotEnds.size() == Now.SlotEnds.size() && SameBytes(SlotsBytes(Now, First, End), SlotsBytes(Shadow, First, End)))
+    {
+        return 0;
+    }
     size_t Changed = 0;
     for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
     {
@@ -60,9 +75,10 @@ size_t CountChanged(const FObjectShadow& Now, const FObjectShadow& Shadow, size_
     return Changed;
 }
 
-// Shadow after an update: Now's bytes for the properties that went through, its own for the rest.
-void BringShadowUpToDate(const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
-                         const VNNetDriver::FConditionContext& Context)
+// What the connection has after an update: Now's bytes for the properties that went through, what
+// it had (Sent) for the rest.
+FObjectShadow UpdatedShadow(const FNetClassInfo& Info, const FObjectShadow& Now, const FObjectShadow& Sent,
+                            const VNNetDriver::FConditionContext& Context)
 {
     FObjectShadow Updated;
     Updated.FirstSlots = Now.FirstSlots;
@@ -73,12 +89,42 @@ void BringShadowUpToDate(const FNetClassInfo& Info, const FObjectShadow& Now, FO
         const bool bSent = PassesCondition(Info.GetProperties()[Index]->Condition, Context);
         for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
         {
-            const std::span<const uint8> Bytes = bSent ? Now.SlotBytes(Slot) : SentBytes(Shadow, Slot);
+            const std::span<const uint8> Bytes = bSent ? Now.SlotBytes(Slot) : SentBytes(Sent, Slot);
             Updated.Bytes.insert(Updated.Bytes.end(), Bytes.begin(), Bytes.end());
             Updated.SlotEnds.push_back(static_cast<uint32>(Updated.Bytes.size()));
         }
     }
-    Shadow = std::move(Updated);
+    return Updated;
+}
+
+// Writes one property's changed slots (a struct's by field number); false when none changed.
+bool WriteChangedProperty(FNetWriter& Writer, const FRepProperty& Property, size_t Index, const FObjectShadow& Now,
+                          const FObjectShadow& Sent)
+{
+    const size_t Changed = CountChanged(Now, Sent, Index);
+    if (Changed == 0)
+    {
+        return false;
+    }
+    Writer.WriteVarUInt(Index);
+    if (IsStruct(Property))
+    {
+        Writer.WriteVarUInt(Changed);
+    }
+    for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
+    {
+        const std::span<const uint8> Bytes = Now.SlotBytes(Slot);
+        if (SameBytes(Bytes, SentBytes(Sent, Slot)))
+        {
+            continue;
+        }
+        if (IsStruct(Property))
+        {
+            Writer.WriteVarUInt(Slot - Now.FirstSlots[Index]);
+        }
+        Writer.WriteBytes(Bytes.data(), Bytes.size());
+    }
+    return true;
 }
 
 // Reads one entry's value (a struct's field deltas, or the whole value). Value null: only checks.
@@ -214,48 +260,36 @@ void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo
     Writer.GetMutableData().swap(Out.Bytes);
 }
 
-bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FObjectShadow& Shadow,
+bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context)
 {
+    static const FObjectShadow NothingSent;
+    const FObjectShadow& Before = Sent ? *Sent : NothingSent;
+    // The count goes first: one byte is kept for it and the entries follow, moved along only in
+    // the rare block whose count needs more.
+    const size_t CountAt = Writer.Num();
+    Writer.WriteByte(0);
     uint64 Count = 0;
     for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
     {
-        const bool bSent = PassesCondition(Info.GetProperties()[Index]->Condition, Context);
-        Count += bSent && CountChanged(Now, Shadow, Index) > 0 ? 1 : 0;
+        const FRepProperty& Property = *Info.GetProperties()[Index];
+        if (PassesCondition(Property.Condition, Context) && WriteChangedProperty(Writer, Property, Index, Now, Before))
+        {
+            ++Count;
+        }
     }
+    std::vector<uint8>& Bytes = Writer.GetMutableData();
     if (Count == 0)
     {
+        Bytes.resize(CountAt);
         return false;
     }
-    Writer.WriteVarUInt(Count);
-    for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
-    {
-        const FRepProperty& Property = *Info.GetProperties()[Index];
-        const size_t Changed = PassesCondition(Property.Condition, Context) ? CountChanged(Now, Shadow, Index) : 0;
-        if (Changed == 0)
-        {
-            continue;
-        }
-        Writer.WriteVarUInt(Index);
-        if (IsStruct(Property))
-        {
-            Writer.WriteVarUInt(Changed);
-        }
-        for (size_t Slot = Now.FirstSlots[Index]; Slot < Now.FirstSlots[Index + 1]; ++Slot)
-        {
-            const std::span<const uint8> Bytes = Now.SlotBytes(Slot);
-            if (SameBytes(Bytes, SentBytes(Shadow, Slot)))
-            {
-                continue;
-            }
-            if (IsStruct(Property))
-            {
-                Writer.WriteVarUInt(Slot - Now.FirstSlots[Index]);
-            }
-            Writer.WriteBytes(Bytes.data(), Bytes.size());
-        }
-    }
-    BringShadowUpToDate(Info, Now, Shadow, Context);
+    FNetWriter CountBytes;
+    CountBytes.WriteVarUInt(Count);
+    Bytes[CountAt] = CountBytes.GetData()[0];
+    Bytes.insert(Bytes.begin() + static_cast<std::ptrdiff_t>(CountAt) + 1, CountBytes.GetData().begin() + 1,
+                 CountBytes.GetData().end());
+    Sent = FShadowRef::Make(UpdatedShadow(Info, Now, Before, Context));
     return true;
 }
 

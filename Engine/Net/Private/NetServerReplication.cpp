@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
@@ -61,16 +62,23 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
     Snapshot.bReplicateMovement = Actor.bReplicateMovement;
     QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
     VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
-    const std::vector<UActorComponent*> Components = ReplicatedComponents(Actor);
-    Snapshot.Components.resize(Components.size());
+    size_t ComponentsTaken = 0;
     size_t SubobjectsTaken = 0;
-    std::vector<UObject*> Subobjects;
-    for (size_t Slot = 0; Slot < Components.size(); ++Slot)
+    std::vector<UObject*>& Subobjects = Driver.State().ScratchSubobjects;
+    for (UActorComponent* Component : Actor.GetComponents())
     {
-        UActorComponent* Component = Components[Slot];
-        Snapshot.Components[Slot].first = Component;
-        VNNetDriver::SnapshotInto(Snapshot.Components[Slot].second, *Component,
-                                  FNetClassInfo::Get(Component->GetClass()), References);
+        if (!Component->bReplicates || Component->IsGarbage())
+        {
+            continue;
+        }
+        // Reused in place, like the rest of the snapshot.
+        if (ComponentsTaken == Snapshot.Components.size())
+        {
+            Snapshot.Components.emplace_back();
+        }
+        auto& [Taken, Values] = Snapshot.Components[ComponentsTaken++];
+        Taken = Component;
+        VNNetDriver::SnapshotInto(Values, *Component, FNetClassInfo::Get(Component->GetClass()), References);
         Subobjects.clear();
         Component->GetReplicatedSubobjects(Subobjects);
         const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
@@ -79,7 +87,6 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
             UObject* Object = Subobjects[Index];
             if (Object && !Object->IsGarbage() && !FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
             {
-                // Reused in place, like the rest of the snapshot.
                 if (SubobjectsTaken == Snapshot.Subobjects.size())
                 {
                     Snapshot.Subobjects.emplace_back();
@@ -92,6 +99,7 @@ void MakeSnapshotInto(UNetDriver& Driver, AActor& Actor, FActorSnapshot& Snapsho
             }
         }
     }
+    Snapshot.Components.resize(ComponentsTaken);
     Snapshot.Subobjects.resize(SubobjectsTaken);
 }
 
@@ -138,189 +146,266 @@ FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial)
                        static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy)};
 }
 
-size_t ChannelSlotOf(const FSentState& Sent, const UActorComponent* Component)
+// A sent state's component shadows while an update is written: shared until the update changes
+// one, then copied once.
+class FComponentsDraft
 {
-    for (size_t Slot = 0; Slot < Sent.Components.size(); ++Slot)
+public:
+    explicit FComponentsDraft(const FComponentShadows& InBase) : Base(InBase) {}
+    const std::vector<FComponentShadow>& Get() const
     {
-        if (Sent.Components[Slot].Component.Get() == Component)
+        static const std::vector<FComponentShadow> None;
+        return Copy ? *Copy : Base ? *Base : None;
+    }
+    std::vector<FComponentShadow>& Edit()
+    {
+        if (!Copy)
+        {
+            Copy.emplace(Get());
+        }
+        return *Copy;
+    }
+    FComponentShadows Take() { return Copy ? FComponentShadows::Make(std::move(*Copy)) : Base; }
+
+private:
+    FComponentShadows Base;
+    std::optional<std::vector<FComponentShadow>> Copy;
+};
+
+size_t ChannelSlotOf(const std::vector<FComponentShadow>& Known, const UActorComponent* Component)
+{
+    for (size_t Slot = 0; Slot < Known.size(); ++Slot)
+    {
+        if (Known[Slot].Component.Get() == Component)
         {
             return Slot;
         }
     }
-    return Sent.Components.size();
+    return Known.size();
 }
 
-// The sub-objects whose properties changed for this connection; one new to it (or replaced in
-// its place) carries its class and starts from nothing sent. Returns how many were written.
-uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FSentState& Channel,
+// One sub-object's changed properties; one new to the connection (or replaced in its place)
+// carries its class and starts from nothing sent. False when there is nothing to write.
+bool WriteSubobject(FNetWriter& Out, const FSubobjectSnapshot& Sub, size_t Slot, FComponentsDraft& Known,
+                    const VNNetDriver::FConditionContext& Context)
+{
+    const std::vector<FSubobjectShadow>& Subobjects = Known.Get()[Slot].Subobjects;
+    const bool bNew = Sub.Index >= Subobjects.size() || Subobjects[Sub.Index].Object.Get() != Sub.Object;
+    FShadowRef Shadow = bNew ? FShadowRef() : Subobjects[Sub.Index].Shadow;
+    FNetWriter Block;
+    const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
+    if (!VNNetDriver::WritePropertyBlock(Block, Info, Sub.Values, Shadow, Context) && !bNew)
+    {
+        return false;
+    }
+    std::vector<FSubobjectShadow>& Edited = Known.Edit()[Slot].Subobjects;
+    if (Edited.size() <= Sub.Index)
+    {
+        Edited.resize(Sub.Index + 1);
+    }
+    Edited[Sub.Index] = FSubobjectShadow{Sub.Object, std::move(Shadow)};
+    Out.WriteVarUInt(Slot);
+    Out.WriteVarUInt(Sub.Index);
+    Out.WriteByte(bNew ? 1 : 0);
+    if (bNew)
+    {
+        Out.WriteString(Sub.Object->GetClass()->GetName());
+    }
+    if (Block.Num() == 0)
+    {
+        Block.WriteVarUInt(0);
+    }
+    Out.WriteBytes(Block.GetData().data(), Block.Num());
+    return true;
+}
+
+// The sub-objects whose properties changed for this connection. Returns how many were written.
+uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known,
                        const VNNetDriver::FConditionContext& Context)
 {
     uint64 Count = 0;
     for (const FSubobjectSnapshot& Sub : Now.Subobjects)
     {
-        const size_t Slot = ChannelSlotOf(Channel, Sub.Component);
-        if (Slot == Channel.Components.size())
+        const size_t Slot = ChannelSlotOf(Known.Get(), Sub.Component);
+        if (Slot != Known.Get().size() && WriteSubobject(Out, Sub, Slot, Known, Context))
         {
-            continue;
+            ++Count;
         }
-        std::vector<FSubobjectShadow>& Known = Channel.Components[Slot].Subobjects;
-        if (Known.size() <= Sub.Index)
-        {
-            Known.resize(Sub.Index + 1);
-        }
-        FSubobjectShadow& Shadow = Known[Sub.Index];
-        const bool bNew = Shadow.Object.Get() != Sub.Object;
-        if (bNew)
-        {
-            Shadow = FSubobjectShadow{Sub.Object, {}};
-        }
-        FNetWriter Block;
-        const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
-        if (!VNNetDriver::WritePropertyBlock(Block, Info, Sub.Values, Shadow.Shadow, Context) && !bNew)
-        {
-            continue;
-        }
-        ++Count;
-        Out.WriteVarUInt(Slot);
-        Out.WriteVarUInt(Sub.Index);
-        Out.WriteByte(bNew ? 1 : 0);
-        if (bNew)
-        {
-            Out.WriteString(Sub.Object->GetClass()->GetName());
-        }
-        if (Block.Num() == 0)
-        {
-            Block.WriteVarUInt(0);
-        }
-        Out.WriteBytes(Block.GetData().data(), Block.Num());
     }
     return Count;
 }
 
-// The body shared by open and update: header, movement, components and properties that differ
-// from what Channel says was sent, which it then brings up to date.
-bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentState& Channel,
-               const FDeltaGroup& Group)
+// The owner and role when they differ from what Rest says was sent (always in an opening).
+uint8 WriteHeader(FNetWriter& Out, const FActorSnapshot& Now, FSentRest& Rest, const FDeltaGroup& Group)
 {
-    const bool bInitial = Group.bInitial;
-    const VNNetDriver::FConditionContext Context{Group.bOwner, bInitial};
-    // The flags byte comes first and is filled in last; the sections follow it directly.
-    const size_t FlagsAt = Out.Num();
-    Out.WriteByte(0);
-    uint8 Flags = 0;
-
-    const uint8 Role = Group.Role;
-    if (bInitial || Now.OwnerBytes != Channel.OwnerBytes || Role != Channel.Role)
+    if (!Group.bInitial && Now.OwnerBytes == Rest.OwnerBytes && Group.Role == Rest.Role)
     {
-        Flags |= VNNetProtocol::BodyHeader;
-        Out.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
-        Out.WriteByte(Role);
-        Channel.OwnerBytes = Now.OwnerBytes;
-        Channel.Role = Role;
+        return 0;
     }
+    Out.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
+    Out.WriteByte(Group.Role);
+    Rest.OwnerBytes = Now.OwnerBytes;
+    Rest.Role = Group.Role;
+    return VNNetProtocol::BodyHeader;
+}
 
-    if (!bInitial && Now.bReplicateMovement)
+// The axes that moved since From, as 1/100 cm deltas and 16-bit angles; an opening carries its
+// transform in its own header instead.
+uint8 WriteMovement(FNetWriter& Out, const FActorSnapshot& Now, const FSentState& From, bool bInitial)
+{
+    if (bInitial || !Now.bReplicateMovement)
     {
-        uint8 Mask = 0;
-        for (int Axis = 0; Axis < 3; ++Axis)
+        return 0;
+    }
+    uint8 Mask = 0;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        Mask |= Now.Location[Axis] != From.Location[Axis] ? (1 << Axis) : 0;
+        Mask |= Now.Rotation[Axis] != From.Rotation[Axis] ? (1 << (Axis + 3)) : 0;
+    }
+    if (Mask == 0)
+    {
+        return 0;
+    }
+    Out.WriteByte(Mask);
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (Mask & (1 << Axis))
         {
-            Mask |= Now.Location[Axis] != Channel.Location[Axis] ? (1 << Axis) : 0;
-            Mask |= Now.Rotation[Axis] != Channel.Rotation[Axis] ? (1 << (Axis + 3)) : 0;
-        }
-        if (Mask != 0)
-        {
-            Flags |= VNNetProtocol::BodyMovement;
-            Out.WriteByte(Mask);
-            for (int Axis = 0; Axis < 3; ++Axis)
-            {
-                if (Mask & (1 << Axis))
-                {
-                    // Wrapping subtraction: the client adds it back the same way.
-                    Out.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
-                                                        static_cast<uint64>(Channel.Location[Axis])));
-                }
-            }
-            for (int Axis = 0; Axis < 3; ++Axis)
-            {
-                if (Mask & (1 << (Axis + 3)))
-                {
-                    Out.WriteUInt16(Now.Rotation[Axis]);
-                }
-            }
+            // Wrapping subtraction: the client adds it back the same way.
+            Out.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
+                                                static_cast<uint64>(From.Location[Axis])));
         }
     }
-    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(Channel.Location));
-    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(Channel.Rotation));
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (Mask & (1 << (Axis + 3)))
+        {
+            Out.WriteUInt16(Now.Rotation[Axis]);
+        }
+    }
+    return VNNetProtocol::BodyMovement;
+}
 
-    // Components this connection has not heard of yet get their names (and classes) first.
+// Components the connection has not heard of yet get their names (and classes) first.
+uint8 WriteNewComponents(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known)
+{
     std::vector<size_t> NewComponents;
     for (size_t Index = 0; Index < Now.Components.size(); ++Index)
     {
-        UActorComponent* Component = Now.Components[Index].first;
-        const bool bKnown =
-            std::any_of(Channel.Components.begin(), Channel.Components.end(),
-                        [Component](const FComponentShadow& Known) { return Known.Component.Get() == Component; });
-        if (!bKnown)
+        if (ChannelSlotOf(Known.Get(), Now.Components[Index].first) == Known.Get().size())
         {
             NewComponents.push_back(Index);
         }
     }
-    if (!NewComponents.empty())
+    if (NewComponents.empty())
     {
-        Flags |= VNNetProtocol::BodyNewComponents;
-        Out.WriteVarUInt(NewComponents.size());
-        for (size_t Index : NewComponents)
-        {
-            UActorComponent* Component = Now.Components[Index].first;
-            Out.WriteString(Component->GetName());
-            Out.WriteString(Component->GetClass()->GetName());
-            Channel.Components.push_back(FComponentShadow{Component, {}, {}});
-        }
+        return 0;
     }
-
-    // A block that writes nothing returns false.
-    const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
-    if (WritePropertyBlock(Out, Info, Now.Properties, Channel.Properties, Context))
+    Out.WriteVarUInt(NewComponents.size());
+    for (size_t Index : NewComponents)
     {
-        Flags |= VNNetProtocol::BodyProperties;
+        UActorComponent* Component = Now.Components[Index].first;
+        Out.WriteString(Component->GetName());
+        Out.WriteString(Component->GetClass()->GetName());
+        Known.Edit().push_back(FComponentShadow{Component, {}, {}});
     }
+    return VNNetProtocol::BodyNewComponents;
+}
 
+uint8 WriteComponentValues(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known,
+                           const VNNetDriver::FConditionContext& Context)
+{
     FNetWriter Components;
     uint64 ComponentCount = 0;
     for (const auto& [Component, Values] : Now.Components)
     {
-        for (size_t Slot = 0; Slot < Channel.Components.size(); ++Slot)
+        const size_t Slot = ChannelSlotOf(Known.Get(), Component);
+        if (Slot == Known.Get().size())
         {
-            if (Channel.Components[Slot].Component.Get() != Component)
-            {
-                continue;
-            }
-            FNetWriter Block;
-            if (VNNetDriver::WritePropertyBlock(Block, FNetClassInfo::Get(Component->GetClass()), Values,
-                                                Channel.Components[Slot].Shadow, Context))
-            {
-                ++ComponentCount;
-                Components.WriteVarUInt(Slot);
-                Components.WriteBytes(Block.GetData().data(), Block.Num());
-            }
-            break;
+            continue;
+        }
+        FShadowRef Shadow = Known.Get()[Slot].Shadow;
+        FNetWriter Block;
+        if (VNNetDriver::WritePropertyBlock(Block, FNetClassInfo::Get(Component->GetClass()), Values, Shadow, Context))
+        {
+            Known.Edit()[Slot].Shadow = std::move(Shadow);
+            ++ComponentCount;
+            Components.WriteVarUInt(Slot);
+            Components.WriteBytes(Block.GetData().data(), Block.Num());
         }
     }
-    if (ComponentCount > 0)
+    if (ComponentCount == 0)
     {
-        Flags |= VNNetProtocol::BodyComponents;
-        Out.WriteVarUInt(ComponentCount);
-        Out.WriteBytes(Components.GetData().data(), Components.Num());
+        return 0;
     }
+    Out.WriteVarUInt(ComponentCount);
+    Out.WriteBytes(Components.GetData().data(), Components.Num());
+    return VNNetProtocol::BodyComponents;
+}
 
+// Everything after the movement: new components, then the actor's, its components' and their
+// sub-objects' values that differ from what Rest says was sent, which it then brings up to date.
+uint8 WriteValues(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentRest& Rest,
+                  const FDeltaGroup& Group)
+{
+    const VNNetDriver::FConditionContext Context{Group.bOwner, Group.bInitial};
+    FComponentsDraft Known(Rest.Components);
+    uint8 Flags = WriteNewComponents(Out, Now, Known);
+    if (WritePropertyBlock(Out, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Rest.Properties, Context))
+    {
+        Flags |= VNNetProtocol::BodyProperties;
+    }
+    Flags |= WriteComponentValues(Out, Now, Known, Context);
     FNetWriter Subobjects;
-    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Channel, Context);
+    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Known, Context);
     if (SubobjectCount > 0)
     {
         Flags |= VNNetProtocol::BodySubobjects;
         Out.WriteVarUInt(SubobjectCount);
         Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
     }
+    Rest.Components = Known.Take();
+    return Flags;
+}
+
+// Whether From already has all of the actor's rest at RestVersion that Group gets, so that only
+// movement can differ.
+bool HasRest(const FSentState& From, uint64 RestVersion, const FDeltaGroup& Group)
+{
+    return !Group.bInitial && RestVersion != 0 && From.RestVersion == RestVersion && From.bRestOwner == Group.bOwner &&
+           From.Rest->Role == Group.Role;
+}
+
+// The body shared by open and update: header, movement, components and properties that differ
+// from From, the state they leave the connection in written to To. RestVersion is the actor's
+// (FServerActor::RestVersion) when Now is its latest snapshot, else 0.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, uint64 RestVersion,
+               const FSentState& From, const FDeltaGroup& Group, FSentState& To)
+{
+    // The flags byte comes first and is filled in last; the sections follow it directly.
+    const size_t FlagsAt = Out.Num();
+    Out.WriteByte(0);
+    const bool bRestKnown = HasRest(From, RestVersion, Group);
+    std::optional<FSentRest> Rest;
+    uint8 Flags = 0;
+    if (!bRestKnown)
+    {
+        Rest.emplace(*From.Rest);
+        Flags |= WriteHeader(Out, Now, *Rest, Group);
+    }
+    Flags |= WriteMovement(Out, Now, From, Group.bInitial);
+    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
+    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
+    const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
+    if (Rest)
+    {
+        Flags |= WriteValues(Out, Actor, Now, *Rest, Group);
+    }
+    // A rest nothing changed stays shared.
+    To.Rest = Flags != MovementFlags ? TImmutableShared<FSentRest>::Make(std::move(*Rest)) : From.Rest;
+    To.RestVersion = RestVersion;
+    To.bRestOwner = Group.bOwner;
 
     if (Flags == 0)
     {
@@ -363,9 +448,9 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSe
     FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
     Made.From = From;
     Made.Group = Group;
-    FSentState To = *From;
+    FSentState To;
     FNetWriter Body;
-    if (WriteBody(Body, Actor, Entry.Snapshot, To, Group))
+    if (WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersion, *From, Group, To))
     {
         Made.Body = std::move(Body.GetMutableData());
     }
@@ -382,15 +467,19 @@ FSentStateRef StartStateFor(UNetDriver& Driver, const AActor& Actor)
     {
         if (!State.PlacedStartState)
         {
-            State.PlacedStartState = FSentStateRef::Make(FSentState());
+            FSentState Nothing;
+            Nothing.Rest = TImmutableShared<FSentRest>::Make(FSentRest());
+            State.PlacedStartState = FSentStateRef::Make(std::move(Nothing));
         }
         return State.PlacedStartState;
     }
     FSentStateRef& Start = State.StartStates[Actor.GetClass()];
     if (!Start)
     {
+        FSentRest Defaults;
+        Defaults.Properties = FShadowRef::Make(FObjectShadow(BaselineOf(Driver, Actor.GetClass())));
         FSentState Made;
-        Made.Properties = BaselineOf(Driver, Actor.GetClass());
+        Made.Rest = TImmutableShared<FSentRest>::Make(std::move(Defaults));
         Start = FSentStateRef::Make(std::move(Made));
     }
     return Start;
@@ -431,8 +520,8 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
     }
     else
     {
-        FSentState Sent = *Channel.Sent;
-        WriteBody(Payload, Actor, Now, Sent, GroupOf(Actor, Connection, true));
+        FSentState Sent;
+        WriteBody(Payload, Actor, Now, 0, *Channel.Sent, GroupOf(Actor, Connection, true), Sent);
         Channel.Sent = FSentStateRef::Make(std::move(Sent));
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
@@ -593,10 +682,15 @@ bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Ow
     return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
-// An opening or an update one connection is due this pass, written (shared) but not yet sent.
+// An opening or an update one connection is due this pass. It is written (shared) only when the
+// budget may take it: what waits for bandwidth is not worked out in vain.
 struct FPendingSend
 {
     size_t Index = 0;
+    // Where the connection starts from, and as whom.
+    FSentStateRef From;
+    FDeltaGroup Group;
+    // Null until written.
     const FSharedDelta* Delta = nullptr;
     size_t Bytes = 0;
     double Waited = 0.0;
@@ -683,6 +777,14 @@ void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& V
                      [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
 }
 
+// Writes Send's update (or opening body) and counts its bytes.
+void WritePending(FPassActors& Pass, FPendingSend& Send)
+{
+    const AActor& Actor = *Pass.Actors[Send.Index].first;
+    Send.Delta = &DeltaFor(*Pass.Entries[Send.Index], Actor, Send.From, Send.Group, Pass.Overflow);
+    Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(Actor) : 0);
+}
+
 void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FPendingSend& Send)
 {
     const double Now = Driver.GetTime();
@@ -705,16 +807,17 @@ void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     }
 }
 
-// Sends what is due in the world's order while the budget takes it all, else the most urgent
-// first; once the budget is spent the rest waits (an update keeps its channel marked behind).
+// Writes what is due in the world's order while the budget takes it all; past it the most urgent
+// go first. Once the budget is spent the rest waits (an update keeps its channel marked behind).
 void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FVector& View,
                       std::vector<FPendingSend>& Pending)
 {
     double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
     size_t Total = 0;
-    for (const FPendingSend& Send : Pending)
+    for (size_t Index = 0; Index < Pending.size() && static_cast<double>(Total) <= Budget; ++Index)
     {
-        Total += Send.Bytes;
+        WritePending(Pass, Pending[Index]);
+        Total += Pending[Index].Bytes;
     }
     auto& WaitingSince = Connection.Internals().OpenWaitingSince;
     if (static_cast<double>(Total) > Budget)
@@ -722,9 +825,13 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
         RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
     }
     size_t OpensWaiting = 0;
-    for (const FPendingSend& Send : Pending)
+    for (FPendingSend& Send : Pending)
     {
-        if (Send.Bytes > 0 && Budget <= 0.0)
+        if (Budget > 0.0 && !Send.Delta)
+        {
+            WritePending(Pass, Send);
+        }
+        if (Budget <= 0.0 && (!Send.Delta || Send.Bytes > 0))
         {
             const FNetId Id = Pass.Actors[Send.Index].second;
             if (Send.bOpen)
@@ -780,9 +887,8 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         {
             if (bRelevant)
             {
-                const FSharedDelta& Delta =
-                    DeltaFor(Entry, *Actor, StartStateFor(Driver, *Actor), GroupOf(*Actor, bOwned, true), Overflow);
-                Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size() + OpenHeaderBytes(*Actor), 0.0, true});
+                Pending.push_back(FPendingSend{
+                    .Index = Index, .From = StartStateFor(Driver, *Actor), .Group = GroupOf(*Actor, bOwned, true), .bOpen = true});
             }
             continue;
         }
@@ -797,8 +903,10 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         }
         if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Entry.Version)
         {
-            const FSharedDelta& Delta = DeltaFor(Entry, *Actor, Channel->Sent, GroupOf(*Actor, bOwned, false), Overflow);
-            Pending.push_back(FPendingSend{Index, &Delta, Delta.Body.size(), Now - Channel->LastSentTime, false});
+            Pending.push_back(FPendingSend{.Index = Index,
+                                           .From = Channel->Sent,
+                                           .Group = GroupOf(*Actor, bOwned, false),
+                                           .Waited = Now - Channel->LastSentTime});
         }
     }
     SendWithinBudget(Driver, Connection, Pass, View, Pending);
@@ -818,13 +926,39 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
 }
 } // namespace
 
-bool FActorSnapshot::operator==(const FActorSnapshot& Other) const
+bool FActorSnapshot::SameMovement(const FActorSnapshot& Other) const
+{
+    return std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           bReplicateMovement == Other.bReplicateMovement;
+}
+
+bool FActorSnapshot::SameRest(const FActorSnapshot& Other) const
 {
     return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
-           std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects;
+}
+
+bool SameShadow(const FShadowRef& A, const FShadowRef& B)
+{
+    return A == B || (A && B && *A == *B);
+}
+
+bool FSentRest::operator==(const FSentRest& Other) const
+{
+    const bool bSameComponents = Components == Other.Components ||
+                                 (Components && Other.Components && *Components == *Other.Components) ||
+                                 (!Components && Other.Components && Other.Components->empty()) ||
+                                 (Components && Components->empty() && !Other.Components);
+    return OwnerBytes == Other.OwnerBytes && Role == Other.Role && SameShadow(Properties, Other.Properties) &&
+           bSameComponents;
+}
+
+bool FSentState::operator==(const FSentState& Other) const
+{
+    return std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
            std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
-           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects &&
-           bReplicateMovement == Other.bReplicateMovement;
+           (Rest == Other.Rest || (Rest && Other.Rest && *Rest == *Other.Rest));
 }
 
 namespace VNNetDriver
@@ -991,10 +1125,12 @@ void ReplicateActors(UNetDriver& Driver)
         Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
         FActorSnapshot& Snapshot = State.ScratchSnapshot;
         MakeSnapshotInto(Driver, *Actor, Snapshot);
-        if (Entry.Version == 0 || !(Snapshot == Entry.Snapshot))
+        const bool bRestChanged = Entry.Version == 0 || !Snapshot.SameRest(Entry.Snapshot);
+        if (bRestChanged || !Snapshot.SameMovement(Entry.Snapshot))
         {
             std::swap(Entry.Snapshot, Snapshot);
             ++Entry.Version;
+            Entry.RestVersion += bRestChanged ? 1 : 0;
             Entry.Deltas.clear();
         }
         if (CanHoldReferences(*Actor))
