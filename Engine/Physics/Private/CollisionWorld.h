@@ -4,7 +4,8 @@
 // best hit so far; the narrow phase is exact line tests, exact round-against-box
 // distances, and Bullet's GJK/EPA for the rest, with conservative advancement.
 // Primitives report moves by being marked dirty; the world brings their Bullet
-// objects up to date right before the next query. Owned by one UBulletCollisionScene.
+// objects up to date right before the next query that does not ignore them.
+// Owned by one UBulletCollisionScene.
 #pragma once
 #include "Basis.h"
 #include "BulletTypes.h"
