@@ -94,16 +94,19 @@ VornaAdminGoto Stonegate; wait 0.5"
 # stays inside the gathering ring; inside the corridor the admin's Go to is refused, so the
 # pushes walk the player along it to the far end.
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; VornaFire; wait 0.5; %.0s" $(seq 1 110); }
-# Inside the corridor Wren stands by Oska holding E for 16 s (from about 1 s after the gather's 5 s;
-# on a busy machine the trip may start seconds later than her script expects, and she must not walk
-# off before the 4 s revival); Oska answers the invitation without moving, and is brought down
-# about 3 s into that stay.
-stand_by() { printf "VornaDo interact; wait 0.5; %.0s" $(seq 1 "$1"); }
-stay() { printf "VornaAcceptInvite; VornaAdminGoto Stonegate; wait 0.5; %.0s" $(seq 1 30); }
-account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 4; VornaInviteAll; wait 3; \
-VornaUseGateway Stonegate; $(printf "wait 1; Shot Gateway%s; " 1 2 3 4)wait 2; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
+# Each script waits for what its next step needs as its player sees it ("wait N until ...", N the
+# longest), not for a guess at how long a busy machine takes: Wren invites once Oska is on the
+# server, starts the gather once he is in her party, and takes the gather's pictures once her HUD
+# counts it down. Inside the corridor (from 1 s after her game shows the trip) Wren stands by Oska
+# holding E for 16 s, well past the 4 s revival, firing ahead at the creatures that come for her
+# while she stands (a slow machine's creatures may reach no one who walks); Oska, at Stonegate
+# once he has answered the invitation, is brought down 2.5 s after his game shows the trip.
+stand_by() { printf "VornaDo interact; VornaFire; wait 0.5; %.0s" $(seq 1 "$1"); }
+account_client Ann ann "$(join_as ann new Wren); VornaSetLevel 3; $to_stonegate; wait 60 until company; VornaInviteAll; \
+wait 60 until party; VornaUseGateway Stonegate; wait 20 until gather; $(printf "Shot Gateway%s; wait 1; " 1 2 3 4)\
+wait 60 until trip; wait 1; $(stand_by 16)Shot Corridor; $(stand_by 16)$(walk)" pictures
 account_client Bob bob "$(join_as bob new Oska); $to_stonegate; VornaAdminSet Player.WalkSpeed 7; wait 0.5; \
-$(stay)VornaKillMe; wait 8; $(walk)"
+wait 60 until invited; VornaAcceptInvite; VornaAdminGoto Stonegate; wait 60 until trip; wait 2.5; VornaKillMe; wait 8; $(walk)"
 await 150 seated Wren ann 1 0 || fail "step 1: Wren (account ann) was not seated on the server"
 await 150 seated Oska bob 1 0 || fail "step 1: Oska (account bob) was not seated on the server"
 await 30 counted 2 || fail "step 1: the status file did not count both players: $(cat "$status")"
@@ -123,7 +126,9 @@ arrived() { grep -qE "LogVornaTravel: $1 left the trip to Old Mill: arrived " "$
 await 200 seen "LogVornaPlayer: Oska joined the party of Wren (2 in it now)" || fail "step 3: the server never formed the party"
 await 200 seen "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0" || fail "step 3: the trip never started"
 counted 2 || fail "step 3: the status file did not count both players during the trip: $(cat "$status")"
-await 300 arrived Wren || fail "step 3: Wren never arrived"
+# Wren stands by for 17 s before she walks, and a busy machine slows her walk: her bound is her
+# script's whole walk.
+await 750 arrived Wren || fail "step 3: Wren never arrived"
 await 100 arrived Oska || fail "step 3: Oska never arrived"
 seen "LogVornaTravel: A barrier rose ahead of " || fail "step 3: no barrier rose in the corridor"
 seen "LogVornaTravel: A barrier was shot down" || fail "step 3: the barrier was never shot down"
@@ -146,8 +151,8 @@ pictured() {
   grep -qE "\"id\":\"hud\",\"text\":\"$2\"" "$shot.widgets.json" ||
     fail "step 3: the HUD of Wren's $1 picture did not say \"$2\": $(cat "$shot.widgets.json")"
 }
-# The gather's countdown reaches her HUD a round trip after she steps in, which a busy machine stretches:
-# one of the pictures taken each second of the gather must show it.
+# Her pictures start once her HUD counts the gather down; one of those taken each second of it must
+# show the countdown.
 countdown="Into the pathway to Old Mill in [0-9]+\.\.\. step into the ring at Stonegate"
 gateway=Gateway1
 for n in 1 2 3 4; do

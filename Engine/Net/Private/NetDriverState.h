@@ -257,6 +257,8 @@ struct FServerActor
     // The latest version's updates as written so far, one per state and group connections came
     // from; emptied when the version moves on.
     std::vector<FSharedDelta> Deltas;
+    // In FNetDriverState::ReferenceHolders already.
+    bool bListedAsHolder = false;
 };
 
 struct FClientSubobject

@@ -705,6 +705,9 @@ struct FPassActors
     static constexpr uint32 NoIndex = ~0u;
     std::vector<std::pair<AActor*, FNetId>> Actors;
     std::vector<FServerActor*> Entries;
+    // Each entry's channel slot and version, side by side: every connection's walk reads them.
+    std::vector<uint32> Slots;
+    std::vector<uint64> Versions;
     // Owners, place and reach of each, as every connection's relevancy test reads them.
     std::vector<FNetRelevancyFacts> Facts;
     std::vector<bool> Due;
@@ -840,7 +843,7 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
             }
             else
             {
-                Connection.Internals().Channels.Find(Pass.Entries[Send.Index]->Slot, Id)->bDeferred = true;
+                Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->bDeferred = true;
             }
             continue;
         }
@@ -879,8 +882,8 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
     for (size_t Index : Candidates)
     {
         auto [Actor, Id] = Pass.Actors[Index];
-        FServerActor& Entry = *Pass.Entries[Index];
-        FActorChannel* Channel = Channels.Find(Entry.Slot, Id);
+        const uint32 Slot = Pass.Slots[Index];
+        FActorChannel* Channel = Channels.Find(Slot, Id);
         const bool bOwned = Owning && Pass.Facts[Index].TopOwner == Owning;
         const bool bRelevant = IsRelevantTo(Pass.Facts[Index], bOwned, Owning, View);
         if (!Channel)
@@ -898,10 +901,10 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         }
         else if (Now - Channel->LastRelevantTime >= RelevancyTimeoutSeconds)
         {
-            WriteClose(Connection, Id, Entry.Slot, false);
+            WriteClose(Connection, Id, Slot, false);
             continue;
         }
-        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Entry.Version)
+        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
         {
             Pending.push_back(FPendingSend{.Index = Index,
                                            .From = Channel->Sent,
@@ -1111,15 +1114,19 @@ void ReplicateActors(UNetDriver& Driver)
     Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(State.SlotCount, FPassActors::NoIndex);
     Pass.Marks.assign(Count, 0);
+    Pass.Slots.resize(Count);
+    Pass.Versions.resize(Count);
     for (size_t Index = 0; Index < Count; ++Index)
     {
         auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = *Pass.Entries[Index];
         Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
+        Pass.Slots[Index] = Entry.Slot;
         Pass.Due[Index] = Entry.NextUpdateTime <= Now;
         if (!Pass.Due[Index])
         {
+            Pass.Versions[Index] = Entry.Version;
             continue;
         }
         Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
@@ -1133,9 +1140,11 @@ void ReplicateActors(UNetDriver& Driver)
             Entry.RestVersion += bRestChanged ? 1 : 0;
             Entry.Deltas.clear();
         }
-        if (CanHoldReferences(*Actor))
+        Pass.Versions[Index] = Entry.Version;
+        if (!Entry.bListedAsHolder && CanHoldReferences(*Actor))
         {
             State.ReferenceHolders.insert(Id);
+            Entry.bListedAsHolder = true;
         }
     }
     State.SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();

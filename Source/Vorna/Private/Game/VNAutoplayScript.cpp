@@ -11,6 +11,21 @@
 namespace
 {
 constexpr std::string_view WaitPrefix = "wait ";
+// "wait 30 until trip": the space before "until" may be the one after "wait".
+constexpr std::string_view UntilWord = " until ";
+// Longer names are no state's; a log shows at most this much of one.
+constexpr int MaxUntilNameShown = 32;
+
+struct FUntilName
+{
+    std::string_view Name;
+    EVNAutoplayUntil Until;
+};
+constexpr FUntilName UntilNames[] = {
+    {"company", EVNAutoplayUntil::Company}, {"invited", EVNAutoplayUntil::Invited},
+    {"party", EVNAutoplayUntil::Party},     {"gather", EVNAutoplayUntil::Gather},
+    {"trip", EVNAutoplayUntil::Trip},       {"course", EVNAutoplayUntil::Course},
+};
 // Typed text may be a password too.
 constexpr std::string_view PasswordCommands[] = {"VornaAdminLogin", "UIType"};
 
@@ -27,6 +42,29 @@ bool IsWait(std::string_view Step)
 {
     return Step.size() >= WaitPrefix.size() &&
            VNString::EqualsIgnoreCase(Step.substr(0, WaitPrefix.size()), WaitPrefix);
+}
+float ReadWaitSeconds(std::string_view Text)
+{
+    const double Seconds = FCString::Atof(Text);
+    return std::isfinite(Seconds) ? std::max(static_cast<float>(Seconds), FVNAutoplayScript::ShortestWait)
+                                  : FVNAutoplayScript::ShortestWait;
+}
+
+// An unknown name makes the wait a plain one: the script goes on, as after any wait.
+EVNAutoplayUntil ReadUntil(std::string_view Name)
+{
+    for (const FUntilName& Known : UntilNames)
+    {
+        if (VNString::EqualsIgnoreCase(Name, Known.Name))
+        {
+            return Known.Until;
+        }
+    }
+    VN_LOG(LogTemp, Warning,
+           "VornaAutoplay: no state called \"%.*s\" to wait for (company, invited, party, gather, trip or course): "
+           "the wait runs its whole time",
+           static_cast<int>(std::min<size_t>(Name.size(), MaxUntilNameShown)), Name.data());
+    return EVNAutoplayUntil::None;
 }
 } // namespace
 
@@ -75,13 +113,31 @@ FVNAutoplayScript::FStepRun FVNAutoplayScript::TakeStepsUntilWait()
         Steps.pop_front();
         if (IsWait(Step))
         {
-            const double Seconds = FCString::Atof(Step.substr(WaitPrefix.size()));
-            Run.WaitSeconds = std::isfinite(Seconds) ? std::max(static_cast<float>(Seconds), ShortestWait) : ShortestWait;
+            const size_t UntilAt = VNString::FindIgnoreCase(Step, UntilWord, WaitPrefix.size() - 1);
+            const std::string_view Words(Step);
+            const size_t SecondsEnd = std::max(UntilAt == std::string::npos ? Words.size() : UntilAt, WaitPrefix.size());
+            Run.WaitSeconds = ReadWaitSeconds(Words.substr(WaitPrefix.size(), SecondsEnd - WaitPrefix.size()));
+            if (UntilAt != std::string::npos)
+            {
+                Run.Until = ReadUntil(VNString::TrimView(Words.substr(UntilAt + UntilWord.size())));
+            }
             return Run;
         }
         Run.Commands.push_back(Step);
     }
     return Run;
+}
+
+const char* FVNAutoplayScript::UntilName(EVNAutoplayUntil Until)
+{
+    for (const FUntilName& Known : UntilNames)
+    {
+        if (Known.Until == Until)
+        {
+            return Known.Name.data();
+        }
+    }
+    return "none";
 }
 
 std::string FVNAutoplayScript::ForLog(std::string_view Step)

@@ -5,6 +5,8 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/ConsoleCommands.h"
 #include "Framework/GameStateBase.h"
@@ -16,6 +18,33 @@
 #include "Core/StringUtil.h"
 
 #include <cmath>
+
+namespace
+{
+// How often a wait for a state looks at it: a frame or two at the game's rates.
+constexpr float AutoplayStateCheckSeconds = 0.05f;
+
+bool HasCompany(const AGameStateBase* GameState, const APlayerState* Own)
+{
+    if (GameState)
+    {
+        for (const APlayerState* Other : GameState->PlayerArray)
+        {
+            if (Cast<AVNPlayerState>(Other) && Other != Own)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool IsInTestCourse(const AVNCharacter* Character)
+{
+    const AVNTestCourseHub* Hub = Character ? AVNTestCourseHub::Find(Character->GetWorld()) : nullptr;
+    return Hub && Hub->CourseAt(Character->GetActorLocation()) >= 0;
+}
+} // namespace
 
 VN_EXEC(AVNPlayerController, VornaAbort)
 VN_EXEC(AVNPlayerController, VornaAcceptInvite)
@@ -116,7 +145,11 @@ void AVNPlayerController::RunAutoplayStep()
 {
     FVNAutoplayScript::FStepRun Run = FVNAutoplayScript::Get().TakeStepsUntilWait();
     // The wait is set first: a step that leaves the map ends this controller and its timer.
-    if (Run.WaitSeconds)
+    if (Run.WaitSeconds && Run.Until != EVNAutoplayUntil::None)
+    {
+        WaitForAutoplayState(Run.Until, *Run.WaitSeconds);
+    }
+    else if (Run.WaitSeconds)
     {
         SetAutoplayTimer(*Run.WaitSeconds);
     }
@@ -129,4 +162,72 @@ void AVNPlayerController::RunAutoplayStep()
             return;
         }
     }
+}
+
+void AVNPlayerController::WaitForAutoplayState(EVNAutoplayUntil Until, float Seconds)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    AutoplayUntil = Until;
+    AutoplayGiveUpAt = World->GetRealTimeSeconds() + Seconds;
+    ArmAutoplayStateCheck();
+}
+
+void AVNPlayerController::ArmAutoplayStateCheck()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetRealTimeTimerManager().SetTimer(AutoplayTimer, this, [this] { CheckAutoplayState(); },
+                                                  AutoplayStateCheckSeconds, false);
+    }
+}
+
+void AVNPlayerController::CheckAutoplayState()
+{
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetRealTimeSeconds() : AutoplayGiveUpAt;
+    const char* Name = FVNAutoplayScript::UntilName(AutoplayUntil);
+    if (AutoplayStateHolds(AutoplayUntil))
+    {
+        VN_LOG(LogTemp, Log, "VornaAutoplay: %s now", Name);
+    }
+    else if (Now < AutoplayGiveUpAt)
+    {
+        ArmAutoplayStateCheck();
+        return;
+    }
+    else
+    {
+        VN_LOG(LogTemp, Warning, "VornaAutoplay: still no %s at the end of the wait; going on", Name);
+    }
+    AutoplayUntil = EVNAutoplayUntil::None;
+    RunAutoplayStep();
+}
+
+bool AVNPlayerController::AutoplayStateHolds(EVNAutoplayUntil Until) const
+{
+    const auto* Own = Cast<AVNPlayerState>(PlayerState);
+    const AVNCharacter* Character = GetVNCharacter();
+    const UVNTravellerComponent* Travel = Character ? Character->TravelComp : nullptr;
+    switch (Until)
+    {
+    case EVNAutoplayUntil::Company:
+        return HasCompany(GetWorld() ? GetWorld()->GetGameState() : nullptr, PlayerState);
+    case EVNAutoplayUntil::Invited:
+        return Own && Own->GetInviteFrom();
+    case EVNAutoplayUntil::Party:
+        return Own && Own->HasPartyMates();
+    case EVNAutoplayUntil::Gather:
+        return Travel && Travel->Shown.GatherUntil > Travel->WorldSeconds();
+    case EVNAutoplayUntil::Trip:
+        return Travel && Travel->Shown.bTravelling;
+    case EVNAutoplayUntil::Course:
+        return IsInTestCourse(Character);
+    case EVNAutoplayUntil::None:
+        break;
+    }
+    return false;
 }

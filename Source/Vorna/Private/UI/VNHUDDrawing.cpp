@@ -29,6 +29,8 @@
 using namespace Vorna::HUDColours;
 using Vorna::HUDRows::LineHeight;
 using Vorna::HUDRows::RowGap;
+using Vorna::HUDRows::TopLeftX;
+using Vorna::HUDRows::TopRightInset;
 
 namespace
 {
@@ -180,14 +182,41 @@ void FVNHUDFrame::DrawPartyRows()
     }
     if (!Line.empty())
     {
-        HUD.DrawShadowedText(Line, 30, 24, FLinearColor(0.6f, 1.0f, 0.6f, 1.0f), false, 1.0f);
+        DrawTopLeftRow(Line, 24, FLinearColor(0.6f, 1.0f, 0.6f, 1.0f));
     }
     if (const APlayerState* Inviter = OwnParty->GetPendingInviter())
     {
-        HUD.DrawShadowedText(
+        DrawTopLeftRow(
             VNPrintf("%s invites you to their party: open the menu (Esc) to answer", Inviter->GetPlayerName().c_str()),
-            30, 50, FLinearColor(1.0f, 0.9f, 0.4f, 1.0f), false, 1.0f);
+            50, FLinearColor(1.0f, 0.9f, 0.4f, 1.0f));
     }
+}
+
+void FVNHUDFrame::DrawTopLeftRow(const std::string& Text, float Y, const FLinearColor& Colour)
+{
+    HUD.DrawShadowedText(Text, TopLeftX, Y, Colour, false, 1.0f);
+    float Width = 0.0f;
+    float Height = 0.0f;
+    HUD.GetTextSize(Text, Width, Height, 1.0f);
+    if (TopLeftRowCount < TopLeftRows.size())
+    {
+        TopLeftRows[TopLeftRowCount++] = FRowBox{Y, Y + std::max(Height, LineHeight), TopLeftX + Width};
+    }
+}
+
+float FVNHUDFrame::ClearOfTopLeftRows(float Y) const
+{
+    // The rows are kept top to bottom, so one pass moves Y below each in turn.
+    for (size_t Index = 0; Index < TopLeftRowCount; ++Index)
+    {
+        const FRowBox& Row = TopLeftRows[Index];
+        const bool bReaches = Row.Right + RowGap > W - TopRightInset;
+        if (bReaches && Y < Row.Bottom && Y + LineHeight > Row.Top)
+        {
+            Y = Row.Bottom + RowGap;
+        }
+    }
+    return Y;
 }
 
 void FVNHUDFrame::DrawDownedRows()

@@ -7,6 +7,8 @@
 
 #include "Core/Color.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 class AVNCharacter;
@@ -43,6 +45,11 @@ private:
     float BelowTripDisplay(float Y) const;
     float AboveAbortHint(float Y, float RowsHeight) const;
     bool ShowsWallWarning() const;
+    // Draws a row of the party rows at the top left and keeps where it lies.
+    void DrawTopLeftRow(const std::string& Text, float Y, const FLinearColor& Colour);
+    // Y for a row of the top right (seals, combat), moved below any top-left row it would cover:
+    // a narrow window brings a long invitation line into that column.
+    float ClearOfTopLeftRows(float Y) const;
     // The message line (below the wall warning's text while that shows), and the downed clock below it.
     float MessageLineY() const;
     float DownedClockY() const;
@@ -54,6 +61,16 @@ private:
     const FVNTravelView& View;
     float W;
     float H;
+
+    struct FRowBox
+    {
+        float Top = 0.0f;
+        float Bottom = 0.0f;
+        float Right = 0.0f;
+    };
+    // The party line and the invitation line, as drawn this frame.
+    std::array<FRowBox, 2> TopLeftRows;
+    size_t TopLeftRowCount = 0;
 };
 
 namespace Vorna::HUDRows
@@ -61,6 +78,9 @@ namespace Vorna::HUDRows
 // The medium font's line at scale 1, and the least space kept between rows moved apart.
 inline constexpr float LineHeight = 20.0f;
 inline constexpr float RowGap = 6.0f;
+// The rows at the top left start here; those at the top right this far in from the right edge.
+inline constexpr float TopLeftX = 30.0f;
+inline constexpr float TopRightInset = 250.0f;
 } // namespace Vorna::HUDRows
 
 namespace Vorna::HUDColours

@@ -26,6 +26,7 @@
 using namespace Vorna::HUDColours;
 using Vorna::HUDRows::LineHeight;
 using Vorna::HUDRows::RowGap;
+using Vorna::HUDRows::TopRightInset;
 
 namespace
 {
@@ -134,9 +135,10 @@ float FVNHUDFrame::AboveAbortHint(float Y, float RowsHeight) const
 void FVNHUDFrame::DrawGatewayRows()
 {
     const float Sealed = Travel.SealedSecondsLeft();
+    const float SealedY = ClearOfTopLeftRows(30);
     if (Sealed > 0.0f)
     {
-        HUD.DrawShadowedText(VNPrintf("Gateways sealed: %.0f s", CeilSeconds(Sealed)), W - 250, 30,
+        HUD.DrawShadowedText(VNPrintf("Gateways sealed: %.0f s", CeilSeconds(Sealed)), W - TopRightInset, SealedY,
                              View.bPenalty ? FLinearColor(1.0f, 0.3f, 0.2f, 1.0f) : Grey, false, 1.0f);
     }
     if (const AVNGateway* Gateway = Character.FindGatewayInReach())
@@ -152,8 +154,10 @@ void FVNHUDFrame::DrawGatewayRows()
     }
     if (const float Combat = Travel.CombatSecondsLeft(); Combat > 0.0f)
     {
-        HUD.DrawShadowedText(VNPrintf("In combat: gateways shut for %.0f s", CeilSeconds(Combat)), W - 250, 52,
-                             FLinearColor(1.0f, 0.6f, 0.3f, 1.0f), false, 1.0f);
+        // Under the seals' line, wherever that went.
+        const float Y = ClearOfTopLeftRows(std::max(52.0f, SealedY + 22.0f));
+        HUD.DrawShadowedText(VNPrintf("In combat: gateways shut for %.0f s", CeilSeconds(Combat)), W - TopRightInset,
+                             Y, FLinearColor(1.0f, 0.6f, 0.3f, 1.0f), false, 1.0f);
     }
 }
 

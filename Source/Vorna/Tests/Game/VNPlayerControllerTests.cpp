@@ -10,6 +10,8 @@
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VNTestCourseSettings.h"
+#include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -209,6 +212,106 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptGoesOnWhileTheGameIsPaused)
     Game->Step(static_cast<int32>(3.1 / Game->GetFixedDelta()));
     EXPECT_TRUE(Log.Contains("LogTemp", ELogVerbosity::Log, "VornaAutoplay: VornaGod"));
     EXPECT_TRUE(Character->bGodMode);
+}
+
+TEST_F(FStandaloneControllerTest, AnAutoplayWaitUntilAStateEndsWhenItHoldsOrAtItsLongest)
+{
+    // Oska's script must not go down before the trip it is to be revived in has started.
+    FCommandLine::Set("Overworld -VornaAutoplay=\"wait 20 until trip; VornaGod; wait 1 until party; VornaShowSpawns\"");
+    Start();
+    const auto Ran = [this](const char* Step) {
+        return Log.Contains("LogTemp", ELogVerbosity::Log, std::string("VornaAutoplay: ") + Step);
+    };
+    Game->Step(static_cast<int32>(8.0 / Game->GetFixedDelta()));
+    EXPECT_FALSE(Ran("VornaGod")) << "a wait until a state lasts while the state does not hold";
+    Character->TravelComp->Shown.bTravelling = true;
+    Game->Step(static_cast<int32>(0.1 / Game->GetFixedDelta()) + 1);
+    EXPECT_TRUE(Ran("trip now"));
+    EXPECT_TRUE(Ran("VornaGod")) << "the steps after the wait run as soon as the state holds";
+
+    Game->Step(static_cast<int32>(0.8 / Game->GetFixedDelta()));
+    EXPECT_FALSE(Ran("VornaShowSpawns"));
+    Game->Step(static_cast<int32>(0.3 / Game->GetFixedDelta()) + 1);
+    EXPECT_TRUE(Log.Contains("LogTemp", ELogVerbosity::Warning,
+                             "VornaAutoplay: still no party at the end of the wait; going on"));
+    EXPECT_TRUE(Ran("VornaShowSpawns")) << "a state that never holds ends the wait at its longest";
+    EXPECT_FALSE(FVNAutoplayScript::Get().HasSteps());
+}
+
+TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
+{
+    Start();
+    AVNPlayerController* Bob = nullptr;
+    auto* Ann = Cast<AVNPlayerState>(Player->PlayerState);
+    ASSERT_NE(Ann, nullptr);
+    struct FCase
+    {
+        EVNAutoplayUntil Until;
+        std::function<void()> MakeItHold;
+    };
+    const FCase Cases[] = {
+        {EVNAutoplayUntil::Company, [&] { Bob = Join("?Name=Bob"); }},
+        {EVNAutoplayUntil::Invited, [&] { Ann->SetInviteFrom(Cast<AVNPlayerState>(Bob->PlayerState)); }},
+        {EVNAutoplayUntil::Party, [&] { Ann->JoinParty(Cast<AVNPlayerState>(Bob->PlayerState)); }},
+        {EVNAutoplayUntil::Gather,
+         [&] { Character->TravelComp->Shown.GatherUntil = Character->TravelComp->WorldSeconds() + 3.0; }},
+        {EVNAutoplayUntil::Trip, [&] { Character->TravelComp->Shown.bTravelling = true; }},
+        {EVNAutoplayUntil::Course,
+         [&] {
+             UVNTestCourseSettings& Courses = *GetMutableDefault<UVNTestCourseSettings>();
+             Courses.bTestCourses = true;
+             Courses.Courses = {{"Movement", FSoftObjectPath("/Game/TestCourses/L_MovementCourse.L_MovementCourse")}};
+             Courses.CourseOriginX = 1000.0f;
+             Courses.CourseSpacing = 300.0f;
+             const AVNTestCourseHub* Hub = Game->Spawn<AVNTestCourseHub>(FTransform(FVector(0.0, 0.0, 0.0)));
+             Character->SetActorLocation(Hub->CourseOrigin(0) + FVector(0.0, 0.0, 200.0));
+         }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(FVNAutoplayScript::UntilName(Case.Until));
+        EXPECT_FALSE(Player->AutoplayStateHolds(Case.Until));
+        Case.MakeItHold();
+        EXPECT_TRUE(Player->AutoplayStateHolds(Case.Until));
+    }
+    EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::None));
+    // A gather that is over is no gather.
+    Character->TravelComp->Shown.GatherUntil = Character->TravelComp->WorldSeconds() - 0.1;
+    EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::Gather));
+}
+
+TEST(AutoplayScript, AWaitUntilAStateReadsItsLongestWaitAndTheState)
+{
+    struct FCase
+    {
+        const char* Wait;
+        float Seconds;
+        EVNAutoplayUntil Until;
+    };
+    const FCase Cases[] = {
+        {"wait 30 until trip", 30.0f, EVNAutoplayUntil::Trip},
+        {"WAIT 2.5 UNTIL Party", 2.5f, EVNAutoplayUntil::Party},
+        {"wait 4 until   gather  ", 4.0f, EVNAutoplayUntil::Gather},
+        {"wait 9 until invited", 9.0f, EVNAutoplayUntil::Invited},
+        {"wait 6 until Course", 6.0f, EVNAutoplayUntil::Course},
+        {"wait until company", 0.01f, EVNAutoplayUntil::Company},
+        {"wait 5 until the cows come home", 5.0f, EVNAutoplayUntil::None},
+        {"wait 5 until", 5.0f, EVNAutoplayUntil::None},
+        {"wait 5 untiltrip", 5.0f, EVNAutoplayUntil::None},
+        {"wait -3 until trip", 0.01f, EVNAutoplayUntil::Trip},
+        {"wait 3", 3.0f, EVNAutoplayUntil::None},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Wait);
+        FVNAutoplayScript Script;
+        Script.SetScript(std::string(Case.Wait) + "; a");
+        const FVNAutoplayScript::FStepRun Run = Script.TakeStepsUntilWait();
+        EXPECT_TRUE(Run.Commands.empty());
+        EXPECT_EQ(Run.WaitSeconds.value_or(-1.0f), Case.Seconds);
+        EXPECT_EQ(Run.Until, Case.Until);
+        EXPECT_EQ(Script.TakeStepsUntilWait().Commands, std::vector<std::string>{"a"});
+    }
 }
 
 TEST(AutoplayScript, StepsAreTrimmedSplitAndWaitedFor)

@@ -30,11 +30,14 @@ repeat() {
 # shows <name> <shot pattern> <text>: a saved widget trace of that player holds exactly that text.
 shows() { grep -lF "\"text\":\"$3\"" "$dir"/Saved$1/Screenshots/$2.widgets.json >/dev/null 2>&1; }
 
-# Ann opens her menu and hosts; in the hosted map she opens it again and invites whoever is not in her party.
+# Ann opens her menu and hosts (the hosted map's opening ends the long wait; its controller runs the
+# rest 2 s after); once Bob is in her game she opens the menu again and invites whoever is not in her
+# party. The scripts wait for what their next step needs, not for a guess at a busy machine's pace.
 invites=$(repeat 30 "UIClickLabel Invite; wait 0.5; UIClickLabel Invite; wait 0.5; Shot Ann{n}")
 for _ in $(seq 1 5); do
   port=$((20000 + RANDOM % 40000))
-  player Ann "UIKey Escape; wait 0.5; UIClickLabel Host: let friends join this game; wait 1; UIKey Escape; wait 0.5; $invites quit"
+  player Ann "UIKey Escape; wait 0.5; UIClickLabel Host: let friends join this game; wait 30; wait 60 until company; \
+UIKey Escape; wait 0.5; $invites quit"
   await 300 grep -q -e "Listening on UDP port $port" -e "Couldn't listen" "$log" || fail "Ann's game never said whether it listens"
   grep -q "Listening on UDP port $port" "$log" && break
   kill -9 "$pid_Ann" 2>/dev/null
@@ -42,12 +45,15 @@ for _ in $(seq 1 5); do
 done
 grep -q "Listening on UDP port $port" "$log" || fail "Ann found no free port to host on"
 
-# Bob erases the last address from his menu's box, types Ann's and joins; in her game he accepts what comes,
-# then leaves the party. Each Accept is clicked in the tick of a shot: the click only lands where the last
-# frame drew the invitation, and it is answered in a later frame, so that shot holds the invitation it answers.
+# Bob erases the last address from his menu's box, types Ann's and joins; in her game, once invited, he
+# opens the menu and accepts, then leaves the party once he is in it. Each Accept is clicked in the tick of
+# a shot: the click only lands where the last frame drew the invitation, and it is answered in a later
+# frame, so that shot holds the invitation it answers.
 erase="UIKey End; $(repeat 24 "UIKey BackSpace")"
 accepts=$(repeat 12 "Shot Bob{n}; UIClickLabel Accept; wait 0.5")
-player Bob "UIKey Escape; wait 0.5; UIClick text 1; wait 0.2; $erase wait 2; UIType 127.0.0.1:$port; wait 0.3; UIKey Enter; wait 1; UIKey Escape; wait 0.5; $accepts UIClickLabel Leave the party; $(repeat 6 "wait 1; Shot BobLeft{n}") quit"
+player Bob "UIKey Escape; wait 0.5; UIClick text 1; wait 0.2; $erase wait 2; UIType 127.0.0.1:$port; wait 0.3; UIKey Enter; \
+wait 30; wait 60 until invited; UIKey Escape; wait 0.5; $accepts wait 30 until party; UIClickLabel Leave the party; \
+$(repeat 6 "wait 1; Shot BobLeft{n}") quit"
 # The join itself goes by the engine's default name; the game then names the player from his preferences.
 bob_joined() { grep -qE "LogNet: .+ \(127\.0\.0\.1:[0-9]+\) joined$" "$log" && grep -q "New player Bob" "$log"; }
 await 300 bob_joined || fail "Bob did not join Ann's game"

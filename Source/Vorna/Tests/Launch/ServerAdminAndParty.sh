@@ -11,9 +11,8 @@ export ADMIN_PASSWORD="staff only"
 
 start_server server -NoAccounts
 
-# Bob answers every half second until the test lets him go.
-accepts=$(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 60))
-autoplay_client Bob "$accepts"
+# Bob accepts once his game shows the invitation, then stays until the test lets him go.
+autoplay_client Bob "wait 100 until invited; VornaAcceptInvite; wait 100"
 await 100 joined Bob || fail "Bob did not join"
 autoplay_client Ann "VornaAdminLogin wrong; wait 0.5; VornaAdminLogin staff only; wait 0.5; VornaAdminSet Player.WalkSpeed 9; wait 0.5; VornaInviteAll; wait 1; quit"
 await 100 joined Ann || fail "Ann did not join"

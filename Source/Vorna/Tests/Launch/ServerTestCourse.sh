@@ -3,8 +3,10 @@
 # autoplay script: the player starts at the first pad and presses E, the server
 # loads the movement course over frames and moves the player to its start; the
 # client loads the same course from the server's list; E at the course's exit
-# (found under the player on the server, so the client followed the move) takes
-# the player back to the pads. Then both stop cleanly.
+# (found under the player on the server, so the client followed the move),
+# pressed once the client sees its player in the course however long a busy
+# machine takes to load it, takes the player back to the pads. Then both stop
+# cleanly.
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
@@ -13,7 +15,7 @@ server_map=TestCourses start_server server -NoAccounts
 seen() { grep -qE -- "$1" "$log"; }
 
 VORNA_SAVED_DIR="$dir/SavedAnn" "$game" "127.0.0.1:$port?Name=Ann" -nullrhi \
-  '-VornaAutoplay="wait 1; VornaDo interact; wait 5; VornaDo interact; wait 3; quit"' >"$dir/Ann.log" 2>&1 &
+  '-VornaAutoplay="wait 1; VornaDo interact; wait 60 until course; wait 0.5; VornaDo interact; wait 3; quit"' >"$dir/Ann.log" 2>&1 &
 client=$!
 pids+=("$client")
 

@@ -23,8 +23,9 @@ VornaAdminGoto Stonegate; wait 0.5"
 # Bob answers every half second until the test lets him go.
 autoplay_client Bob "$to_stonegate; $(printf 'VornaAcceptInvite; wait 0.5; %.0s' $(seq 1 120))"
 await 100 joined Bob || fail "Bob did not join"
-# Ann aborts again and again once the gather's 5 s are over: the first abort inside the pathway ends the trip.
-autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 7; \
+# Ann uses the gateway once Bob is in her party, and aborts again and again once her game shows the trip:
+# the first abort inside the pathway ends it.
+autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 60 until party; VornaUseGateway Stonegate; wait 60 until trip; \
 $(printf 'VornaAbort; wait 1; %.0s' $(seq 1 40))"
 await 100 joined Ann || fail "Ann did not join"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A dedicated server and two headless clients walk a whole trip: both log in as
 # admin, pass by Old Mill (discovering it) and wait at Stonegate; Ann invites
-# Bob and uses Stonegate, the party gathers and both walk the corridor to its
+# Bob and, once he is in her party, uses Stonegate; the party gathers and both walk the corridor to its
 # far end by the scripted push. The server logs both arrivals at Old Mill, the
 # status file counts both players the whole time, each player's runs through
 # the corridor's obstacles reach the telemetry file, and each saved record
@@ -34,7 +34,7 @@ VornaAdminGoto Stonegate; wait 0.5"
 walk() { printf "${1:-}VornaAdminGoto Stonegate; VornaDo push 0 0.6; wait 0.5; %.0s" $(seq 1 110); }
 autoplay_client Bob "$to_stonegate; $(walk 'VornaAcceptInvite; ')"
 await 100 joined Bob || fail "Bob did not join"
-autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 3; VornaUseGateway Stonegate; wait 0.5; $(walk)"
+autoplay_client Ann "$to_stonegate; VornaInviteAll; wait 60 until party; VornaUseGateway Stonegate; wait 0.5; $(walk)"
 await 100 joined Ann || fail "Ann did not join"
 
 await 200 seen "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" || fail "the server never formed the party"

@@ -583,8 +583,9 @@ TEST_F(FHUDDrawingTest, TheMessageLineShowsUntilItsTimeAndOutsideTextIsDrawnAsIt
 }
 
 // The rows placed by the window's height meet the trip display's fixed rows in a short window
-// (at 360 px the message line fell on the barrier line): no two texts may cover each other, from
-// the smallest window the game is played in (640x360) up.
+// (at 360 px the message line fell on the barrier line), and a narrow one brings the long invitation
+// line into the top right's rows (at 640 px it covered the combat line): no two texts may cover each
+// other, from the smallest window the game is played in (640x360) up.
 TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
 {
     auto Travelling = [this] {
@@ -617,6 +618,24 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
              Travelling();
              GetMutableDefault<UVNGatewaySettings>()->ReviveRange = 2.5f;
              SpawnCharacter(FVector(0.0, 150.0, 0.0))->CombatComp->bDowned = true;
+         }},
+        {"invited to a party while in combat with the gateways sealed",
+         [&] {
+             auto* State = World->SpawnActor<AGameStateBase>();
+             auto MakePlayer = [&](const char* Name, int32 Id) {
+                 auto* Made = World->SpawnActor<AVNPlayerState>();
+                 Made->SetPlayerName(Name);
+                 Made->SetPlayerId(Id);
+                 Made->PartyId = 7;
+                 State->AddPlayerState(Made);
+                 return Made;
+             };
+             AVNPlayerState* Own = MakePlayer("Oska", 1);
+             Player->PlayerState = Own;
+             MakePlayer("Bob", 2);
+             Own->SetInviteFrom(MakePlayer("Wren", 3));
+             View().CombatUntil = Character->TravelComp->WorldSeconds() + 5.0;
+             View().SealedUntil = Character->TravelComp->WorldSeconds() + 5.0;
          }},
         {"gathering at a gateway",
          [&] {

@@ -2,13 +2,37 @@
 // "-VornaAutoplay=" ("cmd; wait 2; cmd"). It is read once per process, at the
 // first start of play of a local player controller, and outlives map changes:
 // the controller that runs it may go, the next one carries on with the steps
-// left. Get() is the process's script; tests build their own. Game thread only.
+// left. A wait may end early on a state of the game its player sees ("wait 30
+// until trip"): a script then keeps pace with a busy machine instead of
+// guessing how long the server takes. Opening a map ends any wait, one with
+// "until" too. Get() is the process's script; tests build their own. Game
+// thread only.
 #pragma once
+#include "Core/CoreTypes.h"
+
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What a wait with "until" waits for, as the script's player sees it.
+enum class EVNAutoplayUntil : uint8
+{
+    None,
+    // Another player is in the game.
+    Company,
+    // A party invitation waits for this player's answer.
+    Invited,
+    // This player has a party mate.
+    Party,
+    // This player takes part in a party's gather at a gateway.
+    Gather,
+    // This player is on a trip.
+    Trip,
+    // This player is inside a test course.
+    Course,
+};
 
 class FVNAutoplayScript
 {
@@ -30,8 +54,9 @@ public:
     {
         // The commands to run now, in order.
         std::vector<std::string> Commands;
-        // The wait that follows them; none when the script is done.
+        // The wait that follows them; none when the script is done. With Until, its longest.
         std::optional<float> WaitSeconds;
+        EVNAutoplayUntil Until = EVNAutoplayUntil::None;
     };
     // Takes the steps up to and including the next wait.
     FStepRun TakeStepsUntilWait();
@@ -39,6 +64,9 @@ public:
     bool HasSteps() const { return !Steps.empty(); }
     bool WasRead() const { return bRead; }
     const std::deque<std::string>& GetSteps() const { return Steps; }
+
+    // The word a script names Until by ("trip").
+    static const char* UntilName(EVNAutoplayUntil Until);
 
     // A step to show in a log: the words of a command that carries a password are hidden.
     static std::string ForLog(std::string_view Step);

@@ -11,6 +11,7 @@
 // VNPlayerControllerAccounts.cpp. The server checks every call again; texts
 // from a client are capped before they are read. Game thread only.
 #pragma once
+#include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/UI/VNAdminChannel.h"
 #include "Vorna/UI/VNMenuPlayer.h"
@@ -45,6 +46,9 @@ public:
     bool bShowSpawns = false;
     bool bShowDrops = false;
     FTimerHandle AutoplayTimer;
+    // The state the running autoplay wait ends on, and the world's real time it gives up at.
+    EVNAutoplayUntil AutoplayUntil = EVNAutoplayUntil::None;
+    double AutoplayGiveUpAt = 0.0;
     // Logged in as admin on this server (replicated to the owner only).
     bool bAdmin = false;
     // The last text that came through ClientAdminSays.
@@ -136,6 +140,8 @@ public:
 
     // Runs the autoplay steps up to the next wait (VNPlayerControllerConsole.cpp).
     void RunAutoplayStep();
+    // Whether the state an autoplay wait may wait for holds, as this player sees it.
+    bool AutoplayStateHolds(EVNAutoplayUntil Until) const;
 
     // The caller's name in logs: its player name, or this object's name without a player state.
     std::string CallerName() const;
@@ -145,6 +151,10 @@ private:
     void NamePlayer();
     void StartAutoplay();
     void SetAutoplayTimer(float Seconds);
+    // A wait that ends when Until holds, or after Seconds at most (real time, as every wait).
+    void WaitForAutoplayState(EVNAutoplayUntil Until, float Seconds);
+    void ArmAutoplayStateCheck();
+    void CheckAutoplayState();
     void ShowOnScreen(const std::string& Text, float Seconds);
     std::string AdminLockoutKey() const;
     // Tuning aids (VNPlayerControllerAids.cpp).
