@@ -113,8 +113,10 @@ struct FActorSnapshot
     bool bReplicateMovement = false;
 
     bool SameMovement(const FActorSnapshot& Other) const;
-    // Everything but the movement.
-    bool SameRest(const FActorSnapshot& Other) const;
+    // Owner, role and the actor's properties.
+    bool SameActorPart(const FActorSnapshot& Other) const;
+    // Components and their sub-objects.
+    bool SameComponentsPart(const FActorSnapshot& Other) const;
 };
 
 // What a connection has been sent of one actor beside its movement: owner, role and values.
@@ -129,6 +131,14 @@ struct FSentRest
     bool operator==(const FSentRest& Other) const;
 };
 
+// Counts bumped when an actor's snapshot changes beside its movement: in the actor's own part
+// (owner, role, properties) or in its components' (and their sub-objects').
+struct FRestVersions
+{
+    uint64 Actor = 0;
+    uint64 Components = 0;
+};
+
 // What a connection has been sent of one actor. Never changed once made: connections brought to
 // the same state by the same changes share one copy, so an update is worked out once for them all.
 // Most updates only move the actor: such a state shares its rest with the state it came from.
@@ -138,10 +148,10 @@ struct FSentState
     uint16 Rotation[3] = {0, 0, 0};
     // Never null in a state a channel holds.
     TImmutableShared<FSentRest> Rest;
-    // The actor's rest version (FServerActor::RestVersion) whose every value this state has, as
-    // the owner or not (0: not known). While the actor's rest stays at that version, an update
-    // for the same owner and role carries movement only.
-    uint64 RestVersion = 0;
+    // The actor's rest versions (FServerActor::RestVersions) whose every value this state has, as
+    // the owner or not (0: not known). While a part stays at its version, an update for the same
+    // owner and role leaves it out.
+    FRestVersions RestVersions;
     bool bRestOwner = false;
     // Equal values (the rests compared by value); the version marks do not count.
     bool operator==(const FSentState& Other) const;
@@ -249,11 +259,10 @@ struct FServerActor
     bool bStartup = false;
     std::string Name;
     double NextUpdateTime = 0.0;
-    // The latest snapshot, and a count bumped whenever it differs from the one before; RestVersion
-    // is bumped only when it differs beside its movement.
+    // The latest snapshot, and a count bumped whenever it differs from the one before.
     FActorSnapshot Snapshot;
     uint64 Version = 0;
-    uint64 RestVersion = 0;
+    FRestVersions RestVersions;
     // The latest version's updates as written so far, one per state and group connections came
     // from; emptied when the version moves on.
     std::vector<FSharedDelta> Deltas;

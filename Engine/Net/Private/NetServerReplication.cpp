@@ -344,54 +344,69 @@ uint8 WriteComponentValues(FNetWriter& Out, const FActorSnapshot& Now, FComponen
     return VNNetProtocol::BodyComponents;
 }
 
-// Everything after the movement: new components, then the actor's, its components' and their
-// sub-objects' values that differ from what Rest says was sent, which it then brings up to date.
+// Which parts of the rest an update can leave out: those From has at their latest versions.
+struct FKnownParts
+{
+    bool bActor = false;
+    bool bComponents = false;
+};
+
+// Everything after the movement that From may lack: new components, then the actor's, its
+// components' and their sub-objects' values that differ from what Rest says was sent, which it
+// then brings up to date.
 uint8 WriteValues(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentRest& Rest,
-                  const FDeltaGroup& Group)
+                  const FDeltaGroup& Group, const FKnownParts& Known)
 {
     const VNNetDriver::FConditionContext Context{Group.bOwner, Group.bInitial};
-    FComponentsDraft Known(Rest.Components);
-    uint8 Flags = WriteNewComponents(Out, Now, Known);
-    if (WritePropertyBlock(Out, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Rest.Properties, Context))
+    FComponentsDraft Components(Rest.Components);
+    uint8 Flags = Known.bComponents ? 0 : WriteNewComponents(Out, Now, Components);
+    if (!Known.bActor &&
+        WritePropertyBlock(Out, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Rest.Properties, Context))
     {
         Flags |= VNNetProtocol::BodyProperties;
     }
-    Flags |= WriteComponentValues(Out, Now, Known, Context);
+    if (Known.bComponents)
+    {
+        return Flags;
+    }
+    Flags |= WriteComponentValues(Out, Now, Components, Context);
     FNetWriter Subobjects;
-    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Known, Context);
+    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Components, Context);
     if (SubobjectCount > 0)
     {
         Flags |= VNNetProtocol::BodySubobjects;
         Out.WriteVarUInt(SubobjectCount);
         Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
     }
-    Rest.Components = Known.Take();
+    Rest.Components = Components.Take();
     return Flags;
 }
 
-// Whether From already has all of the actor's rest at RestVersion that Group gets, so that only
-// movement can differ.
-bool HasRest(const FSentState& From, uint64 RestVersion, const FDeltaGroup& Group)
+FKnownParts KnownParts(const FSentState& From, const FRestVersions& Versions, const FDeltaGroup& Group)
 {
-    return !Group.bInitial && RestVersion != 0 && From.RestVersion == RestVersion && From.bRestOwner == Group.bOwner &&
-           From.Rest->Role == Group.Role;
+    const bool bSameGroup = !Group.bInitial && From.bRestOwner == Group.bOwner && From.Rest->Role == Group.Role;
+    return FKnownParts{bSameGroup && Versions.Actor != 0 && From.RestVersions.Actor == Versions.Actor,
+                       bSameGroup && Versions.Components != 0 && From.RestVersions.Components == Versions.Components};
 }
 
 // The body shared by open and update: header, movement, components and properties that differ
-// from From, the state they leave the connection in written to To. RestVersion is the actor's
-// (FServerActor::RestVersion) when Now is its latest snapshot, else 0.
-bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, uint64 RestVersion,
+// from From, the state they leave the connection in written to To. Versions are the actor's
+// (FServerActor::RestVersions) when Now is its latest snapshot, else zero.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, const FRestVersions& Versions,
                const FSentState& From, const FDeltaGroup& Group, FSentState& To)
 {
     // The flags byte comes first and is filled in last; the sections follow it directly.
     const size_t FlagsAt = Out.Num();
     Out.WriteByte(0);
-    const bool bRestKnown = HasRest(From, RestVersion, Group);
+    const FKnownParts Known = KnownParts(From, Versions, Group);
     std::optional<FSentRest> Rest;
     uint8 Flags = 0;
-    if (!bRestKnown)
+    if (!Known.bActor || !Known.bComponents)
     {
         Rest.emplace(*From.Rest);
+    }
+    if (!Known.bActor)
+    {
         Flags |= WriteHeader(Out, Now, *Rest, Group);
     }
     Flags |= WriteMovement(Out, Now, From, Group.bInitial);
@@ -400,11 +415,11 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
     if (Rest)
     {
-        Flags |= WriteValues(Out, Actor, Now, *Rest, Group);
+        Flags |= WriteValues(Out, Actor, Now, *Rest, Group, Known);
     }
     // A rest nothing changed stays shared.
     To.Rest = Flags != MovementFlags ? TImmutableShared<FSentRest>::Make(std::move(*Rest)) : From.Rest;
-    To.RestVersion = RestVersion;
+    To.RestVersions = Versions;
     To.bRestOwner = Group.bOwner;
 
     if (Flags == 0)
@@ -450,7 +465,7 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSe
     Made.Group = Group;
     FSentState To;
     FNetWriter Body;
-    if (WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersion, *From, Group, To))
+    if (WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersions, *From, Group, To))
     {
         Made.Body = std::move(Body.GetMutableData());
     }
@@ -521,7 +536,7 @@ FActorChannel& WriteOpen(UNetDriver& Driver, UNetConnection& Connection, AActor&
     else
     {
         FSentState Sent;
-        WriteBody(Payload, Actor, Now, 0, *Channel.Sent, GroupOf(Actor, Connection, true), Sent);
+        WriteBody(Payload, Actor, Now, FRestVersions(), *Channel.Sent, GroupOf(Actor, Connection, true), Sent);
         Channel.Sent = FSentStateRef::Make(std::move(Sent));
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
@@ -936,10 +951,15 @@ bool FActorSnapshot::SameMovement(const FActorSnapshot& Other) const
            bReplicateMovement == Other.bReplicateMovement;
 }
 
-bool FActorSnapshot::SameRest(const FActorSnapshot& Other) const
+bool FActorSnapshot::SameActorPart(const FActorSnapshot& Other) const
 {
     return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
-           Properties == Other.Properties && Components == Other.Components && Subobjects == Other.Subobjects;
+           Properties == Other.Properties;
+}
+
+bool FActorSnapshot::SameComponentsPart(const FActorSnapshot& Other) const
+{
+    return Components == Other.Components && Subobjects == Other.Subobjects;
 }
 
 bool SameShadow(const FShadowRef& A, const FShadowRef& B)
@@ -1132,12 +1152,15 @@ void ReplicateActors(UNetDriver& Driver)
         Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
         FActorSnapshot& Snapshot = State.ScratchSnapshot;
         MakeSnapshotInto(Driver, *Actor, Snapshot);
-        const bool bRestChanged = Entry.Version == 0 || !Snapshot.SameRest(Entry.Snapshot);
-        if (bRestChanged || !Snapshot.SameMovement(Entry.Snapshot))
+        const bool bFirst = Entry.Version == 0;
+        const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
+        const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
+        if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
         {
             std::swap(Entry.Snapshot, Snapshot);
             ++Entry.Version;
-            Entry.RestVersion += bRestChanged ? 1 : 0;
+            Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
+            Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
             Entry.Deltas.clear();
         }
         Pass.Versions[Index] = Entry.Version;
