@@ -5,6 +5,7 @@
 #include "World/PrimitiveComponent.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -72,6 +73,12 @@ bool IsInFixedTree(const btCollisionObject& Object)
     return Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT;
 }
 
+bool SameBits(const FQuat& A, const FQuat& B)
+{
+    return std::bit_cast<uint64>(A.X) == std::bit_cast<uint64>(B.X) && std::bit_cast<uint64>(A.Y) == std::bit_cast<uint64>(B.Y) &&
+           std::bit_cast<uint64>(A.Z) == std::bit_cast<uint64>(B.Z) && std::bit_cast<uint64>(A.W) == std::bit_cast<uint64>(B.W);
+}
+
 EQueryContact FromResponse(ECollisionResponse Response)
 {
     switch (Response)
@@ -87,16 +94,18 @@ EQueryContact FromResponse(ECollisionResponse Response)
 EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query)
 {
     const UPrimitiveComponent& Primitive = *Proxy.Component;
+    const AActor* Owner = Proxy.Owner;
+    // The ignore lists compare pointers only: asked first, the querying character's own capsule is
+    // turned away without a look into its component or actor.
+    if (Query.Params->IsIgnored(&Primitive, Owner))
+    {
+        return EQueryContact::None;
+    }
     if (!Primitive.IsQueryCollisionEnabled() || Primitive.IsGarbage())
     {
         return EQueryContact::None;
     }
-    const AActor* Owner = Proxy.Owner;
     if (Owner && (Owner->IsActorBeingDestroyed() || Owner->IsGarbage()))
-    {
-        return EQueryContact::None;
-    }
-    if (Query.Params->IsIgnored(&Primitive, Owner))
     {
         return EQueryContact::None;
     }
@@ -197,13 +206,21 @@ std::vector<UPrimitiveComponent*> FCollisionWorld::GetPrimitives() const
     return Out;
 }
 
-void FCollisionWorld::Flush()
+void FCollisionWorld::Flush(const FCollisionQueryParams* LeftOut)
 {
+    // What the query leaves out cannot change its answer: it waits for a query that can see it. A
+    // character's own capsule so reaches Bullet once a frame, not after each of its moves.
+    size_t Waiting = 0;
     for (FCollisionProxy* Proxy : DirtyProxies)
     {
+        if (LeftOut && LeftOut->IsIgnored(Proxy->Component, Proxy->Owner))
+        {
+            DirtyProxies[Waiting++] = Proxy;
+            continue;
+        }
         Refresh(*Proxy);
     }
-    DirtyProxies.clear();
+    DirtyProxies.resize(Waiting);
     // A tree grown one insert at a time answers slowly; rebuild it after a batch of new primitives
     // (a level being built), not after every one.
     if (AddedSinceRebuild >= MinAddedForRebuild && AddedSinceRebuild * 8 >= static_cast<int32>(Proxies.size()))
@@ -260,8 +277,12 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     }
     const FTransform& Transform = Proxy.Component->GetComponentTransform();
     Proxy.Location = Transform.GetLocation();
-    Proxy.Rotation = Transform.GetRotation();
-    Proxy.Basis = FBasis(Proxy.Rotation);
+    // A move that kept the rotation to the bit keeps its axes.
+    if (!SameBits(Transform.GetRotation(), Proxy.Rotation))
+    {
+        Proxy.Rotation = Transform.GetRotation();
+        Proxy.Basis = FBasis(Proxy.Rotation);
+    }
     Proxy.Object.setWorldTransform(ToBullet(Proxy.Rotation, Proxy.Location));
     if (!Proxy.bInWorld)
     {

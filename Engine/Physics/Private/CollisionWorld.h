@@ -4,7 +4,8 @@
 // best hit so far; the narrow phase is exact line tests, exact round-against-box
 // distances, and Bullet's GJK/EPA for the rest, with conservative advancement.
 // Primitives report moves by being marked dirty; the world brings their Bullet
-// objects up to date right before the next query. Owned by one UBulletCollisionScene.
+// objects up to date right before the next query that does not ignore them.
+// Owned by one UBulletCollisionScene.
 #pragma once
 #include "Basis.h"
 #include "BulletTypes.h"
@@ -81,7 +82,8 @@ private:
         uint64 Order = 0;
     };
 
-    void Flush();
+    // Brings moved primitives up to date in Bullet, all but those LeftOut ignores.
+    void Flush(const FCollisionQueryParams* LeftOut = nullptr);
     void Refresh(FCollisionProxy& Proxy);
     // Leaves the count of new primitives waiting for a tree rebuild.
     void ForgetJoin(FCollisionProxy& Proxy);
@@ -90,7 +92,8 @@ private:
     void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
     bool TraceProxy(const FCollisionProxy& Proxy, const FCollisionQuery& Query, FHitResult& OutHit) const;
-    bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FCollisionQuery& Query, FHitResult& OutHit) const;
+    bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FBasis& QueryBasis, const FCollisionQuery& Query,
+                    FHitResult& OutHit) const;
     bool BlockedAt(const FCollisionQuery& Query, const FVector& Location);
     static void SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std::vector<FHitResult>& OutHits);
 

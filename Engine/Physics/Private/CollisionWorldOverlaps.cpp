@@ -42,7 +42,7 @@ std::vector<FVector> RingOffsets(double Radius)
 
 bool FCollisionWorld::Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock)
 {
-    Flush();
+    Flush(Query.Params);
     const FQueryShape Shape(Query.Shape);
     if (!Shape.Get())
     {
@@ -95,7 +95,7 @@ bool FCollisionWorld::BlockedAt(const FCollisionQuery& Query, const FVector& Loc
 
 bool FCollisionWorld::ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment)
 {
-    Flush();
+    Flush(Query.Params);
     OutAdjustment = FVector(0.0, 0.0, 0.0);
     const FQueryShape Shape(Query.Shape);
     if (!Shape.Get())

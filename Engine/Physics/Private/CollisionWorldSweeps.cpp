@@ -54,11 +54,10 @@ bool FCollisionWorld::TraceProxy(const FCollisionProxy& Proxy, const FCollisionQ
     return true;
 }
 
-bool FCollisionWorld::SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FCollisionQuery& Query,
-                                 FHitResult& OutHit) const
+bool FCollisionWorld::SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FBasis& QueryBasis,
+                                 const FCollisionQuery& Query, FHitResult& OutHit) const
 {
     const FVector Delta = Query.End - Query.Start;
-    const FBasis QueryBasis(Query.Rotation);
     const FPlacedShape Moving{&Query.Shape, &Shape, Query.Start, Query.Rotation, &QueryBasis};
     const FPlacedShape Standing{&Proxy.Geometry, Proxy.Shape.get(), Proxy.Location, Proxy.Rotation, &Proxy.Basis};
     const FConvexSweep Sweep = ShapeSweep(Moving, Delta, Standing);
@@ -127,7 +126,7 @@ void FCollisionWorld::SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std
 bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits)
 {
     OutHits.clear();
-    Flush();
+    Flush(Query.Params);
     const FQueryShape Shape(Query.Shape);
     const bool bLine = !Shape.Get();
     VNTreeWalk::FPath Path(Query.Start, Query.End - Query.Start);
@@ -140,6 +139,8 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
         Shape.Get()->getAabb(btTransform(ToBullet(Query.Rotation)), Path.ShapeMin, Path.ShapeMax);
     }
     FoundHits.clear();
+    // The shape keeps its rotation along the sweep: its axes serve every candidate.
+    const FBasis QueryBasis(Query.Rotation);
     // Nothing entering beyond the best block can come before it.
     double Best = 1.0;
     const auto Visit = [&](FCollisionProxy* Proxy) {
@@ -151,7 +152,7 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
         FFoundHit Each;
         Each.Contact = Contact;
         Each.Order = Proxy->Order;
-        const bool bHit = bLine ? TraceProxy(*Proxy, Query, Each.Hit) : SweepProxy(*Proxy, *Shape.Get(), Query, Each.Hit);
+        const bool bHit = bLine ? TraceProxy(*Proxy, Query, Each.Hit) : SweepProxy(*Proxy, *Shape.Get(), QueryBasis, Query, Each.Hit);
         if (!bHit)
         {
             return;

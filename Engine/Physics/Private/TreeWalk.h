@@ -125,30 +125,54 @@ void AlongPath(const btDbvt& Tree, const FPath& Path, double& MaxFraction, std::
 template <class FVisit>
 void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::vector<const btDbvtNode*>& Stack, FVisit&& Visit)
 {
-    if (!Tree.m_root)
+    const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
+    if (!Tree.m_root || !Intersect(Tree.m_root->volume, Box))
     {
         return;
     }
-    const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
-    Stack.clear();
-    Stack.push_back(Tree.m_root);
-    while (!Stack.empty())
+    // The stack is borrowed for the walk: a local nothing else can reach stays in registers.
+    std::vector<const btDbvtNode*> Waiting;
+    Waiting.swap(Stack);
+    Waiting.clear();
+    const btDbvtNode* Node = Tree.m_root;
+    for (;;)
     {
-        const btDbvtNode* Node = Stack.back();
-        Stack.pop_back();
-        if (!Intersect(Node->volume, Box))
-        {
-            continue;
-        }
         if (Node->isleaf())
         {
             Visit(ProxyOf(Node));
+            if (Waiting.empty())
+            {
+                break;
+            }
+            Node = Waiting.back();
+            Waiting.pop_back();
+            continue;
+        }
+        // Both children are tested here, so their boxes load together and a miss never takes a
+        // turn on the stack. The second child is searched first; only the first ever waits.
+        const btDbvtNode* First = Node->childs[0];
+        const btDbvtNode* Second = Node->childs[1];
+        const bool bFirst = Intersect(First->volume, Box);
+        const bool bSecond = Intersect(Second->volume, Box);
+        if (bFirst && bSecond)
+        {
+            Waiting.push_back(First);
+            Node = Second;
+        }
+        else if (bFirst || bSecond)
+        {
+            Node = bSecond ? Second : First;
+        }
+        else if (!Waiting.empty())
+        {
+            Node = Waiting.back();
+            Waiting.pop_back();
         }
         else
         {
-            Stack.push_back(Node->childs[0]);
-            Stack.push_back(Node->childs[1]);
+            break;
         }
     }
+    Stack.swap(Waiting);
 }
 } // namespace VNTreeWalk

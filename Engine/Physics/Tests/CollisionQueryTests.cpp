@@ -1,6 +1,11 @@
 // Traces, sweeps and overlaps against a small fixture of boxes and capsules.
 #include "PhysicsTestWorld.h"
 
+#include "Core/MathUtil.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr double Tight = 1e-6;
@@ -280,4 +285,78 @@ TEST_F(FPhysicsTest, CapsulesAndCylindersHaveTheirOwnSurfaces)
     ASSERT_TRUE(Scene->LineTraceSingleByChannel(Hit, FVector(300.0, -200.0, 0.0), FVector(300.0, 0.0, 0.0), ECollisionChannel::Visibility));
     EXPECT_NEAR(Hit.ImpactPoint.Y, -40.0, Tight);
     ExpectVectorNear(Hit.ImpactNormal, FVector(0.0, -1.0, 0.0), Tight);
+}
+
+// Overlaps and short sweeps walk the broadphase trees through a box: in a field big enough for deep
+// trees, with some boxes moved into the other tree, each query finds exactly what geometry says.
+TEST_F(FPhysicsTest, QueriesInAFieldOfBoxesFindExactlyTheBoxesTheyMeet)
+{
+    constexpr int32 Side = 12;
+    constexpr double Pitch = 100.0;
+    constexpr double Half = 20.0;
+    std::vector<UBoxComponent*> Boxes;
+    std::vector<FVector> Centres;
+    for (int32 Index = 0; Index < Side * Side; ++Index)
+    {
+        const FVector Centre((Index % Side) * Pitch, (Index / Side) * Pitch, 0.0);
+        Boxes.push_back(AddBox(Centre, FVector(Half, Half, Half)));
+        Centres.push_back(Centre);
+    }
+    // Seen once in their first tree, then every third moves to the other.
+    EXPECT_TRUE(Scene->OverlapBlockingTestByChannel(FVector(0.0, 0.0, 0.0), FQuat::Identity, ECollisionChannel::Pawn,
+                                                    FCollisionShape::MakeSphere(1.0)));
+    for (size_t Index = 0; Index < Boxes.size(); Index += 3)
+    {
+        Centres[Index] += FVector(13.0, -7.0, 0.0);
+        Boxes[Index]->SetWorldLocation(Centres[Index]);
+    }
+    const auto Meets = [&](const FVector& Centre, double Radius, size_t Index) {
+        const FVector Local = Centre - Centres[Index];
+        const FVector Nearest(FMath::Clamp(Local.X, -Half, Half), FMath::Clamp(Local.Y, -Half, Half), FMath::Clamp(Local.Z, -Half, Half));
+        return (Local - Nearest).Size() < Radius;
+    };
+    const struct
+    {
+        FVector Centre;
+        double Radius;
+    } Probes[] = {
+        {FVector(0.0, 0.0, 0.0), 5.0},      {FVector(47.3, 52.9, 3.1), 41.7},   {FVector(510.7, 430.2, -12.4), 157.3},
+        {FVector(1093.1, 1101.7, 0.0), 33.3}, {FVector(-300.0, 500.0, 0.0), 210.9}, {FVector(620.4, 580.6, 30.0), 645.1},
+        {FVector(250.0, 250.0, 0.0), 17.0},
+    };
+    for (const auto& Probe : Probes)
+    {
+        SCOPED_TRACE(testing::Message() << "probe at " << Probe.Centre.X << ", " << Probe.Centre.Y << " radius " << Probe.Radius);
+        std::vector<FOverlapResult> Overlaps;
+        Scene->OverlapMultiByChannel(Overlaps, Probe.Centre, FQuat::Identity, ECollisionChannel::Pawn, FCollisionShape::MakeSphere(Probe.Radius));
+        std::vector<const UPrimitiveComponent*> Found;
+        for (const FOverlapResult& Each : Overlaps)
+        {
+            Found.push_back(Each.GetComponent());
+        }
+        std::vector<const UPrimitiveComponent*> Expected;
+        for (size_t Index = 0; Index < Boxes.size(); ++Index)
+        {
+            if (Meets(Probe.Centre, Probe.Radius, Index))
+            {
+                Expected.push_back(Boxes[Index]);
+            }
+        }
+        std::sort(Found.begin(), Found.end());
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Found, Expected);
+
+        // A sweep shorter than its shape, from the probe toward the box nearest it, stops at that box.
+        size_t Nearest = 0;
+        for (size_t Index = 1; Index < Boxes.size(); ++Index)
+        {
+            Nearest = (Centres[Index] - Probe.Centre).SizeSquared() < (Centres[Nearest] - Probe.Centre).SizeSquared() ? Index : Nearest;
+        }
+        const FVector Start = Centres[Nearest] + FVector(0.0, 0.0, Half + 12.0);
+        FHitResult Hit;
+        ASSERT_TRUE(Scene->SweepSingleByChannel(Hit, Start, Start - FVector(0.0, 0.0, 8.0), FQuat::Identity, ECollisionChannel::Pawn,
+                                                FCollisionShape::MakeSphere(10.0)));
+        EXPECT_EQ(Hit.GetComponent(), Boxes[Nearest]);
+        EXPECT_NEAR(Hit.Location.Z, Half + 10.0, SweepSlack);
+    }
 }

@@ -3,6 +3,7 @@
 #include "PhysicsTestWorld.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -208,4 +209,73 @@ TEST_F(FPhysicsTest, PrimitivesThatJoinMoveAndLeaveInAnyOrderAreFoundWhereTheyAr
     EXPECT_NEAR(Hit.ImpactPoint.X, 480.0, 1e-6);
     ASSERT_TRUE(TraceAlongX(Scene, 200.0, Hit));
     EXPECT_NEAR(Hit.ImpactPoint.X, -520.0, 1e-6);
+}
+
+// A query that leaves a moved primitive out leaves it waiting to be brought up to date: the next
+// query that can see it still finds it where it is, and one destroyed while it waits is not hit.
+TEST_F(FPhysicsTest, PrimitivesMovedWhileQueriesLeaveThemOutAreFoundWhereTheyAreNext)
+{
+    using FLeaveOut = std::function<void(UCollisionScene*, const FCollisionQueryParams&)>;
+    const FCollisionShape Ball = FCollisionShape::MakeSphere(10.0);
+    const struct
+    {
+        const char* Name;
+        FLeaveOut Query;
+    } Queries[] = {
+        {"a line trace",
+         [](UCollisionScene* In, const FCollisionQueryParams& Params) {
+             FHitResult Hit;
+             EXPECT_FALSE(In->LineTraceSingleByChannel(Hit, FVector(-1000.0, 0.0, 0.0), FVector(1000.0, 0.0, 0.0),
+                                                       ECollisionChannel::Visibility, Params));
+         }},
+        {"a sweep",
+         [&Ball](UCollisionScene* In, const FCollisionQueryParams& Params) {
+             FHitResult Hit;
+             EXPECT_FALSE(In->SweepSingleByChannel(Hit, FVector(-1000.0, 0.0, 0.0), FVector(1000.0, 0.0, 0.0), FQuat::Identity,
+                                                   ECollisionChannel::Visibility, Ball, Params));
+         }},
+        {"an overlap",
+         [&Ball](UCollisionScene* In, const FCollisionQueryParams& Params) {
+             EXPECT_FALSE(In->OverlapBlockingTestByChannel(FVector(0.0, 0.0, 0.0), FQuat::Identity, ECollisionChannel::Visibility,
+                                                           FCollisionShape::MakeSphere(1000.0), Params));
+         }},
+    };
+    UBoxComponent* Box = AddBox(FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0));
+    for (const bool bByOwner : {false, true})
+    {
+        FCollisionQueryParams LeaveOut;
+        if (bByOwner)
+        {
+            LeaveOut.AddIgnoredActor(Box->GetOwner());
+        }
+        else
+        {
+            LeaveOut.AddIgnoredComponent(Box);
+        }
+        double X = -600.0;
+        for (const auto& Each : Queries)
+        {
+            SCOPED_TRACE(std::string(Each.Name) + (bByOwner ? " leaving out the owner" : " leaving out the box"));
+            // Twice, so it waits through two moves and more than one query.
+            X += 150.0;
+            Box->SetWorldLocation(FVector(X, 0.0, 0.0));
+            Each.Query(Scene, LeaveOut);
+            X += 150.0;
+            Box->SetWorldLocation(FVector(X, 0.0, 0.0));
+            Each.Query(Scene, LeaveOut);
+            FHitResult Hit;
+            ASSERT_TRUE(TraceAlongX(Scene, 0.0, Hit));
+            EXPECT_EQ(Hit.GetComponent(), Box);
+            EXPECT_NEAR(Hit.ImpactPoint.X, X - 50.0, 1e-6);
+        }
+    }
+
+    FCollisionQueryParams LeaveOut;
+    LeaveOut.AddIgnoredComponent(Box);
+    Box->SetWorldLocation(FVector(200.0, 0.0, 0.0));
+    Queries[0].Query(Scene, LeaveOut);
+    Box->GetOwner()->Destroy();
+    World->Tick(1.0f / 60.0f);
+    FHitResult Hit;
+    EXPECT_FALSE(TraceAlongX(Scene, 0.0, Hit));
 }
