@@ -8,28 +8,18 @@ void FNetWriter::WriteBytes(const void* Bytes, size_t Count)
     Data.insert(Data.end(), First, First + Count);
 }
 
-namespace
-{
-// Value's low Count bytes, least significant first, in one append (snapshots write many).
-void AppendLittleEndian(std::vector<uint8>& Data, uint64 Value, size_t Count)
-{
-    uint8 Bytes[8];
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        Bytes[Index] = static_cast<uint8>(Value >> (8 * Index));
-    }
-    Data.insert(Data.end(), Bytes, Bytes + Count);
-}
-} // namespace
-
 void FNetWriter::WriteUInt16(uint16 Value)
 {
-    AppendLittleEndian(Data, Value, 2);
+    WriteByte(static_cast<uint8>(Value & 0xFF));
+    WriteByte(static_cast<uint8>(Value >> 8));
 }
 
 void FNetWriter::WriteUInt32(uint32 Value)
 {
-    AppendLittleEndian(Data, Value, 4);
+    for (int Shift = 0; Shift < 32; Shift += 8)
+    {
+        WriteByte(static_cast<uint8>((Value >> Shift) & 0xFF));
+    }
 }
 
 void FNetWriter::WriteVarUInt(uint64 Value)
@@ -59,7 +49,8 @@ void FNetWriter::WriteDouble(double Value)
 {
     uint64 Bits = 0;
     std::memcpy(&Bits, &Value, sizeof(Bits));
-    AppendLittleEndian(Data, Bits, 8);
+    WriteUInt32(static_cast<uint32>(Bits & 0xFFFFFFFFu));
+    WriteUInt32(static_cast<uint32>(Bits >> 32));
 }
 
 void FNetWriter::WriteString(std::string_view Text)

@@ -702,8 +702,7 @@ bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Ow
 struct FPendingSend
 {
     size_t Index = 0;
-    // Where the connection starts from, and as whom.
-    FSentStateRef From;
+    // As whom the connection gets it (where it starts from is read when it is written).
     FDeltaGroup Group;
     // Null until written.
     const FSharedDelta* Delta = nullptr;
@@ -796,11 +795,14 @@ void RankPending(FPassActors& Pass, UNetConnection& Connection, const FVector& V
 }
 
 // Writes Send's update (or opening body) and counts its bytes.
-void WritePending(FPassActors& Pass, FPendingSend& Send)
+void WritePending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, FPendingSend& Send)
 {
-    const AActor& Actor = *Pass.Actors[Send.Index].first;
-    Send.Delta = &DeltaFor(*Pass.Entries[Send.Index], Actor, Send.From, Send.Group, Pass.Overflow);
-    Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(Actor) : 0);
+    auto [Actor, Id] = Pass.Actors[Send.Index];
+    // Looked up now, not held since the walk: an opening sent meanwhile may have moved the channels.
+    const FSentStateRef Start = Send.bOpen ? StartStateFor(Driver, *Actor) : FSentStateRef();
+    const FSentStateRef& From = Send.bOpen ? Start : Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->Sent;
+    Send.Delta = &DeltaFor(*Pass.Entries[Send.Index], *Actor, From, Send.Group, Pass.Overflow);
+    Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(*Actor) : 0);
 }
 
 void SendPending(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pass, const FPendingSend& Send)
@@ -834,7 +836,7 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
     size_t Total = 0;
     for (size_t Index = 0; Index < Pending.size() && static_cast<double>(Total) <= Budget; ++Index)
     {
-        WritePending(Pass, Pending[Index]);
+        WritePending(Driver, Connection, Pass, Pending[Index]);
         Total += Pending[Index].Bytes;
     }
     auto& WaitingSince = Connection.Internals().OpenWaitingSince;
@@ -847,7 +849,7 @@ void SendWithinBudget(UNetDriver& Driver, UNetConnection& Connection, FPassActor
     {
         if (Budget > 0.0 && !Send.Delta)
         {
-            WritePending(Pass, Send);
+            WritePending(Driver, Connection, Pass, Send);
         }
         if (Budget <= 0.0 && (!Send.Delta || Send.Bytes > 0))
         {
@@ -905,8 +907,7 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         {
             if (bRelevant)
             {
-                Pending.push_back(FPendingSend{
-                    .Index = Index, .From = StartStateFor(Driver, *Actor), .Group = GroupOf(*Actor, bOwned, true), .bOpen = true});
+                Pending.push_back(FPendingSend{.Index = Index, .Group = GroupOf(*Actor, bOwned, true), .bOpen = true});
             }
             continue;
         }
@@ -922,7 +923,6 @@ void ReplicateTo(UNetDriver& Driver, UNetConnection& Connection, FPassActors& Pa
         if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
         {
             Pending.push_back(FPendingSend{.Index = Index,
-                                           .From = Channel->Sent,
                                            .Group = GroupOf(*Actor, bOwned, false),
                                            .Waited = Now - Channel->LastSentTime});
         }
