@@ -3,6 +3,7 @@
 // handler that fires running), and one flight step of a bolt through the
 // benchmark's box field, swept and moved by its projectile movement (a bolt
 // that stops is replaced outside the timing; "launches" counts them).
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNBolt.h"
@@ -12,27 +13,15 @@
 #include "Input/InputState.h"
 #include "Movement/ProjectileMovementComponent.h"
 
-#include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void LoadShippedSettings()
-{
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
-}
-
 void InputOneFrame(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(false);
     APlayerController* Player = World->SpawnActor<APlayerController>();
     AVNCharacter* Character = World->SpawnActor<AVNCharacter>(FTransform(FVector(0.0, 0.0, 95.0)));
@@ -58,7 +47,7 @@ BENCHMARK(InputOneFrame);
 
 void BoltFlightStep(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(true);
     const float Step = 1.0f / 60.0f;
     const double BoltHeight = State.range(0);

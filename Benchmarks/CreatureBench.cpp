@@ -10,6 +10,7 @@
 // travel, replication, the rest) from the engine's frame stats, in wall-clock
 // microseconds per frame. Nothing here connects: FullLoadServerBench runs
 // the same frame with 64 connected players, replication and hazards in it.
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 #include "FrameShares.h"
 #include "ThreadClock.h"
@@ -21,8 +22,6 @@
 
 #include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,15 +40,6 @@ constexpr int32 CreatureCount = 300;
 constexpr double CorridorPitch = 2000.0;
 constexpr double CorridorHalfLength = 4000.0;
 constexpr double CorridorHalfWidth = 600.0;
-
-void LoadShippedSettings()
-{
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
-}
 
 double CorridorY(int32 Corridor)
 {
@@ -115,7 +105,7 @@ void WalkPlayers(const std::vector<AVNCharacter*>& Players, int64 Frame)
 
 void ServerFrame(benchmark::State& State, bool bWithCreatures)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeCorridors(ENetMode::DedicatedServer);
     const std::vector<AVNCharacter*> Players = SpawnPlayers(World);
     if (bWithCreatures)
@@ -166,7 +156,7 @@ void PlayersOnlyServerFrame(benchmark::State& State)
 // A client's copies: simulated, so only their frame's look runs (tell light, flash, clips).
 void CreatureLooksClientFrame(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeCorridors(ENetMode::Client);
     const int32 Kinds = static_cast<int32>(GetDefault<UVNCreatureSettings>()->Kinds.size());
     for (int32 Index = 0; Index < CreatureCount; ++Index)

@@ -10,6 +10,7 @@
 // replicating out), timed as the thread's CPU (p50/p99 beside the mean), with
 // the frame stats' shares in wall-clock microseconds per frame, and the bytes a
 // second per player the loopback carried in (to the server) and out.
+#include "ShippedSettings.h"
 #include "CorridorBenchSettings.h"
 #include "FrameShares.h"
 #include "TestTempDir.h"
@@ -34,7 +35,6 @@
 
 #include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
@@ -57,11 +57,7 @@ constexpr float CorridorLength = 10000.0f;
 
 void LoadSettings()
 {
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
+    LoadShippedGameSettings();
     UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
     Online->bAccountsOnServer = false;
     Online->bSavePlayers = false;

@@ -5,6 +5,7 @@
 // opened); and a player working a gladius at a smithy's anvil, the smithy
 // overlay's views of the bar and its marks drawn. Every text is formatted anew
 // each frame.
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
@@ -26,22 +27,11 @@
 
 #include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void LoadShippedSettings()
-{
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
-}
-
 AVNHUD* SpawnPlayerWithHUD(UWorld* World, AVNCharacter*& OutCharacter)
 {
     APlayerController* Player = World->SpawnActor<APlayerController>();
@@ -68,7 +58,7 @@ void DrawFrames(benchmark::State& State, AVNHUD& HUD)
 
 void HUDFrameAtAGateway(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     GetMutableDefault<UVNGatewaySettings>()->bDiscovery = false;
     UWorld* World = MakeBenchWorld(false);
     AVNCharacter* Character = nullptr;
@@ -84,7 +74,7 @@ BENCHMARK(HUDFrameAtAGateway);
 
 void HUDFrameOnATrip(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     GetMutableDefault<UVNPathwaySettings>()->bWallTouchWarning = true;
     UWorld* World = MakeBenchWorld(false);
     AVNCharacter* Character = nullptr;
@@ -133,7 +123,7 @@ bool UseStation(AVNCharacter& Character, AVNSmithy& Smithy, EVNStation Station)
 
 void HUDFrameAtTheAnvil(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
     UWorld* World = MakeBenchWorld(false);
     AVNCharacter* Character = nullptr;

@@ -6,18 +6,16 @@
 // p99 and the share the received moves take of it. The wire figures: the bytes
 // of one move and the upstream bytes a second of one walking client, as the
 // moves travel now (tenths) beside plain doubles.
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 
-#include "Object/DeveloperSettings.h"
 
 #include "Net/NetBuffer.h"
 #include "Net/NetValueCodec.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,15 +27,6 @@
 namespace
 {
 constexpr float FrameTime = 1.0f / 60.0f;
-
-void LoadShippedSettings()
-{
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
-}
 
 // A remote player's character on the server: it moves only by the moves it receives.
 AVNCharacter* SpawnRemotePlayer(UWorld* World, const FVector& Location)
@@ -58,7 +47,7 @@ FCharacterNetworkMove CircleMove(int64 Frame, int32 Player)
 
 void ServerPerformsOneMove(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(false);
     AVNCharacter* Player = SpawnRemotePlayer(World, FVector(0.0, 0.0, 95.0));
     World->Tick(FrameTime);
@@ -75,7 +64,7 @@ void ServerPerformsOneMove(benchmark::State& State)
 
 void ClientReplaysThirtyMoves(benchmark::State& State)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(false);
     World->SetNetMode(ENetMode::Client);
     AVNCharacter* Player = World->SpawnActor<AVNCharacter>(FTransform(FVector(0.0, 0.0, 95.0)));
@@ -106,7 +95,7 @@ void ClientReplaysThirtyMoves(benchmark::State& State)
 void ServerFrameOf64RemotePlayers(benchmark::State& State)
 {
     constexpr int32 Players = 64;
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(false);
     World->SetNetMode(ENetMode::DedicatedServer);
     std::vector<AVNCharacter*> Characters;

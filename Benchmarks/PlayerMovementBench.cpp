@@ -5,15 +5,13 @@
 // Reported per frame and per character. The predicted variant runs the same
 // players as owning clients' predictions, so every move is also saved for a
 // replay.
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 
-#include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,15 +24,6 @@ constexpr float FrameTime = 1.0f / 60.0f;
 constexpr int32 Characters = 64;
 constexpr double CircleRadius = 600.0;
 
-void LoadShippedSettings()
-{
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
-}
-
 FVector CircleCentre(int32 Index)
 {
     return FVector(-2400.0 + (Index % 8) * 700.0, -2400.0 + (Index / 8) * 700.0, 0.0);
@@ -42,7 +31,7 @@ FVector CircleCentre(int32 Index)
 
 void PlayersOneFrame(benchmark::State& State, bool bPredicted)
 {
-    LoadShippedSettings();
+    LoadShippedGameSettings();
     UWorld* World = MakeBenchWorld(false);
     if (bPredicted)
     {

@@ -2,6 +2,7 @@
 // a corridor with its creatures and barriers (spawned as the shipped settings
 // say; a plain corridor), walking forward at 4 m/s, measured in bytes a second to the first
 // client beside a naive full snapshot of the same actors (the ratio matters).
+#include "ShippedSettings.h"
 #include "NaiveSnapshot.h"
 
 #include "Vorna/Characters/VNCharacter.h"
@@ -18,7 +19,6 @@
 
 #include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
@@ -33,11 +33,7 @@ constexpr int32 PartySize = 4;
 
 void LoadShippedSettings()
 {
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
+    LoadShippedGameSettings();
     UVNOnlineSettings* Online = GetMutableDefault<UVNOnlineSettings>();
     Online->bAccountsOnServer = false;
     Online->bSavePlayers = false;

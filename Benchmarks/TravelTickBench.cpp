@@ -3,6 +3,7 @@
 // the catch-up on, spawning and barriers off so the load stays the same each
 // frame. One iteration is one subsystem tick at 30 frames a second; members
 // shuffle forward a little each frame as players do.
+#include "ShippedSettings.h"
 #include "BoxFieldScene.h"
 
 #include "Vorna/Characters/VNCharacter.h"
@@ -18,8 +19,6 @@
 
 #include "Object/DeveloperSettings.h"
 
-#include "Core/ConfigFile.h"
-#include "Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +28,7 @@ namespace
 {
 void LoadShippedSettings()
 {
-    FConfigFile Ini;
-    if (Ini.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini")))
-    {
-        VNSettingsLoader::LoadAllDeveloperSettings(Ini);
-    }
+    LoadShippedGameSettings();
     UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();
     Gateways->bGatherCountdown = false;
     Gateways->bDiscovery = false;
