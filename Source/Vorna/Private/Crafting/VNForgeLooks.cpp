@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace VNForgeLooks
+namespace Vorna::ForgeLooks
 {
 UMaterial* Find(const char* AssetPath)
 {
@@ -35,4 +35,4 @@ UMaterial* Find(const char* AssetPath)
     UMaterial::RegisterMaterial(AssetPath, Loaded);
     return Loaded;
 }
-} // namespace VNForgeLooks
+} // namespace Vorna::ForgeLooks

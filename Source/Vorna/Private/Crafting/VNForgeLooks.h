@@ -4,8 +4,8 @@
 
 class UMaterial;
 
-namespace VNForgeLooks
+namespace Vorna::ForgeLooks
 {
 // Null (with one warning per path) when the file is missing or does not read.
 UMaterial* Find(const char* AssetPath);
-} // namespace VNForgeLooks
+} // namespace Vorna::ForgeLooks

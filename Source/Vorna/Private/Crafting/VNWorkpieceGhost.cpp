@@ -122,7 +122,7 @@ void AVNWorkpiece::ShowGhostModel(const FVNForgePattern& Pattern, const FVector2
         if (UStaticMesh* Model = UStaticMesh::FindBasicShape(Pattern.GhostMesh.ToString()))
         {
             GhostModel->SetStaticMesh(Model);
-            if (UMaterial* Look = VNForgeLooks::Find(GhostMaterialPath))
+            if (UMaterial* Look = Vorna::ForgeLooks::Find(GhostMaterialPath))
             {
                 for (int32 Slot = 0; Slot < std::max(GhostModel->GetNumMaterials(), 1); ++Slot)
                 {
@@ -173,7 +173,7 @@ void AVNWorkpiece::RebuildOutline(const FVNForgePattern& Pattern, double OriginX
     if (!bOutlineMaterialTried)
     {
         bOutlineMaterialTried = true;
-        OutlineMaterial = VNForgeLooks::Find(OutlineMaterialPath);
+        OutlineMaterial = Vorna::ForgeLooks::Find(OutlineMaterialPath);
     }
     if (OutlineMaterial)
     {

@@ -23,7 +23,7 @@ const char* const BasicMaterialPath = "/Engine/BasicShapes/BasicShapeMaterial.Ba
 
 void AVNWorkpiece::MakeTint()
 {
-    UMaterial* Base = VNForgeLooks::Find(ForgeBarMaterialPath);
+    UMaterial* Base = Vorna::ForgeLooks::Find(ForgeBarMaterialPath);
     bForgeBarMaterial = Base != nullptr;
     if (!Base)
     {
