@@ -182,13 +182,13 @@ void UVNTravelSubsystem::EndTripFor(ACharacter* Character, EVNTripEnd End, const
     const FVector LookAt = End == EVNTripEnd::Arrived ? Landing.Location + Trip->ToForward * 1000.0 : Leave.B;
     PlaceCharacter(Character, Landing.Location, LookAt);
 
-    const bool bDeathPenalty = End == EVNTripEnd::Died && Settings->bDeathPenalty;
-    Leave.bPenalised = Leave.bPenalised || bDeathPenalty;
-    const float Cooldown = bDeathPenalty ? Settings->DeathCooldown : (Leave.bPenalised ? Settings->AbortCooldown : Settings->UseCooldown);
+    const FVNSeal Seal = VNSealFor(VNWayOutOf(End), *Settings);
+    const float Cooldown = Seal.Seconds;
+    Leave.bPenalised = Seal.bPenalty;
     Traveller->ResetView();
-    Traveller->Shown.bPenalty = Leave.bPenalised;
+    Traveller->Shown.bPenalty = Seal.bPenalty;
     Traveller->Shown.SealedUntil = Traveller->WorldSeconds() + Cooldown;
-    KeepSeal(PlayerId, Traveller->Shown.SealedUntil, Leave.bPenalised);
+    Seals.Keep(PlayerId, Traveller->Shown.SealedUntil, Seal.bPenalty);
     Traveller->ShowMessage(LeaverMessage(End, Leave, Trip->ToName, Trip->Seconds, Cooldown, Landing.bFellBack, bOthersInside),
                            End == EVNTripEnd::Arrived || (End == EVNTripEnd::Aborted && !Leave.bPenalised) ? 6.0f : 8.0f);
     const std::string News = VNPrintf("%s %s.", VNTravellerName(Character).c_str(), NewsText(End));

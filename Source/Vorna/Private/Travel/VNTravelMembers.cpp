@@ -219,9 +219,8 @@ void UVNTravelSubsystem::RemoveVanishedMembers(FVNTrip& Trip)
             continue;
         }
         FinishObstacleRuns(Trip, Member.PlayerId, EVNTripEnd::Aborted);
-        const double Now = ServerSeconds();
-        const bool bPenalty = Settings->bAbortPenalty;
-        KeepSeal(Member.PlayerId, Now + (bPenalty ? Settings->AbortCooldown : Settings->UseCooldown), bPenalty);
+        const FVNSeal Seal = VNSealFor(EVNWayOut::GaveUp, *Settings);
+        Seals.Keep(Member.PlayerId, ServerSeconds() + Seal.Seconds, Seal.bPenalty);
         VN_LOG(LogVornaTravel, Log, "%s left the trip to %s: gone from the game (%d still inside)", Member.Name.c_str(),
                Trip.ToName.c_str(), static_cast<int>(Trip.Members.size()) - 1);
         std::erase_if(Trip.Members, [&Member](const FVNTripMember& Entry) { return Entry.PlayerId == Member.PlayerId && IsGone(Entry.Character.Get()); });

@@ -260,16 +260,7 @@ double UVNTravelSubsystem::ServerSeconds() const
 
 double UVNTravelSubsystem::KeptSealUntil(const std::string& PlayerId) const
 {
-    const auto Found = KeptSeals.find(PlayerId);
-    return Found == KeptSeals.end() ? 0.0 : Found->second.Until;
-}
-
-void UVNTravelSubsystem::KeepSeal(const std::string& PlayerId, double Until, bool bPenalty)
-{
-    if (!PlayerId.empty())
-    {
-        KeptSeals[PlayerId] = FKeptSeal{Until, bPenalty};
-    }
+    return Seals.KeptUntil(PlayerId);
 }
 
 bool UVNTravelSubsystem::SafeLocationFor(const ACharacter* Character, FVector& OutLocation) const

@@ -98,23 +98,15 @@ void UVNTravelSubsystem::DiscoverNearby()
 // A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
 void UVNTravelSubsystem::RestoreKeptSeals()
 {
-    if (KeptSeals.empty())
-    {
-        return;
-    }
-    double Now = 0.0;
     for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
     {
         UVNTravellerComponent* Traveller = TravellerOf(Character);
-        const auto Kept = Traveller && Character->GetController() ? KeptSeals.find(PlayerIdOf(Character)) : KeptSeals.end();
-        Now = Traveller ? Traveller->WorldSeconds() : Now;
-        if (Kept != KeptSeals.end() && Kept->second.Until > Traveller->Shown.SealedUntil && !TripOf(Character))
+        if (Traveller && Character->GetController() && !TripOf(Character))
         {
-            Traveller->Shown.SealedUntil = Kept->second.Until;
-            Traveller->Shown.bPenalty = Kept->second.bPenalty;
+            Seals.RestoreOn(*Traveller, PlayerIdOf(Character));
         }
     }
-    std::erase_if(KeptSeals, [Now](const auto& Entry) { return Now > 0.0 && Entry.second.Until < Now; });
+    Seals.ForgetEnded(ServerSeconds());
 }
 
 FVNDangerScale UVNTravelSubsystem::DangerOf(const FVNTrip& Trip) const

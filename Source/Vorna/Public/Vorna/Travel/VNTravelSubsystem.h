@@ -13,6 +13,7 @@
 #pragma once
 #include "Vorna/Travel/Planning/VNPlaceRef.h"
 #include "Vorna/Travel/VNTravelHooks.h"
+#include "Vorna/Travel/VNTravelSeals.h"
 #include "Vorna/Travel/VNTrip.h"
 #include "Vorna/Travel/VNWalkingRoute.h"
 
@@ -147,7 +148,6 @@ private:
     // Leaving.
     FVNTrip* TripOf(const ACharacter* Character) const;
     void FinishTrip(FVNTrip& Trip);
-    void KeepSeal(const std::string& PlayerId, double Until, bool bPenalty);
     void ReleaseCreaturesOf(FVNTrip& Trip, const ACharacter* Leaver);
     std::string PlayerIdOf(const ACharacter* Character) const;
     // The clock travellers' times are on.
@@ -163,12 +163,7 @@ private:
     bool bStartingGather = false;
     FRandomStream Random;
     std::map<std::string, FVNWalkingRoute> RouteCache;
-    struct FKeptSeal
-    {
-        double Until = 0.0;
-        bool bPenalty = false;
-    };
-    std::map<std::string, FKeptSeal> KeptSeals;
+    FVNTravelSeals Seals;
 };
 
 // A player's name for messages and logs ("A party member" without one).
