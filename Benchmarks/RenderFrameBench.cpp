@@ -44,7 +44,12 @@
 namespace
 {
 constexpr int WarmUpFrames = 30;
-constexpr int TimedFrames = 300;
+// The corridor's frames vary with what its clouds show: it is timed over many. A brief run (the
+// file check of every benchmark program) takes a few.
+int TimedFrames()
+{
+    return std::getenv("VORNA_BENCH_BRIEF") ? 3 : 300;
+}
 
 double ProcessCpuSeconds()
 {
@@ -249,6 +254,6 @@ void GatherManyBoxes(benchmark::State& State)
 } // namespace
 
 BENCHMARK(OverworldFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CorridorFrame)->Args({1280, 720})->Iterations(TimedFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CorridorFrame)->Args({1280, 720})->Iterations(TimedFrames())->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GatewayCubeCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GatherManyBoxes)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
