@@ -98,6 +98,11 @@ void UVNTravelSubsystem::DiscoverNearby()
 // A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
 void UVNTravelSubsystem::RestoreKeptSeals()
 {
+    // Mostly nothing is kept: then no player's id (a walk over the controllers each) is worked out.
+    if (Seals.IsEmpty())
+    {
+        return;
+    }
     for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
     {
         UVNTravellerComponent* Traveller = TravellerOf(Character);
