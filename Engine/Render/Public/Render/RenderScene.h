@@ -42,6 +42,8 @@ struct FMeshDrawItem
     const UTextureRenderTargetCube* CubeMap = nullptr;
     // Drawn over the whole scene, last and without the depth test (marks that must never hide).
     bool bInFront = false;
+    // Into the shadow maps of the lights it shares a lighting channel with (solid draws only).
+    bool bCastShadow = true;
 };
 
 struct FProceduralDrawItem
@@ -55,6 +57,7 @@ struct FProceduralDrawItem
     float Glow = 0.0f;
     FSurfaceShading Shading;
     uint8 LightingChannels = 1;
+    bool bCastShadow = true;
 };
 
 struct FSkeletalDrawItem
@@ -67,6 +70,7 @@ struct FSkeletalDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    bool bCastShadow = true;
 };
 
 // A spot light is a point light with an aim (unit; zero shines all round) and the
@@ -81,6 +85,8 @@ struct FPointLightItem
     FVector Aim = FVector(0.0, 0.0, 0.0);
     float ConeInnerCos = -1.0f;
     float ConeOuterCos = -2.0f;
+    // What shares its lighting channel casts shadows in its light (see the renderer for how many).
+    bool bCastShadows = false;
 };
 
 // One cloud volume. Unit-box points (0..1 on each axis) reach the world through
@@ -117,6 +123,9 @@ struct FDirectionalLightItem
     FVector Direction = FVector(0.0, 0.0, -1.0);
     FLinearColor Color = FLinearColor::White;
     float Intensity = 10.0f;
+    bool bCastShadows = true;
+    // Like a point light's: it lights (and shadows) only what shares a channel with it.
+    uint8 LightingChannels = 1;
 };
 
 struct FFogItem
