@@ -14,28 +14,20 @@ game="$build/bin/vorna"
 source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-free_port() {
-  local port
-  for _ in $(seq 1 50); do
-    port=$((20000 + RANDOM % 40000))
-    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-  fail "no free port found"
-}
-port=$(free_port)
-url="http://127.0.0.1:$port"
 saved="$dir/Saved"
 password="not in any log 7"
 script="wait 2; Shot SignIn; UIClick username; wait 0.2; UIType wren; wait 0.2; UIClick password; wait 0.2; \
 UIType $password; wait 0.2; UIClick createaccount; wait 5; Shot Characters; UIClick newname; wait 0.2; UIType Wren; \
 wait 0.2; UIKey Enter; wait 4; UIClick playhere; wait 8; Shot World; quit"
-VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" VORNA_SERVICES_LISTEN="127.0.0.1:$port" SDL_VIDEODRIVER=offscreen \
+VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" VORNA_SERVICES_LISTEN=127.0.0.1:0 SDL_VIDEODRIVER=offscreen \
   MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2 timeout 150 "$root/scripts/run.sh" -NoVSync -MaxFPS=20 \
   "-VornaAutoplay=\"$script\"" >"$dir/run.log" 2>&1
 status=$?
 [[ $status -eq 0 ]] || fail "run.sh ended with status $status"
 
-grep -q "The account service answers at $url" "$dir/run.log" || fail "run.sh did not say where its account service answers"
+# The service took a free port (a player's run.sh takes 7780); run.sh says which.
+url=$(grep -oE "The account service answers at http://127\.0\.0\.1:[0-9]+" "$dir/run.log" | grep -oE "http://.*")
+[[ -n "$url" ]] || fail "run.sh did not say where its account service answers"
 shots="$saved/Screenshots"
 has_text() { grep -qF "\"text\":\"$2\"" "$shots/$1.widgets.json" 2>/dev/null; }
 facts=$("$picture_facts" "$shots/SignIn.png" 2>&1) || fail "no picture of the title screen: $facts"
