@@ -75,9 +75,13 @@ account_client() {
   pids+=("$!")
   eval "pid_$1=$!"
 }
-# Signs in (making the account the first time) and takes the character to the server; the
-# steps after it run 2 s after the server's map opened (opening it ends the wait).
-join_as() { echo "VornaSignIn $1; wait 1; ${2:+VornaNewCharacter $3; wait 1; }VornaPlayAs $3 127.0.0.1:$port; wait 30"; }
+# Signs in (making the account the first time: a password's hash takes its time, more so on a busy
+# machine) and takes the character to the server once the account lists it; the steps after it run
+# 2 s after the server's map opened (opening it ends the wait).
+join_as() {
+  echo "VornaSignIn $1; wait 60 until signedin; ${2:+VornaNewCharacter $3; }wait 30 until character; \
+VornaPlayAs $3 127.0.0.1:$port; wait 30"
+}
 # seated <name> <account> <level> <places discovered>, the last two as patterns.
 seated() { grep -qE "LogVornaJoin: .* joined as $1 \(.+, account $2\): level $3, $4 gateways discovered$" "$log"; }
 quit_clients() {

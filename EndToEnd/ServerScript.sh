@@ -34,7 +34,7 @@ url=$(grep -oE "The account service answers at http://127\.0\.0\.1:[0-9]+" "$log
 grep -q "Players sign in with -AccountServiceUrl=$url" "$log" || fail "server.sh did not say where players sign in"
 
 VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
-  "-VornaAutoplay=\"VornaSignIn ann; wait 2; VornaNewCharacter Wren; wait 2; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
+  "-VornaAutoplay=\"VornaSignIn ann; wait 60 until signedin; VornaNewCharacter Wren; wait 30 until character; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
   >"$dir/ann.log" 2>&1 &
 client=$!
 pids+=("$client")
