@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class UClass;
+
 // The editor a row gets in the admin panel.
 namespace Vorna::SettingKind
 {
@@ -56,8 +58,12 @@ struct FVNSettingArray
     const char* OwnerSection = ""; // "Creatures"
 };
 
-// The 412 rows in catalogue order.
+// Every row in catalogue order, built from the field lists of the settings classes
+// and their list entries (VNSettingDeclare.h) on the first call.
 std::span<const FVNSettingRow> SettingCatalogue();
+// The settings class whose default object holds a plain section's values ("Player":
+// UVNPlayerSettings); null for an array's row section or a name that is no section.
+UClass* FindSettingSectionClass(std::string_view Section);
 // Kinds, Patterns, Materials, Furnaces, Wheels, in that order.
 std::span<const FVNSettingArray> SettingArrays();
 // The array whose RowSection is Section, or null.
