@@ -3,8 +3,9 @@
 // "Section.Name" ("Pathway.Challenge"), or an array field,
 // "ArrayName.Index.Field" ("Kinds.0.Health", index of 1 to 4 decimal digits).
 // Keys, sections, array names and field names compare without regard to ASCII
-// letter case. Everything here is constant data; the row index is built on the
-// first lookup and kept for the life of the process. Game thread only.
+// letter case. Everything here is constant data; the rows (from the settings'
+// field lists) and their index are built on first use and kept for the life of
+// the process. Game thread only.
 #pragma once
 #include "Core/CoreTypes.h"
 
