@@ -113,6 +113,9 @@ struct FReplicationPass
     // Owners, place and reach of each, as every connection's relevancy test reads them.
     std::vector<FNetRelevancyFacts> Facts;
     std::vector<bool> Due;
+    // Due by its update rate but not taken: a mover no connection owns, between its nearest
+    // viewers' turns (one standing right by it takes it at once).
+    std::vector<bool> OffTurn;
     // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
     std::vector<uint32> IndexOfSlot;
     // Scratch for putting a connection's candidates in order, and for what it is due.
@@ -304,7 +307,7 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
 
 void FNetServerReplicator::Replicate(double DeltaSeconds)
 {
-        UWorld* World = Driver.GetWorld();
+    UWorld* World = Driver.GetWorld();
     if (!World)
     {
         return;
@@ -326,10 +329,22 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get.
+    // the latest version has nothing to get. A mover no connection owns is due only on the passes
+    // its nearest viewers take it.
     const double Now = Driver.GetTime();
+    std::vector<const AActor*> Owners;
+    for (const UNetConnection* Connection : Driver.ConnectionTable().All())
+    {
+        if (Connection->IsOpen() && Connection->GetOwningActor())
+        {
+            Owners.push_back(Connection->GetOwningActor());
+        }
+    }
+    std::sort(Owners.begin(), Owners.end());
+    const uint32 MoverPasses = VNNetBandwidth::NearestMoverPasses(PassSeconds);
     const size_t Count = Pass.Actors.size();
-    Pass.Due.resize(Count);
+    Pass.Due.assign(Count, false);
+    Pass.OffTurn.assign(Count, false);
     Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(SlotCount, FReplicationPass::NoIndex);
     Pass.Marks.assign(Count, 0);
@@ -342,28 +357,16 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
         Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
         Pass.Slots[Index] = Entry.Slot;
-        Pass.Due[Index] = Entry.NextUpdateTime <= Now;
-        if (!Pass.Due[Index])
-        {
-            Pass.Versions[Index] = Entry.Version;
-            continue;
-        }
-        Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
-        FActorSnapshot& Snapshot = ScratchSnapshot;
-        MakeSnapshotInto(*Actor, Snapshot);
-        const bool bFirst = Entry.Version == 0;
-        const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
-        const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
-        if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
-        {
-            std::swap(Entry.Snapshot, Snapshot);
-            ++Entry.Version;
-            Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
-            Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
-            Entry.Deltas.clear();
-        }
+        const FNetRelevancyFacts& Facts = Pass.Facts.back();
+        const bool bOffTurn = Entry.Version != 0 && Facts.bReplicateMovement && (PassCount + Entry.Slot) % MoverPasses != 0 &&
+                              !std::binary_search(Owners.begin(), Owners.end(), Facts.TopOwner);
+        const bool bUpdateTime = Entry.NextUpdateTime <= Now;
+        Pass.OffTurn[Index] = bUpdateTime && bOffTurn;
         Pass.Versions[Index] = Entry.Version;
-        ListIfHolder(Entry, *Actor);
+        if (bUpdateTime && !bOffTurn)
+        {
+            TakeSnapshot(Pass, Index);
+        }
     }
     SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
@@ -376,6 +379,30 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
             ReplicateTo(*Connection, Pass, Candidates);
         }
     }
+}
+
+void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
+{
+    AActor& Actor = *Pass.Actors[Index].first;
+    FServerActor& Entry = *Pass.Entries[Index];
+    Pass.Due[Index] = true;
+    Pass.OffTurn[Index] = false;
+    Entry.NextUpdateTime = Driver.GetTime() + 1.0 / std::max(Actor.NetUpdateFrequency, 0.01f);
+    FActorSnapshot& Snapshot = ScratchSnapshot;
+    MakeSnapshotInto(Actor, Snapshot);
+    const bool bFirst = Entry.Version == 0;
+    const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
+    const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
+    if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
+    {
+        std::swap(Entry.Snapshot, Snapshot);
+        ++Entry.Version;
+        Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
+        Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
+        Entry.Deltas.clear();
+    }
+    Pass.Versions[Index] = Entry.Version;
+    ListIfHolder(Entry, Actor);
 }
 
 void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot)
@@ -669,7 +696,10 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
             WriteClose(Connection, Id, Slot, false);
             continue;
         }
-        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
+        // Off its turn the actor may have moved on since its snapshot.
+        const bool bMaybeNewer = Pass.OffTurn[Index];
+        if ((Pass.Due[Index] || bMaybeNewer || Channel->bDeferred) &&
+            (bMaybeNewer || Channel->SyncedVersion != Pass.Versions[Index]))
         {
             // Far movers take turns by their slot, so the connections at one distance from an
             // actor go together and share its update.
@@ -678,6 +708,14 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
             if ((PassCount + Slot) % Every != 0)
             {
                 Channel->bDeferred = true;
+                continue;
+            }
+            if (bMaybeNewer)
+            {
+                TakeSnapshot(Pass, Index);
+            }
+            if (Channel->SyncedVersion == Pass.Versions[Index])
+            {
                 continue;
             }
             Pending.push_back(FPendingSend{.Index = Index,
