@@ -40,7 +40,6 @@ double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double 
 // the player's screen, and the client's copies glide between updates.
 uint32_t PassesBetweenUpdates(const FVector& Location, bool bReplicateMovement, bool bOwned, const FVector& View,
                               double PassSeconds);
-// The 10 m movers' count of passes: a mover no connection owns and none stands within 4 m of goes
-// nowhere in between.
+// The 10 m movers' count of passes (every band's is a multiple of it).
 uint32_t NearestMoverPasses(double PassSeconds);
 } // namespace VNNetBandwidth

@@ -113,9 +113,6 @@ struct FReplicationPass
     // Owners, place and reach of each, as every connection's relevancy test reads them.
     std::vector<FNetRelevancyFacts> Facts;
     std::vector<bool> Due;
-    // Due by its update rate but not taken: a mover no connection owns, between its nearest
-    // viewers' turns (one standing right by it takes it at once).
-    std::vector<bool> OffTurn;
     // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
     std::vector<uint32> IndexOfSlot;
     // Scratch for putting a connection's candidates in order, and for what it is due.
@@ -329,22 +326,10 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
-    // the latest version has nothing to get. A mover no connection owns is due only on the passes
-    // its nearest viewers take it.
+    // the latest version has nothing to get.
     const double Now = Driver.GetTime();
-    std::vector<const AActor*> Owners;
-    for (const UNetConnection* Connection : Driver.ConnectionTable().All())
-    {
-        if (Connection->IsOpen() && Connection->GetOwningActor())
-        {
-            Owners.push_back(Connection->GetOwningActor());
-        }
-    }
-    std::sort(Owners.begin(), Owners.end());
-    const uint32 MoverPasses = VNNetBandwidth::NearestMoverPasses(PassSeconds);
     const size_t Count = Pass.Actors.size();
     Pass.Due.assign(Count, false);
-    Pass.OffTurn.assign(Count, false);
     Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(SlotCount, FReplicationPass::NoIndex);
     Pass.Marks.assign(Count, 0);
@@ -357,13 +342,8 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
         Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
         Pass.Slots[Index] = Entry.Slot;
-        const FNetRelevancyFacts& Facts = Pass.Facts.back();
-        const bool bOffTurn = Entry.Version != 0 && Facts.bReplicateMovement && (PassCount + Entry.Slot) % MoverPasses != 0 &&
-                              !std::binary_search(Owners.begin(), Owners.end(), Facts.TopOwner);
-        const bool bUpdateTime = Entry.NextUpdateTime <= Now;
-        Pass.OffTurn[Index] = bUpdateTime && bOffTurn;
         Pass.Versions[Index] = Entry.Version;
-        if (bUpdateTime && !bOffTurn)
+        if (Entry.NextUpdateTime <= Now)
         {
             TakeSnapshot(Pass, Index);
         }
@@ -386,18 +366,19 @@ void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
     AActor& Actor = *Pass.Actors[Index].first;
     FServerActor& Entry = *Pass.Entries[Index];
     Pass.Due[Index] = true;
-    Pass.OffTurn[Index] = false;
     Entry.NextUpdateTime = Driver.GetTime() + 1.0 / std::max(Actor.NetUpdateFrequency, 0.01f);
     FActorSnapshot& Snapshot = ScratchSnapshot;
     MakeSnapshotInto(Actor, Snapshot);
     const bool bFirst = Entry.Version == 0;
-    const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
+    const FActorPartChange Change = Snapshot.ActorPartChange(Entry.Snapshot, FNetClassInfo::Get(Actor.GetClass()));
+    const bool bActorChanged = bFirst || Change.bRest;
     const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
-    if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
+    if (bActorChanged || Change.bMoving || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
     {
         std::swap(Entry.Snapshot, Snapshot);
         ++Entry.Version;
         Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
+        Entry.RestVersions.Moving += Change.bMoving ? 1 : 0;
         Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
         Entry.Deltas.clear();
     }
@@ -696,26 +677,19 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
             WriteClose(Connection, Id, Slot, false);
             continue;
         }
-        // Off its turn the actor may have moved on since its snapshot.
-        const bool bMaybeNewer = Pass.OffTurn[Index];
-        if ((Pass.Due[Index] || bMaybeNewer || Channel->bDeferred) &&
-            (bMaybeNewer || Channel->SyncedVersion != Pass.Versions[Index]))
+        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
         {
-            // Far movers take turns by their slot, so the connections at one distance from an
-            // actor go together and share its update.
+            // What only moved takes turns by distance, by the actor's slot, so the connections at
+            // one distance from an actor go together and share its update; any other change goes
+            // at once.
             const FNetRelevancyFacts& Facts = Pass.Facts[Index];
-            const uint32 Every = VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds);
+            const FRestVersions& Latest = Pass.Entries[Index]->RestVersions;
+            const FRestVersions& Had = Channel->Sent->RestVersions;
+            const bool bOnlyMoved = Had.Actor == Latest.Actor && Had.Components == Latest.Components;
+            const uint32 Every = bOnlyMoved ? VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds) : 1;
             if ((PassCount + Slot) % Every != 0)
             {
                 Channel->bDeferred = true;
-                continue;
-            }
-            if (bMaybeNewer)
-            {
-                TakeSnapshot(Pass, Index);
-            }
-            if (Channel->SyncedVersion == Pass.Versions[Index])
-            {
                 continue;
             }
             Pending.push_back(FPendingSend{.Index = Index,

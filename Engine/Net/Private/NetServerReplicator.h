@@ -58,7 +58,7 @@ public:
 
 private:
     FServerActor& EnsureEntry(AActor& Actor);
-    // The actor's latest snapshot, taken now (its version moves on when it differs).
+    // The actor's latest snapshot (its version moves on when it differs).
     void TakeSnapshot(FReplicationPass& Pass, size_t Index);
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
     const FObjectShadow& BaselineOf(const UClass* Class);
