@@ -1,13 +1,15 @@
 // VornaContentGen: writes the shipped skinned bodies and their clips, one glTF
-// file each, and the smithy's materials under a content folder. The creature
-// kinds' sizes and colours are read from the game ini beside that folder
-// (<folder>/../Config/DefaultGame.ini). "VornaContentGen <folder>" writes them;
+// file each, the smithy's materials, and the world's meshes and materials under a
+// content folder. The creature kinds' sizes and colours are read from the game ini
+// beside that folder (<folder>/../Config/DefaultGame.ini). "VornaContentGen <folder>" writes them;
 // "--check <folder>" exits 1 when a shipped file differs from what the
 // generator writes now (the shipped content is kept in step by a test).
 #include "../Common/ShippedFile.h"
 #include "BodyList.h"
 #include "ForgeMaterials.h"
 #include "GltfModel.h"
+#include "WorldMaterials.h"
+#include "WorldMeshes.h"
 
 #include <cstdio>
 #include <sstream>
@@ -70,6 +72,14 @@ int main(int Argc, char** Argv)
     for (const VNForgeContent::FShippedMaterial& Material : VNForgeContent::ShippedMaterials())
     {
         Result |= Ship(Folder, Material.File, Material.Text, bCheck) ? 0 : 1;
+    }
+    for (const VNForgeContent::FShippedMaterial& Material : VNWorld::ShippedMaterials())
+    {
+        Result |= Ship(Folder, Material.File, Material.Text, bCheck) ? 0 : 1;
+    }
+    for (const VNWorld::FShippedMesh& Mesh : VNWorld::ShippedMeshes())
+    {
+        Result |= Ship(Folder, Mesh.File, Mesh.Text, bCheck) ? 0 : 1;
     }
     return Result;
 }
