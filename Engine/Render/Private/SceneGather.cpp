@@ -10,6 +10,7 @@
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/SceneView.h"
 #include "Render/SkeletalMeshComponent.h"
+#include "Render/SkyCloudsComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
@@ -86,6 +87,19 @@ void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
     }
 }
 
+// An overlay glows in its own colour whatever the mesh is painted in beneath it; however bright
+// its glow, its hue holds (its brightest channel gives off at most full light).
+void GatherOverlay(const UMaterialInterface& Overlay, FLinearColor& OutColor, float& OutGlow, FSurfaceShading& OutShading)
+{
+    OutColor = Overlay.GetBaseColor();
+    OutGlow = 0.0f;
+    OutShading = FSurfaceShading();
+    const float Glow = std::max(Overlay.GetGlow(), 0.0f);
+    const float Brightest = std::max({OutColor.R, OutColor.G, OutColor.B}) * Glow;
+    const float Scale = Brightest > 1.0f ? Glow / Brightest : Glow;
+    OutShading.Emission = FLinearColor(OutColor.R * Scale, OutColor.G * Scale, OutColor.B * Scale, 1.0f);
+}
+
 void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
 {
     const UStaticMesh* Asset = Mesh.GetStaticMesh();
@@ -107,6 +121,16 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
         Item.Opacity = Material->GetOpacity();
     }
     Out.Meshes.push_back(Item);
+    if (const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial())
+    {
+        FMeshDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bCubeViewRay = false;
+        Over.bTranslucent = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Over.bOverlay = true;
+        Out.Meshes.push_back(Over);
+    }
 }
 
 void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Out)
@@ -146,6 +170,17 @@ void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
     Item.bCastShadow = Mesh.bCastShadow;
+    const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial();
+    if (Overlay)
+    {
+        FSkeletalDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bOverlay = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Out.SkeletalMeshes.push_back(std::move(Item));
+        Out.SkeletalMeshes.push_back(std::move(Over));
+        return;
+    }
     Out.SkeletalMeshes.push_back(std::move(Item));
 }
 
@@ -420,6 +455,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
     const double Focal = View.GetFocalPixels();
     const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds(), Focal > 0.0 ? 1.0 / Focal : 0.0};
     Out.Seconds = Where.Seconds;
+    bool bHasClouds = false;
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())
@@ -442,6 +478,13 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             else if (const auto* Fog = Cast<UExponentialHeightFogComponent>(Component); Fog && IsLive(*Fog))
             {
                 GatherFog(*Fog, Out);
+            }
+            else if (const auto* Clouds = Cast<USkyCloudsComponent>(Component); Clouds && IsLive(*Clouds) && !bHasClouds)
+            {
+                bHasClouds = true;
+                Out.SkyCloudCover = std::isfinite(Clouds->Cover) ? std::clamp(Clouds->Cover, 0.0f, 1.0f) : 0.0f;
+                const double Drift = std::isfinite(Clouds->Drift) ? Clouds->Drift * Where.Seconds / 3600.0 : 0.0;
+                Out.SkyCloudDrift = static_cast<float>(Drift - std::floor(Drift / 64.0) * 64.0);
             }
             else if (const auto* Post = Cast<UPostProcessComponent>(Component); Post && IsLive(*Post))
             {

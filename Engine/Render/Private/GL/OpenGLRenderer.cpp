@@ -160,6 +160,7 @@ private:
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View);
     FGLSkinnedMesh& SkinnedMeshOf(const FSkeletalDrawItem& Item);
     // What of the scene casts into one shadow view, depth only.
     void DrawShadowCasters(const FRenderScene& Scene, const FVector& Camera, const FShadowPass& Pass, FGLProgram& Static,
@@ -382,6 +383,7 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     SetVector3(SkyProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(SkyProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     GL.glUniform1i(SkyProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    GL.glUniform2f(SkyProgram.Uniform("uClouds"), Scene.SkyCloudCover, Scene.SkyCloudDrift);
     SetColor3(SkyProgram.Uniform("uFogColor"), Scene.Fog.Color);
     GL.glBindVertexArray(EmptyVertexArray);
     GL.glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -600,11 +602,14 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     for (const auto& [Distance, Item] : TranslucentInView)
     {
         const double Radius = BoundingRadius(*Item);
+        // An overlay lies on its mesh's own surface.
+        GL.glDepthFunc(Item->bOverlay ? GL_LEQUAL : GL_LESS);
         SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
         SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
         MeshOf(*Item).Draw();
         ++Stats.MeshesDrawn;
     }
+    GL.glDepthFunc(GL_LESS);
     GL.glDepthMask(GL_TRUE);
     GL.glDisable(GL_BLEND);
 }
@@ -774,30 +779,59 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
         Skinned.clear();
         return;
     }
-    const FVector& Camera = View.ViewInfo.Location;
     SkinnedProgram.Use();
     SetFrameUniforms(SkinnedProgram, Scene, View);
+    bool bOverlays = false;
     for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
     {
-        // A posed limb reaches no further than twice the reference pose's radius.
-        const FVector& Scale = Item.Transform.GetScale3D();
-        const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
-        if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
-            !IsInView(View, Item.Transform.GetLocation(), Radius))
+        bOverlays = bOverlays || Item.bOverlay;
+        if (!Item.bOverlay)
         {
-            ++Stats.MeshesCulled;
-            continue;
+            DrawSkeletalMesh(Item, View);
         }
-        FGLSkinnedMesh& Mesh = SkinnedMeshOf(Item);
-        SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-        SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
-        GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
-                                   Item.Skin.front().M);
-        Mesh.Draw();
-        ++Stats.SkeletalMeshesDrawn;
+    }
+    if (bOverlays)
+    {
+        // Over every opaque body, on each one's own surface, blended by the overlay's opacity.
+        FGLApi& GL = GetGL();
+        GL.glEnable(GL_BLEND);
+        GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        GL.glDepthMask(GL_FALSE);
+        GL.glDepthFunc(GL_LEQUAL);
+        for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
+        {
+            if (Item.bOverlay && Item.Opacity > 0.0f)
+            {
+                DrawSkeletalMesh(Item, View);
+            }
+        }
+        GL.glDepthFunc(GL_LESS);
+        GL.glDepthMask(GL_TRUE);
+        GL.glDisable(GL_BLEND);
     }
     std::erase_if(Skinned, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
     MeshProgram.Use();
+}
+
+void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View)
+{
+    // A posed limb reaches no further than twice the reference pose's radius.
+    const FVector& Scale = Item.Transform.GetScale3D();
+    const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
+        !IsInView(View, Item.Transform.GetLocation(), Radius))
+    {
+        ++Stats.MeshesCulled;
+        return;
+    }
+    FGLSkinnedMesh& Mesh = SkinnedMeshOf(Item);
+    const FVector& Camera = View.ViewInfo.Location;
+    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
+                    Item.Shading);
+    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+    Mesh.Draw();
+    ++Stats.SkeletalMeshesDrawn;
 }
 
 FGLSkinnedMesh& FOpenGLRenderer::SkinnedMeshOf(const FSkeletalDrawItem& Item)
@@ -820,7 +854,7 @@ void FOpenGLRenderer::DrawShadowCasters(const FRenderScene& Scene, const FVector
     const GLint Model = Static.Uniform("uModel");
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
-        if (!Item.bCastShadow || Item.bTranslucent || Item.bCubeViewRay || Item.bInFront || (Item.LightingChannels & Pass.Channels) == 0 ||
+        if (!Item.bCastShadow || Item.bTranslucent || Item.bOverlay || Item.bCubeViewRay || Item.bInFront || (Item.LightingChannels & Pass.Channels) == 0 ||
             Item.Transform.ContainsNaN() || !Pass.MayCast(Item.Transform.GetLocation(), BoundingRadius(Item)))
         {
             continue;
@@ -848,7 +882,7 @@ void FOpenGLRenderer::DrawShadowCasters(const FRenderScene& Scene, const FVector
     {
         const FVector& Scale = Item.Transform.GetScale3D();
         const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
-        if (!Item.bCastShadow || (Item.LightingChannels & Pass.Channels) == 0 || Item.Transform.ContainsNaN() || Item.Skin.empty() ||
+        if (!Item.bCastShadow || Item.bOverlay || (Item.LightingChannels & Pass.Channels) == 0 || Item.Transform.ContainsNaN() || Item.Skin.empty() ||
             Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) || !Pass.MayCast(Item.Transform.GetLocation(), Radius))
         {
             continue;

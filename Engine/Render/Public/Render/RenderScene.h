@@ -44,6 +44,9 @@ struct FMeshDrawItem
     bool bInFront = false;
     // Into the shadow maps of the lights it shares a lighting channel with (solid draws only).
     bool bCastShadow = true;
+    // An overlay: the same mesh once more, translucent, over its own surface (where the depth is
+    // equal as well as nearer).
+    bool bOverlay = false;
 };
 
 struct FProceduralDrawItem
@@ -71,6 +74,11 @@ struct FSkeletalDrawItem
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
     bool bCastShadow = true;
+    // An overlay: the same pose once more after every opaque body, blended by Opacity over its
+    // own surface, giving off the light of its shading.
+    bool bOverlay = false;
+    float Opacity = 1.0f;
+    FSurfaceShading Shading;
 };
 
 // A spot light is a point light with an aim (unit; zero shines all round) and the
@@ -164,6 +172,9 @@ struct FRenderScene
     bool bHasFog = false;
     FLinearColor SkyZenith = FLinearColor(0.05f, 0.17f, 0.52f, 1.0f);
     FLinearColor SkyHorizon = FLinearColor(0.42f, 0.60f, 0.85f, 1.0f);
+    // The sky's cloud layer (SkyCloudsComponent.h): 0 a clear sky; how far it has drifted.
+    float SkyCloudCover = 0.0f;
+    float SkyCloudDrift = 0.0f;
     // Stops the whole picture is brightened (+) or darkened by: the exposure bias of the
     // post-process volume the camera is in (blended in at its edge), 0 outside every one,
     // and over that the view's camera's own bias by its blend weight.
