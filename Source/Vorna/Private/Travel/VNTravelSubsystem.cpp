@@ -100,7 +100,8 @@ void UVNTravelSubsystem::RestoreKeptSeal(APawn* Pawn)
     const UWorld* World = GetWorld();
     ACharacter* Character = Cast<ACharacter>(Pawn);
     UVNTravellerComponent* Traveller = TravellerOf(Character);
-    if (!World || !World->IsServer() || !Traveller || Stages->Trips.TripOf(Character))
+    // Mostly nothing is kept: then no player's id (a walk over the controllers) is worked out.
+    if (Stages->Seals.IsEmpty() || !World || !World->IsServer() || !Traveller || Stages->Trips.TripOf(Character))
     {
         return;
     }
