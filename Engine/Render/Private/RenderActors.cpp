@@ -2,6 +2,7 @@
 
 #include "Render/ExponentialHeightFogComponent.h"
 #include "Render/LightComponents.h"
+#include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/RenderLog.h"
 #include "Render/StaticMesh.h"
@@ -9,7 +10,7 @@
 
 #include "Object/Reflection.h"
 
-VN_IMPLEMENT_CLASS(AStaticMeshActor, VN_FIELD(StaticMesh), VN_FIELD(Color))
+VN_IMPLEMENT_CLASS(AStaticMeshActor, VN_FIELD(StaticMesh), VN_FIELD(Material), VN_FIELD(Color))
 VN_IMPLEMENT_CLASS(ADirectionalLight, VN_FIELD(Intensity), VN_FIELD(LightColor))
 VN_IMPLEMENT_CLASS(APointLight, VN_FIELD(Intensity), VN_FIELD(AttenuationRadius), VN_FIELD(LightColor))
 VN_IMPLEMENT_CLASS(AExponentialHeightFog, VN_FIELD(FogDensity), VN_FIELD(FogHeightFalloff), VN_FIELD(FogInscatteringColor))
@@ -26,12 +27,20 @@ void AStaticMeshActor::PostInitializeComponents()
     Super::PostInitializeComponents();
     if (!StaticMesh.IsNull())
     {
-        UStaticMesh* Mesh = UStaticMesh::FindBasicShape(StaticMesh.ToString());
+        std::string Why;
+        UStaticMesh* Mesh = UStaticMesh::FindStaticMesh(StaticMesh.ToString(), &Why);
         if (!Mesh)
         {
-            VN_LOG(LogRender, Warning, "%s: no mesh named %s", GetName().c_str(), StaticMesh.ToString().c_str());
+            VN_LOG(LogRender, Warning, "%s: no mesh named %s (%s)", GetName().c_str(), StaticMesh.ToString().c_str(), Why.c_str());
         }
         StaticMeshComponent->SetStaticMesh(Mesh);
+    }
+    if (!Material.IsNull())
+    {
+        if (UMaterial* Found = UMaterial::FindMaterial(Material.ToString()))
+        {
+            StaticMeshComponent->SetMaterial(0, Found);
+        }
     }
     if (Color.A > 0.0f)
     {

@@ -95,6 +95,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     }
     FMeshDrawItem Item;
     Item.Shape = Asset->GetShape();
+    Item.Content = Asset->GetGeometry() ? Asset : nullptr;
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     Item.LightingChannels = Mesh.LightingChannels.Mask();

@@ -185,6 +185,30 @@ TEST_F(FSurfaceShadingTest, HighlightsShowOnlyWhenTheMaterialAsksForThem)
     Wall->DestroyObject();
 }
 
+TEST_F(FSurfaceShadingTest, MottleBlotchesALitSurfaceInPatchesOfItsSize)
+{
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    FSurfaceShading Even;
+    UProceduralMeshComponent* Wall = AddWall(FLinearColor::White, FLinearColor::White, Even, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+    auto Spread = [this] {
+        const FImage Image = Draw();
+        int Low = 1000;
+        int High = 0;
+        for (int32 X = 30; X < 130; X += 2)
+        {
+            const int B = Brightness(Image.GetPixel(X, 45));
+            Low = std::min(Low, B);
+            High = std::max(High, B);
+        }
+        return High - Low;
+    };
+    EXPECT_LT(Spread(), 6) << "an even wall";
+    Scene.ProceduralMeshes.back().Shading.Mottle = 0.6f;
+    Scene.ProceduralMeshes.back().Shading.MottleSize = 40.0f;
+    EXPECT_GT(Spread(), 40) << "blotched";
+    Wall->DestroyObject();
+}
+
 TEST_F(FSurfaceShadingTest, APortalShowsItsCubeInsideTheMaskASwirlAroundItAndNothingPastItsCircle)
 {
     // The cube's picture all round: bright green.

@@ -115,6 +115,8 @@ uniform vec3 uEmission;        // light given off, added as it is
 uniform vec3 uHighlights;      // on (0 or 1), metallic, roughness
 uniform vec4 uHotMetal;        // thin glow, slope darken, scale mottling, outside tint
 uniform vec3 uOutsideColor;
+uniform vec2 uMottle;          // lit surfaces: amount, blotch size (cm)
+uniform vec3 uViewOrigin;      // the camera's world place, where vRelative counts from
 out vec4 oColor;
 
 // A normalised Blinn-Phong highlight of one light (colour times strength, from direction L).
@@ -153,6 +155,10 @@ void main()
         Albedo = mix(uBaseColor.rgb, uOutsideColor, clamp(uHotMetal.w * vColor.g, 0.0, 1.0) * 0.6) * (1.0 - 0.6 * Scale);
         float Slope = 1.0 - abs(normalize(vLocalNormal).z);
         Emission *= (1.0 + uHotMetal.x * vColor.r) / (1.0 + uHotMetal.y * Slope) * (1.0 - 0.5 * Scale);
+    }
+    else if (uMottle.x > 0.0)
+    {
+        Albedo *= 1.0 - uMottle.x * Mottle((vRelative + uViewOrigin) / uMottle.y);
     }
     vec3 F0 = mix(vec3(0.04), Albedo, uHighlights.y);
     vec3 Shine = vec3(0.0);

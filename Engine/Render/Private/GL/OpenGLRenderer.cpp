@@ -54,12 +54,37 @@ void SetVector3(GLint Location, const FVector& Value)
     GetGL().glUniform3f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z));
 }
 
-// The radius of a sphere around a shape of the given kind and scale.
-double BoundingRadius(EBasicShape Shape, const FVector& Scale)
+// The radius of a sphere about the item's origin that holds all of it.
+double BoundingRadius(const FMeshDrawItem& Item)
 {
+    const FVector& Scale = Item.Transform.GetScale3D();
     const double Largest = std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    if (Item.Content)
+    {
+        const FBox Bounds = Item.Content->GetBounds();
+        const FVector Far(std::max(std::abs(Bounds.Min.X), std::abs(Bounds.Max.X)), std::max(std::abs(Bounds.Min.Y), std::abs(Bounds.Max.Y)),
+                          std::max(std::abs(Bounds.Min.Z), std::abs(Bounds.Max.Z)));
+        return Far.Size() * Largest;
+    }
+    const EBasicShape Shape = Item.Shape;
     const double Unit = Shape == EBasicShape::Capsule ? 100.0 : (Shape == EBasicShape::Sphere ? 50.0 : 86.61);
     return Unit * Largest;
+}
+
+FMeshData ToMeshData(const FStaticGeometry& Geometry)
+{
+    FMeshData Data;
+    Data.Vertices.reserve(Geometry.Vertices.size());
+    for (const FStaticVertex& V : Geometry.Vertices)
+    {
+        FMeshVertex Out;
+        std::copy_n(V.Position, 3, Out.Position);
+        std::copy_n(V.Normal, 3, Out.Normal);
+        std::copy_n(V.Color, 4, Out.Color);
+        Data.Vertices.push_back(Out);
+    }
+    Data.Indices = Geometry.Indices;
+    return Data;
 }
 
 FMeshData ToMeshData(const FProcMeshSection& Section)
@@ -125,6 +150,9 @@ private:
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
                          float Glow, float Opacity = 1.0f, const FSurfaceShading& Shading = FSurfaceShading());
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
+    // The item's basic shape, or its content mesh (uploaded when first drawn and kept: content meshes
+    // last as long as the process).
+    const FGLMesh& MeshOf(const FMeshDrawItem& Item);
 
     FGLProgram MeshProgram;
     FGLProgram SkinnedProgram;
@@ -139,6 +167,7 @@ private:
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
     std::unordered_map<uint64, FProceduralCacheEntry> Procedural;
+    std::unordered_map<const UStaticMesh*, std::unique_ptr<FGLMesh>> ContentMeshes;
     std::vector<const FPointLightItem*> LightsInView;
     // The frame's see-through meshes in view, with their distances, drawn farthest first.
     std::vector<std::pair<double, const FMeshDrawItem*>> TranslucentInView;
@@ -292,6 +321,7 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     GL.glUniformMatrix4fv(Program.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
     GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
+    SetVector3(Program.Uniform("uViewOrigin"), View.ViewInfo.Location);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient);
@@ -413,6 +443,8 @@ void SetShadingUniforms(FGLProgram& Program, const FSurfaceShading& Shading)
     const float HotMetal[4] = {Shading.ThinGlow, Shading.SlopeDarken, Shading.Mottle, Shading.OutsideTint};
     GL.glUniform4fv(Program.Uniform("uHotMetal"), 1, HotMetal);
     SetColor3(Program.Uniform("uOutsideColor"), Shading.OutsideColor);
+    const bool bMottled = Shading.Model == EShadingModel::Lit && Shading.Mottle > 0.0f;
+    GL.glUniform2f(Program.Uniform("uMottle"), bMottled ? Shading.Mottle : 0.0f, std::max(Shading.MottleSize, 1.0f));
 }
 
 void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
@@ -433,7 +465,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
     const FVector& Camera = View.ViewInfo.Location;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (Item.bCubeViewRay || Item.bTranslucent || Item.bInFront != bInFront)
         {
             continue;
@@ -445,7 +477,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
         }
         SetPointLights(MeshProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
-        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        MeshOf(Item).Draw();
         ++Stats.MeshesDrawn;
     }
 }
@@ -460,7 +492,7 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
         {
             continue;
         }
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
         {
             ++Stats.MeshesCulled;
@@ -484,10 +516,10 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     SetFrameUniforms(MeshProgram, Scene, View);
     for (const auto& [Distance, Item] : TranslucentInView)
     {
-        const double Radius = BoundingRadius(Item->Shape, Item->Transform.GetScale3D());
+        const double Radius = BoundingRadius(*Item);
         SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
         SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
-        Shapes[static_cast<size_t>(Item->Shape)]->Draw();
+        MeshOf(*Item).Draw();
         ++Stats.MeshesDrawn;
     }
     GL.glDepthMask(GL_TRUE);
@@ -516,7 +548,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
     bool bStarted = false;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (!Item.bCubeViewRay || Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
         {
             Stats.MeshesCulled += Item.bCubeViewRay ? 1 : 0;
@@ -538,7 +570,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
         GL.glUniform1i(CubeViewProgram.Uniform("uHasCube"), Target ? 1 : 0);
         SetPortalUniforms(Item, Scene.Seconds);
         GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
-        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        MeshOf(Item).Draw();
         ++Stats.MeshesDrawn;
     }
     if (bStarted)
@@ -592,6 +624,21 @@ void FOpenGLRenderer::RenderCubeFace(const FRenderScene& Scene, const FSceneView
     Stats = Kept;
     GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
+}
+
+const FGLMesh& FOpenGLRenderer::MeshOf(const FMeshDrawItem& Item)
+{
+    if (!Item.Content || !Item.Content->GetGeometry())
+    {
+        return *Shapes[static_cast<size_t>(Item.Shape)];
+    }
+    std::unique_ptr<FGLMesh>& Kept = ContentMeshes[Item.Content];
+    if (!Kept)
+    {
+        Kept = std::make_unique<FGLMesh>();
+        Kept->Upload(ToMeshData(*Item.Content->GetGeometry()));
+    }
+    return *Kept;
 }
 
 FProceduralCacheEntry& FOpenGLRenderer::UpdateProcedural(const FProceduralDrawItem& Item)

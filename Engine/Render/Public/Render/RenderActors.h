@@ -1,5 +1,5 @@
-// Actors a map file can place to build a scene: a static mesh (a basic shape,
-// tinted by "Color"), lights and fog. Their fields are what the map's
+// Actors a map file can place to build a scene: a static mesh (a basic shape or a
+// content mesh, of a registered "Material" and tinted by "Color"), lights and fog. Their fields are what the map's
 // "properties" set; they are applied to the components when the actor's
 // components are initialised.
 //   {"class": "StaticMeshActor", "location": [800, 250, 50],
@@ -22,10 +22,13 @@ public:
     void PostInitializeComponents() override;
 
     UStaticMeshComponent* StaticMeshComponent = nullptr;
-    // A basic shape's path; empty leaves the component as it is.
+    // A basic shape's or a content mesh's path; empty leaves the component as it is.
     FSoftObjectPath StaticMesh;
+    // A registered material's path (MaterialFiles.h) for its first slot; empty, or one not
+    // registered where the game does not draw, keeps the mesh's own.
+    FSoftObjectPath Material;
     // The tint, through a dynamic material instance's "Color"; alpha 0 (the default) keeps the
-    // mesh's own material.
+    // material's own colour.
     FLinearColor Color = FLinearColor::Transparent;
 };
 

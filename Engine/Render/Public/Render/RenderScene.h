@@ -25,6 +25,8 @@ class UTextureRenderTargetCube;
 struct FMeshDrawItem
 {
     EBasicShape Shape = EBasicShape::Cube;
+    // A content mesh drawn instead of Shape (it lives for the process); null for a basic shape.
+    const UStaticMesh* Content = nullptr;
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
