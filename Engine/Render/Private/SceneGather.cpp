@@ -321,22 +321,51 @@ float PostProcessWeight(const UPostProcessComponent& Post, const FVector& ViewLo
     return Post.BlendRadius > 0.0f ? static_cast<float>(std::clamp(1.0 - Distance / Post.BlendRadius, 0.0, 1.0)) : 0.0f;
 }
 
-// Only the exposure bias is drawn: this renderer's light is not in physical units, so it has no
-// EV100 to hold. The volume of highest priority the camera is in or near decides.
-void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Where, FRenderScene& Out)
+// The volume of highest priority the camera is in or near decides the bias, and (apart) the
+// limits of the exposure, each blended in at its edge.
+void GatherExposureBias(const UPostProcessComponent& Post, float Weight, FRenderScene& Out)
 {
     const float Bias = Post.Settings.AutoExposureBias;
-    if (!Post.Settings.bOverride_AutoExposureBias || !std::isfinite(Bias) || !std::isfinite(Post.Priority) ||
+    if (!Post.Settings.bOverride_AutoExposureBias || !std::isfinite(Bias) ||
         (Out.bHasExposure && Post.Priority <= Out.ExposurePriority))
+    {
+        return;
+    }
+    Out.ExposureStops = std::clamp(Bias, -10.0f, 10.0f) * Weight;
+    Out.ExposurePriority = Post.Priority;
+    Out.bHasExposure = true;
+}
+
+void GatherExposureLimits(const UPostProcessComponent& Post, float Weight, FRenderScene& Out)
+{
+    const FPostProcessSettings& Settings = Post.Settings;
+    if ((!Settings.bOverride_AutoExposureMinBrightness && !Settings.bOverride_AutoExposureMaxBrightness) ||
+        (Out.ExposureLimitWeight > 0.0f && Post.Priority <= Out.ExposureLimitPriority))
+    {
+        return;
+    }
+    const auto Limit = [](bool bOverride, float Value, float Default) {
+        return bOverride && std::isfinite(Value) ? std::clamp(Value, VNExposure::LeastEV100, VNExposure::MostEV100) : Default;
+    };
+    Out.ExposureMinEV100 = Limit(Settings.bOverride_AutoExposureMinBrightness, Settings.AutoExposureMinBrightness,
+                                 VNExposure::LeastEV100);
+    Out.ExposureMaxEV100 = std::max(Out.ExposureMinEV100, Limit(Settings.bOverride_AutoExposureMaxBrightness,
+                                                                Settings.AutoExposureMaxBrightness, VNExposure::MostEV100));
+    Out.ExposureLimitWeight = Weight;
+    Out.ExposureLimitPriority = Post.Priority;
+}
+
+void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Where, FRenderScene& Out)
+{
+    if (!std::isfinite(Post.Priority))
     {
         return;
     }
     const float Weight = PostProcessWeight(Post, Where.ViewLocation);
     if (Weight > 0.0f)
     {
-        Out.ExposureStops = std::clamp(Bias, -10.0f, 10.0f) * Weight;
-        Out.ExposurePriority = Post.Priority;
-        Out.bHasExposure = true;
+        GatherExposureBias(Post, Weight, Out);
+        GatherExposureLimits(Post, Weight, Out);
     }
 }
 // The view's camera overrides the volumes' exposure by its weight.

@@ -211,6 +211,55 @@ TEST_F(FSceneGatherTest, SpotLightsCarryTheirAimAndCone)
     EXPECT_NEAR(Clamped->ConeInnerCos, std::cos(FMath::DegreesToRadians(40.0)), 1e-6);
 }
 
+// Of the volumes around the camera, the one of highest priority that sets a brightness limit gives
+// the exposure's limits (a volume with only a bias takes nothing from them), a missing limit is the
+// widest, and the bias comes from the one of highest priority that has a bias.
+TEST_F(FSceneGatherTest, TheVolumeOfHighestPriorityWithLimitsHoldsTheExposure)
+{
+    const auto AddVolume = [this](float Priority, bool bMin, bool bMax, float EV100, bool bBias) {
+        AActor* Volume = World->SpawnActor<AActor>();
+        auto* Post = NewObject<UPostProcessComponent>(Volume, nullptr, "Post");
+        Volume->SetRootComponent(Post);
+        Post->Priority = Priority;
+        Post->Settings.bOverride_AutoExposureMinBrightness = bMin;
+        Post->Settings.bOverride_AutoExposureMaxBrightness = bMax;
+        Post->Settings.AutoExposureMinBrightness = EV100;
+        Post->Settings.AutoExposureMaxBrightness = EV100;
+        Post->Settings.bOverride_AutoExposureBias = bBias;
+        Post->Settings.AutoExposureBias = Priority;
+        Post->RegisterComponent();
+        return Post;
+    };
+    const auto Gathered = [this] {
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 320, 180), Scene);
+        return Scene;
+    };
+    FRenderScene None = Gathered();
+    EXPECT_EQ(None.ExposureLimitWeight, 0.0f);
+
+    UPostProcessComponent* Low = AddVolume(1.0f, true, true, 4.0f, false);
+    AddVolume(5.0f, false, false, 9.0f, true);
+    FRenderScene Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureLimitWeight, 1.0f);
+    EXPECT_EQ(Scene.ExposureMinEV100, 4.0f) << "the bias-only volume above it takes nothing from the limits";
+    EXPECT_EQ(Scene.ExposureMaxEV100, 4.0f);
+    EXPECT_EQ(Scene.ExposureStops, 5.0f) << "its bias still counts";
+
+    AddVolume(3.0f, true, false, 7.0f, false);
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, 7.0f) << "a higher priority with a floor only";
+    EXPECT_EQ(Scene.ExposureMaxEV100, VNExposure::MostEV100);
+
+    Low->Priority = 4.0f;
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, 4.0f) << "raised above the other, the first one holds again";
+    Low->Settings.AutoExposureMinBrightness = std::nanf("");
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, VNExposure::LeastEV100) << "a limit that is no number is the widest";
+    EXPECT_EQ(Scene.ExposureMaxEV100, 4.0f);
+}
+
 // A camera's exposure bias replaces the volumes' by its blend weight; a camera without the
 // override, or with a bias that is no number, leaves the volumes' as it is.
 TEST_F(FSceneGatherTest, ACamerasExposureOverridesTheVolumesByItsWeight)

@@ -1,17 +1,12 @@
 #include "GL/GLShaderSources.h"
 
+#include "GL/GLToneMapping.h"
+
 namespace VNShaders
 {
 namespace
 {
 #define VN_GLSL_HEADER "#version 330 core\n"
-#define VN_GLSL_SRGB                                                                                               \
-    "uniform float uExposureStops;\n"                                                                              \
-    "vec3 ToSRGB(vec3 C)\n"                                                                                        \
-    "{\n"                                                                                                          \
-    "    C = clamp(C * exp2(uExposureStops), 0.0, 1.0);\n"                                                         \
-    "    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));\n"             \
-    "}\n"
 // Value noise and its sum over three octaves, 0..1, for surfaces that mottle.
 #define VN_GLSL_NOISE                                                                                              \
     "float Hash3(vec3 P)\n"                                                                                        \
@@ -176,7 +171,7 @@ void main()
         float Distance = length(ToLight);
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 1.0);
+        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 0.25);
         vec3 Toward = ToLight / max(Distance, 1e-3);
         float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
         Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);
@@ -359,7 +354,7 @@ vec3 LightAt(vec3 P)
         float Distance = length(uPointPosition[I].xyz - P);
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        Light += uPointColor[I] * Window * Window / (Distance * Distance * 1e-4 + 1.0);
+        Light += uPointColor[I] * Window * Window / (Distance * Distance * 1e-4 + 0.25);
     }
     return Light;
 }

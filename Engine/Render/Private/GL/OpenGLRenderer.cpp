@@ -38,11 +38,19 @@ static_assert(USkeletalMesh::MaxBones == VNShaders::MaxBonesPerDraw, "the skinne
 
 namespace
 {
+// Light per lux (and per candela at a metre): see Render/Exposure.h.
 constexpr float SunStrengthPerLux = 0.08f;
-constexpr float PointStrengthPerCandela = 0.01f;
+constexpr float PointStrengthPerCandela = SunStrengthPerLux;
+// The sky's light and colours under the default 10 lux sun; they follow the sun's strength.
+constexpr float SkySunLux = 10.0f;
 const FLinearColor SkyAmbient(0.22f, 0.25f, 0.30f, 1.0f);
 const FLinearColor GroundAmbient(0.10f, 0.09f, 0.08f, 1.0f);
 const FLinearColor BelowHorizon(0.16f, 0.15f, 0.14f, 1.0f);
+
+float SkyScale(const FRenderScene& Scene)
+{
+    return std::max(Scene.Sun.Intensity, 0.0f) / SkySunLux;
+}
 
 void SetColor3(GLint Location, const FLinearColor& Color, float Scale = 1.0f)
 {
@@ -130,6 +138,7 @@ public:
                         int32 Face) override;
     bool ReadPixels(FImage& OutImage, std::string& OutError) override;
     void Finish() override { GetGL().glFinish(); }
+    void EndFrame() override;
 
 private:
     void DrawSky(const FRenderScene& Scene, const FSceneView& View);
@@ -162,6 +171,11 @@ private:
     std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
     FGLVolumes Volumes;
     FGLDepthOfField DepthOfField;
+    // The stops the frame's light is brightened by (its exposure, see Render/Exposure.h).
+    float FrameStops = 0.0f;
+    // The frames in flight: each frame's end is fenced, and a frame starts once the one before
+    // the last has been drawn, so the driver never queues more than two.
+    GLsync FrameFences[2] = {nullptr, nullptr};
     bool bDrawingCubeFace = false;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
@@ -220,10 +234,28 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
 
 FOpenGLRenderer::~FOpenGLRenderer()
 {
+    for (GLsync Fence : FrameFences)
+    {
+        if (Fence)
+        {
+            GetGL().glDeleteSync(Fence);
+        }
+    }
     if (EmptyVertexArray)
     {
         GetGL().glDeleteVertexArrays(1, &EmptyVertexArray);
     }
+}
+
+void FOpenGLRenderer::EndFrame()
+{
+    FGLApi& GL = GetGL();
+    if (FrameFences[0])
+    {
+        GL.glDeleteSync(FrameFences[0]);
+    }
+    FrameFences[0] = FrameFences[1];
+    FrameFences[1] = GL.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void FOpenGLRenderer::BeginFrame(int32 SizeX, int32 SizeY)
@@ -231,6 +263,13 @@ void FOpenGLRenderer::BeginFrame(int32 SizeX, int32 SizeY)
     FrameSizeX = std::max(SizeX, 1);
     FrameSizeY = std::max(SizeY, 1);
     FGLApi& GL = GetGL();
+    if (FrameFences[0])
+    {
+        // A second at most: a driver that never signals must not hang the game.
+        GL.glClientWaitSync(FrameFences[0], GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        GL.glDeleteSync(FrameFences[0]);
+        FrameFences[0] = nullptr;
+    }
     GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
     GL.glDepthMask(GL_TRUE);
@@ -249,6 +288,8 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     SideTanX = 0.5 * View.SizeX / Focal;
     SideTanY = 0.5 * View.SizeY / Focal;
     ChooseLightsInView(Scene, View);
+    Stats.ExposureEV100 = VNExposure::FrameEV100(Scene);
+    FrameStops = VNExposure::StopsFor(Stats.ExposureEV100);
 
     FGLApi& GL = GetGL();
     GL.glDisable(GL_CULL_FACE);
@@ -268,7 +309,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
     const FVector Camera = View.ViewInfo.Location;
-    Stats.VolumesDrawn = Volumes.Draw(Scene, View, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
+    Stats.VolumesDrawn = Volumes.Draw(Scene, View, FrameStops, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
         [this, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
             SetPointLights(Program, Centre, Radius, Camera, Channels);
         });
@@ -303,10 +344,10 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     }
     GL.glUniformMatrix4fv(SkyProgram.Uniform("uViewToWorld"), 1, GL_FALSE, ViewToWorld.M);
     GL.glUniform2f(SkyProgram.Uniform("uInverseFocal"), static_cast<float>(SideTanX), static_cast<float>(SideTanY));
-    GL.glUniform1f(SkyProgram.Uniform("uExposureStops"), Scene.ExposureStops);
-    SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith);
-    SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon);
-    SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon);
+    GL.glUniform1f(SkyProgram.Uniform("uExposureStops"), FrameStops);
+    SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith, SkyScale(Scene));
+    SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon, SkyScale(Scene));
+    SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon, SkyScale(Scene));
     SetVector3(SkyProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(SkyProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     GL.glUniform1i(SkyProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
@@ -320,12 +361,12 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     FGLApi& GL = GetGL();
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     GL.glUniformMatrix4fv(Program.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
-    GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
+    GL.glUniform1f(Program.Uniform("uExposureStops"), FrameStops);
     SetVector3(Program.Uniform("uViewOrigin"), View.ViewInfo.Location);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
-    SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient);
-    SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient);
+    SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient, SkyScale(Scene));
+    SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient, SkyScale(Scene));
     GL.glUniform1i(Program.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
     if (Scene.bHasFog)
     {
@@ -560,7 +601,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
             const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
             GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
             GL.glUniform1i(CubeViewProgram.Uniform("uCube"), 0);
-            GL.glUniform1f(CubeViewProgram.Uniform("uExposureStops"), Scene.ExposureStops);
+            GL.glUniform1f(CubeViewProgram.Uniform("uExposureStops"), FrameStops);
             GL.glActiveTexture(GL_TEXTURE0);
             bStarted = true;
         }

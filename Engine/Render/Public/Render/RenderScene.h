@@ -2,6 +2,7 @@
 // one view (see SceneGather.h). Plain data: any renderer can draw it, and
 // tests read it without a GPU. Colours are linear light.
 #pragma once
+#include "Render/Exposure.h"
 #include "Render/StaticMesh.h"
 #include "Render/SurfaceShading.h"
 
@@ -160,6 +161,13 @@ struct FRenderScene
     float ExposureStops = 0.0f;
     float ExposurePriority = 0.0f;
     bool bHasExposure = false;
+    // The limits (EV100) the usual exposure is kept inside (Render/Exposure.h): those of the
+    // post-process volume of highest priority that sets them and holds the camera, by
+    // ExposureLimitWeight (0..1, blended in at the volume's edge). Equal limits fix the exposure.
+    float ExposureMinEV100 = VNExposure::LeastEV100;
+    float ExposureMaxEV100 = VNExposure::MostEV100;
+    float ExposureLimitWeight = 0.0f;
+    float ExposureLimitPriority = 0.0f;
     // The view's depth of field: sharp at FocalDistance (cm) through a lens of f-number FStop;
     // none (and nothing spent on it) unless bDepthOfField.
     // The world's time, for surfaces that move by themselves (a portal's swirl).
