@@ -5,6 +5,8 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
@@ -226,6 +228,14 @@ bool AVNPlayerController::AutoplayStateHolds(EVNAutoplayUntil Until) const
         return Travel && Travel->Shown.bTravelling;
     case EVNAutoplayUntil::Course:
         return IsInTestCourse(Character);
+    case EVNAutoplayUntil::SignedIn:
+    case EVNAutoplayUntil::Character:
+    {
+        const UVNAccountSubsystem* Accounts = UVNAccountSubsystem::GetAccountSubsystem(this);
+        const UVNAccountClient* Client = Accounts ? Accounts->GetClient() : nullptr;
+        const bool bSignedIn = Client && !Client->Token.empty();
+        return Until == EVNAutoplayUntil::SignedIn ? bSignedIn : bSignedIn && !Client->Characters.empty();
+    }
     case EVNAutoplayUntil::None:
         break;
     }
