@@ -5,6 +5,7 @@
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/RenderLog.h"
+#include "Render/SkyCloudsComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 
@@ -13,6 +14,7 @@
 VN_IMPLEMENT_CLASS(AStaticMeshActor, VN_FIELD(StaticMesh), VN_FIELD(Material), VN_FIELD(Color))
 VN_IMPLEMENT_CLASS(ADirectionalLight, VN_FIELD(Intensity), VN_FIELD(LightColor))
 VN_IMPLEMENT_CLASS(APointLight, VN_FIELD(Intensity), VN_FIELD(AttenuationRadius), VN_FIELD(LightColor))
+VN_IMPLEMENT_CLASS(ASkyClouds, VN_FIELD(Cover), VN_FIELD(Drift))
 VN_IMPLEMENT_CLASS(AExponentialHeightFog, VN_FIELD(FogDensity), VN_FIELD(FogHeightFalloff), VN_FIELD(FogInscatteringColor))
 
 
@@ -88,4 +90,17 @@ void AExponentialHeightFog::PostInitializeComponents()
     Component->FogDensity = FogDensity;
     Component->FogHeightFalloff = FogHeightFalloff;
     Component->FogInscatteringColor = FogInscatteringColor;
+}
+
+ASkyClouds::ASkyClouds()
+{
+    Component = CreateDefaultSubobject<USkyCloudsComponent>("SkyCloudsComponent");
+    SetRootComponent(Component);
+}
+
+void ASkyClouds::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    Component->Cover = Cover;
+    Component->Drift = Drift;
 }

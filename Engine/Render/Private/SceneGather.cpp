@@ -10,6 +10,7 @@
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/SceneView.h"
 #include "Render/SkeletalMeshComponent.h"
+#include "Render/SkyCloudsComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
@@ -415,6 +416,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
     const double Focal = View.GetFocalPixels();
     const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds(), Focal > 0.0 ? 1.0 / Focal : 0.0};
     Out.Seconds = Where.Seconds;
+    bool bHasClouds = false;
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())
@@ -437,6 +439,13 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             else if (const auto* Fog = Cast<UExponentialHeightFogComponent>(Component); Fog && IsLive(*Fog))
             {
                 GatherFog(*Fog, Out);
+            }
+            else if (const auto* Clouds = Cast<USkyCloudsComponent>(Component); Clouds && IsLive(*Clouds) && !bHasClouds)
+            {
+                bHasClouds = true;
+                Out.SkyCloudCover = std::isfinite(Clouds->Cover) ? std::clamp(Clouds->Cover, 0.0f, 1.0f) : 0.0f;
+                const double Drift = std::isfinite(Clouds->Drift) ? Clouds->Drift * Where.Seconds / 3600.0 : 0.0;
+                Out.SkyCloudDrift = static_cast<float>(Drift - std::floor(Drift / 64.0) * 64.0);
             }
             else if (const auto* Post = Cast<UPostProcessComponent>(Component); Post && IsLive(*Post))
             {

@@ -58,9 +58,9 @@ protected:
         Scene.Reset();
     }
 
-    FImage Draw()
+    FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo())
     {
-        const FSceneView View = FSceneView::Make(FMinimalViewInfo(), Width, Height);
+        const FSceneView View = FSceneView::Make(ViewInfo, Width, Height);
         Renderer->BeginFrame(Width, Height);
         Renderer->RenderScene(Scene, View);
         FImage Image;
@@ -252,6 +252,33 @@ TEST_F(FSurfaceShadingTest, APortalShowsItsCubeInsideTheMaskASwirlAroundItAndNot
     EXPECT_GT(Middle.G, Middle.R + 80) << "the cube inside the mask: " << Middle.ToString();
     EXPECT_GT(Ring.B, Ring.G + 30) << "the swirl round it: " << Ring.ToString();
     EXPECT_GT(Corner.R, Corner.G + 80) << "past the circle the wall behind shows: " << Corner.ToString();
+}
+
+TEST_F(FSurfaceShadingTest, TheSkysCloudLayerVeilsItInPatchesWithTheSkyShowingThrough)
+{
+    FMinimalViewInfo Up;
+    Up.Rotation = FRotator(50, 0, 0);
+    const FImage Clear = Draw(Up);
+    Scene.SkyCloudCover = 0.6f;
+    const FImage Cloudy = Draw(Up);
+    int Veiled = 0;
+    int Open = 0;
+    int Samples = 0;
+    for (int32 Y = 5; Y < Height; Y += 5)
+    {
+        for (int32 X = 5; X < Width; X += 5)
+        {
+            const FColor A = Clear.GetPixel(X, Y);
+            const FColor B = Cloudy.GetPixel(X, Y);
+            const int Change = std::abs((B.R + B.G + B.B) - (A.R + A.G + A.B));
+            Veiled += Change > 30 ? 1 : 0;
+            Open += Change < 6 ? 1 : 0;
+            ++Samples;
+            EXPECT_GT(B.B, B.R + 20) << "blue shows through the cloud";
+        }
+    }
+    EXPECT_GT(Veiled, Samples / 5) << "cloud over a good part of the sky";
+    EXPECT_GT(Open, Samples / 20) << "in patches, with clear sky between";
 }
 
 TEST(FSurfaceShadingMaterialTest, AMaterialsParametersGiveTheShadingHeldToTheirRanges)

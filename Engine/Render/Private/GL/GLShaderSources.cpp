@@ -237,7 +237,7 @@ void main()
 }
 )";
 
-const char* const SkyFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
+const char* const SkyFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE R"(
 in vec2 vClip;
 uniform mat4 uViewToWorld;
 uniform vec2 uInverseFocal;
@@ -248,13 +248,32 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uFogOn;
 uniform vec3 uFogColor;
+uniform vec2 uClouds;          // cover (0 clear), drift (sky widths)
 out vec4 oColor;
+
+// A flat layer high above: the ray meets it 1 / Up layer heights away. The clouds are the
+// horizon's brightness, grey, and never hide more than half the sky's own colour.
+vec3 WithClouds(vec3 Color, vec3 Ray)
+{
+    float Up = Ray.z;
+    if (uClouds.x <= 0.0 || Up <= 0.03)
+    {
+        return Color;
+    }
+    vec2 Where = Ray.xy / Up * 0.6 + vec2(uClouds.y, uClouds.y * 0.37);
+    float Shape = Mottle(vec3(Where * 1.7, 0.5));
+    float Cloud = smoothstep(1.0 - uClouds.x, 1.25 - uClouds.x * 0.5, Shape) * smoothstep(0.03, 0.25, Up);
+    vec3 White = vec3(max(max(uHorizon.r, uHorizon.g), uHorizon.b) * 1.05);
+    return mix(Color, White * (0.85 + 0.15 * Shape), Cloud * 0.45);
+}
+
 void main()
 {
     vec3 ViewRay = vec3(vClip * uInverseFocal, -1.0);
     vec3 Ray = normalize((uViewToWorld * vec4(ViewRay, 0.0)).xyz);
     float Up = Ray.z;
     vec3 Color = Up >= 0.0 ? mix(uHorizon, uZenith, pow(Up, 0.6)) : mix(uHorizon, uBelow, clamp(-Up * 6.0, 0.0, 1.0));
+    Color = WithClouds(Color, Ray);
     if (uFogOn == 1)
     {
         Color = mix(Color, uFogColor, 0.6 * (1.0 - clamp(abs(Up) * 5.0, 0.0, 1.0)));

@@ -351,6 +351,7 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     SetVector3(SkyProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(SkyProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     GL.glUniform1i(SkyProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    GL.glUniform2f(SkyProgram.Uniform("uClouds"), Scene.SkyCloudCover, Scene.SkyCloudDrift);
     SetColor3(SkyProgram.Uniform("uFogColor"), Scene.Fog.Color);
     GL.glBindVertexArray(EmptyVertexArray);
     GL.glDrawArrays(GL_TRIANGLES, 0, 3);

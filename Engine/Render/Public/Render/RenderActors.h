@@ -1,5 +1,6 @@
 // Actors a map file can place to build a scene: a static mesh (a basic shape or a
-// content mesh, of a registered "Material" and tinted by "Color"), lights and fog. Their fields are what the map's
+// content mesh, of a registered "Material" and tinted by "Color"), lights, fog and the
+// sky's clouds. Their fields are what the map's
 // "properties" set; they are applied to the components when the actor's
 // components are initialised.
 //   {"class": "StaticMeshActor", "location": [800, 250, 50],
@@ -11,6 +12,7 @@
 
 class UDirectionalLightComponent;
 class UExponentialHeightFogComponent;
+class USkyCloudsComponent;
 class UPointLightComponent;
 class UStaticMeshComponent;
 
@@ -69,4 +71,16 @@ public:
     float FogDensity = 0.02f;
     float FogHeightFalloff = 0.2f;
     FLinearColor FogInscatteringColor = FLinearColor(0.447f, 0.638f, 1.0f, 1.0f);
+};
+
+class ASkyClouds : public AActor
+{
+    VN_CLASS(ASkyClouds, AActor)
+public:
+    ASkyClouds();
+    void PostInitializeComponents() override;
+
+    USkyCloudsComponent* Component = nullptr;
+    float Cover = 0.5f;
+    float Drift = 1.0f;
 };

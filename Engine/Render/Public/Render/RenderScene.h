@@ -155,6 +155,9 @@ struct FRenderScene
     bool bHasFog = false;
     FLinearColor SkyZenith = FLinearColor(0.05f, 0.17f, 0.52f, 1.0f);
     FLinearColor SkyHorizon = FLinearColor(0.42f, 0.60f, 0.85f, 1.0f);
+    // The sky's cloud layer (SkyCloudsComponent.h): 0 a clear sky; how far it has drifted.
+    float SkyCloudCover = 0.0f;
+    float SkyCloudDrift = 0.0f;
     // Stops the whole picture is brightened (+) or darkened by: the exposure bias of the
     // post-process volume the camera is in (blended in at its edge), 0 outside every one,
     // and over that the view's camera's own bias by its blend weight.

@@ -7,10 +7,14 @@
 #include "Vorna/Settings/VNCreatureSettings.h"
 
 #include "Movement/ProjectileMovementComponent.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
 #include "World/HitResult.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -153,4 +157,20 @@ TEST_F(FMissileTest, AThrownBoulderFollowsItsArcThroughTheAimPoint)
     }));
     EXPECT_GT(Highest, From.Z + 200.0) << "a lob, not a straight throw";
     EXPECT_NEAR(AtAim, Aim.Z, 15.0) << "through the aim point";
+}
+
+// A rock mesh of the content (a glTF boulder) is what a thrown boulder shows, scaled so its
+// largest side is the rock's size; the bolt stays a sphere.
+TEST_F(FMissileTest, AThrownBoulderShowsTheRockMeshAtTheRocksSize)
+{
+    UVNCreatureSettings& S = Creatures();
+    S.RockMesh = FSoftObjectPath("/Game/World/SM_Boulder.SM_Boulder");
+    const AVNMissile* Boulder = Fire(true, FVector(0.0, 3500.0, 300.0), FVector(1500.0, 3500.0, 0.0));
+    const UStaticMesh* Shown = Boulder->Look->GetStaticMesh();
+    ASSERT_NE(Shown, nullptr);
+    ASSERT_NE(Shown->GetGeometry(), nullptr) << "the content mesh, not a basic shape";
+    const FVector Extent = Shown->GetBounds().GetExtent() * Boulder->Look->GetRelativeScale3D().X;
+    EXPECT_NEAR(2.0 * std::max({Extent.X, Extent.Y, Extent.Z}), S.RockSize * 100.0, 0.01);
+    const AVNMissile* Bolt = Fire(false, FVector(0.0, 3000.0, 300.0), FVector(1000.0, 3000.0, 300.0));
+    EXPECT_EQ(Bolt->Look->GetStaticMesh(), UStaticMesh::GetBasicShape(EBasicShape::Sphere));
 }

@@ -100,8 +100,9 @@ std::string ReadLog(const std::string& Path)
 
 bool IsPanelColour(const FColor& C)
 {
-    // (0.07, 0.06, 0.11) linear over the shaded world, shown in sRGB.
-    return std::abs(C.R - 74) < 14 && std::abs(C.G - 69) < 14 && std::abs(C.B - 93) < 14;
+    // (0.07, 0.06, 0.11) linear over the shaded world, shown in sRGB; redder than green, unlike the
+    // shaded sky and its clouds.
+    return std::abs(C.R - 74) < 14 && std::abs(C.G - 69) < 14 && std::abs(C.B - 93) < 14 && C.R >= C.G;
 }
 
 // The reply colour and the changed label's, (1, 0.78, 0.3), as antialiased small text shows it.
