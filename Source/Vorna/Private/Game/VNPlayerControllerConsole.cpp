@@ -4,6 +4,7 @@
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNAutoplayScript.h"
+#include "Vorna/Game/VNPartyCalls.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Persistence/VNAccountClient.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
@@ -114,18 +115,7 @@ void AVNPlayerController::VornaForgeWatch(int32 Blows, float Every)
 
 void AVNPlayerController::VornaInviteAll()
 {
-    const AGameStateBase* GameState = GetWorld() ? GetWorld()->GetGameState() : nullptr;
-    if (!GameState)
-    {
-        return;
-    }
-    for (APlayerState* Other : GameState->PlayerArray)
-    {
-        if (AVNPlayerState* Mate = Cast<AVNPlayerState>(Other); Mate && Other != PlayerState)
-        {
-            ServerInviteToParty(Mate);
-        }
-    }
+    PartyCalls->InviteEveryone();
 }
 
 void AVNPlayerController::VornaDo(const std::string& What)

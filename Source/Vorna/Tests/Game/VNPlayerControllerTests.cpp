@@ -8,6 +8,7 @@
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNAccountClient.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
@@ -99,8 +100,8 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
     }
     EXPECT_FALSE(Character->bGodMode);
     EXPECT_TRUE(Character->bOneHitKills);
-    EXPECT_FALSE(Player->bShowSpawns);
-    EXPECT_TRUE(Player->bShowDrops);
+    EXPECT_FALSE(Player->GetTuningAids()->WantsSpawnMarkers());
+    EXPECT_TRUE(Player->GetTuningAids()->WantsDropDrawings());
     EXPECT_TRUE(Character->TravelComp->HasDiscovered(Gateway));
     EXPECT_EQ(Smithy->FurnaceTier, 3);
     EXPECT_EQ(Smithy->AnvilTier, 1);
@@ -196,13 +197,13 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptRunsItsStepsAtTheirTimes)
     EXPECT_FALSE(Ran("VornaShowSpawns"));
     Game->Step(static_cast<int32>(0.2 / Game->GetFixedDelta()) + 1);
     EXPECT_TRUE(Ran("VornaShowSpawns"));
-    EXPECT_TRUE(Player->bShowSpawns && Player->bShowDrops) << "the steps up to a wait run in one frame";
+    EXPECT_TRUE(Player->GetTuningAids()->WantsSpawnMarkers() && Player->GetTuningAids()->WantsDropDrawings()) << "the steps up to a wait run in one frame";
     EXPECT_FALSE(FVNAutoplayScript::Get().HasSteps());
 
     // The script is read once per process: a later start of play does not run it again.
     AVNPlayerController* Later = Join("?Name=Bob");
     Game->Step(static_cast<int32>(3.0 / Game->GetFixedDelta()));
-    EXPECT_FALSE(Later->bShowSpawns);
+    EXPECT_FALSE(Later->GetTuningAids()->WantsSpawnMarkers());
 }
 
 TEST_F(FStandaloneControllerTest, TheAutoplayScriptGoesOnWhileTheGameIsPaused)
