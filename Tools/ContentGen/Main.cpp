@@ -1,11 +1,13 @@
 // VornaContentGen: writes the shipped skinned bodies and their clips, one glTF
-// file each, the smithy's materials, and the world's meshes and materials under a
-// content folder. The creature kinds' sizes and colours are read from the game ini
-// beside that folder (<folder>/../Config/DefaultGame.ini). "VornaContentGen <folder>" writes them;
+// file each, the smithy's materials, the world's meshes and materials, and the
+// elite overlay and thrown rock under a content folder. The creature kinds'
+// sizes and colours are read from the game ini beside that folder
+// (<folder>/../Config/DefaultGame.ini). "VornaContentGen <folder>" writes them;
 // "--check <folder>" exits 1 when a shipped file differs from what the
 // generator writes now (the shipped content is kept in step by a test).
 #include "../Common/ShippedFile.h"
 #include "BodyList.h"
+#include "CreatureProps.h"
 #include "ForgeMaterials.h"
 #include "GltfModel.h"
 #include "WorldMaterials.h"
@@ -80,6 +82,10 @@ int main(int Argc, char** Argv)
     for (const VNWorld::FShippedMesh& Mesh : VNWorld::ShippedMeshes())
     {
         Result |= Ship(Folder, Mesh.File, Mesh.Text, bCheck) ? 0 : 1;
+    }
+    for (const VNCreatureProps::FShippedFile& Prop : VNCreatureProps::ShippedFiles())
+    {
+        Result |= Ship(Folder, Prop.File, Prop.Text, bCheck) ? 0 : 1;
     }
     return Result;
 }

@@ -53,6 +53,11 @@ UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 El
     return Instance;
 }
 
+UMaterialInterface* UMeshComponent::GetOverlayMaterial() const
+{
+    return IsValid(OverlayMaterial) ? OverlayMaterial : nullptr;
+}
+
 UMaterialInterface* UMeshComponent::GetDefaultMaterial() const
 {
     return UMaterial::GetBasicShapeMaterial();

@@ -87,6 +87,19 @@ void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
     }
 }
 
+// An overlay glows in its own colour whatever the mesh is painted in beneath it; however bright
+// its glow, its hue holds (its brightest channel gives off at most full light).
+void GatherOverlay(const UMaterialInterface& Overlay, FLinearColor& OutColor, float& OutGlow, FSurfaceShading& OutShading)
+{
+    OutColor = Overlay.GetBaseColor();
+    OutGlow = 0.0f;
+    OutShading = FSurfaceShading();
+    const float Glow = std::max(Overlay.GetGlow(), 0.0f);
+    const float Brightest = std::max({OutColor.R, OutColor.G, OutColor.B}) * Glow;
+    const float Scale = Brightest > 1.0f ? Glow / Brightest : Glow;
+    OutShading.Emission = FLinearColor(OutColor.R * Scale, OutColor.G * Scale, OutColor.B * Scale, 1.0f);
+}
+
 void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
 {
     const UStaticMesh* Asset = Mesh.GetStaticMesh();
@@ -107,6 +120,16 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
         Item.Opacity = Material->GetOpacity();
     }
     Out.Meshes.push_back(Item);
+    if (const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial())
+    {
+        FMeshDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bCubeViewRay = false;
+        Over.bTranslucent = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Over.bOverlay = true;
+        Out.Meshes.push_back(Over);
+    }
 }
 
 void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Out)
@@ -144,6 +167,17 @@ void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
         GatherMaterial(Mesh, Item.Color, Item.Glow);
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial();
+    if (Overlay)
+    {
+        FSkeletalDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bOverlay = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Out.SkeletalMeshes.push_back(std::move(Item));
+        Out.SkeletalMeshes.push_back(std::move(Over));
+        return;
+    }
     Out.SkeletalMeshes.push_back(std::move(Item));
 }
 

@@ -562,6 +562,47 @@ TEST_F(FOpenGLRendererTest, SeeThroughMeshesBlendOverWhatLiesBehindThem)
     EXPECT_EQ(Draw().GetPixel(160, 90), Stacked) << "the order they came in does not matter";
 }
 
+// An overlay lies on its own mesh's surface: it tints that mesh by its opacity and nothing else,
+// for a box and for a skinned body alike, and a mesh before it still hides it.
+TEST_F(FOpenGLRendererTest, AnOverlayTintsItsOwnMeshByItsOpacity)
+{
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    AddCube(FVector(500, 0, 0), FLinearColor(0.2f, 0.2f, 0.8f));
+    const FColor Plain = Draw().GetPixel(160, 90);
+    FMeshDrawItem Over = Scene.Meshes[0];
+    Over.Color = FLinearColor(1.0f, 0.35f, 0.05f);
+    Over.Shading.Emission = FLinearColor(4.0f, 1.4f, 0.2f, 1.0f);
+    Over.bTranslucent = true;
+    Over.Opacity = 0.5f;
+    Over.bOverlay = true;
+    Scene.Meshes.push_back(Over);
+    const FImage Tinted = Draw();
+    EXPECT_GT(Tinted.GetPixel(160, 90).R, Plain.R + 60) << Plain.ToString() << " " << Tinted.GetPixel(160, 90).ToString();
+    EXPECT_EQ(Tinted.GetPixel(160 + 60, 90), Draw().GetPixel(160 + 60, 90)) << "nothing beside the box";
+    AddCube(FVector(300, 0, 0), FLinearColor(0.8f, 0.8f, 0.8f), FVector(0.2, 0.2, 0.2));
+    const FColor Hidden = Draw().GetPixel(160, 90);
+    EXPECT_LT(Hidden.R, Hidden.B + 10) << "the small grey box before it is not tinted " << Hidden.ToString();
+
+    Scene.Meshes.clear();
+    USkeletalMesh* Mesh = MakeArmMesh();
+    FSkeletalDrawItem Body;
+    Body.Mesh = Mesh;
+    Body.Transform = FTransform(FVector(300, 0, -100));
+    Body.Skin = {FSkinMatrix(), FSkinMatrix::FromTransform(FTransform(FVector(0, 0, 100))) * Mesh->GetInverseBind()[1]};
+    Scene.SkeletalMeshes.push_back(Body);
+    const FColor Bare = Draw().GetPixel(160, 90);
+    FSkeletalDrawItem Glowing = Body;
+    Glowing.Color = FLinearColor(1.0f, 0.35f, 0.05f);
+    Glowing.Shading.Emission = FLinearColor(4.0f, 1.4f, 0.2f, 1.0f);
+    Glowing.bOverlay = true;
+    Glowing.Opacity = 0.5f;
+    Scene.SkeletalMeshes.push_back(Glowing);
+    const FColor Elite = Draw().GetPixel(160, 90);
+    EXPECT_GT(Elite.R, Bare.R + 40) << Bare.ToString() << " " << Elite.ToString();
+    EXPECT_EQ(Renderer->GetStats().SkeletalMeshesDrawn, 2);
+    Mesh->DestroyObject();
+}
+
 // Depth of field blurs what lies away from the focal distance and leaves what lies at it as it was.
 TEST_F(FOpenGLRendererTest, DepthOfFieldBlursWhatIsOutOfFocusOnly)
 {

@@ -124,6 +124,43 @@ TEST_F(FSceneGatherTest, SeeThroughMaterialsMakeSeeThroughDraws)
     EXPECT_FLOAT_EQ(Scene.Meshes[2].Opacity, 1.0f);
 }
 
+// An overlay material draws its mesh once more over itself, see-through by the overlay's opacity;
+// one that has gone draws nothing more.
+TEST_F(FSceneGatherTest, AnOverlayMaterialDrawsTheMeshOnceMoreOverItself)
+{
+    UMaterial* Glow = NewObject<UMaterial>();
+    Glow->bTranslucent = true;
+    Glow->Defaults.SetVector("Colour", FLinearColor(1.0f, 0.35f, 0.05f));
+    Glow->Defaults.SetScalar("Glow", 8.0f);
+    Glow->Defaults.SetScalar("Opacity", 0.4f);
+    AStaticMeshActor* Lit = Box(100);
+    Lit->StaticMeshComponent->SetOverlayMaterial(Glow);
+    Box(200);
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 3u);
+    const auto Overlays = std::count_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    ASSERT_EQ(Overlays, 1);
+    const FMeshDrawItem& Over = *std::find_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    EXPECT_EQ(Over.Transform.GetLocation().X, 100.0);
+    EXPECT_EQ(Over.Shape, EBasicShape::Cube);
+    EXPECT_TRUE(Over.bTranslucent);
+    EXPECT_FLOAT_EQ(Over.Opacity, 0.4f);
+    EXPECT_TRUE(Over.Color.Equals(FLinearColor(1.0f, 0.35f, 0.05f)));
+    EXPECT_TRUE(Over.Shading.Emission.Equals(FLinearColor(1.0f, 0.35f, 0.05f, 1.0f), 1e-4f))
+        << "it glows in its own colour, its hue held however bright";
+
+    Glow->Defaults.SetScalar("Glow", 0.5f);
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    const FMeshDrawItem& Dim = *std::find_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    EXPECT_TRUE(Dim.Shading.Emission.Equals(FLinearColor(0.5f, 0.175f, 0.025f, 1.0f), 1e-4f)) << "a dim glow is dim";
+
+    Glow->DestroyObject();
+    EXPECT_EQ(Lit->StaticMeshComponent->GetOverlayMaterial(), nullptr);
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    EXPECT_EQ(Scene.Meshes.size(), 2u) << "a gone overlay draws nothing";
+}
+
 TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
 {
     AStaticMeshActor* Tinted = Box(100);

@@ -156,6 +156,7 @@ private:
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
                          float Glow, float Opacity = 1.0f, const FSurfaceShading& Shading = FSurfaceShading());
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
@@ -559,11 +560,14 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     for (const auto& [Distance, Item] : TranslucentInView)
     {
         const double Radius = BoundingRadius(*Item);
+        // An overlay lies on its mesh's own surface.
+        GL.glDepthFunc(Item->bOverlay ? GL_LEQUAL : GL_LESS);
         SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
         SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
         MeshOf(*Item).Draw();
         ++Stats.MeshesDrawn;
     }
+    GL.glDepthFunc(GL_LESS);
     GL.glDepthMask(GL_TRUE);
     GL.glDisable(GL_BLEND);
 }
@@ -733,37 +737,66 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
         Skinned.clear();
         return;
     }
-    const FVector& Camera = View.ViewInfo.Location;
     SkinnedProgram.Use();
     SetFrameUniforms(SkinnedProgram, Scene, View);
+    bool bOverlays = false;
     for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
     {
-        // A posed limb reaches no further than twice the reference pose's radius.
-        const FVector& Scale = Item.Transform.GetScale3D();
-        const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
-        if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
-            !IsInView(View, Item.Transform.GetLocation(), Radius))
+        bOverlays = bOverlays || Item.bOverlay;
+        if (!Item.bOverlay)
         {
-            ++Stats.MeshesCulled;
-            continue;
+            DrawSkeletalMesh(Item, View);
         }
-        const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
-        FSkinnedCacheEntry& Entry = Skinned[Key];
-        if (!Entry.Mesh)
+    }
+    if (bOverlays)
+    {
+        // Over every opaque body, on each one's own surface, blended by the overlay's opacity.
+        FGLApi& GL = GetGL();
+        GL.glEnable(GL_BLEND);
+        GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        GL.glDepthMask(GL_FALSE);
+        GL.glDepthFunc(GL_LEQUAL);
+        for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
         {
-            Entry.Mesh = std::make_unique<FGLSkinnedMesh>();
-            Entry.Mesh->Upload(*Item.Mesh);
+            if (Item.bOverlay && Item.Opacity > 0.0f)
+            {
+                DrawSkeletalMesh(Item, View);
+            }
         }
-        Entry.LastFrame = Stats.FramesDrawn;
-        SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-        SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
-        GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
-                                   Item.Skin.front().M);
-        Entry.Mesh->Draw();
-        ++Stats.SkeletalMeshesDrawn;
+        GL.glDepthFunc(GL_LESS);
+        GL.glDepthMask(GL_TRUE);
+        GL.glDisable(GL_BLEND);
     }
     std::erase_if(Skinned, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
     MeshProgram.Use();
+}
+
+void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View)
+{
+    // A posed limb reaches no further than twice the reference pose's radius.
+    const FVector& Scale = Item.Transform.GetScale3D();
+    const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
+        !IsInView(View, Item.Transform.GetLocation(), Radius))
+    {
+        ++Stats.MeshesCulled;
+        return;
+    }
+    const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
+    FSkinnedCacheEntry& Entry = Skinned[Key];
+    if (!Entry.Mesh)
+    {
+        Entry.Mesh = std::make_unique<FGLSkinnedMesh>();
+        Entry.Mesh->Upload(*Item.Mesh);
+    }
+    Entry.LastFrame = Stats.FramesDrawn;
+    const FVector& Camera = View.ViewInfo.Location;
+    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
+                    Item.Shading);
+    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+    Entry.Mesh->Draw();
+    ++Stats.SkeletalMeshesDrawn;
 }
 
 bool FOpenGLRenderer::ReadPixels(FImage& OutImage, std::string&)

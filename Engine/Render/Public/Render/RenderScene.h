@@ -42,6 +42,9 @@ struct FMeshDrawItem
     const UTextureRenderTargetCube* CubeMap = nullptr;
     // Drawn over the whole scene, last and without the depth test (marks that must never hide).
     bool bInFront = false;
+    // An overlay: the same mesh once more, translucent, over its own surface (where the depth is
+    // equal as well as nearer).
+    bool bOverlay = false;
 };
 
 struct FProceduralDrawItem
@@ -67,6 +70,11 @@ struct FSkeletalDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    // An overlay: the same pose once more after every opaque body, blended by Opacity over its
+    // own surface, giving off the light of its shading.
+    bool bOverlay = false;
+    float Opacity = 1.0f;
+    FSurfaceShading Shading;
 };
 
 // A spot light is a point light with an aim (unit; zero shines all round) and the

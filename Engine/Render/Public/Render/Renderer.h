@@ -14,6 +14,7 @@ class UTextureRenderTargetCube;
 struct FRenderScene;
 struct FSceneView;
 
+// Draws of the last frame; an overlay counts as a draw of its own.
 struct FRenderStats
 {
     uint64 FramesDrawn = 0;

@@ -2,8 +2,8 @@
 // OpenGL renderer from a few metres away. Each picture is compared with the same
 // view of the empty corridor: the pixels that changed are the creature's
 // silhouette. The silhouettes are checked for structure (each fills its capsule's
-// height on screen and no two kinds stand in the same outline), never against
-// stored images. With VORNA_KEEP_PICTURES set to a folder the pictures (with the
+// height on screen and no two kinds stand in the same outline, and an elite glows
+// in the elite colour over the same body), never against stored images. With VORNA_KEEP_PICTURES set to a folder the pictures (with the
 // creatures' tell lights on) are written there.
 #include "CreatureTestWorld.h"
 
@@ -13,6 +13,8 @@
 
 #include "Render/GameWindow.h"
 #include "Render/LightComponents.h"
+#include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/RenderScene.h"
 #include "Render/Renderer.h"
 #include "Render/SceneGather.h"
@@ -173,6 +175,41 @@ protected:
     std::unique_ptr<FGameWindow> GameWindow;
     std::unique_ptr<IRenderer> Renderer;
     AVNPathway* Pathway = nullptr;
+    // A creature of the kind standing at Spot, turned three-quarters toward an eye along -X,
+    // after a moment to settle into its idle.
+    AVNCreature* Stand(const FVNCreatureKind& Kind, bool bElite = false)
+    {
+        AVNCreature* Creature = SpawnCreature(KindNamed(Kind.Name.c_str()), Spot, Player, bElite);
+        Creature->SetTarget(nullptr);
+        Creature->SetResting(true);
+        Creature->SetActorRotation(FRotator(0.0, 235.0, 0.0));
+        Step(40);
+        return Creature;
+    }
+
+    // The mean colour of the pixels where Shown differs from Empty.
+    static FLinearColor MeanWhereChanged(const FImage& Shown, const FImage& Empty)
+    {
+        double Sum[3] = {0.0, 0.0, 0.0};
+        int32 Count = 0;
+        for (int32 Y = 0; Y < Height; ++Y)
+        {
+            for (int32 X = 0; X < Width; ++X)
+            {
+                const FColor C = Shown.GetPixel(X, Y);
+                if (Changed(C, Empty.GetPixel(X, Y)))
+                {
+                    Sum[0] += C.R;
+                    Sum[1] += C.G;
+                    Sum[2] += C.B;
+                    ++Count;
+                }
+            }
+        }
+        const double N = std::max(Count, 1);
+        return FLinearColor(static_cast<float>(Sum[0] / N), static_cast<float>(Sum[1] / N), static_cast<float>(Sum[2] / N), 1.0f);
+    }
+
     // Where each creature stands, 15 m into the corridor.
     const FVector Spot = FVector(1500.0, 0.0, 0.0);
 };
@@ -187,10 +224,7 @@ TEST_F(FCreatureCorridorPictureTest, EveryKindStandsInTheCorridorInAnOutlineOfIt
         const double Distance = 100.0 + Kind.Height * 90.0;
         const FVector Eye(Spot.X - Distance, 0.0, Kind.Height * 55.0);
         const FImage Empty = Picture(Eye);
-        AVNCreature* Creature = SpawnCreature(KindNamed(Kind.Name.c_str()), Spot, Player);
-        Creature->SetTarget(nullptr);
-        Creature->SetActorRotation(FRotator(0.0, 235.0, 0.0));
-        Step(40);
+        AVNCreature* Creature = Stand(Kind);
         Keep(Picture(Eye), "Corridor" + Kind.Name);
         // Its tell light brightens the corridor around it: the outline is taken without it.
         Creature->Tell->SetVisibility(false);
@@ -208,4 +242,32 @@ TEST_F(FCreatureCorridorPictureTest, EveryKindStandsInTheCorridorInAnOutlineOfIt
         Creature->Destroy();
         Step(1);
     }
+}
+
+TEST_F(FCreatureCorridorPictureTest, AnEliteGlowsInTheEliteColourOverItsBody)
+{
+    UVNCreatureSettings& S = Creatures();
+    std::string Error;
+    UMaterial* Overlay = VNMaterialFiles::LoadMaterial(S.EliteOverlay.ToString(), Error);
+    ASSERT_NE(Overlay, nullptr) << Error;
+    UMaterial::RegisterMaterial(S.EliteOverlay.ToString(), Overlay);
+    const FVNCreatureKind& Kind = S.Kinds[static_cast<size_t>(KindNamed("Husk"))];
+    const FVector Eye(Spot.X - (100.0 + Kind.Height * 90.0 * S.EliteSize), 0.0, Kind.Height * 55.0 * S.EliteSize);
+    const FImage Empty = Picture(Eye);
+    FLinearColor Means[2];
+    for (const bool bElite : {false, true})
+    {
+        AVNCreature* Creature = Stand(Kind, bElite);
+        Creature->Tell->SetVisibility(false);
+        const FImage Shown = Picture(Eye);
+        Keep(Shown, bElite ? "CorridorEliteHusk" : "CorridorPlainHusk");
+        Means[bElite ? 1 : 0] = MeanWhereChanged(Shown, Empty);
+        Creature->Destroy();
+        Step(1);
+    }
+    UMaterial::RegisterMaterial(S.EliteOverlay.ToString(), nullptr);
+    // The elite colour is orange: its red rises over its blue.
+    const float Plain = Means[0].R - Means[0].B;
+    const float Elite = Means[1].R - Means[1].B;
+    EXPECT_GT(Elite, Plain + 25.0f) << Means[0].ToString() << " " << Means[1].ToString();
 }

@@ -135,6 +135,45 @@ TEST_F(FMissileTest, TheLaunchSetsKindSizeAndVelocity)
     EXPECT_TRUE(Straight->LaunchVelocity.Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
 }
 
+// A thrown boulder shows the shipped rock, as wide as RockSize and centred on its sphere; without a
+// rock to show, or as a cast bolt, the missile is the engine's sphere at its size.
+TEST_F(FMissileTest, ABoulderLooksLikeTheShippedRockAndABoltLikeTheSphere)
+{
+    UVNCreatureSettings& S = Creatures();
+    ASSERT_FALSE(S.RockMesh.IsNull());
+    struct FCase
+    {
+        const char* What;
+        bool bBoulder;
+        bool bRock;
+        float Across; // m
+    };
+    const FCase Cases[] = {
+        {"a boulder", true, true, S.RockSize},
+        {"a boulder without a rock", true, false, S.RockSize},
+        {"a cast bolt", false, false, S.CastBoltSize},
+    };
+    const FSoftObjectPath Shipped = S.RockMesh;
+    double Y = 3000.0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        S.RockMesh = Case.bRock || !Case.bBoulder ? Shipped : FSoftObjectPath();
+        AVNMissile* Missile = Fire(Case.bBoulder, FVector(0.0, Y, 300.0), FVector(1000.0, Y, 300.0));
+        Y += 500.0;
+        const UStaticMesh* Shown = Missile->Look->GetStaticMesh();
+        ASSERT_NE(Shown, nullptr);
+        EXPECT_EQ(Shown->GetGeometry() != nullptr, Case.bRock) << "the rock's own triangles, not a basic shape";
+        const FBox Bounds = Shown->GetBounds();
+        const FVector Scale = Missile->Look->GetRelativeScale3D();
+        const FVector Extent = Bounds.GetExtent() * Scale;
+        EXPECT_NEAR(2.0 * std::max({Extent.X, Extent.Y, Extent.Z}), Case.Across * 100.0, 0.5);
+        const FVector Middle = Missile->Look->GetRelativeLocation() + Bounds.GetCenter() * Scale;
+        EXPECT_LT(Middle.Size(), 0.5) << "centred on its sphere";
+    }
+    S.RockMesh = Shipped;
+}
+
 TEST_F(FMissileTest, AThrownBoulderFollowsItsArcThroughTheAimPoint)
 {
     const FVector From(0.0, 3000.0, 150.0);
