@@ -105,11 +105,12 @@ int StandOut(const FImage& Image, const FVector2D& Place, int HalfX, int HalfY)
 } // namespace
 
 // From the hub's first pad the player walks to the third (Creatures), uses it, walks along the
-// course's aisle to its first pen and turns to it: the pen's creature stands on its plate.
+// course's aisle to its first pen and turns to it: the pen's creature stands on its plate. The walk
+// of 8 m at 6 m/s ends on the pad's middle, so a slow machine's coarser frames still stop on it.
 TEST(TestCoursePicture, TheCreatureCoursesFirstPenHoldsItsCreature)
 {
     const FPictureRun Run({"TestCourses", "-ResX=640", "-ResY=360",
-                           "-VornaAutoplay=ShowHUD; VornaDo push 90 1.25; wait 2; VornaDo interact; wait 4; VornaDo push 0 1.5; "
+                           "-VornaAutoplay=ShowHUD; VornaDo push 90 1.35; wait 2; VornaDo interact; wait 4; VornaDo push 0 1.5; "
                            "wait 2; VornaDo face 90 -12; wait 1; Screenshot Pen; wait 0.5; quit"});
     if (!CanLookAt(Run))
     {
