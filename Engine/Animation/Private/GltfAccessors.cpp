@@ -74,8 +74,49 @@ bool LocateElements(const tinygltf::Model& Model, const tinygltf::Accessor& Acce
 }
 } // namespace
 
+namespace
+{
+// No file outside the one asked for is ever read (every name "exists", so the refusal gives the
+// reason), and images are not decoded.
+bool AnyFile(const std::string&, void*) { return true; }
+std::string KeepPath(const std::string& Path, void*) { return Path; }
+bool RefuseRead(std::vector<unsigned char>*, std::string* Error, const std::string&, void*)
+{
+    if (Error)
+    {
+        *Error += "buffers must be embedded in the file";
+    }
+    return false;
+}
+bool RefuseWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*)
+{
+    return true;
+}
+
+} // namespace
+
 namespace VNGltfRead
 {
+bool ParseModel(const std::string& Text, tinygltf::Model& Out, std::string& OutError)
+{
+    if (Text.size() > VNGltf::MaxFileBytes)
+    {
+        OutError = "the file is larger than " + std::to_string(VNGltf::MaxFileBytes) + " bytes";
+        return false;
+    }
+    tinygltf::TinyGLTF Loader;
+    Loader.SetFsCallbacks(tinygltf::FsCallbacks{AnyFile, KeepPath, RefuseRead, RefuseWrite, nullptr});
+    Loader.SetImageLoader(SkipImage, nullptr);
+    std::string Warning;
+    if (!Loader.LoadASCIIFromString(&Out, &OutError, &Warning, Text.data(), static_cast<unsigned int>(Text.size()), ""))
+    {
+        OutError = OutError.empty() ? "not a glTF file" : OutError;
+        return false;
+    }
+    return true;
+}
+
 // COLOR_0 as RGBA (RGB gets alpha 1); none when the primitive has no colours.
 bool ReadColors(const tinygltf::Model& Model, int AccessorIndex, size_t Count, std::vector<float>& Out, std::string& OutError)
 {

@@ -10,6 +10,8 @@
 
 namespace VNGltfRead
 {
+// The file's text as a model: embedded buffers only (no other file is read), images not decoded.
+bool ParseModel(const std::string& Text, tinygltf::Model& Out, std::string& OutError);
 // The accessor's components as floats (integers as they are, or scaled to 0..1 when normalized);
 // ExpectedCount 0 takes any count up to the vertex limit.
 bool Floats(const tinygltf::Model& Model, int AccessorIndex, int Type, size_t ExpectedCount, std::vector<float>& Out,

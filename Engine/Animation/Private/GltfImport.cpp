@@ -11,24 +11,6 @@
 
 namespace
 {
-// No file outside the one asked for is ever read (every name "exists", so the refusal gives the
-// reason), and images are not decoded.
-bool AnyFile(const std::string&, void*) { return true; }
-std::string KeepPath(const std::string& Path, void*) { return Path; }
-bool RefuseRead(std::vector<unsigned char>*, std::string* Error, const std::string&, void*)
-{
-    if (Error)
-    {
-        *Error += "buffers must be embedded in the file";
-    }
-    return false;
-}
-bool RefuseWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*)
-{
-    return true;
-}
-
 FTransform NodeLocal(const tinygltf::Node& Node)
 {
     FTransform Local;
@@ -191,19 +173,9 @@ FQuat ToEngineRotation(double X, double Y, double Z, double W)
 
 USkeletalMesh* ImportSkeletalMeshFromText(const std::string& Text, UObject* Outer, std::string& OutError)
 {
-    if (Text.size() > MaxFileBytes)
-    {
-        OutError = "the file is larger than " + std::to_string(MaxFileBytes) + " bytes";
-        return nullptr;
-    }
-    tinygltf::TinyGLTF Loader;
-    Loader.SetFsCallbacks(tinygltf::FsCallbacks{AnyFile, KeepPath, RefuseRead, RefuseWrite, nullptr});
-    Loader.SetImageLoader(SkipImage, nullptr);
     tinygltf::Model Model;
-    std::string Warning;
-    if (!Loader.LoadASCIIFromString(&Model, &OutError, &Warning, Text.data(), static_cast<unsigned int>(Text.size()), ""))
+    if (!VNGltfRead::ParseModel(Text, Model, OutError))
     {
-        OutError = OutError.empty() ? "not a glTF file" : OutError;
         return nullptr;
     }
     if (Model.skins.empty())

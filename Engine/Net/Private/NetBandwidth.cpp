@@ -1,6 +1,6 @@
 #include "NetBandwidth.h"
 
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 

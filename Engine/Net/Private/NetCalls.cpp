@@ -3,7 +3,7 @@
 // before its body runs.
 #include "Net/NetReplication.h"
 
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 #include "World/ActorComponent.h"
@@ -133,20 +133,6 @@ bool ReadCall(UNetDriver& Driver, UObject& Target, const FNetFunction& Function,
     return bWhole;
 }
 
-bool IsHeldBehind(const FNetDriverState& State, const UObject* Target)
-{
-    return std::any_of(State.HeldCalls.begin(), State.HeldCalls.end(),
-                       [Target](const FHeldCall& Call) { return Call.Target.Get() == Target; });
-}
-
-bool HaveArrived(const FNetDriverState& State, const std::vector<FNetId>& Ids)
-{
-    return std::all_of(Ids.begin(), Ids.end(), [&State](FNetId Id) {
-        const auto Found = State.ClientActors.find(Id);
-        return Found != State.ClientActors.end() && Found->second.Actor.Get();
-    });
-}
-
 // Runs a held call with what has arrived by now (null for the rest).
 void RunHeld(UNetDriver& Driver, const FHeldCall& Call)
 {
@@ -161,15 +147,12 @@ void RunHeld(UNetDriver& Driver, const FHeldCall& Call)
 void HoldCall(UNetDriver& Driver, UObject& Target, const FNetFunction& Function, std::span<const uint8> Arguments,
               std::vector<FNetId> Waiting)
 {
-    FNetDriverState& State = Driver.State();
-    if (State.HeldCalls.size() >= MaxHeldCalls)
+    FHeldCall Call{&Target, &Function, std::vector<uint8>(Arguments.begin(), Arguments.end()), std::move(Waiting),
+                   Driver.GetTime() + HeldCallSeconds};
+    if (std::optional<FHeldCall> Oldest = Driver.ClientReplicator().HeldCalls().Hold(std::move(Call), MaxHeldCalls))
     {
-        const FHeldCall Oldest = std::move(State.HeldCalls.front());
-        State.HeldCalls.pop_front();
-        RunHeld(Driver, Oldest);
+        RunHeld(Driver, *Oldest);
     }
-    State.HeldCalls.push_back(FHeldCall{&Target, &Function, std::vector<uint8>(Arguments.begin(), Arguments.end()),
-                                        std::move(Waiting), Driver.GetTime() + HeldCallSeconds});
 }
 
 ENetLane ChannelOf(const FNetFunction& Function)
@@ -243,13 +226,12 @@ void SendCall(UObject* Target, const FNetFunction& Function, const void* Argumen
 
 void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const void* Arguments)
 {
-    FNetDriverState& Driver = State();
     AActor* Actor = const_cast<AActor*>(ActorOf(Target));
-    if (!Actor || Driver.bShutDown)
+    if (!Actor || Core().bShutDown)
     {
         return;
     }
-    if (!Driver.bServer)
+    if (!IsServer())
     {
         UNetConnection* Server = GetServerConnection();
         FNetWriter Payload;
@@ -270,9 +252,9 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     }
     else
     {
-        for (UNetConnection* Connection : Driver.Connections)
+        for (UNetConnection* Connection : ConnectionTable().All())
         {
-            const bool bOpenThere = VNNetDriver::IsOpenOn(Driver, *Connection, VNNetDriver::EnsureNetId(Driver, Actor));
+            const bool bOpenThere = ServerSide->IsOpenOn(*Connection, ServerSide->EnsureNetId(*Actor));
             const bool bReachable = Function.Reliability == ENetReliability::Reliable &&
                                     VNNetDriver::IsRelevant(*Actor, *Connection);
             if (Connection->IsOpen() && (bOpenThere || bReachable))
@@ -286,7 +268,7 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     for (UNetConnection* Connection : Targets)
     {
         // The client must have the actor before the call that names it.
-        if (!VNNetDriver::OpenActorNow(*this, *Connection, Actor))
+        if (!ServerSide->OpenActorNow(*Connection, Actor))
         {
             continue;
         }
@@ -341,7 +323,7 @@ bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
     }
     // A client holds a call that names what has not arrived, and the calls behind it on its target.
     const std::span<const uint8> Arguments = Reader.GetData().subspan(Reader.GetPosition());
-    const bool bBehind = IsHeldBehind(Driver.State(), Target);
+    const bool bBehind = Driver.ClientReplicator().HeldCalls().IsHeldBehind(Target);
     std::vector<FNetId> Unresolved;
     if (!ReadCall(Driver, *Target, Function, Reader, bBehind ? ECallMode::CheckOnly : ECallMode::RunIfResolved,
                   Unresolved))
@@ -357,23 +339,9 @@ bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
 
 void ReleaseHeldCalls(UNetDriver& Driver)
 {
-    FNetDriverState& State = Driver.State();
-    std::vector<FHeldCall> Due;
-    std::vector<const UObject*> Blocked;
-    for (auto It = State.HeldCalls.begin(); It != State.HeldCalls.end();)
-    {
-        const UObject* Target = It->Target.Get();
-        const bool bBehind = std::find(Blocked.begin(), Blocked.end(), Target) != Blocked.end();
-        const bool bReady = !Target || Driver.GetTime() >= It->Until || HaveArrived(State, It->Waiting);
-        if (bBehind || !bReady)
-        {
-            Blocked.push_back(Target);
-            ++It;
-            continue;
-        }
-        Due.push_back(std::move(*It));
-        It = State.HeldCalls.erase(It);
-    }
+    FNetClientReplicator& Client = Driver.ClientReplicator();
+    const std::vector<FHeldCall> Due =
+        Client.HeldCalls().TakeDue(Driver.GetTime(), [&Client](FNetId Id) { return Client.HasArrived(Id); });
     for (const FHeldCall& Call : Due)
     {
         if (Driver.IsShutDown())

@@ -1,6 +1,6 @@
 #include "Net/NetConnection.h"
 
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 

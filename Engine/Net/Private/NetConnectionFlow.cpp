@@ -3,7 +3,7 @@
 // states it passes, how a close from either side is finished (one from the
 // peer waits for the streams it ended), and the count of malformed packets
 // that gets a peer dropped.
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 
@@ -29,7 +29,7 @@ void SendPacket(UNetDriver& Driver, UNetConnection& Connection, ENetLane Channel
         return;
     }
     FConnectionInternals& Internals = In(Connection);
-    if (INetTransport* Transport = Driver.State().Transport.get())
+    if (INetTransport* Transport = Driver.Core().Transport.get())
     {
         Transport->SendOn(Internals.Peer, Channel, Stream, Packet.GetData());
         Internals.Stats.BytesSent += Packet.Num();
@@ -87,7 +87,7 @@ void SetState(UNetDriver& Driver, UNetConnection& Connection, ENetConnectionStat
 
 std::string DescribePlayer(UNetDriver& Driver, const UNetConnection& Connection)
 {
-    const FNetServerHooks& Hooks = Driver.State().ServerHooks;
+    const FNetServerHooks& Hooks = Driver.Core().ServerHooks;
     const std::string Name = Hooks.PlayerName ? Hooks.PlayerName(Connection) : std::string();
     const std::string Address = Connection.GetRemoteAddress();
     return Name.empty() ? Address : Name + " (" + Address + ")";
@@ -101,7 +101,7 @@ void NotifyClosed(UNetDriver& Driver, UNetConnection& Connection)
         return;
     }
     Internals.bClosedNotified = true;
-    FNetDriverState& State = Driver.State();
+    FNetDriverCore& State = Driver.Core();
     if (State.bServer)
     {
         VN_LOG(LogNet, Log, "%s left: %s", DescribePlayer(Driver, Connection).c_str(), Internals.CloseReason.c_str());
@@ -133,16 +133,16 @@ void CloseFromRemote(UNetDriver& Driver, UNetConnection& Connection, const std::
     Internals.RemoteClose.reset();
     DropQueued(Internals);
     SetState(Driver, Connection, ENetConnectionState::Closed);
-    if (!bLinkGone && Driver.State().Transport)
+    if (!bLinkGone && Driver.Core().Transport)
     {
-        Driver.State().Transport->Disconnect(Internals.Peer, false);
+        Driver.Core().Transport->Disconnect(Internals.Peer, false);
     }
     NotifyClosed(Driver, Connection);
 }
 
 void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoodbye)
 {
-    const FNetDriverState& State = Driver.State();
+    const FNetDriverCore& State = Driver.Core();
     if (!State.bServer && Connection.GetState() == ENetConnectionState::Pending)
     {
         CloseFromRemote(Driver, Connection, VNPrintf("Couldn't reach the server at %s.", State.ServerAddress.c_str()),
@@ -163,7 +163,7 @@ void CloseOnDisconnect(UNetDriver& Driver, UNetConnection& Connection, bool bGoo
 void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)
 {
     FConnectionInternals& Internals = In(Connection);
-    const uint64 Backlog = Driver.State().Transport->GetUnacknowledgedBytes(Internals.Peer);
+    const uint64 Backlog = Driver.Core().Transport->GetUnacknowledgedBytes(Internals.Peer);
     VN_LOG(LogNet, Warning, "Dropping %s: %llu bytes sent to it are still unacknowledged",
            DescribePlayer(Driver, Connection).c_str(), static_cast<unsigned long long>(Backlog));
     Internals.CloseReason = "The connection fell too far behind.";
@@ -171,7 +171,7 @@ void DropUnresponsive(UNetDriver& Driver, UNetConnection& Connection)
     DropQueued(Internals);
     SetState(Driver, Connection, ENetConnectionState::Closed);
     // At once: a goodbye after the backlog would wait for a peer that does not read.
-    Driver.State().Transport->Disconnect(Internals.Peer, false);
+    Driver.Core().Transport->Disconnect(Internals.Peer, false);
     NotifyClosed(Driver, Connection);
 }
 

@@ -3,7 +3,7 @@
 // the driver's start and end.
 #include "Net/NetDriver.h"
 
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 #include "World/World.h"
@@ -35,18 +35,6 @@ FConnectionInternals& In(UNetConnection& Connection)
     return Connection.Internals();
 }
 
-UNetConnection* FindByPeer(FNetDriverState& State, FNetPeer Peer)
-{
-    for (UNetConnection* Connection : State.Connections)
-    {
-        if (In(*Connection).Peer == Peer && !Connection->IsClosed())
-        {
-            return Connection;
-        }
-    }
-    return nullptr;
-}
-
 bool IsReliableFrom(const FNetTransportEvent& Event, FNetPeer Peer)
 {
     return Event.Type == FNetTransportEvent::EType::Received && Event.Channel == ENetLane::Reliable &&
@@ -54,7 +42,9 @@ bool IsReliableFrom(const FNetTransportEvent& Event, FNetPeer Peer)
 }
 } // namespace
 
-UNetDriver::UNetDriver() : DriverState(std::make_unique<FNetDriverState>())
+UNetDriver::UNetDriver()
+    : DriverCore(std::make_unique<FNetDriverCore>()), Connections(std::make_unique<FNetConnectionTable>()),
+      ServerSide(std::make_unique<FNetServerReplicator>(*this)), ClientSide(std::make_unique<FNetClientReplicator>(*this))
 {
 }
 
@@ -63,7 +53,7 @@ UNetDriver::~UNetDriver() = default;
 bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transport, const FNetListenSettings& Settings,
                             FNetServerHooks Hooks, std::string& OutError)
 {
-    FNetDriverState& S = State();
+    FNetDriverCore& S = Core();
     if (!Transport || !Transport->Listen(Settings, OutError))
     {
         if (!Transport)
@@ -78,19 +68,7 @@ bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transp
     S.bHadWorld = true;
     S.ServerHooks = std::move(Hooks);
     World.SetNetDriver(this);
-    S.ActorDestroyedListener = World.OnActorDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(this)](AActor* Actor) {
-        if (UNetDriver* Driver = Weak.Get())
-        {
-            VNNetDriver::NoteActorDestroyed(*Driver, Actor);
-        }
-    });
-    S.ComponentDestroyedListener =
-        World.OnComponentDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(this)](UActorComponent* Component) {
-            if (UNetDriver* Driver = Weak.Get())
-            {
-                VNNetDriver::NoteComponentDestroyed(*Driver, Component);
-            }
-        });
+    ServerSide->Listen(World);
     S.Ticker = FTSTicker::GetCoreTicker().AddTicker([Weak = TWeakObjectPtr<UNetDriver>(this)](float DeltaSeconds) {
         UNetDriver* Driver = Weak.Get();
         if (Driver)
@@ -106,7 +84,7 @@ bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transp
 bool UNetDriver::InitConnect(std::unique_ptr<INetTransport> Transport, const std::string& Host, int32 Port,
                              const std::string& Options, FNetClientHooks Hooks, std::string& OutError)
 {
-    FNetDriverState& S = State();
+    FNetDriverCore& S = Core();
     FNetPeer Peer = 0;
     if (!Transport || !Transport->Connect(Host, Port, Peer, OutError))
     {
@@ -128,7 +106,7 @@ bool UNetDriver::InitConnect(std::unique_ptr<INetTransport> Transport, const std
     Internals.RemoteAddress = S.ServerAddress;
     Internals.LastReceiveTime = S.Time;
     VNNetDriver::SetState(*this, *Connection, ENetConnectionState::Pending);
-    S.Connections.push_back(Connection);
+    Connections->Add(*Connection);
     S.Ticker = FTSTicker::GetCoreTicker().AddTicker([Weak = TWeakObjectPtr<UNetDriver>(this)](float DeltaSeconds) {
         UNetDriver* Driver = Weak.Get();
         if (Driver)
@@ -143,18 +121,18 @@ bool UNetDriver::InitConnect(std::unique_ptr<INetTransport> Transport, const std
 
 bool UNetDriver::IsServer() const
 {
-    return DriverState->bServer;
+    return DriverCore->bServer;
 }
 
 UWorld* UNetDriver::GetWorld() const
 {
-    return DriverState->World.Get();
+    return DriverCore->World.Get();
 }
 
 void UNetDriver::SetWorld(UWorld* World)
 {
-    DriverState->World = World;
-    DriverState->bHadWorld = World != nullptr;
+    DriverCore->World = World;
+    DriverCore->bHadWorld = World != nullptr;
     if (World)
     {
         World->SetNetDriver(this);
@@ -163,45 +141,37 @@ void UNetDriver::SetWorld(UWorld* World)
 
 int32 UNetDriver::GetListenPort() const
 {
-    return DriverState->Transport && DriverState->bServer ? DriverState->Transport->GetListenPort() : 0;
+    return DriverCore->Transport && DriverCore->bServer ? DriverCore->Transport->GetListenPort() : 0;
 }
 
 const std::vector<UNetConnection*>& UNetDriver::GetClientConnections() const
 {
     static const std::vector<UNetConnection*> None;
-    return DriverState->bServer ? DriverState->Connections : None;
+    return DriverCore->bServer ? Connections->All() : None;
 }
 
 UNetConnection* UNetDriver::GetServerConnection() const
 {
-    return !DriverState->bServer && !DriverState->Connections.empty() ? DriverState->Connections.front() : nullptr;
+    return !DriverCore->bServer && !Connections->All().empty() ? Connections->All().front() : nullptr;
 }
 
 UNetConnection* UNetDriver::FindOwningConnection(const AActor* Actor) const
 {
-    if (!Actor || !DriverState->bServer)
+    if (!Actor || !DriverCore->bServer)
     {
         return nullptr;
     }
-    const AActor* Top = Actor->GetTopOwner();
-    for (UNetConnection* Connection : DriverState->Connections)
-    {
-        if (!Connection->IsClosed() && Connection->GetOwningActor() == Top)
-        {
-            return Connection;
-        }
-    }
-    return nullptr;
+    return Connections->FindOwning(Actor->GetTopOwner());
 }
 
 double UNetDriver::GetTime() const
 {
-    return DriverState->Time;
+    return DriverCore->Time;
 }
 
 bool UNetDriver::IsShutDown() const
 {
-    return DriverState->bShutDown;
+    return DriverCore->bShutDown;
 }
 
 FNetId UNetDriver::GetNetId(const AActor* Actor) const
@@ -210,20 +180,12 @@ FNetId UNetDriver::GetNetId(const AActor* Actor) const
     {
         return 0;
     }
-    const auto& Ids = DriverState->bServer ? DriverState->IdByObject : DriverState->ClientIdByObject;
-    const auto Found = Ids.find(Actor->GetUniqueID());
-    return Found != Ids.end() && FindActor(Found->second) == Actor ? Found->second : 0;
+    return DriverCore->bServer ? ServerSide->FindNetId(*Actor) : ClientSide->FindNetId(*Actor);
 }
 
 AActor* UNetDriver::FindActor(FNetId Id) const
 {
-    if (DriverState->bServer)
-    {
-        const auto Found = DriverState->Actors.find(Id);
-        return Found == DriverState->Actors.end() ? nullptr : Found->second.Actor.Get();
-    }
-    const auto Found = DriverState->ClientActors.find(Id);
-    return Found == DriverState->ClientActors.end() ? nullptr : Found->second.Actor.Get();
+    return DriverCore->bServer ? ServerSide->FindActor(Id) : ClientSide->FindActor(Id);
 }
 
 uint8 UNetDriver::GetReliableStream(FNetId Id)
@@ -246,7 +208,7 @@ void UNetDriver::ReceivePacket(UNetConnection& Connection, ENetLane Channel, std
     }
     Internals.Stats.BytesReceived += Data.size();
     ++Internals.Stats.PacketsReceived;
-    Internals.LastReceiveTime = State().Time;
+    Internals.LastReceiveTime = DriverCore->Time;
     std::vector<VNNetProtocol::FMessageView> Messages;
     if (!VNNetProtocol::SplitPacket(Data, Messages))
     {
@@ -329,7 +291,7 @@ void ReceiveReliable(UNetDriver& Driver, UNetConnection& Connection, std::span<c
 void UNetDriver::Tick(float DeltaSeconds)
 {
     const FScopedFrameStat Scope(ReplicationStat);
-    FNetDriverState& S = State();
+    FNetDriverCore& S = Core();
     if (S.bShutDown || !S.Transport)
     {
         return;
@@ -359,9 +321,9 @@ void UNetDriver::Tick(float DeltaSeconds)
                 Internals.RemoteAddress = S.Transport->GetPeerAddress(Event.Peer);
                 Internals.LastReceiveTime = S.Time;
                 VNNetDriver::SetState(*this, *Connection, ENetConnectionState::Pending);
-                S.Connections.push_back(Connection);
+                Connections->Add(*Connection);
             }
-            else if (UNetConnection* Server = FindByPeer(S, Event.Peer))
+            else if (UNetConnection* Server = Connections->FindByPeer(Event.Peer))
             {
                 In(*Server).LastReceiveTime = S.Time;
                 VNNetDriver::SetState(*this, *Server, ENetConnectionState::Welcomed);
@@ -369,7 +331,7 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
             break;
         case FNetTransportEvent::EType::Disconnected:
-            if (UNetConnection* Connection = FindByPeer(S, Event.Peer); Connection && In(*Connection).RemoteClose)
+            if (UNetConnection* Connection = Connections->FindByPeer(Event.Peer); Connection && In(*Connection).RemoteClose)
             {
                 // It said goodbye first: its reason stands.
                 VNNetDriver::ForceRemoteClose(*this, *Connection);
@@ -380,7 +342,7 @@ void UNetDriver::Tick(float DeltaSeconds)
             }
             break;
         case FNetTransportEvent::EType::Received:
-            if (UNetConnection* Connection = FindByPeer(S, Event.Peer); Connection && Event.Channel == ENetLane::Reliable)
+            if (UNetConnection* Connection = Connections->FindByPeer(Event.Peer); Connection && Event.Channel == ENetLane::Reliable)
             {
                 // The reliable packets that came one after another from this peer go together.
                 Reliable.clear();
@@ -403,7 +365,7 @@ void UNetDriver::Tick(float DeltaSeconds)
         }
     }
 
-    for (UNetConnection* Connection : std::vector<UNetConnection*>(S.Connections))
+    for (UNetConnection* Connection : std::vector<UNetConnection*>(Connections->All()))
     {
         FConnectionInternals& Internals = In(*Connection);
         Internals.MalformedScore = std::max(0.0f, Internals.MalformedScore - DeltaSeconds);
@@ -448,7 +410,7 @@ void UNetDriver::Tick(float DeltaSeconds)
     }
     if (S.bServer)
     {
-        VNNetDriver::ReplicateActors(*this);
+        ServerSide->Replicate();
     }
     else if (UNetConnection* Server = GetServerConnection();
              Server && (Server->IsOpen() || Server->GetState() == ENetConnectionState::Welcomed) &&
@@ -460,7 +422,7 @@ void UNetDriver::Tick(float DeltaSeconds)
         VNNetDriver::Queue(*Server, ENetLane::Unreliable, ENetMessage::Ping, Payload);
     }
 
-    for (UNetConnection* Connection : std::vector<UNetConnection*>(S.Connections))
+    for (UNetConnection* Connection : std::vector<UNetConnection*>(Connections->All()))
     {
         FConnectionInternals& Internals = In(*Connection);
         if (Internals.State == ENetConnectionState::Closed)
@@ -492,25 +454,13 @@ void UNetDriver::Tick(float DeltaSeconds)
     // Closed connections go once nothing refers to them any more.
     if (S.bServer)
     {
-        std::vector<UNetConnection*> Kept;
-        for (UNetConnection* Connection : S.Connections)
-        {
-            if (Connection->IsClosed() && In(*Connection).bClosedNotified && !Connection->GetOwningActor())
-            {
-                Connection->DestroyObject();
-            }
-            else
-            {
-                Kept.push_back(Connection);
-            }
-        }
-        S.Connections.swap(Kept);
+        Connections->DropFinished();
     }
 }
 
 void UNetDriver::WaitForTraffic(double Seconds)
 {
-    FNetDriverState& S = State();
+    FNetDriverCore& S = Core();
     if (S.Transport && !S.bShutDown)
     {
         S.Transport->WaitForTraffic(Seconds);
@@ -523,13 +473,13 @@ void UNetDriver::WaitForTraffic(double Seconds)
 
 void UNetDriver::Shutdown(const std::string& Reason)
 {
-    FNetDriverState& S = State();
+    FNetDriverCore& S = Core();
     if (S.bShutDown)
     {
         return;
     }
     S.bShutDown = true;
-    for (UNetConnection* Connection : S.Connections)
+    for (UNetConnection* Connection : Connections->All())
     {
         FConnectionInternals& Internals = In(*Connection);
         if (Internals.State == ENetConnectionState::Closed)
@@ -558,16 +508,15 @@ void UNetDriver::Shutdown(const std::string& Reason)
 void UNetDriver::BeginDestroy()
 {
     Shutdown(IsServer() ? "The server is shutting down." : "The player left.");
-    DriverState->Transport.reset();
+    DriverCore->Transport.reset();
     // A world being freed has left the live list first; its delegate goes with it.
     const auto& Live = GetAllWorlds();
-    if (UWorld* World = DriverState->World.Get(); World && std::find(Live.begin(), Live.end(), World) != Live.end())
+    if (UWorld* World = DriverCore->World.Get(); World && std::find(Live.begin(), Live.end(), World) != Live.end())
     {
-        World->OnActorDestroyed.Remove(DriverState->ActorDestroyedListener);
-        World->OnComponentDestroyed.Remove(DriverState->ComponentDestroyedListener);
+        ServerSide->StopListening(*World);
     }
     // A server driver dies with its world; a client's world may outlive it.
-    if (UWorld* World = IsServer() ? nullptr : DriverState->World.Get(); World && World->GetNetDriver() == this)
+    if (UWorld* World = IsServer() ? nullptr : DriverCore->World.Get(); World && World->GetNetDriver() == this)
     {
         World->SetNetDriver(nullptr);
     }

@@ -1,6 +1,6 @@
 // The messages of the handshake and the keep-alive, and which message each
 // side accepts in which state: anything else from a peer is malformed.
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/World.h"
 
@@ -48,7 +48,7 @@ bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
                                   Local, Version));
         return true;
     }
-    FNetServerHooks& Hooks = Driver.State().ServerHooks;
+    FNetServerHooks& Hooks = Driver.Core().ServerHooks;
     const std::string Refusal = Hooks.PreLogin ? Hooks.PreLogin(Connection) : std::string();
     if (!Refusal.empty())
     {
@@ -71,8 +71,8 @@ bool HandleJoin(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Read
         return false;
     }
     VNNetDriver::SetState(Driver, Connection, ENetConnectionState::Open);
-    VNNetDriver::SendDestroyedStartupActors(Driver, Connection);
-    FNetServerHooks& Hooks = Driver.State().ServerHooks;
+    Driver.ServerReplicator().SendDestroyedStartupActors(Connection);
+    FNetServerHooks& Hooks = Driver.Core().ServerHooks;
     const std::string Refusal = Hooks.Join ? Hooks.Join(Connection) : std::string();
     if (!Refusal.empty())
     {
@@ -92,7 +92,7 @@ bool HandleWelcome(UNetDriver& Driver, UNetConnection& Connection, FNetReader& R
     {
         return false;
     }
-    FNetClientHooks& Hooks = Driver.State().ClientHooks;
+    FNetClientHooks& Hooks = Driver.Core().ClientHooks;
     std::string Error = "This game can't follow the server.";
     if (!Hooks.Welcomed || !Hooks.Welcomed(Driver, Map, Error))
     {
@@ -170,13 +170,13 @@ bool HandleClientMessage(UNetDriver& Driver, UNetConnection& Connection, const V
     case ENetMessage::Pong:
         return HandlePong(Driver, Connection, Reader);
     case ENetMessage::ActorOpen:
-        return bOpen && VNNetDriver::ReceiveActorOpen(Driver, Reader);
+        return bOpen && Driver.ClientReplicator().ReceiveActorOpen(Reader);
     case ENetMessage::ActorUpdate:
-        return bOpen && VNNetDriver::ReceiveActorUpdate(Driver, Reader);
+        return bOpen && Driver.ClientReplicator().ReceiveActorUpdate(Reader);
     case ENetMessage::ActorClose:
-        return bOpen && VNNetDriver::ReceiveActorClose(Driver, Reader);
+        return bOpen && Driver.ClientReplicator().ReceiveActorClose(Reader);
     case ENetMessage::DestroyStartup:
-        return bOpen && VNNetDriver::ReceiveDestroyStartup(Driver, Reader);
+        return bOpen && Driver.ClientReplicator().ReceiveDestroyStartup(Reader);
     case ENetMessage::Call:
         return bOpen && VNNetDriver::ReceiveCall(Driver, Connection, Reader);
     case ENetMessage::Close:

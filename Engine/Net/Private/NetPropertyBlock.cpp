@@ -1,6 +1,6 @@
 // Property blocks: the changed properties of one object, out and in, and the
 // client's references that wait for objects still to come.
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "Net/NetClassInfo.h"
 
@@ -158,70 +158,10 @@ bool ReadEntryValue(FNetReader& Reader, const FRepProperty& Property, void* Valu
     return true;
 }
 
-FPendingKey KeyOf(const UObject& Object, int32 Slot)
-{
-    return FPendingKey{Object.GetUniqueID(), Object.GetSerialNumber(), Slot};
-}
-
-void StopWaiting(FNetDriverState& State, const FPendingKey& Key, const FPendingReference& Pending)
-{
-    for (FNetId Id : Pending.Waiting)
-    {
-        auto Found = State.WaitingOn.find(Id);
-        if (Found != State.WaitingOn.end())
-        {
-            Found->second.erase(Key);
-            if (Found->second.empty())
-            {
-                State.WaitingOn.erase(Found);
-            }
-        }
-    }
-}
-
 } // namespace
 
 namespace VNNetDriver
 {
-// Keeps (or drops) what a property's value still waits for, after one arrival of its bytes.
-void NotePending(FNetDriverState& State, UObject& Object, int32 Slot, bool bAccumulates, std::span<const uint8> Bytes,
-                 const std::vector<FNetId>& Unresolved)
-{
-    const FPendingKey Key = KeyOf(Object, Slot);
-    auto Found = State.Pending.find(Key);
-    if (Unresolved.empty() && Found == State.Pending.end())
-    {
-        return;
-    }
-    if (Found != State.Pending.end())
-    {
-        StopWaiting(State, Key, Found->second);
-        if (!bAccumulates)
-        {
-            State.Pending.erase(Found);
-            Found = State.Pending.end();
-        }
-    }
-    if (Found == State.Pending.end())
-    {
-        if (Unresolved.empty())
-        {
-            return;
-        }
-        FPendingReference Made;
-        Made.Object = &Object;
-        Made.Slot = Slot;
-        Found = State.Pending.emplace(Key, std::move(Made)).first;
-    }
-    FPendingReference& Pending = Found->second;
-    Pending.Chunks.emplace_back(Bytes.begin(), Bytes.end());
-    Pending.Waiting.insert(Unresolved.begin(), Unresolved.end());
-    for (FNetId Id : Pending.Waiting)
-    {
-        State.WaitingOn[Id].insert(Key);
-    }
-}
-
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References)
 {
     FObjectShadow Out;
@@ -329,9 +269,9 @@ bool ReadPropertyBlock(UNetDriver& Driver, FNetReader& Reader, const FNetClassIn
             const std::span<const uint8> Bytes = Reader.GetData().subspan(Start, Reader.GetPosition() - Start);
             if (Property.bHasObjectReferences)
             {
-                NotePending(Driver.State(), *Object, static_cast<int32>(Index), IsStruct(Property), Bytes,
-                            References.Unresolved);
-                IndexReferences(Driver.State(), *Object, static_cast<int32>(Index));
+                FNetPendingReferences& Pending = Driver.ClientReplicator().PendingReferences();
+                Pending.Note(*Object, static_cast<int32>(Index), IsStruct(Property), Bytes, References.Unresolved);
+                Pending.IndexReferences(*Object, static_cast<int32>(Index));
             }
             if (OldValue)
             {
@@ -387,23 +327,9 @@ void RunNotifies(std::vector<FQueuedNotify>& Notifies)
 
 void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& Notifies)
 {
-    FNetDriverState& State = Driver.State();
-    const auto Waiting = State.WaitingOn.find(Id);
-    if (Waiting == State.WaitingOn.end())
+    FNetPendingReferences& Waiting = Driver.ClientReplicator().PendingReferences();
+    for (FPendingReference& Pending : Waiting.TakeWaitingFor(Id))
     {
-        return;
-    }
-    const std::set<FPendingKey> Keys = Waiting->second;
-    for (const FPendingKey& Key : Keys)
-    {
-        auto Found = State.Pending.find(Key);
-        if (Found == State.Pending.end())
-        {
-            continue;
-        }
-        FPendingReference Pending = std::move(Found->second);
-        StopWaiting(State, Key, Pending);
-        State.Pending.erase(Found);
         UObject* Object = Pending.Object.Get();
         if (!Object)
         {
@@ -420,8 +346,8 @@ void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& N
                 if (References.ReadReference(Reader, &Owner))
                 {
                     Actor->SetOwner(Cast<AActor>(Owner));
-                    NotePending(State, *Object, -1, false, Pending.Chunks.back(), References.Unresolved);
-                    IndexReferences(State, *Object, -1);
+                    Waiting.Note(*Object, -1, false, Pending.Chunks.back(), References.Unresolved);
+                    Waiting.IndexReferences(*Object, -1);
                 }
             }
             continue;
@@ -440,46 +366,14 @@ void ResolvePending(UNetDriver& Driver, FNetId Id, std::vector<FQueuedNotify>& N
             FNetReader Reader(Chunk);
             if (ReadEntryValue(Reader, Property, Value, References))
             {
-                NotePending(State, *Object, Pending.Slot, IsStruct(Property), Chunk, References.Unresolved);
+                Waiting.Note(*Object, Pending.Slot, IsStruct(Property), Chunk, References.Unresolved);
             }
         }
-        IndexReferences(State, *Object, Pending.Slot);
+        Waiting.IndexReferences(*Object, Pending.Slot);
         if (OldValue)
         {
             Notifies.push_back(FQueuedNotify{Object, &Property, OldValue});
         }
     }
-}
-void IndexReferences(FNetDriverState& State, UObject& Holder, int32 Slot)
-{
-    if (State.bServer)
-    {
-        return;
-    }
-    std::vector<const UObject*> Named;
-    if (Slot < 0)
-    {
-        const AActor* Actor = Cast<AActor>(&Holder);
-        if (const AActor* Owner = Actor ? Actor->GetOwner() : nullptr)
-        {
-            Named.push_back(Owner);
-        }
-    }
-    else if (const FNetClassInfo& Info = FNetClassInfo::Get(Holder.GetClass());
-             static_cast<size_t>(Slot) < Info.GetProperties().size())
-    {
-        const FRepProperty& Property = *Info.GetProperties()[static_cast<size_t>(Slot)];
-        void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Holder);
-        // A component counts as its actor: the two come and go together.
-        VNNetCodec::VisitReferences(Property.Value.Property, Value, [&Named](const FProperty& Reference, void* Held) {
-            const UObject* Object = Reference.GetObjectValue(Held);
-            const UObject* Actor = Object && !Cast<AActor>(Object) ? Object->GetTypedOuter<AActor>() : Object;
-            if (Actor)
-            {
-                Named.push_back(Actor);
-            }
-        });
-    }
-    State.References.Note(FPendingKey{Holder.GetUniqueID(), Holder.GetSerialNumber(), Slot}, Named);
 }
 } // namespace VNNetDriver

@@ -1,6 +1,6 @@
 // Object references on the wire: replicated actors by net id, placed actors by
 // name, components by their actor and name.
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "World/Actor.h"
 #include "World/ActorComponent.h"
@@ -89,24 +89,16 @@ void FNetReferenceMap::WriteActor(FNetWriter& Writer, const AActor* Actor)
         return;
     }
     FNetId Id = 0;
-    if (State.bServer)
+    if (Driver.IsServer())
     {
         if (Actor->GetIsReplicated())
         {
-            Id = VNNetDriver::EnsureNetId(State, const_cast<AActor*>(Actor));
+            Id = Driver.ServerReplicator().EnsureNetId(*const_cast<AActor*>(Actor));
         }
     }
     else
     {
-        const auto Found = State.ClientIdByObject.find(Actor->GetUniqueID());
-        if (Found != State.ClientIdByObject.end())
-        {
-            const auto Known = State.ClientActors.find(Found->second);
-            if (Known != State.ClientActors.end() && Known->second.Actor.Get() == Actor)
-            {
-                Id = Found->second;
-            }
-        }
+        Id = Driver.ClientReplicator().FindNetId(*Actor);
     }
     if (Id == 0)
     {
@@ -209,15 +201,13 @@ bool FNetReferenceMap::ReadActor(FNetReader& Reader, uint8 Tag, AActor** Out)
     {
         return true;
     }
-    if (State.bServer)
+    if (Driver.IsServer())
     {
-        const auto Found = State.Actors.find(NetId);
-        *Out = Found == State.Actors.end() ? nullptr : Found->second.Actor.Get();
+        *Out = Driver.ServerReplicator().FindActor(NetId);
     }
     else
     {
-        const auto Found = State.ClientActors.find(NetId);
-        *Out = Found == State.ClientActors.end() ? nullptr : Found->second.Actor.Get();
+        *Out = Driver.ClientReplicator().FindActor(NetId);
         if (!*Out)
         {
             Unresolved.push_back(NetId);

@@ -4,6 +4,8 @@
 #include "Render/Material.h"
 #include "Render/RenderLog.h"
 
+#include "Object/Enum.h"
+
 #include "Core/ConfigFile.h"
 #include "Core/FileHelper.h"
 #include "Core/Json.h"
@@ -121,6 +123,23 @@ size_t CountParameters(const FJson& Root)
 }
 
 constexpr const char* BlendModeKey = "BlendMode";
+constexpr const char* ShadingKey = "Shading";
+
+// "Shading": one of the shading models by name ("Lit" as when left out).
+bool ReadShading(const FJson& Root, EShadingModel& OutModel, std::string& OutError)
+{
+    const FJson* Model = VNJson::FindField(Root, ShadingKey);
+    if (!Model)
+    {
+        return true;
+    }
+    if (!Model->is_string() || !VNEnum::FromString(Model->get<std::string>(), OutModel))
+    {
+        OutError = "\"Shading\" is none of \"Lit\", \"HotMetal\", \"Portal\"";
+        return false;
+    }
+    return true;
+}
 
 // "BlendMode": "Opaque" (as when left out) or "Translucent".
 bool ReadBlendMode(const FJson& Root, bool& bOutTranslucent, std::string& OutError)
@@ -165,7 +184,7 @@ UMaterial* ParseMaterial(std::string_view Text, std::string& OutError)
         {"Vectors", &ReadVectors}, {"Scalars", &ReadScalars}, {"VolumeTextures", &ReadVolumeTextures}};
     for (const auto& [Key, Group] : Root.items())
     {
-        if (Key == BlendModeKey)
+        if (Key == BlendModeKey || Key == ShadingKey)
         {
             continue;
         }
@@ -178,12 +197,14 @@ UMaterial* ParseMaterial(std::string_view Text, std::string& OutError)
         }
     }
     bool bTranslucent = false;
-    if (!ReadBlendMode(Root, bTranslucent, OutError))
+    EShadingModel Shading = EShadingModel::Lit;
+    if (!ReadBlendMode(Root, bTranslucent, OutError) || !ReadShading(Root, Shading, OutError))
     {
         return nullptr;
     }
     UMaterial* Material = NewObject<UMaterial>(GetTransientPackage());
     Material->bTranslucent = bTranslucent;
+    Material->Shading = Shading;
     for (const auto& [Key, Read] : Groups)
     {
         if (const FJson* Group = VNJson::FindField(Root, Key); Group && !Read(*Group, *Material, OutError))

@@ -57,20 +57,24 @@ bool IsLive(const USceneComponent& Component)
     return Component.IsRegistered() && !Component.IsGarbage() && Component.ShouldRender();
 }
 
-void GatherMaterial(const UMeshComponent& Mesh, FLinearColor& OutColor, float& OutGlow)
+void GatherMaterial(const UMeshComponent& Mesh, FLinearColor& OutColor, float& OutGlow, FSurfaceShading* OutShading = nullptr)
 {
     if (const UMaterialInterface* Material = Mesh.GetMaterial(0))
     {
         OutColor = Material->GetBaseColor();
         OutGlow = Material->GetGlow();
+        if (OutShading)
+        {
+            *OutShading = FSurfaceShading::FromMaterial(*Material);
+        }
     }
 }
 
-// A view-ray cube material shows its "CubeMapTexture" (black while it has none).
+// A view-ray cube material or a portal shows its "CubeMapTexture" (black while it has none).
 void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
 {
     const UMaterialInterface* Material = Mesh.GetMaterial(0);
-    if (!Material || !Material->IsCubeViewRay())
+    if (!Material || !(Material->IsCubeViewRay() || Material->GetShadingModel() == EShadingModel::Portal))
     {
         return;
     }
@@ -92,7 +96,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     FMeshDrawItem Item;
     Item.Shape = Asset->GetShape();
     Item.Transform = Mesh.GetComponentTransform();
-    GatherMaterial(Mesh, Item.Color, Item.Glow);
+    GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     Item.LightingChannels = Mesh.LightingChannels.Mask();
     GatherCubeView(Mesh, Item);
     if (const UMaterialInterface* Material = Mesh.GetMaterial(0); Material && Material->IsTranslucent())
@@ -116,7 +120,7 @@ void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Ou
     Item.Transform = Mesh.GetComponentTransform();
     if (Mesh.GetNumMaterials() > 0)
     {
-        GatherMaterial(Mesh, Item.Color, Item.Glow);
+        GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
     Out.ProceduralMeshes.push_back(Item);
@@ -380,6 +384,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
     Out.Reset();
     const double Focal = View.GetFocalPixels();
     const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds(), Focal > 0.0 ? 1.0 / Focal : 0.0};
+    Out.Seconds = Where.Seconds;
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())

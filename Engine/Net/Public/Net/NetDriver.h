@@ -25,8 +25,11 @@
 #include <vector>
 
 class AActor;
+class FNetClientReplicator;
+class FNetConnectionTable;
+class FNetServerReplicator;
 class UWorld;
-struct FNetDriverState;
+struct FNetDriverCore;
 
 // How a server driver asks the game about joining players.
 struct FNetServerHooks
@@ -114,13 +117,22 @@ public:
     // Queues a remote call (see Net/NetReplication.h); used by VNNet::SendCall.
     void SendCall(UObject* Target, const struct FNetFunction& Function, const void* Arguments);
 
-    FNetDriverState& State() { return *DriverState; }
+    // The driver's parts, for its own source files: its connections, and the two sides of
+    // replication (a driver uses the one of its side).
+    FNetConnectionTable& ConnectionTable() const { return *Connections; }
+    FNetServerReplicator& ServerReplicator() const { return *ServerSide; }
+    FNetClientReplicator& ClientReplicator() const { return *ClientSide; }
+    // The driver's own settings and links: transport, hooks, world, clock.
+    FNetDriverCore& Core() const { return *DriverCore; }
 
 protected:
     void BeginDestroy() override;
 
 private:
-    std::unique_ptr<FNetDriverState> DriverState;
+    std::unique_ptr<FNetDriverCore> DriverCore;
+    std::unique_ptr<FNetConnectionTable> Connections;
+    std::unique_ptr<FNetServerReplicator> ServerSide;
+    std::unique_ptr<FNetClientReplicator> ClientSide;
 };
 
 namespace VNNet

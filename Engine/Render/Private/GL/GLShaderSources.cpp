@@ -12,6 +12,28 @@ namespace
     "    C = clamp(C * exp2(uExposureStops), 0.0, 1.0);\n"                                                         \
     "    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));\n"             \
     "}\n"
+// Value noise and its sum over three octaves, 0..1, for surfaces that mottle.
+#define VN_GLSL_NOISE                                                                                              \
+    "float Hash3(vec3 P)\n"                                                                                        \
+    "{\n"                                                                                                          \
+    "    P = fract(P * 0.3183099 + 0.1);\n"                                                                        \
+    "    P *= 17.0;\n"                                                                                             \
+    "    return fract(P.x * P.y * P.z * (P.x + P.y + P.z));\n"                                                     \
+    "}\n"                                                                                                          \
+    "float ValueNoise(vec3 X)\n"                                                                                   \
+    "{\n"                                                                                                          \
+    "    vec3 I = floor(X);\n"                                                                                     \
+    "    vec3 F = fract(X);\n"                                                                                     \
+    "    F = F * F * (3.0 - 2.0 * F);\n"                                                                           \
+    "    return mix(mix(mix(Hash3(I), Hash3(I + vec3(1, 0, 0)), F.x),\n"                                           \
+    "                   mix(Hash3(I + vec3(0, 1, 0)), Hash3(I + vec3(1, 1, 0)), F.x), F.y),\n"                     \
+    "               mix(mix(Hash3(I + vec3(0, 0, 1)), Hash3(I + vec3(1, 0, 1)), F.x),\n"                           \
+    "                   mix(Hash3(I + vec3(0, 1, 1)), Hash3(I + vec3(1, 1, 1)), F.x), F.y), F.z);\n"               \
+    "}\n"                                                                                                          \
+    "float Mottle(vec3 P)\n"                                                                                       \
+    "{\n"                                                                                                          \
+    "    return 0.55 * ValueNoise(P) + 0.3 * ValueNoise(P * 2.7 + 5.1) + 0.15 * ValueNoise(P * 7.3 + 1.7);\n"      \
+    "}\n"
 } // namespace
 
 const char* const MeshVertex = VN_GLSL_HEADER R"(
@@ -24,12 +46,16 @@ uniform mat4 uViewProj;
 out vec3 vRelative;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main()
 {
     vec4 World = uModel * vec4(aPosition, 1.0);
     vRelative = World.xyz;
     vNormal = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;
     vColor = aColor;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     gl_Position = uViewProj * World;
 }
 )";
@@ -47,6 +73,8 @@ uniform mat4 uBones[48];
 out vec3 vRelative;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main()
 {
     mat4 Skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
@@ -55,11 +83,13 @@ void main()
     vRelative = World.xyz;
     vNormal = (uNormalMatrix * (Skin * vec4(aNormal, 0.0))).xyz;
     vColor = aColor;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     gl_Position = uViewProj * World;
 }
 )";
 
-const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
+const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE R"(
 in vec3 vRelative;
 in vec3 vNormal;
 in vec4 vColor;
@@ -78,7 +108,23 @@ uniform float uPointInner[8];   // a spot light's inner cone's cosine
 uniform int uFogOn;
 uniform vec4 uFog;             // density per cm at the camera, falloff per cm, start, max opacity
 uniform vec3 uFogColor;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+uniform int uShading;          // 0 lit, 1 hot metal
+uniform vec3 uEmission;        // light given off, added as it is
+uniform vec3 uHighlights;      // on (0 or 1), metallic, roughness
+uniform vec4 uHotMetal;        // thin glow, slope darken, scale mottling, outside tint
+uniform vec3 uOutsideColor;
 out vec4 oColor;
+
+// A normalised Blinn-Phong highlight of one light (colour times strength, from direction L).
+vec3 Highlight(vec3 N, vec3 V, vec3 L, vec3 LightColor, vec3 F0)
+{
+    float Rough = uHighlights.z * uHighlights.z;
+    float Shine = clamp(2.0 / max(Rough * Rough, 1e-4) - 2.0, 1.0, 4096.0);
+    vec3 H = normalize(L + V);
+    return LightColor * F0 * ((Shine + 2.0) / 8.0) * pow(max(dot(N, H), 0.0), Shine) * max(dot(N, L), 0.0);
+}
 
 float FogAmount(vec3 Offset)
 {
@@ -97,8 +143,26 @@ void main()
     {
         N = -N;
     }
+    vec3 V = normalize(-vRelative);
     vec3 Albedo = uBaseColor.rgb * vColor.rgb;
+    vec3 Emission = uEmission;
+    if (uShading == 1)
+    {
+        // Hot metal: the vertex colours are masks (red: thin, green: outside the outline).
+        float Scale = uHotMetal.z * Mottle(vLocal * 0.8);
+        Albedo = mix(uBaseColor.rgb, uOutsideColor, clamp(uHotMetal.w * vColor.g, 0.0, 1.0) * 0.6) * (1.0 - 0.6 * Scale);
+        float Slope = 1.0 - abs(normalize(vLocalNormal).z);
+        Emission *= (1.0 + uHotMetal.x * vColor.r) / (1.0 + uHotMetal.y * Slope) * (1.0 - 0.5 * Scale);
+    }
+    vec3 F0 = mix(vec3(0.04), Albedo, uHighlights.y);
+    vec3 Shine = vec3(0.0);
     vec3 Light = mix(uGroundAmbient, uSkyAmbient, N.z * 0.5 + 0.5);
+    if (uHighlights.x > 0.5)
+    {
+        vec3 R = reflect(-V, N);
+        Shine += F0 * mix(uGroundAmbient, uSkyAmbient, R.z * 0.5 + 0.5) * 2.0;
+        Shine += Highlight(N, V, uSunDirection, uSunColor, F0);
+    }
     Light += uSunColor * max(dot(N, uSunDirection), 0.0);
     for (int I = 0; I < uPointCount; ++I)
     {
@@ -110,8 +174,12 @@ void main()
         vec3 Toward = ToLight / max(Distance, 1e-3);
         float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
         Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);
+        if (uHighlights.x > 0.5)
+        {
+            Shine += Highlight(N, V, Toward, uPointColor[I] * Falloff * Cone, F0);
+        }
     }
-    vec3 Color = Albedo * Light + Albedo * uGlow;
+    vec3 Color = Albedo * (1.0 - uHighlights.y) * Light + Shine + Albedo * uGlow + Emission;
     if (uFogOn == 1)
     {
         Color = mix(Color, uFogColor, FogAmount(vRelative));
@@ -121,16 +189,41 @@ void main()
 )";
 
 // The view-ray cube material: the cube's picture along the ray from the camera (world X, Y, Z sample it as
-// X, Z, Y). The picture was drawn by the mesh shader, so it is sRGB-encoded already.
-const char* const CubeViewFragment = VN_GLSL_HEADER R"(
+// X, Z, Y). The picture was drawn by the mesh shader, so it is sRGB-encoded already. A portal shows it
+// inside its mask's circle (a share of the plane's 100 cm width), a swirl of its colour around it, and
+// nothing past the plane's inscribed circle.
+const char* const CubeViewFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE R"(
 in vec3 vRelative;
+in vec3 vLocal;
 uniform samplerCube uCube;
 uniform int uHasCube;
+uniform int uPortal;
+uniform vec4 uSwirl;           // colour (linear), glow
+uniform vec2 uPortalShape;     // mask radius, turns of the swirl so far (0..1)
 out vec4 oColor;
 void main()
 {
     vec3 Ray = normalize(vRelative);
-    oColor = uHasCube == 1 ? vec4(texture(uCube, vec3(Ray.x, Ray.z, Ray.y)).rgb, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+    vec3 Seen = uHasCube == 1 ? texture(uCube, vec3(Ray.x, Ray.z, Ray.y)).rgb : vec3(0.0);
+    if (uPortal == 0)
+    {
+        oColor = vec4(Seen, 1.0);
+        return;
+    }
+    vec2 P = vLocal.xy / 100.0;
+    float R = length(P);
+    if (R > 0.5)
+    {
+        discard;
+    }
+    float Mask = uPortalShape.x;
+    float Angle = atan(P.y, P.x) + uPortalShape.y * 6.2831853 - R * 14.0;
+    float Swirl = Mottle(vec3(cos(Angle) * 2.5, sin(Angle) * 2.5, R * 9.0));
+    vec3 Ring = uSwirl.rgb * (0.25 + 1.2 * Swirl) * (1.0 + uSwirl.w);
+    float Rim = exp(-abs(R - Mask) * 60.0);
+    vec3 Inside = uHasCube == 1 ? Seen : ToSRGB(uSwirl.rgb * 0.15 * Swirl);
+    float Edge = smoothstep(Mask - 0.02, Mask + 0.02, R);
+    oColor = vec4(mix(Inside, ToSRGB(Ring), Edge) + ToSRGB(uSwirl.rgb * (1.0 + uSwirl.w)) * Rim * 0.5, 1.0);
 }
 )";
 

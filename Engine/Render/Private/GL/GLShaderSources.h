@@ -12,7 +12,8 @@ extern const char* const MeshVertex;
 // MeshVertex with each vertex moved by up to four bones (uBones, in the mesh's frame); MeshFragment shades it.
 extern const char* const SkinnedMeshVertex;
 extern const char* const MeshFragment;
-// MeshVertex's surfaces showing a cube map along the view ray (uCube; black unless uHasCube).
+// MeshVertex's surfaces showing a cube map along the view ray (uCube; black unless uHasCube), or, with
+// uPortal, a round portal (SurfaceShading.h) on a 100 cm plane.
 extern const char* const CubeViewFragment;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;

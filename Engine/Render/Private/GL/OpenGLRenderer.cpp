@@ -118,11 +118,12 @@ private:
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront);
     void DrawTranslucentMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawCubeViews(const FRenderScene& Scene, const FSceneView& View);
+    void SetPortalUniforms(const FMeshDrawItem& Item, double Seconds);
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
-                         float Glow, float Opacity = 1.0f);
+                         float Glow, float Opacity = 1.0f, const FSurfaceShading& Shading = FSurfaceShading());
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
 
     FGLProgram MeshProgram;
@@ -402,9 +403,22 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
     }
 }
 
-void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
-                                      const FLinearColor& Color, float Glow, float Opacity)
+void SetShadingUniforms(FGLProgram& Program, const FSurfaceShading& Shading)
 {
+    FGLApi& GL = GetGL();
+    GL.glUniform1i(Program.Uniform("uShading"), Shading.Model == EShadingModel::HotMetal ? 1 : 0);
+    SetColor3(Program.Uniform("uEmission"), Shading.Emission);
+    GL.glUniform3f(Program.Uniform("uHighlights"), Shading.bHighlights ? 1.0f : 0.0f, Shading.bHighlights ? Shading.Metallic : 0.0f,
+                   Shading.Roughness);
+    const float HotMetal[4] = {Shading.ThinGlow, Shading.SlopeDarken, Shading.Mottle, Shading.OutsideTint};
+    GL.glUniform4fv(Program.Uniform("uHotMetal"), 1, HotMetal);
+    SetColor3(Program.Uniform("uOutsideColor"), Shading.OutsideColor);
+}
+
+void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
+                                      const FLinearColor& Color, float Glow, float Opacity, const FSurfaceShading& Shading)
+{
+    SetShadingUniforms(Program, Shading);
     FGLApi& GL = GetGL();
     GL.glUniformMatrix4fv(Program.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Transform, Camera).M);
     GL.glUniformMatrix4fv(Program.Uniform("uNormalMatrix"), 1, GL_FALSE, VNMatrix::NormalMatrix(Transform).M);
@@ -430,7 +444,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             continue;
         }
         SetPointLights(MeshProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
+        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
     }
@@ -472,12 +486,27 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     {
         const double Radius = BoundingRadius(Item->Shape, Item->Transform.GetScale3D());
         SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
-        SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f));
+        SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
         Shapes[static_cast<size_t>(Item->Shape)]->Draw();
         ++Stats.MeshesDrawn;
     }
     GL.glDepthMask(GL_TRUE);
     GL.glDisable(GL_BLEND);
+}
+
+void FOpenGLRenderer::SetPortalUniforms(const FMeshDrawItem& Item, double Seconds)
+{
+    FGLApi& GL = GetGL();
+    const bool bPortal = Item.Shading.Model == EShadingModel::Portal;
+    GL.glUniform1i(CubeViewProgram.Uniform("uPortal"), bPortal ? 1 : 0);
+    if (bPortal)
+    {
+        const float Swirl[4] = {Item.Color.R, Item.Color.G, Item.Color.B, Item.Glow};
+        GL.glUniform4fv(CubeViewProgram.Uniform("uSwirl"), 1, Swirl);
+        const double Turns = Seconds * Item.Shading.SwirlSpeed;
+        GL.glUniform2f(CubeViewProgram.Uniform("uPortalShape"), Item.Shading.MaskRadius,
+                       static_cast<float>(Turns - std::floor(Turns)));
+    }
 }
 
 void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView& View)
@@ -499,6 +528,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
             const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
             GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
             GL.glUniform1i(CubeViewProgram.Uniform("uCube"), 0);
+            GL.glUniform1f(CubeViewProgram.Uniform("uExposureStops"), Scene.ExposureStops);
             GL.glActiveTexture(GL_TEXTURE0);
             bStarted = true;
         }
@@ -506,6 +536,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
         const FGLCubeTarget* Target = Item.CubeMap && Item.CubeMap->CaptureCount > 0 ? FindCubeTarget(*Item.CubeMap, false) : nullptr;
         GL.glBindTexture(GL_TEXTURE_CUBE_MAP, Target ? Target->GetTexture() : 0);
         GL.glUniform1i(CubeViewProgram.Uniform("uHasCube"), Target ? 1 : 0);
+        SetPortalUniforms(Item, Scene.Seconds);
         GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
         Shapes[static_cast<size_t>(Item.Shape)]->Draw();
         ++Stats.MeshesDrawn;
@@ -593,7 +624,7 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
         SetPointLights(MeshProgram, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
-        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow);
+        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
             if (!Section->IsEmpty())

@@ -12,6 +12,8 @@
 // A translucent material is drawn see-through, after everything opaque, by its
 // scalar "Opacity" (0 clear, 1 solid; 1 when it has none).
 #pragma once
+#include "Render/SurfaceShading.h"
+
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -55,6 +57,8 @@ public:
     // Drawn as the view-ray cube material rather than lit colour.
     virtual bool IsCubeViewRay() const { return false; }
     virtual bool IsTranslucent() const { return false; }
+    // How the renderer shades it beyond colour and glow (SurfaceShading.h).
+    virtual EShadingModel GetShadingModel() const { return EShadingModel::Lit; }
     // The value of the first volume-texture parameter that has one, else null.
     virtual UAnimatedVolumeTexture* FindVolumeTexture() const;
 
@@ -74,12 +78,14 @@ public:
     bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
     bool IsCubeViewRay() const override { return bCubeViewRay; }
     bool IsTranslucent() const override { return bTranslucent; }
+    EShadingModel GetShadingModel() const override { return Shading; }
     UAnimatedVolumeTexture* FindVolumeTexture() const override;
 
     // The parameters and their defaults.
     FMaterialParameters Defaults;
     bool bCubeViewRay = false;
     bool bTranslucent = false;
+    EShadingModel Shading = EShadingModel::Lit;
 
     static UMaterial* GetBasicShapeMaterial();
     static UMaterial* GetCubeViewRayMaterial();

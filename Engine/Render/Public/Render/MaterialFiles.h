@@ -2,8 +2,9 @@
 // of a material's named parameters and their defaults:
 //   {"Vectors": {"Colour": [0.5, 0.5, 0.5, 1]}, "Scalars": {"Glow": 0},
 //    "VolumeTextures": {"Drift": "/Game/Clouds/PathwayDrift.PathwayDrift"},
-//    "BlendMode": "Translucent"}
-// (BlendMode "Opaque" when left out; a translucent one is see-through by its "Opacity").
+//    "BlendMode": "Translucent", "Shading": "HotMetal"}
+// (BlendMode "Opaque" when left out; a translucent one is see-through by its "Opacity";
+// Shading "Lit" when left out, the models and what they read in SurfaceShading.h).
 // The asset path "/Game/Pathway/M_PathwayPiece.M_PathwayPiece" names the file
 // Content/Pathway/M_PathwayPiece.vnmat; a volume texture's path names a ".vnvol"
 // cloud pack the same way. Every read is bounded and checked.

@@ -22,6 +22,7 @@ public:
     bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const override;
     bool IsCubeViewRay() const override { return Parent && Parent->IsCubeViewRay(); }
     bool IsTranslucent() const override { return Parent && Parent->IsTranslucent(); }
+    EShadingModel GetShadingModel() const override { return Parent ? Parent->GetShadingModel() : EShadingModel::Lit; }
     UAnimatedVolumeTexture* FindVolumeTexture() const override { return Parent ? Parent->FindVolumeTexture() : nullptr; }
 
     UMaterialInterface* GetParent() const { return Parent; }

@@ -3,6 +3,7 @@
 // tests read it without a GPU. Colours are linear light.
 #pragma once
 #include "Render/StaticMesh.h"
+#include "Render/SurfaceShading.h"
 
 #include "Animation/SkinMatrix.h"
 #include "Render/TextRenderComponent.h"
@@ -27,6 +28,7 @@ struct FMeshDrawItem
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    FSurfaceShading Shading;
     uint8 LightingChannels = 1;
     // See-through (a translucent material): drawn after everything opaque, far to near, blended by
     // Opacity (0..1) over what lies behind, without hiding what is drawn after it.
@@ -48,6 +50,7 @@ struct FProceduralDrawItem
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
+    FSurfaceShading Shading;
     uint8 LightingChannels = 1;
 };
 
@@ -157,6 +160,8 @@ struct FRenderScene
     bool bHasExposure = false;
     // The view's depth of field: sharp at FocalDistance (cm) through a lens of f-number FStop;
     // none (and nothing spent on it) unless bDepthOfField.
+    // The world's time, for surfaces that move by themselves (a portal's swirl).
+    double Seconds = 0.0;
     bool bDepthOfField = false;
     float FocalDistance = 0.0f;
     float FStop = 0.0f;

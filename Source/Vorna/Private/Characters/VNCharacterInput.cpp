@@ -319,7 +319,10 @@ void AVNCharacter::EndReviveHold()
 
 void AVNCharacter::ServerSetRevive_Implementation(bool bHeld)
 {
-    TravelComp->bReviveHeld = bHeld;
+    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
+    {
+        Travel->SetReviveHeld(this, bHeld);
+    }
 }
 
 void AVNCharacter::HandleAbortStarted(const FInputActionValue&)

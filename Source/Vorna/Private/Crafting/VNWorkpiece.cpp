@@ -235,20 +235,7 @@ void AVNWorkpiece::RebuildBarMesh()
     }
     if (!Tint)
     {
-        if (UMaterial* Base = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"))
-        {
-            Tint = UMaterialInstanceDynamic::Create(Base, this);
-            Mesh->SetMaterial(0, Tint);
-            FloatMesh->SetMaterial(0, Tint);
-        }
-    }
-}
-
-void AVNWorkpiece::ApplyHeatLook(const FVNForgeMaterial& Metal)
-{
-    if (Tint)
-    {
-        Tint->SetVectorParameterValue("Color", HeatColour(Heat, Metal));
+        MakeTint();
     }
 }
 

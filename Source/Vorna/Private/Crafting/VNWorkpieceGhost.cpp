@@ -5,6 +5,8 @@
 // model of the finished piece where the pattern lies while the bar is at the wheel.
 #include "Vorna/Crafting/VNWorkpiece.h"
 
+#include "VNForgeLooks.h"
+
 #include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
 #include "Vorna/Crafting/VNOutlineTube.h"
 #include "Vorna/Crafting/VNSmithy.h"
@@ -29,24 +31,6 @@ namespace
 {
 const char* const OutlineMaterialPath = "/Game/Forging/M_ForgeOutline.M_ForgeOutline";
 const char* const GhostMaterialPath = "/Game/Forging/M_ForgeGhost.M_ForgeGhost";
-
-// The smithy's looks are read from the content when a bar first needs them, then found again.
-UMaterial* ForgeLook(const char* Path)
-{
-    if (UMaterial* Found = UMaterial::FindMaterial(Path))
-    {
-        return Found;
-    }
-    std::string Error;
-    UMaterial* Loaded = VNMaterialFiles::LoadMaterial(Path, Error);
-    if (!Loaded)
-    {
-        VN_LOG(LogVornaForge, Warning, "%s", Error.c_str());
-        return nullptr;
-    }
-    UMaterial::RegisterMaterial(Path, Loaded);
-    return Loaded;
-}
 
 void MakeQuiet(UPrimitiveComponent& Component)
 {
@@ -138,7 +122,7 @@ void AVNWorkpiece::ShowGhostModel(const FVNForgePattern& Pattern, const FVector2
         if (UStaticMesh* Model = UStaticMesh::FindBasicShape(Pattern.GhostMesh.ToString()))
         {
             GhostModel->SetStaticMesh(Model);
-            if (UMaterial* Look = ForgeLook(GhostMaterialPath))
+            if (UMaterial* Look = Vorna::ForgeLooks::Find(GhostMaterialPath))
             {
                 for (int32 Slot = 0; Slot < std::max(GhostModel->GetNumMaterials(), 1); ++Slot)
                 {
@@ -189,7 +173,7 @@ void AVNWorkpiece::RebuildOutline(const FVNForgePattern& Pattern, double OriginX
     if (!bOutlineMaterialTried)
     {
         bOutlineMaterialTried = true;
-        OutlineMaterial = ForgeLook(OutlineMaterialPath);
+        OutlineMaterial = Vorna::ForgeLooks::Find(OutlineMaterialPath);
     }
     if (OutlineMaterial)
     {

@@ -1,12 +1,15 @@
-// Small reads the travel subsystem's files share: a member's components, its
-// health and standing, and the names gateways show. Private to Travel.
+// Small reads the travel stages share: a member's components, its health and
+// standing, and the names gateways and players show. Private to Travel.
 #pragma once
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
+#include "Framework/GameStateBase.h"
+#include "Framework/PlayerState.h"
 #include "Movement/Character.h"
+#include "World/World.h"
 
 #include <string>
 
@@ -38,4 +41,19 @@ inline bool IsStanding(const AActor* Actor) { return Actor && !IsDowned(Actor) &
 inline bool IsGone(const AActor* Actor) { return !Actor || Actor->IsActorBeingDestroyed(); }
 
 inline std::string NameOf(const AVNGateway* Gateway) { return Gateway ? Gateway->GatewayName : std::string(); }
+
+// The clock travellers' times are on: the game state's server time, else the world's own.
+inline double ServerSecondsOf(const UObject& Owner)
+{
+    const UWorld* World = Owner.GetWorld();
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    return GameState ? GameState->GetServerWorldTimeSeconds() : (World ? World->GetTimeSeconds() : 0.0);
+}
+
+// A player's name for messages and logs ("A party member" without one).
+inline std::string PlayerNameOf(const ACharacter* Character)
+{
+    const APlayerState* PlayerState = Character ? Character->GetPlayerState() : nullptr;
+    return PlayerState && !PlayerState->GetPlayerName().empty() ? PlayerState->GetPlayerName() : std::string("A party member");
+}
 } // namespace Vorna::TravelParts

@@ -1,57 +1,38 @@
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "VNTravelParts.h"
+#include "VNTravelStages.h"
 
-#include "Vorna/Settings/VNGatewaySettings.h"
-#include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VornaLog.h"
+#include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNPathway.h"
 
-#include "Framework/Controller.h"
-#include "Framework/GameStateBase.h"
-#include "Framework/PlayerState.h"
-#include "Movement/CharacterMovementComponent.h"
-#include "Physics/CapsuleComponent.h"
 #include "World/World.h"
 
-#include "Core/Format.h"
-#include "Core/StringUtil.h"
+#include "Core/FrameStats.h"
 
-#include "Object/Reflection.h"
-
-#include <algorithm>
-#include <cmath>
 #include <random>
 
 VN_IMPLEMENT_CLASS(UVNTravelSubsystem)
 
 using namespace Vorna::TravelParts;
 
-bool FVNTrip::Holds(const ACharacter* Character) const
+namespace
 {
-    return Character && std::any_of(Members.begin(), Members.end(),
-                                    [Character](const FVNTripMember& Member) { return Member.Character.Get() == Character; });
-}
-
-int32 FVNTrip::CountLiving() const
-{
-    return static_cast<int32>(std::count_if(Members.begin(), Members.end(),
-                                            [](const FVNTripMember& Member) { return !IsGone(Member.Character.Get()); }));
-}
-
-std::string VNTravellerName(const ACharacter* Character)
-{
-    const APlayerState* PlayerState = Character ? Character->GetPlayerState() : nullptr;
-    return PlayerState && !PlayerState->GetPlayerName().empty() ? PlayerState->GetPlayerName() : std::string("A party member");
-}
+// Trips' frames: gathers, clocks, pace, catch-up, spawning and barriers.
+const FFrameStat TravelStat("Travel");
+} // namespace
 
 UVNTravelSubsystem::UVNTravelSubsystem()
 {
     // Every server start draws other corridors, elites and drops; tests pin it with SeedRandom.
     std::random_device Entropy;
     Random.Initialize(static_cast<int32>(Entropy() & 0x7fffffffu));
+    Stages = std::make_unique<FVNTravelStages>(*this);
 }
+
+UVNTravelSubsystem::~UVNTravelSubsystem() = default;
 
 UVNTravelSubsystem* UVNTravelSubsystem::Get(const UWorld* World)
 {
@@ -67,7 +48,7 @@ void UVNTravelSubsystem::OnWorldBeginPlay()
         return;
     }
     // Route seeds and discovered places rest on gateway ids; unnamed ones fall back to their names.
-    for (const AVNGateway* Gateway : World->GetActorsOfClass<AVNGateway>())
+    for (const AVNGateway* Gateway : Stages->Gateways.All())
     {
         if (Gateway->GatewayId.IsNone())
         {
@@ -77,204 +58,169 @@ void UVNTravelSubsystem::OnWorldBeginPlay()
     }
 }
 
-std::vector<ACharacter*> UVNTravelSubsystem::PartyOf(const ACharacter* Character) const
+void UVNTravelSubsystem::Tick(float DeltaSeconds)
 {
-    std::vector<ACharacter*> Party;
-    if (!Character)
-    {
-        return Party;
-    }
-    Party.push_back(const_cast<ACharacter*>(Character));
-    const APlayerState* Own = Character->GetPlayerState();
-    if (!Own || !Hooks.PartyKeyOf)
-    {
-        return Party;
-    }
-    const int64 Key = Hooks.PartyKeyOf(*Own);
-    for (ACharacter* Other : GetWorld()->GetActorsOfClass<ACharacter>())
-    {
-        const APlayerState* OtherState = Other->GetPlayerState();
-        if (Other != Character && OtherState && TravellerOf(Other) && Hooks.PartyKeyOf(*OtherState) == Key)
-        {
-            Party.push_back(Other);
-        }
-    }
-    return Party;
-}
-
-float UVNTravelSubsystem::PartyLevel(const std::vector<ACharacter*>& Characters) const
-{
-    TArray<int32> Levels;
-    for (const ACharacter* Character : Characters)
-    {
-        const APlayerState* PlayerState = Character ? Character->GetPlayerState() : nullptr;
-        Levels.push_back(PlayerState && Hooks.LevelOf ? Hooks.LevelOf(*PlayerState) : 1);
-    }
-    return GetDefault<UVNGatewaySettings>()->PartyLevel(Levels);
-}
-
-FVector UVNTravelSubsystem::LaneOrigin(int32 Lane) const
-{
-    FVector Sum(0.0, 0.0, 0.0);
-    const std::vector<AVNGateway*> Gateways = GetWorld()->GetActorsOfClass<AVNGateway>();
-    for (const AVNGateway* Gateway : Gateways)
-    {
-        Sum += Gateway->GetActorLocation();
-    }
-    const FVector Centre = Gateways.empty() ? Sum : Sum / static_cast<double>(Gateways.size());
-    // Lanes lie twice the creatures' and barriers' 400 m relevancy apart: no party receives another's.
-    const double Depth = static_cast<double>(GetDefault<UVNPathwaySettings>()->DepthBelowWorld) * 100.0;
-    return Centre + FVector(0.0, static_cast<double>(Lane) * LaneSpacing, -Depth);
-}
-
-void UVNTravelSubsystem::PlaceCharacter(ACharacter* Character, const FVector& Point, const FVector& LookAt)
-{
-    if (!Character)
+    const FScopedFrameStat Scope(TravelStat);
+    const UWorld* World = GetWorld();
+    if (!World || !World->IsServer())
     {
         return;
     }
-    const FVector Flat(LookAt.X - Point.X, LookAt.Y - Point.Y, 0.0);
-    const double Yaw = Flat.SizeSquared() > 0.0 ? std::atan2(Flat.Y, Flat.X) * 180.0 / 3.14159265358979323846 : 0.0;
-    const FRotator Facing(0.0, Yaw, 0.0);
-    const double HalfHeight = Character->GetCapsuleComponent() ? Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
-    Character->SetActorLocationAndRotation(Point + FVector(0.0, 0.0, HalfHeight + 2.0), Facing);
-    if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
+    Stages->Gateways.DiscoverNear(Stages->Players.Travellers());
+    RestoreKeptSeals();
+    Stages->Gathers.Tick();
+    // By index with the count read anew: a member's arrival may never add a trip, but stay safe.
+    for (size_t Index = 0; Index < Stages->Trips.Num(); ++Index)
     {
-        Movement->StopMovementImmediately();
+        Stages->Runner.Tick(Stages->Trips.At(Index), DeltaSeconds);
     }
-    if (AController* Controller = Character->GetController())
+    for (const std::unique_ptr<FVNTrip>& Trip : Stages->Trips.All())
     {
-        if (Hooks.FaceView)
+        if (Trip->Members.empty())
         {
-            Hooks.FaceView(*Controller, Facing);
-        }
-        else
-        {
-            Controller->SetControlRotation(Facing);
+            Stages->Exit.Finish(*Trip);
         }
     }
+    Stages->Trips.RemoveEmpty();
 }
 
-const FVNWalkingRoute* UVNTravelSubsystem::GetRoute(const AVNGateway* From, const AVNGateway* To)
+// A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
+void UVNTravelSubsystem::RestoreKeptSeals()
 {
-    if (!From || !To || !GetDefault<UVNPathwaySettings>()->bWalkingRoute)
+    for (ACharacter* Character : Stages->Players.Travellers())
     {
-        return nullptr;
+        if (Character->GetController() && !Stages->Trips.TripOf(Character))
+        {
+            Stages->Seals.RestoreOn(*TravellerOf(Character), Stages->Players.PlayerIdOf(Character));
+        }
     }
-    // Keyed by place: object names repeat across levels, places do not.
-    const FVNPlaceRef A = From->GetPlace();
-    const FVNPlaceRef B = To->GetPlace();
-    const std::string Key = VNString::ToLower(A.Zone.ToString() + "/" + A.Gateway.ToString() + ">" + B.Zone.ToString() + "/" + B.Gateway.ToString());
-    if (auto Found = RouteCache.find(Key); Found != RouteCache.end())
-    {
-        return &Found->second;
-    }
-    FVNWalkingRoute Route = FVNWalkingRoute::Find(GetWorld(), From->ExitPoint(), To->ExitPoint());
-    if (Route.Points.size() < 2 || Route.Length <= 0.0f)
-    {
-        return nullptr;
-    }
-    VN_LOG(LogVornaTravel, Log, "The walking route from %s to %s: %.0f m (%.0f m in a straight line, %d turns)",
-           From->GatewayName.c_str(), To->GatewayName.c_str(), Route.Length * 0.01,
-           FVector::Dist2D(From->GetActorLocation(), To->GetActorLocation()) * 0.01, static_cast<int>(Route.Points.size()) - 2);
-    return &RouteCache.emplace(Key, std::move(Route)).first->second;
+    Stages->Seals.ForgetEnded(ServerSecondsOf(*this));
 }
 
-float UVNTravelSubsystem::RouteDistance(const AVNGateway* From, const AVNGateway* To)
+bool UVNTravelSubsystem::TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string* OutText, AVNGateway* Destination)
 {
-    if (!From || !To)
-    {
-        return 0.0f;
-    }
-    if (const FVNWalkingRoute* Route = GetRoute(From, To))
-    {
-        return Route->Length * 0.01f;
-    }
-    return static_cast<float>(FVector::Dist2D(From->GetActorLocation(), To->GetActorLocation()) * 0.01);
+    return Stages->Starts.TryStart(Character, Gateway, OutText, Destination);
+}
+
+void UVNTravelSubsystem::AddTripMembers(const std::vector<ACharacter*>& Characters)
+{
+    Stages->Starts.AddMembers(Characters);
 }
 
 std::vector<AVNGateway*> UVNTravelSubsystem::ListDestinations(const ACharacter* Character, const AVNGateway* Gateway) const
 {
-    std::vector<AVNGateway*> Listed;
-    const UWorld* World = Gateway ? Gateway->GetWorld() : nullptr;
-    if (!Character || !World)
-    {
-        return Listed;
-    }
-    const bool bDiscovery = GetDefault<UVNGatewaySettings>()->bDiscovery;
-    const UVNTravellerComponent* Traveller = TravellerOf(Character);
-    for (AVNGateway* Other : World->GetActorsOfClass<AVNGateway>())
-    {
-        if (Other != Gateway && (!bDiscovery || (Traveller && Traveller->HasDiscovered(Other))))
-        {
-            Listed.push_back(Other);
-        }
-    }
-    // Stable, so equal distances keep the world's order.
-    const FVector Here = Gateway->GetActorLocation();
-    std::stable_sort(Listed.begin(), Listed.end(), [&Here](const AVNGateway* A, const AVNGateway* B) {
-        return FVector::DistSquared2D(Here, A->GetActorLocation()) < FVector::DistSquared2D(Here, B->GetActorLocation());
-    });
-    return Listed;
+    return Stages->Gateways.ListDestinations(Character, Gateway);
 }
 
-FVNTrip* UVNTravelSubsystem::TripOf(const ACharacter* Character) const
+std::vector<ACharacter*> UVNTravelSubsystem::PartyOf(const ACharacter* Character) const
 {
-    for (const std::unique_ptr<FVNTrip>& Trip : Trips)
-    {
-        if (Trip->Holds(Character))
-        {
-            return Trip.get();
-        }
-    }
-    return nullptr;
+    return Stages->Players.PartyOf(Character);
+}
+
+float UVNTravelSubsystem::PartyLevel(const std::vector<ACharacter*>& Characters) const
+{
+    return Stages->Players.PartyLevel(Characters);
+}
+
+FVector UVNTravelSubsystem::LaneOrigin(int32 Lane) const
+{
+    return Stages->Starts.LaneOrigin(Lane);
+}
+
+void UVNTravelSubsystem::PlaceCharacter(ACharacter* Character, const FVector& Point, const FVector& LookAt)
+{
+    Stages->Players.Place(Character, Point, LookAt);
+}
+
+const FVNWalkingRoute* UVNTravelSubsystem::GetRoute(const AVNGateway* From, const AVNGateway* To)
+{
+    return Stages->Routes.GetRoute(From, To);
+}
+
+float UVNTravelSubsystem::RouteDistance(const AVNGateway* From, const AVNGateway* To)
+{
+    return Stages->Routes.RouteDistance(From, To);
+}
+
+void UVNTravelSubsystem::CallOffGather(FVNGather& Gather, const std::string& Text)
+{
+    Stages->Gathers.CallOff(Gather, Text);
+}
+
+const std::vector<FVNGather>& UVNTravelSubsystem::GetGathers() const
+{
+    return Stages->Gathers.All();
 }
 
 const FVNTrip* UVNTravelSubsystem::IsTravelling(const ACharacter* Character) const
 {
-    return TripOf(Character);
+    return Stages->Trips.TripOf(Character);
 }
 
 AVNPathway* UVNTravelSubsystem::FindTrip(const ACharacter* Character) const
 {
-    const FVNTrip* Trip = TripOf(Character);
+    const FVNTrip* Trip = Stages->Trips.TripOf(Character);
     return Trip ? Trip->Pathway.Get() : nullptr;
 }
 
-std::string UVNTravelSubsystem::PlayerIdOf(const ACharacter* Character) const
+const std::vector<std::unique_ptr<FVNTrip>>& UVNTravelSubsystem::GetTrips() const
 {
-    const AController* Controller = Character ? Character->GetController() : nullptr;
-    if (Controller && Hooks.PlayerIdOf)
-    {
-        return Hooks.PlayerIdOf(*Controller);
-    }
-    return VNTravellerName(Character);
+    return Stages->Trips.All();
 }
 
-double UVNTravelSubsystem::ServerSeconds() const
+void UVNTravelSubsystem::OnMemberDowned(ACharacter* Character)
 {
-    const UWorld* World = GetWorld();
-    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
-    return GameState ? GameState->GetServerWorldTimeSeconds() : (World ? World->GetTimeSeconds() : 0.0);
+    Stages->Runner.OnMemberDowned(Character);
 }
 
-double UVNTravelSubsystem::KeptSealUntil(const std::string& PlayerId) const
+void UVNTravelSubsystem::SetAbortHeld(ACharacter* Character, bool bHeld)
 {
-    const auto Found = KeptSeals.find(PlayerId);
-    return Found == KeptSeals.end() ? 0.0 : Found->second.Until;
+    Stages->Runner.SetAbortHeld(Character, bHeld);
 }
 
-void UVNTravelSubsystem::KeepSeal(const std::string& PlayerId, double Until, bool bPenalty)
+void UVNTravelSubsystem::SetReviveHeld(ACharacter* Character, bool bHeld)
 {
-    if (!PlayerId.empty())
-    {
-        KeptSeals[PlayerId] = FKeptSeal{Until, bPenalty};
-    }
+    Stages->Runner.SetReviveHeld(Character, bHeld);
+}
+
+float UVNTravelSubsystem::WallTouchShare(const FVNTripMember& Member)
+{
+    return FVNTripRunner::WallTouchShare(Member);
+}
+
+void UVNTravelSubsystem::EndTripFor(ACharacter* Character, EVNTripEnd End, const std::optional<FVector>& Around)
+{
+    Stages->Exit.EndTripFor(Character, End, Around);
+}
+
+void UVNTravelSubsystem::DropOut(ACharacter* Character, EVNTripEnd End)
+{
+    Stages->Exit.DropOut(Character, End);
+}
+
+FVNDropResult UVNTravelSubsystem::ArrivalSpot(const FVector& ExitPoint, const FVector& Fallback, const ACharacter* Character)
+{
+    return Stages->Exit.ArrivalSpot(ExitPoint, Fallback, Character);
+}
+
+AVNGateway* UVNTravelSubsystem::FindGateway(const FVNPlaceRef& Place) const
+{
+    return Stages->Gateways.FindByPlace(Place);
+}
+
+AVNGateway* UVNTravelSubsystem::FindGatewayByName(const UWorld* World, std::string_view Text)
+{
+    return FVNGatewayDirectory::FindByName(World, Text);
+}
+
+bool UVNTravelSubsystem::MoveToGateway(ACharacter* Character, AVNGateway* Gateway, std::string* OutText)
+{
+    return Stages->Exit.MoveToGateway(Character, Gateway, OutText);
 }
 
 bool UVNTravelSubsystem::SafeLocationFor(const ACharacter* Character, FVector& OutLocation) const
 {
-    const FVNTrip* Trip = TripOf(Character);
+    const FVNTrip* Trip = Stages->Trips.TripOf(Character);
     if (!Trip)
     {
         return false;
@@ -283,40 +229,7 @@ bool UVNTravelSubsystem::SafeLocationFor(const ACharacter* Character, FVector& O
     return true;
 }
 
-AVNGateway* UVNTravelSubsystem::FindGateway(const FVNPlaceRef& Place) const
+double UVNTravelSubsystem::KeptSealUntil(const std::string& PlayerId) const
 {
-    const UWorld* World = GetWorld();
-    if (!World)
-    {
-        return nullptr;
-    }
-    for (AVNGateway* Gateway : World->GetActorsOfClass<AVNGateway>())
-    {
-        if (Gateway->GetPlace() == Place)
-        {
-            return Gateway;
-        }
-    }
-    return nullptr;
-}
-
-AVNGateway* UVNTravelSubsystem::FindGatewayByName(const UWorld* World, std::string_view Text)
-{
-    const std::string Wanted(VNString::TrimView(Text.substr(0, std::min(Text.size(), MaxGatewayNameLength))));
-    if (Wanted.empty() || !World)
-    {
-        return nullptr;
-    }
-    const std::string Suffix = " " + VNString::ToLower(Wanted);
-    for (AVNGateway* Gateway : World->GetActorsOfClass<AVNGateway>())
-    {
-        const std::string Name = VNString::ToLower(Gateway->GatewayName);
-        const bool bEndsWith = Name.size() >= Suffix.size() && Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
-        if (VNString::EqualsIgnoreCase(Gateway->GatewayName, Wanted) || bEndsWith ||
-            VNString::EqualsIgnoreCase(Gateway->GetPlace().Gateway.ToString(), Wanted))
-        {
-            return Gateway;
-        }
-    }
-    return nullptr;
+    return Stages->Seals.KeptUntil(PlayerId);
 }

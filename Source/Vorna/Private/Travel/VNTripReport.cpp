@@ -6,7 +6,6 @@
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Travel/VNBarrier.h"
 #include "Vorna/Travel/VNPathway.h"
-#include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "Core/Format.h"
 
@@ -27,7 +26,7 @@ std::string DescribeMember(const AVNPathway& Pathway, ACharacter& Member)
     const FVector At = Member.GetActorLocation();
     const UVNCombatComponent* Combat = PartOf<UVNCombatComponent>(&Member);
     const char* Standing = IsDowned(&Member) ? ", downed" : (Combat && Combat->IsHeld() ? ", held" : "");
-    return VNPrintf("%s at %.1f m (X=%.0f Y=%.0f Z=%.0f), health %.0f%s", VNTravellerName(&Member).c_str(),
+    return VNPrintf("%s at %.1f m (X=%.0f Y=%.0f Z=%.0f), health %.0f%s", PlayerNameOf(&Member).c_str(),
                     MetresAlong(Pathway, Member), At.X, At.Y, At.Z, HealthOf(&Member), Standing);
 }
 

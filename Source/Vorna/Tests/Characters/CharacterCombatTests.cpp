@@ -243,5 +243,7 @@ TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRe
     // The last one standing has nobody to revive it: its trip ends as a death.
     Friend->HealthComp->ApplyDamage(1.0e6f, Pack[0]);
     EXPECT_FALSE(Friend->CombatComp->bDowned);
-    EXPECT_TRUE(Friend->TravelComp->bDied);
+    const FVNTrip* Trip = Travel->IsTravelling(Friend);
+    ASSERT_NE(Trip, nullptr);
+    EXPECT_TRUE(Trip->Find(Friend)->bDied);
 }

@@ -9,6 +9,8 @@
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Travel/VNGateway.h"
+#include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/InputComponent.h"
@@ -167,9 +169,15 @@ TEST_F(FCharacterInputTest, CrouchIsRefusedAtAStationButItsReleaseAlwaysClearsTh
 
 TEST_F(FCharacterInputTest, ReleaseHeldInputsEndsEveryHoldAtOnce)
 {
+    // The trip's holds are kept only for its members.
+    World->SpawnActor<AVNGateway>(FTransform(FVector(500.0, 0.0, 0.0)));
+    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(World);
+    Travel->AddTripMembers({Character});
+    const auto Member = [&]() { return Travel->IsTravelling(Character)->Find(Character); };
+    ASSERT_NE(Travel->IsTravelling(Character), nullptr);
     Frames();
     Character->bReviveHeld = true;
-    Character->TravelComp->bReviveHeld = true;
+    Travel->SetReviveHeld(Character, true);
     Device.PressKey(EKeys::LeftShift);
     Device.PressKey(EKeys::SpaceBar);
     Device.PressKey(EKeys::C);
@@ -178,12 +186,14 @@ TEST_F(FCharacterInputTest, ReleaseHeldInputsEndsEveryHoldAtOnce)
     Frames();
     ASSERT_TRUE(Character->bFireHeld);
     ASSERT_TRUE(Character->bAbortHeld);
+    ASSERT_TRUE(Member()->bAbortHeld);
     ASSERT_TRUE(Movement(Character)->GetMoveInput().bSprintHeld);
     Character->ReleaseHeldInputs();
     EXPECT_FALSE(Character->bReviveHeld);
-    EXPECT_FALSE(Character->TravelComp->bReviveHeld);
+    EXPECT_FALSE(Member()->bReviveHeld);
     EXPECT_FALSE(Character->bFireHeld);
     EXPECT_FALSE(Character->bAbortHeld);
+    EXPECT_FALSE(Member()->bAbortHeld);
     EXPECT_FALSE(Character->bPressedJump);
     EXPECT_FALSE(Movement(Character)->bWantsToCrouch);
     EXPECT_FALSE(Movement(Character)->GetMoveInput().bSprintHeld);

@@ -70,6 +70,12 @@ protected:
         return Gateway;
     }
     bool IsTravelling() const { return UVNTravelSubsystem::Get(World)->IsTravelling(Character); }
+    // The revive hold as the server's trip keeps it.
+    bool IsHoldingRevive() const
+    {
+        const FVNTrip* Trip = UVNTravelSubsystem::Get(World)->IsTravelling(Character);
+        return Trip && Trip->Find(Character)->bReviveHeld;
+    }
 
     APlayerController* Player = nullptr;
     AVNCharacter* Character = nullptr;
@@ -93,7 +99,8 @@ TEST_F(FInteractTest, TheKeyServesTheFirstMatchOfItsOrder)
     };
     const FCase Cases[] = {
         {"a downed player does nothing", true, true, 0.0, false, false, false, ""},
-        {"a downed mate comes before the gateway", false, true, 0.0, false, true, false, ""},
+        // Mates are downed only inside trips, so the reviver is in one: its greeting stays, no refusal.
+        {"a downed mate comes before the gateway", false, true, 0.0, true, true, true, ""},
         {"the gateway in reach", false, false, 0.0, false, false, true, ""},
         {"a gateway 10 m above is out of reach", false, false, 1000.0, false, false, false, ""},
         {"a gateway 9.9 m below is in reach", false, false, -990.0, false, false, true, ""},
@@ -107,20 +114,21 @@ TEST_F(FInteractTest, TheKeyServesTheFirstMatchOfItsOrder)
         AVNGateway* Elsewhere = AddGateway(FVector(40000.0, 0.0, 0.0));
         const double Above = Character->GetActorLocation().Z + Case.GatewayHeight;
         AddGateway(FVector(200.0, 0.0, Above), Elsewhere);
+        AVNCharacter* Mate = Case.bDownedMateNear ? SpawnCharacter(FVector(0.0, 150.0, 0.0)) : nullptr;
         if (Case.bInATripAlready)
         {
-            UVNTravelSubsystem::Get(World)->AddTripMembers({Character});
+            UVNTravelSubsystem::Get(World)->AddTripMembers({Character, Mate});
         }
-        if (Case.bDownedMateNear)
+        if (Mate)
         {
-            SpawnCharacter(FVector(0.0, 150.0, 0.0))->CombatComp->bDowned = true;
+            Mate->CombatComp->bDowned = true;
         }
         Character->CombatComp->bDowned = Case.bSelfDowned;
 
         Character->Interact();
 
         EXPECT_EQ(Character->bReviveHeld, Case.bRevivesHold);
-        EXPECT_EQ(Character->TravelComp->bReviveHeld, Case.bRevivesHold);
+        EXPECT_EQ(IsHoldingRevive(), Case.bRevivesHold);
         EXPECT_EQ(IsTravelling(), Case.bTravels);
         ExpectLine(Case.bTravels && Case.Message[0] == '\0', Case.Message);
     }

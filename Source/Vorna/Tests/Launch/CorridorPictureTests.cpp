@@ -6,6 +6,11 @@
 // where the violet walls would otherwise show.
 #include "Launch/PictureTestSupport.h"
 
+#include "Render/MaterialFiles.h"
+
+#include "Core/ConfigFile.h"
+#include "Core/Paths.h"
+
 #include <set>
 
 namespace
@@ -41,7 +46,12 @@ TEST(CorridorPicture, ATripsCorridorStandsInTheShippedClouds)
     }
     const std::string& Log = Run.Log;
     std::string Error;
-    EXPECT_NE(Log.find("3 materials of the content loaded"), std::string::npos) << Log;
+    // Every material the engine ini lists was read.
+    FConfigFile EngineIni;
+    ASSERT_TRUE(EngineIni.LoadFile(FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultEngine.ini")));
+    const size_t Listed = EngineIni.GetArray(VNMaterialFiles::PreloadSection, "Materials").size();
+    ASSERT_GT(Listed, 0u);
+    EXPECT_NE(Log.find(std::to_string(Listed) + " materials of the content loaded"), std::string::npos) << Log;
     ASSERT_NE(Log.find("LogVornaTravel: Trip from Stonegate to Old Mill"), std::string::npos) << Log;
     FLoggedView View;
     ASSERT_TRUE(ReadLoggedViewOf(Log, "Corridor.png", View)) << Log;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace
 {
 const char* const SettingsClassNames[] = {"VNPlayerSettings",   "VNGatewaySettings", "VNPathwaySettings",
@@ -16,6 +21,41 @@ const char* const SettingsClassNames[] = {"VNPlayerSettings",   "VNGatewaySettin
 std::string ShippedGameIniPath()
 {
     return FPaths::Combine(FPaths::ProjectConfigDir(), "DefaultGame.ini");
+}
+
+namespace
+{
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+    std::vector<std::string> Out;
+    std::istringstream Stream(Text);
+    for (std::string Line; std::getline(Stream, Line);)
+    {
+        Out.push_back(Line);
+    }
+    return Out;
+}
+} // namespace
+
+void ExpectMatchesFixture(const std::string& RelativePath, const std::string& Actual)
+{
+    const std::string Path = FPaths::Combine(FPaths::ProjectDir(), RelativePath);
+    if (const char* Update = std::getenv("VORNA_UPDATE_FIXTURES"); Update && std::string(Update) == "1")
+    {
+        std::ofstream(Path, std::ios::binary) << Actual;
+        return;
+    }
+    std::ifstream Stream(Path, std::ios::binary);
+    ASSERT_TRUE(Stream.good()) << "missing fixture " << Path;
+    std::stringstream Expected;
+    Expected << Stream.rdbuf();
+    const std::vector<std::string> Want = SplitLines(Expected.str());
+    const std::vector<std::string> Got = SplitLines(Actual);
+    for (size_t I = 0; I < std::min(Want.size(), Got.size()); ++I)
+    {
+        ASSERT_EQ(Got[I], Want[I]) << RelativePath << " line " << I + 1;
+    }
+    ASSERT_EQ(Got.size(), Want.size()) << RelativePath;
 }
 
 const char* const TestProjectIni = R"ini(

@@ -3,7 +3,7 @@
 // of the test's own (every settings default object is put back as it was when
 // the scope ends); worlds made for one test; an actor that re-reads settings as
 // characters and gateways do; and, for every test that reads it, where the
-// shipped game ini lies.
+// shipped game ini lies; checked-in text fixtures.
 #pragma once
 #include "Vorna/Settings/VNSettingsRefresh.h"
 #include "World/World.h"
@@ -32,6 +32,11 @@ private:
 
 // Config/DefaultGame.ini of the project folder the engine finds (VORNA_PROJECT_DIR under ctest).
 std::string ShippedGameIniPath();
+
+// Compares Actual line by line with the checked-in fixture at RelativePath (from the
+// project folder). With VORNA_UPDATE_FIXTURES=1 it writes the fixture instead, for
+// review in the diff.
+void ExpectMatchesFixture(const std::string& RelativePath, const std::string& Actual);
 
 // The project values the tests start from: two creature kinds (the second
 // without a name), three patterns, two metals, one furnace, one wheel.

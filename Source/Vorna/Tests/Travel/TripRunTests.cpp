@@ -80,7 +80,7 @@ TEST_F(FTripRunTest, EachWayOutTakesItsSealAndSaysSo)
         Step();
         Case.Leave(*this, Ann);
         EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
-        EXPECT_EQ(Ann->TravelComp->LastTripEnd, Case.End);
+        EXPECT_EQ(Ann->TravelComp->LastTrip().End, Case.End);
         EXPECT_EQ(MessageOf(Ann).rfind(Case.Opening, 0), 0u) << MessageOf(Ann);
         EXPECT_EQ(Ann->TravelComp->Shown.bPenalty, Case.bPenalty);
         EXPECT_NEAR(Ann->TravelComp->SealedSecondsLeft(), Case.Cooldown(Gateways()), 0.2);
@@ -135,7 +135,7 @@ TEST_F(FTripRunTest, AMateHoldingReviveBesideADownedMemberBringsItBack)
         Ann->HealthComp->ApplyDamage(1.0e6f, nullptr);
         ASSERT_TRUE(Ann->CombatComp->bDowned);
         EXPECT_EQ(MessageOf(Bob), "Ann is down: hold E beside them to revive them.");
-        Bob->TravelComp->bReviveHeld = true;
+        Travel->SetReviveHeld(Bob, true);
         StepSeconds(Gateways().ReviveSeconds * 0.5);
         EXPECT_NEAR(Ann->CombatComp->ReviveShare, 0.5f, 0.1f);
         StepSeconds(Gateways().ReviveSeconds * 0.5 + 0.2);
@@ -161,7 +161,7 @@ TEST_F(FTripRunTest, ADownedMemberNobodyRevivesInTimeLeavesAsDied)
     StepSeconds(1.2);
     EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
     EXPECT_FALSE(Ann->CombatComp->bDowned);
-    EXPECT_EQ(Ann->TravelComp->LastTripEnd, EVNTripEnd::Died);
+    EXPECT_EQ(Ann->TravelComp->LastTrip().End, EVNTripEnd::Died);
     EXPECT_NE(Travel->IsTravelling(Bob), nullptr);
 }
 

@@ -407,3 +407,49 @@ TEST_F(AdminPanelModel, ARefillDropsTheRowsWithTheirEditHolds)
     EXPECT_TRUE(Row.expired());
     EXPECT_EQ(Panel->GetList()[1].Editor->ShownNumber(), GetSettingNumber(Panel->GetList()[1].Editor->GetKey()));
 }
+
+// Every tab's list, every entry of the two array editors and a search across
+// sections and entries, as the checked-in fixture holds them: headings, notes,
+// buttons and each row's label with its key. After an intended change, rewrite it
+// with VORNA_UPDATE_FIXTURES=1 and review the diff.
+TEST_F(AdminPanelModel, EveryTabListsWhatItsFixtureHolds)
+{
+    Gateways = {"Beta", "alpha"};
+    const auto Panel = OpenAsAdmin();
+    std::string Text;
+    const auto Describe = [&](const std::string& Title) {
+        Text += "== " + Title + "\n";
+        const std::vector<std::string> Shown = Lines(*Panel);
+        const std::vector<std::string> Keys = Lines(*Panel, true);
+        for (size_t At = 0; At < Shown.size(); ++At)
+        {
+            Text += Shown[At] + (Shown[At] == Keys[At] ? "" : " = " + Keys[At]) + "\n";
+        }
+    };
+    for (int32 Tab = 0; Tab < FVNAdminPanelModel::NumTabs; ++Tab)
+    {
+        Panel->ClickTab(Tab);
+        NextFrame(*Panel);
+        Describe(FVNAdminPanelModel::TabLabels[Tab]);
+    }
+    struct FEntry
+    {
+        int32 Tab;
+        const char* RowSection;
+        int32 Index;
+    };
+    const FEntry Entries[] = {{4, "Kind", 1}, {8, "Pattern", 2}, {8, "Material", 1}};
+    for (const auto& [Tab, RowSection, Index] : Entries)
+    {
+        Panel->ClickTab(Tab);
+        Panel->ClickEntry(RowSection, Index);
+        NextFrame(*Panel);
+        Describe(std::string(RowSection) + " " + std::to_string(Index));
+    }
+    for (const char* Search : {"heat", "Speed"})
+    {
+        Panel->EditSearch(Search);
+        Describe(std::string("search ") + Search);
+    }
+    ExpectMatchesFixture("Source/Vorna/Tests/UI/Fixtures/AdminPanelTabs.txt", Text);
+}

@@ -60,6 +60,7 @@ public:
     UProceduralMeshComponent* GetFloatMesh() const { return FloatMesh; }
     UStaticMeshComponent* GetVeil() const { return Veil; }
     UMaterialInstanceDynamic* GetVeilTint() const { return VeilTint; }
+    UMaterialInstanceDynamic* GetTint() const { return Tint; }
     // Shown floating on this machine: its own locally controlled smith works it at the
     // anvil, or at the wheel before the quench, with the floating piece switched on.
     bool IsFloating() const;
@@ -143,7 +144,10 @@ private:
     // The packed form holds 65.535 mm at most: thicker stock is held to it, and its smith told.
     void ClampToPackedRange();
     void TellOwner(const std::string& Text, float Seconds) const;
-    // The material's heat colour: the metal's own when cool, glowing from 500 C.
+    // The bar's material instance, of the forge bar material or, without it, the basic one.
+    void MakeTint();
+    // The material's heat colour: the metal's own when cool, glowing from 500 C (with the forge
+    // bar material the look settings too).
     void ApplyHeatLook(const FVNForgeMaterial& Metal);
 
     TWeakObjectPtr<AVNSmithy> Smithy;
@@ -152,6 +156,7 @@ private:
     UProceduralMeshComponent* FloatMesh = nullptr;
     FTransform FloatFromSpot;
     UMaterialInstanceDynamic* Tint = nullptr;
+    bool bForgeBarMaterial = false;
     UStaticMeshComponent* Veil = nullptr;
     UMaterialInstanceDynamic* VeilTint = nullptr;
     bool bVeilRead = false;

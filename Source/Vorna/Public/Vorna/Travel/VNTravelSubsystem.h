@@ -1,13 +1,14 @@
 // UVNTravelSubsystem: the server's owner of every gather countdown and every
-// trip of one world. It checks and starts trips at gateways (VNTravelStart.cpp),
-// runs them every frame (VNTravelTick.cpp, VNTravelMembers.cpp), brings out
-// their creatures (VNTravelSpawning.cpp) and lets members leave
-// (VNTravelLeave.cpp, VNTravelRuns.cpp). A member is any player character,
-// reached through its traveller, health and combat components.
+// trip of one world. It owns and wires the stages a trip goes through, each
+// in its own class: the starts (refusals, who goes, the corridor), the gather
+// countdowns, the trip runner (each trip's frame: members, clock, barriers),
+// the spawner (creatures), the exit (leaving and landing), the seals, the
+// obstacle runs, and the gateways and players they read. Its frame runs them
+// in order; the rest of the game reaches travel through this class only.
 //
-// The subsystem owns its trips (each behind its own pointer, so a reference to
-// one stays good while others start) and their pathways' lifetime: it clears
-// and destroys a pathway when its trip ends. Members, gateways and creatures
+// The trips (each behind its own pointer, so a reference to one stays good
+// while others start) and their pathways' lifetime belong to it: a pathway is
+// cleared and destroyed when its trip ends. Members, gateways and creatures
 // are weak. Seals are also kept per player id, so a new pawn or a reconnect
 // keeps them. Clients run none of it.
 #pragma once
@@ -20,7 +21,6 @@
 
 #include "Core/RandomStream.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,15 +30,15 @@
 class ACharacter;
 class AVNGateway;
 class AVNPathway;
-class UVNTravellerComponent;
-struct FVNDangerScale;
 struct FVNDropResult;
+struct FVNTravelStages;
 
 class UVNTravelSubsystem : public UTickableWorldSubsystem
 {
     VN_CLASS(UVNTravelSubsystem, UTickableWorldSubsystem)
 public:
     UVNTravelSubsystem();
+    ~UVNTravelSubsystem() override;
     static UVNTravelSubsystem* Get(const UWorld* World);
 
     void OnWorldBeginPlay() override;
@@ -49,7 +49,7 @@ public:
     FRandomStream& GetRandom() { return Random; }
     FVNTravelHooks Hooks;
 
-    // Starting (VNTravelStart.cpp). True when a gather or a trip started; else OutText says why.
+    // Starting. True when a gather or a trip started; else OutText says why.
     // One exception: the gather's leader using a gateway again calls the gather off (false).
     bool TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string* OutText, AVNGateway* Destination = nullptr);
     bool TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string& OutText, AVNGateway* Destination = nullptr)
@@ -70,19 +70,21 @@ public:
     // Metres: the walking route's length, else the flat distance.
     float RouteDistance(const AVNGateway* From, const AVNGateway* To);
     void CallOffGather(FVNGather& Gather, const std::string& Text);
-    const std::vector<FVNGather>& GetGathers() const { return Gathers; }
+    const std::vector<FVNGather>& GetGathers() const;
 
-    // Running (VNTravelTick.cpp, VNTravelMembers.cpp).
+    // Running.
     // The trip holding the character, or null. Good until the trip ends.
     const FVNTrip* IsTravelling(const ACharacter* Character) const;
     AVNPathway* FindTrip(const ACharacter* Character) const;
-    const std::vector<std::unique_ptr<FVNTrip>>& GetTrips() const { return Trips; }
+    const std::vector<std::unique_ptr<FVNTrip>>& GetTrips() const;
     // A member's health ran out: downed while someone can revive it, else out as a death next tick.
     void OnMemberDowned(ACharacter* Character);
+    // The player's abort and revive holds; nothing outside a trip.
     void SetAbortHeld(ACharacter* Character, bool bHeld);
-    static float WallTouchShare(const UVNTravellerComponent& Traveller);
+    void SetReviveHeld(ACharacter* Character, bool bHeld);
+    static float WallTouchShare(const FVNTripMember& Member);
 
-    // Leaving (VNTravelLeave.cpp).
+    // Leaving.
     void EndTripFor(ACharacter* Character, EVNTripEnd End, const std::optional<FVector>& Around = std::nullopt);
     // One member leaves; under WholeParty (and not arriving) the rest of its trip with it.
     void DropOut(ACharacter* Character, EVNTripEnd End);
@@ -107,69 +109,8 @@ public:
     static constexpr size_t MaxGatewayNameLength = 128;
 
 private:
-    // Starting.
-    std::string CheckStart(ACharacter* Character, AVNGateway* Gateway, AVNGateway*& InOutDestination, bool& bOutCalledOff);
-    AVNGateway* ChooseDestination(const ACharacter* Character, AVNGateway* Gateway) const;
-    bool StartGather(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination);
-    bool StartTripNow(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination, std::string* OutText);
-    // The trip of these members: lane, corridor, record, entry; null when the pathway didn't open.
-    FVNTrip* OpenTrip(const std::vector<ACharacter*>& Goers, AVNGateway* Gateway, AVNGateway* Destination, bool bPlace);
-    std::vector<ACharacter*> ChooseGoers(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination,
-                                         std::vector<std::pair<ACharacter*, std::string>>& OutLeftBehind) const;
-    int32 FreeLane() const;
-    int32 CorridorSeed(const AVNGateway* Gateway, const AVNGateway* Destination);
-    void EnterMembers(FVNTrip& Trip, const std::vector<ACharacter*>& Goers, float Length, float Distance, bool bPlace);
-    void TickGathers();
-    void UpdateGatherView(FVNGather& Gather, bool bShow);
-    FVNGather* GatherOfParty(const ACharacter* Character);
-
-    // Running.
-    void DiscoverNearby();
     void RestoreKeptSeals();
-    void TickTrip(FVNTrip& Trip, float DeltaSeconds);
-    void TickMember(FVNTrip& Trip, ACharacter* Member, float DeltaSeconds);
-    bool TickWallTouch(ACharacter& Member, AVNPathway& Pathway, float DeltaSeconds);
-    bool TickAbort(UVNTravellerComponent& Traveller, float DeltaSeconds);
-    void TickDowned(FVNTrip& Trip, float DeltaSeconds);
-    void TickPace(FVNTrip& Trip, float DeltaSeconds);
-    void TickCatchUp(FVNTrip& Trip, float DeltaSeconds);
-    void TickSpawning(FVNTrip& Trip, float DeltaSeconds);
-    void DespawnBehind(FVNTrip& Trip);
-    void AimCreatures(FVNTrip& Trip);
-    void TickBarriers(FVNTrip& Trip, float DeltaSeconds);
-    void UpdateTripViews(FVNTrip& Trip);
-    bool HasReviverFor(const FVNTrip& Trip, const ACharacter* Downed) const;
-    FVNDangerScale DangerOf(const FVNTrip& Trip) const;
-    void RemoveVanishedMembers(FVNTrip& Trip);
-    void EndTripsWithoutPathway();
-    void RemoveFinishedTrips();
 
-    // Leaving.
-    FVNTrip* TripOf(const ACharacter* Character) const;
-    void FinishTrip(FVNTrip& Trip);
-    void KeepSeal(const std::string& PlayerId, double Until, bool bPenalty);
-    void ReleaseCreaturesOf(FVNTrip& Trip, const ACharacter* Leaver);
-    std::string PlayerIdOf(const ACharacter* Character) const;
-    // The clock travellers' times are on.
-    double ServerSeconds() const;
-
-    // Obstacle runs (VNTravelRuns.cpp).
-    void ReportObstacles(FVNTrip& Trip, ACharacter* Member, const std::string& PlayerId);
-    void FinishObstacleRuns(FVNTrip& Trip, const std::string& PlayerId, EVNTripEnd End);
-    void SendFinishedRuns(FVNTrip& Trip);
-
-    std::vector<std::unique_ptr<FVNTrip>> Trips;
-    std::vector<FVNGather> Gathers;
-    bool bStartingGather = false;
     FRandomStream Random;
-    std::map<std::string, FVNWalkingRoute> RouteCache;
-    struct FKeptSeal
-    {
-        double Until = 0.0;
-        bool bPenalty = false;
-    };
-    std::map<std::string, FKeptSeal> KeptSeals;
+    std::unique_ptr<FVNTravelStages> Stages;
 };
-
-// A player's name for messages and logs ("A party member" without one).
-std::string VNTravellerName(const ACharacter* Character);

@@ -1,8 +1,9 @@
 // UVNTravellerComponent: the travel state every player character carries — the
 // travel view its player sees and the gateways it discovered (both replicated
-// to the owner only), and the per-trip fields the travel subsystem keeps on it
-// so that each member carries its own. The character owns it ("Travel"); the
-// travel subsystem writes the trip fields on the server.
+// to the owner only), its message line and clocks, and how its last trip
+// ended. What a trip keeps of a member while it is inside lives in the trip's
+// member record, not here. The character owns it ("Travel"); the travel
+// subsystem writes the view on the server.
 #pragma once
 #include "Vorna/Travel/Planning/VNPlaceRef.h"
 #include "Vorna/Travel/VNTrip.h"
@@ -11,7 +12,6 @@
 #include "World/ActorComponent.h"
 
 #include "Core/Name.h"
-#include "Core/Vector.h"
 
 #include <string>
 #include <vector>
@@ -45,19 +45,11 @@ public:
     // found; the player record keeps them as places of this world's zone.
     std::vector<FName> Discovered;
 
-    // Server only: the travel subsystem's fields for this member's trip.
-    float EntryHealth = 0.0f;
-    float AbortHeldSeconds = 0.0f;
-    bool bAbortHeld = false;
-    float TouchSeconds = 0.0f;
-    float OffWallSeconds = 1000.0f;
-    // The member died in its trip without being downed; the trip takes it out on its next tick.
-    bool bDied = false;
-    // The player is holding the revive key.
-    bool bReviveHeld = false;
-    float TripProgress = 0.0f;
-    float LandingProgress = 0.0f;
-    FVector LandingSpot = FVector(0.0, 0.0, 0.0);
-    bool bNoSafeGround = false;
-    EVNTripEnd LastTripEnd = EVNTripEnd::Arrived;
+    // How the last trip ended and where the player was put down (server only; the trip's exit
+    // writes it as the player leaves).
+    const FVNTripOutcome& LastTrip() const { return LastOutcome; }
+    void NoteTripEnded(const FVNTripOutcome& Outcome) { LastOutcome = Outcome; }
+
+private:
+    FVNTripOutcome LastOutcome;
 };

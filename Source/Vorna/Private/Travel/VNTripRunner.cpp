@@ -1,23 +1,18 @@
-// Running trips, once per server frame: discovery, gathers, each trip's clock,
-// pace, catch-up, creatures, barriers and the members' views, then the end of
-// trips nobody is left in.
-#include "Vorna/Travel/VNTravelSubsystem.h"
+// One trip's frame in its order, and the steps that follow the party as a
+// whole: pace, catch-up, creatures left behind and aimed, barriers, views.
+#include "VNTripRunner.h"
 
 #include "VNTravelParts.h"
+#include "VNTripExit.h"
 #include "VNTripReport.h"
+#include "VNTripSpawner.h"
 
 #include "Vorna/Creatures/VNCreature.h"
-#include "Vorna/Settings/VNDangerScale.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNBarrier.h"
 #include "Vorna/Travel/VNPathway.h"
-
-#include "World/World.h"
-
-#include "Core/Format.h"
-#include "Core/FrameStats.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,8 +21,6 @@ using namespace Vorna::TravelParts;
 
 namespace
 {
-// Trips' frames: gathers, clocks, pace, catch-up, spawning and barriers.
-const FFrameStat TravelStat("Travel");
 // A running trip's state goes to the verbose log this often, for an operator asking why a party is stuck.
 constexpr float TripReportSeconds = 2.0f;
 
@@ -39,94 +32,7 @@ bool IsChasable(const AVNCreature* Creature)
 float ClampUnit(float Value) { return std::clamp(Value, 0.0f, 1.0f); }
 } // namespace
 
-void UVNTravelSubsystem::Tick(float DeltaSeconds)
-{
-    const FScopedFrameStat Scope(TravelStat);
-    const UWorld* World = GetWorld();
-    if (!World || !World->IsServer())
-    {
-        return;
-    }
-    DiscoverNearby();
-    RestoreKeptSeals();
-    TickGathers();
-    // By index with the count read anew: a member's arrival may never add a trip, but stay safe.
-    for (size_t Index = 0; Index < Trips.size(); ++Index)
-    {
-        TickTrip(*Trips[Index], DeltaSeconds);
-    }
-    RemoveFinishedTrips();
-}
-
-void UVNTravelSubsystem::DiscoverNearby()
-{
-    const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
-    if (!Settings->bDiscovery)
-    {
-        return;
-    }
-    const double Reach = static_cast<double>(Settings->DiscoverRadius) * 100.0;
-    const std::vector<AVNGateway*> Gateways = GetWorld()->GetActorsOfClass<AVNGateway>();
-    if (Gateways.empty())
-    {
-        return;
-    }
-    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
-    {
-        // Most characters are creatures, far from every gateway: the distance is asked before the traveller.
-        UVNTravellerComponent* Traveller = nullptr;
-        for (const AVNGateway* Gateway : Gateways)
-        {
-            if (FVector::DistSquared(Character->GetActorLocation(), Gateway->GetActorLocation()) > Reach * Reach)
-            {
-                continue;
-            }
-            Traveller = Traveller ? Traveller : TravellerOf(Character);
-            if (!Traveller)
-            {
-                break;
-            }
-            if (Traveller->Discover(Gateway))
-            {
-                Traveller->ShowMessage(VNPrintf("Discovered %s: any gateway can bring you here now.", Gateway->GatewayName.c_str()), 5.0f);
-                VN_LOG(LogVornaTravel, Log, "%s discovered %s", VNTravellerName(Character).c_str(), Gateway->GatewayName.c_str());
-            }
-        }
-    }
-}
-
-// A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
-void UVNTravelSubsystem::RestoreKeptSeals()
-{
-    if (KeptSeals.empty())
-    {
-        return;
-    }
-    double Now = 0.0;
-    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
-    {
-        UVNTravellerComponent* Traveller = TravellerOf(Character);
-        const auto Kept = Traveller && Character->GetController() ? KeptSeals.find(PlayerIdOf(Character)) : KeptSeals.end();
-        Now = Traveller ? Traveller->WorldSeconds() : Now;
-        if (Kept != KeptSeals.end() && Kept->second.Until > Traveller->Shown.SealedUntil && !TripOf(Character))
-        {
-            Traveller->Shown.SealedUntil = Kept->second.Until;
-            Traveller->Shown.bPenalty = Kept->second.bPenalty;
-        }
-    }
-    std::erase_if(KeptSeals, [Now](const auto& Entry) { return Now > 0.0 && Entry.second.Until < Now; });
-}
-
-FVNDangerScale UVNTravelSubsystem::DangerOf(const FVNTrip& Trip) const
-{
-    FVNDangerScale Danger;
-    Danger.Difficulty = GetDefault<UVNPathwaySettings>()->DifficultyAt(Trip.Seconds);
-    Danger.Level = Trip.PartyLevel;
-    Danger.PartySize = static_cast<int32>(Trip.Members.size());
-    return Danger;
-}
-
-void UVNTravelSubsystem::TickTrip(FVNTrip& Trip, float DeltaSeconds)
+void FVNTripRunner::Tick(FVNTrip& Trip, float DeltaSeconds)
 {
     if (!Trip.Pathway.IsValid())
     {
@@ -135,22 +41,23 @@ void UVNTravelSubsystem::TickTrip(FVNTrip& Trip, float DeltaSeconds)
         {
             if (!IsGone(Member.Character.Get()))
             {
-                EndTripFor(Member.Character.Get(), EVNTripEnd::Aborted, Trip.FromExit);
+                Exit.EndTripFor(Member.Character.Get(), EVNTripEnd::Aborted, Trip.FromExit);
             }
         }
-        RemoveVanishedMembers(Trip);
+        Exit.LoseVanished(Trip);
         return;
     }
     Trip.Seconds += DeltaSeconds;
     for (const FVNTripMember& Member : std::vector<FVNTripMember>(Trip.Members))
     {
         // Members who left meanwhile (a whole-party drop) are skipped; vanished ones are handled below.
-        if (Trip.Holds(Member.Character.Get()) && !IsGone(Member.Character.Get()))
+        ACharacter* Character = Member.Character.Get();
+        if (Trip.Holds(Character) && !IsGone(Character))
         {
-            TickMember(Trip, Member.Character.Get(), DeltaSeconds);
+            TickMember(Trip, *Character, DeltaSeconds);
         }
     }
-    RemoveVanishedMembers(Trip);
+    Exit.LoseVanished(Trip);
     if (Trip.Members.empty())
     {
         return;
@@ -162,18 +69,18 @@ void UVNTravelSubsystem::TickTrip(FVNTrip& Trip, float DeltaSeconds)
     }
     TickPace(Trip, DeltaSeconds);
     TickCatchUp(Trip, DeltaSeconds);
-    TickSpawning(Trip, DeltaSeconds);
+    Spawner.Tick(Trip, DeltaSeconds);
     DespawnBehind(Trip);
     AimCreatures(Trip);
     TickBarriers(Trip, DeltaSeconds);
-    UpdateTripViews(Trip);
+    UpdateViews(Trip);
     if (IsReportDue(Trip.Seconds, DeltaSeconds, TripReportSeconds))
     {
         VN_LOG(LogVornaTravel, Verbose, "%s", DescribeTrip(Trip).c_str());
     }
 }
 
-void UVNTravelSubsystem::TickPace(FVNTrip& Trip, float DeltaSeconds)
+void FVNTripRunner::TickPace(FVNTrip& Trip, float DeltaSeconds)
 {
     const UVNPathwaySettings* Settings = GetDefault<UVNPathwaySettings>();
     if (!Settings->bWaves)
@@ -195,7 +102,7 @@ void UVNTravelSubsystem::TickPace(FVNTrip& Trip, float DeltaSeconds)
     }
 }
 
-void UVNTravelSubsystem::TickCatchUp(FVNTrip& Trip, float DeltaSeconds)
+void FVNTripRunner::TickCatchUp(FVNTrip& Trip, float DeltaSeconds)
 {
     const UVNPathwaySettings* Settings = GetDefault<UVNPathwaySettings>();
     const AVNPathway* Pathway = Trip.Pathway.Get();
@@ -214,7 +121,7 @@ void UVNTravelSubsystem::TickCatchUp(FVNTrip& Trip, float DeltaSeconds)
                                    : 0.0f;
 }
 
-void UVNTravelSubsystem::DespawnBehind(FVNTrip& Trip)
+void FVNTripRunner::DespawnBehind(FVNTrip& Trip)
 {
     const UVNPathwaySettings* Settings = GetDefault<UVNPathwaySettings>();
     AVNPathway* Pathway = Trip.Pathway.Get();
@@ -238,7 +145,7 @@ void UVNTravelSubsystem::DespawnBehind(FVNTrip& Trip)
     }
 }
 
-void UVNTravelSubsystem::AimCreatures(FVNTrip& Trip)
+void FVNTripRunner::AimCreatures(FVNTrip& Trip)
 {
     for (const TWeakObjectPtr<AVNCreature>& Weak : Trip.Pathway->GetCreatures())
     {
@@ -263,7 +170,7 @@ void UVNTravelSubsystem::AimCreatures(FVNTrip& Trip)
     }
 }
 
-void UVNTravelSubsystem::TickBarriers(FVNTrip& Trip, float DeltaSeconds)
+void FVNTripRunner::TickBarriers(FVNTrip& Trip, float DeltaSeconds)
 {
     const UVNPathwaySettings* Settings = GetDefault<UVNPathwaySettings>();
     AVNPathway* Pathway = Trip.Pathway.Get();
@@ -280,16 +187,15 @@ void UVNTravelSubsystem::TickBarriers(FVNTrip& Trip, float DeltaSeconds)
     float FrontProgress = -1.0f;
     for (const FVNTripMember& Member : Trip.Members)
     {
-        const float Progress = TravellerOf(Member.Character.Get())->TripProgress;
-        if (Progress > FrontProgress)
+        if (Member.TripProgress > FrontProgress)
         {
             Front = Member.Character.Get();
-            FrontProgress = Progress;
+            FrontProgress = Member.TripProgress;
         }
     }
-    if (Front && Pathway->SpawnBarrier(DangerOf(Trip), Front->GetActorLocation()))
+    if (Front && Pathway->SpawnBarrier(VNTripDanger(Trip), Front->GetActorLocation()))
     {
-        VN_LOG(LogVornaTravel, Log, "A barrier rose ahead of %s", VNTravellerName(Front).c_str());
+        VN_LOG(LogVornaTravel, Log, "A barrier rose ahead of %s", PlayerNameOf(Front).c_str());
         for (const FVNTripMember& Member : Trip.Members)
         {
             TravellerOf(Member.Character.Get())->ShowMessage("A barrier closes the way ahead: shoot it down.", 3.0f);
@@ -298,7 +204,7 @@ void UVNTravelSubsystem::TickBarriers(FVNTrip& Trip, float DeltaSeconds)
     Trip.NextBarrier = Settings->BarrierInterval;
 }
 
-void UVNTravelSubsystem::UpdateTripViews(FVNTrip& Trip)
+void FVNTripRunner::UpdateViews(FVNTrip& Trip) const
 {
     const UVNGatewaySettings* Gateways = GetDefault<UVNGatewaySettings>();
     AVNPathway* Pathway = Trip.Pathway.Get();
@@ -316,11 +222,11 @@ void UVNTravelSubsystem::UpdateTripViews(FVNTrip& Trip)
         }
         FVNTravelView& View = Traveller->Shown;
         View.bTravelling = true;
-        View.Progress = Traveller->TripProgress;
+        View.Progress = Member.TripProgress;
         View.Difficulty = Difficulty;
         View.Alive = Alive;
-        View.AbortFraction = Gateways->AbortHoldSeconds > 0.0f ? ClampUnit(Traveller->AbortHeldSeconds / Gateways->AbortHoldSeconds) : 0.0f;
-        View.WallTouch = WallTouchShare(*Traveller);
+        View.AbortFraction = Gateways->AbortHoldSeconds > 0.0f ? ClampUnit(Member.AbortHeldSeconds / Gateways->AbortHoldSeconds) : 0.0f;
+        View.WallTouch = WallTouchShare(Member);
         if (Pathway)
         {
             View.Section = Pathway->SectionAt(Pathway->DistanceAlong(Character->GetActorLocation()), View.Sections, View.SectionName);
@@ -333,16 +239,4 @@ void UVNTravelSubsystem::UpdateTripViews(FVNTrip& Trip)
         View.Rush = Trip.Rush;
         View.Barrier = Barrier;
     }
-}
-
-void UVNTravelSubsystem::RemoveFinishedTrips()
-{
-    for (const std::unique_ptr<FVNTrip>& Trip : Trips)
-    {
-        if (Trip->Members.empty())
-        {
-            FinishTrip(*Trip);
-        }
-    }
-    std::erase_if(Trips, [](const std::unique_ptr<FVNTrip>& Trip) { return Trip->Members.empty(); });
 }

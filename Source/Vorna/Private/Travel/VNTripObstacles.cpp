@@ -1,8 +1,4 @@
-// Obstacle runs: each member's way through each obstacle piece, opened and
-// cleared as it goes, closed as it leaves, and handed on when the trip ends.
-#include "Vorna/Travel/VNTravelSubsystem.h"
-
-#include "VNTravelParts.h"
+#include "VNTripObstacles.h"
 
 #include "Vorna/Settings/VNGenerationSettings.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
@@ -10,12 +6,11 @@
 #include "Vorna/Travel/Planning/VNPlanQueries.h"
 #include "Vorna/Travel/VNPathway.h"
 
+#include "Movement/Character.h"
 #include "Physics/CapsuleComponent.h"
 #include "World/World.h"
 
 #include <algorithm>
-
-using namespace Vorna::TravelParts;
 
 namespace
 {
@@ -90,7 +85,7 @@ void AddMeasures(FVNObstacleRun& Run, const FVNCorridorPiece& Piece, const FVNGe
 }
 } // namespace
 
-void UVNTravelSubsystem::ReportObstacles(FVNTrip& Trip, ACharacter* Member, const std::string& PlayerId)
+void FVNTripObstacles::Report(FVNTrip& Trip, ACharacter& Member, const std::string& PlayerId) const
 {
     AVNPathway* Pathway = Trip.Pathway.Get();
     const UVNGenerationSettings* Generation = GetDefault<UVNGenerationSettings>();
@@ -99,8 +94,8 @@ void UVNTravelSubsystem::ReportObstacles(FVNTrip& Trip, ACharacter* Member, cons
         return;
     }
     const FVNCorridorPlan& Plan = Pathway->GetPlan();
-    const FVector Local = Pathway->GetActorTransform().InverseTransformPosition(Member->GetActorLocation());
-    const double HalfHeight = Member->GetCapsuleComponent() ? Member->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
+    const FVector Local = Pathway->GetActorTransform().InverseTransformPosition(Member.GetActorLocation());
+    const double HalfHeight = Member.GetCapsuleComponent() ? Member.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
     const float X = static_cast<float>(Local.X);
     const float Feet = static_cast<float>(Local.Z - HalfHeight);
     std::vector<FVNObstacleRun>& Open = Trip.Runs[PlayerId];
@@ -137,10 +132,10 @@ void UVNTravelSubsystem::ReportObstacles(FVNTrip& Trip, ACharacter* Member, cons
     const bool bInPit = Vorna::Corridor::PitFloorAt(Plan, X, PitFloor) && Feet < PitFloor + 100.0f;
     Run->Fails += bInPit && !Run->bInPit ? 1 : 0;
     Run->bInPit = bInPit;
-    Run->Fails += Trip.Pathway->TakeHitCount(Member);
+    Run->Fails += Pathway->TakeHitCount(&Member);
 }
 
-void UVNTravelSubsystem::FinishObstacleRuns(FVNTrip& Trip, const std::string& PlayerId, EVNTripEnd End)
+void FVNTripObstacles::Finish(FVNTrip& Trip, const std::string& PlayerId, EVNTripEnd End) const
 {
     const auto Found = Trip.Runs.find(PlayerId);
     if (Found == Trip.Runs.end())
@@ -159,7 +154,7 @@ void UVNTravelSubsystem::FinishObstacleRuns(FVNTrip& Trip, const std::string& Pl
         LastOpen->Deaths += End == EVNTripEnd::Died ? 1 : 0;
         LastOpen->WallDrops += End == EVNTripEnd::WallDrop ? 1 : 0;
     }
-    const std::string Zone = UVNOnlineSettings::GetZone(GetWorld()).ToString();
+    const std::string Zone = UVNOnlineSettings::GetZone(Owner.GetWorld()).ToString();
     for (FVNObstacleRun& Run : Runs)
     {
         Run.PlayerId = PlayerId;
@@ -170,7 +165,7 @@ void UVNTravelSubsystem::FinishObstacleRuns(FVNTrip& Trip, const std::string& Pl
     }
 }
 
-void UVNTravelSubsystem::SendFinishedRuns(FVNTrip& Trip)
+void FVNTripObstacles::SendFinished(FVNTrip& Trip) const
 {
     if (!Trip.FinishedRuns.empty() && Hooks.SendRuns)
     {

@@ -1,7 +1,7 @@
 // The client's side of replication: spawning or finding each actor the server
 // opens, applying its updates (all of one update before any rep-notify), and
 // removing what the server closes.
-#include "NetDriverState.h"
+#include "NetDriverInternals.h"
 
 #include "Net/NetClassInfo.h"
 
@@ -145,11 +145,19 @@ bool ReadSubobjects(UNetDriver& Driver, FNetReader& Reader, const AActor* Actor,
     return true;
 }
 
+// A value names Actor when it holds the actor or one of its components.
+bool NamesActor(const UObject* Held, const AActor& Actor)
+{
+    return Held && (Held == &Actor || Held->GetTypedOuter<AActor>() == &Actor);
+}
+
+} // namespace
+
 // Reads an actor body. With bApply false nothing changes (Actor may then be null, and
 // Record is only read); a body that refers to a component class the client does not know is
 // a fault.
-bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, FClientActor& Record, bool bApply,
-              std::vector<VNNetDriver::FQueuedNotify>& Notifies)
+bool FNetClientReplicator::ReadBody(FNetReader& Reader, const UClass* ActorClass, FClientActor& Record, bool bApply,
+                                    std::vector<VNNetDriver::FQueuedNotify>& Notifies)
 {
     AActor* Actor = bApply ? Record.Actor.Get() : nullptr;
     uint8 Flags = 0;
@@ -178,30 +186,8 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
             Actor->SetRemoteRole(ENetRole::Authority);
             const std::span<const uint8> Bytes = Reader.GetData().subspan(Start, Reader.GetPosition() - Start - 1);
             // The owner may not have arrived: keep its bytes until it does.
-            FNetDriverState& State = Driver.State();
-            VNNetDriver::IndexReferences(State, *Actor, -1);
-            const FPendingKey Key{Actor->GetUniqueID(), Actor->GetSerialNumber(), -1};
-            if (auto Old = State.Pending.find(Key); Old != State.Pending.end())
-            {
-                for (FNetId Id : Old->second.Waiting)
-                {
-                    State.WaitingOn[Id].erase(Key);
-                }
-                State.Pending.erase(Old);
-            }
-            if (!References.Unresolved.empty())
-            {
-                FPendingReference Pending;
-                Pending.Object = Actor;
-                Pending.Slot = -1;
-                Pending.Chunks.emplace_back(Bytes.begin(), Bytes.end());
-                Pending.Waiting.insert(References.Unresolved.begin(), References.Unresolved.end());
-                for (FNetId Id : Pending.Waiting)
-                {
-                    State.WaitingOn[Id].insert(Key);
-                }
-                State.Pending.emplace(Key, std::move(Pending));
-            }
+            Pending.IndexReferences(*Actor, -1);
+            Pending.Note(*Actor, -1, false, Bytes, References.Unresolved);
         }
     }
     if (Flags & VNNetProtocol::BodyMovement)
@@ -321,24 +307,18 @@ bool ReadBody(UNetDriver& Driver, FNetReader& Reader, const UClass* ActorClass, 
     return true;
 }
 
-void Remember(FNetDriverState& State, const FClientActor& Record)
+void FNetClientReplicator::Remember(const FClientActor& Record)
 {
-    State.ClientActors[Record.Id] = Record;
+    Actors[Record.Id] = Record;
     if (AActor* Actor = Record.Actor.Get())
     {
-        State.ClientIdByObject[Actor->GetUniqueID()] = Record.Id;
+        IdByObject[Actor->GetUniqueID()] = Record.Id;
     }
-}
-
-// A value names Actor when it holds the actor or one of its components.
-bool NamesActor(const UObject* Held, const AActor& Actor)
-{
-    return Held && (Held == &Actor || Held->GetTypedOuter<AActor>() == &Actor);
 }
 
 // Clears what names Actor in one replicated property of Holder; unless the actor went for good,
 // the value as it stood waits to be read again when the actor returns.
-void LetGoOfProperty(UNetDriver& Driver, UObject& Holder, int32 Slot, const AActor& Actor, FNetId Id, bool bForGood)
+void FNetClientReplicator::LetGoOfProperty(UObject& Holder, int32 Slot, const AActor& Actor, FNetId Id, bool bForGood)
 {
     const FNetClassInfo& Info = FNetClassInfo::Get(Holder.GetClass());
     if (Slot < 0 || static_cast<size_t>(Slot) >= Info.GetProperties().size())
@@ -364,12 +344,12 @@ void LetGoOfProperty(UNetDriver& Driver, UObject& Holder, int32 Slot, const AAct
     });
     if (!bForGood)
     {
-        VNNetDriver::NotePending(Driver.State(), Holder, Slot, false, Bytes, {Id});
+        Pending.Note(Holder, Slot, false, Bytes, {Id});
     }
-    VNNetDriver::IndexReferences(Driver.State(), Holder, Slot);
+    Pending.IndexReferences(Holder, Slot);
 }
 
-void LetGoOfOwner(UNetDriver& Driver, AActor& Holder, const AActor& Actor, FNetId Id, bool bForGood)
+void FNetClientReplicator::LetGoOfOwner(AActor& Holder, const AActor& Actor, FNetId Id, bool bForGood)
 {
     if (Holder.GetOwner() != &Actor)
     {
@@ -381,65 +361,16 @@ void LetGoOfOwner(UNetDriver& Driver, AActor& Holder, const AActor& Actor, FNetI
         FNetWriter Reference;
         Reference.WriteByte(VNNetProtocol::RefActor);
         Reference.WriteVarUInt(Id);
-        VNNetDriver::NotePending(Driver.State(), Holder, -1, false, Reference.GetData(), {Id});
+        Pending.Note(Holder, -1, false, Reference.GetData(), {Id});
     }
-    VNNetDriver::IndexReferences(Driver.State(), Holder, -1);
-}
-
-// What the leaving actor (or anything else gone) waited for is no longer awaited.
-void ForgetWaitsOf(FNetDriverState& State, const AActor& Actor)
-{
-    for (auto It = State.Pending.begin(); It != State.Pending.end();)
-    {
-        UObject* Waiter = It->second.Object.Get();
-        if (Waiter && Waiter != &Actor && Waiter->GetTypedOuter<AActor>() != &Actor)
-        {
-            ++It;
-            continue;
-        }
-        for (FNetId Awaited : It->second.Waiting)
-        {
-            if (auto Found = State.WaitingOn.find(Awaited); Found != State.WaitingOn.end())
-            {
-                Found->second.erase(It->first);
-                if (Found->second.empty())
-                {
-                    State.WaitingOn.erase(Found);
-                }
-            }
-        }
-        It = State.Pending.erase(It);
-    }
-}
-
-// Nothing waits for an actor that went for good.
-void StopAwaiting(FNetDriverState& State, FNetId Id)
-{
-    auto Waiting = State.WaitingOn.find(Id);
-    if (Waiting == State.WaitingOn.end())
-    {
-        return;
-    }
-    for (const FPendingKey& Key : Waiting->second)
-    {
-        if (auto Found = State.Pending.find(Key); Found != State.Pending.end())
-        {
-            Found->second.Waiting.erase(Id);
-            if (Found->second.Waiting.empty())
-            {
-                State.Pending.erase(Found);
-            }
-        }
-    }
-    State.WaitingOn.erase(Waiting);
+    Pending.IndexReferences(Holder, -1);
 }
 
 // Clears the replicated values that name Actor (found through the reference index, never by
 // walking the client's actors) and keeps them waiting for its return.
-void LetGoOf(UNetDriver& Driver, AActor& Actor, FNetId Id, bool bForGood)
+void FNetClientReplicator::LetGoOf(AActor& Actor, FNetId Id, bool bForGood)
 {
-    FNetDriverState& State = Driver.State();
-    for (const FPendingKey& Key : State.References.TakeReferrers(Actor))
+    for (const FPendingKey& Key : Pending.TakeReferrers(Actor))
     {
         UObject* Holder = VNObjectArray::Resolve(Key.ObjectIndex, Key.Serial);
         if (!Holder || Holder->IsGarbage() || NamesActor(Holder, Actor))
@@ -448,46 +379,41 @@ void LetGoOf(UNetDriver& Driver, AActor& Actor, FNetId Id, bool bForGood)
         }
         if (Key.Slot >= 0)
         {
-            LetGoOfProperty(Driver, *Holder, Key.Slot, Actor, Id, bForGood);
+            LetGoOfProperty(*Holder, Key.Slot, Actor, Id, bForGood);
         }
         else if (AActor* Owned = Cast<AActor>(Holder))
         {
-            LetGoOfOwner(Driver, *Owned, Actor, Id, bForGood);
+            LetGoOfOwner(*Owned, Actor, Id, bForGood);
         }
     }
-    ForgetWaitsOf(State, Actor);
+    Pending.ForgetWaitsOf(Actor);
     if (bForGood)
     {
-        StopAwaiting(State, Id);
+        Pending.StopAwaiting(Id);
     }
 }
 
 // The leaving actor's own values are no longer the driver's to keep.
-void ForgetValuesOf(FNetDriverState& State, const FClientActor& Record, const AActor& Actor)
+void FNetClientReplicator::ForgetValuesOf(const FClientActor& Record, const AActor& Actor)
 {
-    State.References.ForgetHolder(Actor);
+    Pending.ForgetHolder(Actor);
     for (const FClientComponent& Component : Record.Components)
     {
         if (const UActorComponent* Live = Component.Component.Get())
         {
-            State.References.ForgetHolder(*Live);
+            Pending.ForgetHolder(*Live);
         }
     }
 }
-} // namespace
-
-namespace VNNetDriver
+bool FNetClientReplicator::ReceiveActorOpen(FNetReader& Reader)
 {
-bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader)
-{
-    FNetDriverState& State = Driver.State();
-    UWorld* World = State.World.Get();
+    UWorld* World = Driver.GetWorld();
     FOpenHeader Header;
-    if (!World || !ReadOpenHeader(Reader, Header) || State.ClientActors.contains(Header.Id))
+    if (!World || !ReadOpenHeader(Reader, Header) || Actors.contains(Header.Id))
     {
         return false;
     }
-    AActor* Startup = Header.bStartup ? FindStartupActor(World, Header.Name) : nullptr;
+    AActor* Startup = Header.bStartup ? VNNetDriver::FindStartupActor(World, Header.Name) : nullptr;
     const UClass* Class = Startup ? Startup->GetClass() : (Header.bStartup ? nullptr : UClass::FindClass(Header.Name));
     if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->IsAbstract())
     {
@@ -500,9 +426,9 @@ bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader)
     Record.Class = Class;
     Record.bStartup = Header.bStartup;
     const FNetReader Body = Reader;
-    std::vector<FQueuedNotify> Notifies;
+    std::vector<VNNetDriver::FQueuedNotify> Notifies;
     FNetReader Check = Body;
-    if (!ReadBody(Driver, Check, Class, Record, false, Notifies) || !Check.AtEnd())
+    if (!ReadBody(Check, Class, Record, false, Notifies) || !Check.AtEnd())
     {
         return false;
     }
@@ -534,55 +460,53 @@ bool ReceiveActorOpen(UNetDriver& Driver, FNetReader& Reader)
         Record.Rotation[Axis] = VNNetCodec::CompressAxis(Header.Transform[3 + Axis]);
     }
     FNetReader Apply = Body;
-    ReadBody(Driver, Apply, Class, Record, true, Notifies);
-    Remember(State, Record);
+    ReadBody(Apply, Class, Record, true, Notifies);
+    Remember(Record);
     // Initial values are in place before the actor begins play; its handlers run after.
     if (!Startup)
     {
         World->FinishSpawning(Actor, Transform);
     }
-    RunNotifies(Notifies);
-    ResolvePending(Driver, Header.Id, Notifies);
-    RunNotifies(Notifies);
+    VNNetDriver::RunNotifies(Notifies);
+    VNNetDriver::ResolvePending(Driver, Header.Id, Notifies);
+    VNNetDriver::RunNotifies(Notifies);
     return true;
 }
 
-bool ReceiveActorUpdate(UNetDriver& Driver, FNetReader& Reader)
+bool FNetClientReplicator::ReceiveActorUpdate(FNetReader& Reader)
 {
-    FNetDriverState& State = Driver.State();
     FNetId Id = 0;
-    if (!ReadNetId(Reader, Id))
+    if (!VNNetDriver::ReadNetId(Reader, Id))
     {
         return false;
     }
-    auto Found = State.ClientActors.find(Id);
-    if (Found == State.ClientActors.end())
+    auto Found = Actors.find(Id);
+    if (Found == Actors.end())
     {
         return false;
     }
     FClientActor& Record = Found->second;
-    std::vector<FQueuedNotify> Notifies;
+    std::vector<VNNetDriver::FQueuedNotify> Notifies;
     FNetReader Check = Reader;
-    if (!ReadBody(Driver, Check, Record.Class, Record, false, Notifies) || !Check.AtEnd())
+    if (!ReadBody(Check, Record.Class, Record, false, Notifies) || !Check.AtEnd())
     {
         return false;
     }
-    ReadBody(Driver, Reader, Record.Class, Record, true, Notifies);
-    RunNotifies(Notifies);
+    ReadBody(Reader, Record.Class, Record, true, Notifies);
+    VNNetDriver::RunNotifies(Notifies);
     return true;
 }
 
-bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
+bool FNetClientReplicator::ReceiveActorClose(FNetReader& Reader)
 {
-    FNetDriverState& State = Driver.State();
     FNetId Id = 0;
     uint8 bDestroyed = 0;
-    if (!ReadNetId(Reader, Id) || !Reader.ReadByte(bDestroyed) || bDestroyed > 1 || !Reader.AtEnd())
+    if (!VNNetDriver::ReadNetId(Reader, Id) || !Reader.ReadByte(bDestroyed) || bDestroyed > 1 || !Reader.AtEnd())
     {
         return false;
     }
-    auto Found = State.ClientActors.find(Id);
-    if (Found == State.ClientActors.end())
+    auto Found = Actors.find(Id);
+    if (Found == Actors.end())
     {
         return false;
     }
@@ -590,13 +514,13 @@ bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
     AActor* Actor = Record.Actor.Get();
     if (Actor)
     {
-        LetGoOf(Driver, *Actor, Id, bDestroyed == 1);
-        ForgetValuesOf(State, Record, *Actor);
+        LetGoOf(*Actor, Id, bDestroyed == 1);
+        ForgetValuesOf(Record, *Actor);
     }
-    State.ClientActors.erase(Id);
+    Actors.erase(Id);
     if (Actor)
     {
-        State.ClientIdByObject.erase(Actor->GetUniqueID());
+        IdByObject.erase(Actor->GetUniqueID());
         // A placed actor that only left relevancy stays: the map put it there.
         if (!Record.bStartup || bDestroyed == 1)
         {
@@ -606,16 +530,16 @@ bool ReceiveActorClose(UNetDriver& Driver, FNetReader& Reader)
     return true;
 }
 
-bool ReceiveDestroyStartup(UNetDriver& Driver, FNetReader& Reader)
+bool FNetClientReplicator::ReceiveDestroyStartup(FNetReader& Reader)
 {
     std::string Name;
     if (!Reader.ReadString(Name, VNNetLimits::MaxNameBytes) || !Reader.AtEnd())
     {
         return false;
     }
-    if (UWorld* World = Driver.State().World.Get())
+    if (UWorld* World = Driver.GetWorld())
     {
-        if (AActor* Actor = FindStartupActor(World, Name))
+        if (AActor* Actor = VNNetDriver::FindStartupActor(World, Name))
         {
             Actor->Destroy();
         }
@@ -623,14 +547,14 @@ bool ReceiveDestroyStartup(UNetDriver& Driver, FNetReader& Reader)
     return true;
 }
 
-void ForgetClientActors(UNetDriver& Driver)
+AActor* FNetClientReplicator::FindActor(FNetId Id) const
 {
-    FNetDriverState& State = Driver.State();
-    State.ClientActors.clear();
-    State.ClientIdByObject.clear();
-    State.Pending.clear();
-    State.WaitingOn.clear();
-    State.References.Clear();
-    State.HeldCalls.clear();
+    const auto Found = Actors.find(Id);
+    return Found == Actors.end() ? nullptr : Found->second.Actor.Get();
 }
-} // namespace VNNetDriver
+
+FNetId FNetClientReplicator::FindNetId(const AActor& Actor) const
+{
+    const auto Found = IdByObject.find(Actor.GetUniqueID());
+    return Found != IdByObject.end() && FindActor(Found->second) == &Actor ? Found->second : 0;
+}

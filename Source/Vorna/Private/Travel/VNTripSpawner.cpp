@@ -1,15 +1,14 @@
-// Creature spawning: each kind keeps its own rhythm, waves and a rushing
-// party speed the timers up, and the living and per-trip caps hold them back.
-#include "Vorna/Travel/VNTravelSubsystem.h"
+#include "VNTripSpawner.h"
 
 #include "VNTravelParts.h"
 
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
-#include "Vorna/Settings/VNDangerScale.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNPathway.h"
+
+#include "Core/RandomStream.h"
 
 #include <algorithm>
 
@@ -18,7 +17,16 @@ namespace
 int32 RoundHalfUp(float Value) { return static_cast<int32>(Value + 0.5f); }
 } // namespace
 
-void UVNTravelSubsystem::TickSpawning(FVNTrip& Trip, float DeltaSeconds)
+FVNDangerScale VNTripDanger(const FVNTrip& Trip)
+{
+    FVNDangerScale Danger;
+    Danger.Difficulty = GetDefault<UVNPathwaySettings>()->DifficultyAt(Trip.Seconds);
+    Danger.Level = Trip.PartyLevel;
+    Danger.PartySize = static_cast<int32>(Trip.Members.size());
+    return Danger;
+}
+
+void FVNTripSpawner::Tick(FVNTrip& Trip, float DeltaSeconds)
 {
     const UVNPathwaySettings* Settings = GetDefault<UVNPathwaySettings>();
     const UVNCreatureSettings* Creatures = GetDefault<UVNCreatureSettings>();
@@ -69,7 +77,7 @@ void UVNTravelSubsystem::TickSpawning(FVNTrip& Trip, float DeltaSeconds)
         return;
     }
     ACharacter* Target = Trip.Members[static_cast<size_t>(std::min(static_cast<int32>(Random.GetFraction() * Count), Count - 1))].Character.Get();
-    const FVNDangerScale Danger = DangerOf(Trip);
+    const FVNDangerScale Danger = VNTripDanger(Trip);
     const FVNCreatureKind& Kind = Creatures->Kinds[static_cast<size_t>(Chosen)];
     const bool bElite = Random.GetFraction() < Creatures->EliteChanceFor(Kind, Danger);
     if (const AVNCreature* Creature = Pathway->SpawnCreature(Chosen, Danger, Target->GetActorLocation(), Target, Random, bElite))
@@ -77,7 +85,7 @@ void UVNTravelSubsystem::TickSpawning(FVNTrip& Trip, float DeltaSeconds)
         ++Trip.KindSpawned[static_cast<size_t>(Chosen)];
         ++Trip.Spawned;
         VN_LOG(LogVornaTravel, Verbose, "%s (%s%s) rises for %s, %d in this trip", Creature->GetName().c_str(), bElite ? "elite " : "",
-               Kind.Name.c_str(), VNTravellerName(Target).c_str(), Trip.Spawned);
+               Kind.Name.c_str(), Vorna::TravelParts::PlayerNameOf(Target).c_str(), Trip.Spawned);
     }
     Trip.KindTimers[static_cast<size_t>(Chosen)] = Kind.SpawnIntervalAt(Share, Trip.PartyLevel);
     Trip.SinceSpawn = 0.0f;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# scripts/server.sh as an operator runs it on one machine: vorna-services and
+# a dedicated server keeping its players there. A headless player signs up
+# at that account service, makes a character and joins the server with a
+# join ticket; SIGTERM to server.sh stops the server (which saves the player
+# to the player service) and then the service, and the record is in the
+# service's database.
+set -u
+build="$1"
+services_program="$2"
+game="$build/bin/vorna"
+source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export VORNA_TEST_PASSWORD="a password for tests"
+
+free_port() {
+  local port
+  for _ in $(seq 1 50); do
+    port=$((20000 + RANDOM % 40000))
+    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+  fail "no free port found"
+}
+services_port=$(free_port)
+port=$(free_port)
+url="http://127.0.0.1:$services_port"
+saved="$dir/Saved"
+seed_navigation "$saved"
+log="$dir/server.log"
+VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" "$root/scripts/server.sh" "--listen=127.0.0.1:$services_port" \
+  "-port=$port" -multihome=127.0.0.1 >"$log" 2>&1 &
+script_pid=$!
+pids+=("$script_pid")
+await 600 grep -q "Listening on UDP port $port" "$log" || fail "server.sh never had its server listen"
+grep -q "The account service answers at $url" "$log" || fail "server.sh did not start its account service"
+grep -q "Players sign in with -AccountServiceUrl=$url" "$log" || fail "server.sh did not say where players sign in"
+
+VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
+  "-VornaAutoplay=\"VornaSignIn ann; wait 2; VornaNewCharacter Wren; wait 2; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
+  >"$dir/ann.log" 2>&1 &
+client=$!
+pids+=("$client")
+await 600 grep -qE "LogVornaJoin: .* joined as Wren \(.+, account ann\): level 1, 0 gateways discovered$" "$log" ||
+  fail "Wren was not seated on the server with her ticket"
+id=$(grep -oE "joined as Wren \([^,]+," "$log" | head -n 1 | sed -E 's/.*\((.*),/\1/')
+
+kill -TERM "$script_pid"
+await 200 bash -c "! kill -0 $script_pid 2>/dev/null" || fail "server.sh did not stop"
+wait "$script_pid" || fail "server.sh stopped with status $?"
+services_log="$saved/Services/vorna-services.log"
+grep -q "PUT /players/$id 200" "$services_log" || fail "the server did not save Wren to the player service"
+[[ $(grep -nE "PUT /players/$id 200|Stopped$" "$services_log" | tail -n 1) == *Stopped ]] ||
+  fail "the service stopped before the server's last save"
+kill -INT "$client" 2>/dev/null
+
+PLAYER_SERVICE_TOKEN=checker "$services_program" --listen=127.0.0.1:0 "--database=$saved/Services/vorna-services.db" \
+  >"$dir/again.log" 2>&1 &
+pids+=("$!")
+await 100 grep -q "Listening on" "$dir/again.log" || fail "the service did not start again on server.sh's database"
+again=$(grep -oE "http://127.0.0.1:[0-9]+" "$dir/again.log" | head -n 1)
+record=$(curl -fsS --max-time 10 -H "Authorization: Bearer checker" "$again/players/$id") ||
+  fail "the player service holds no record of Wren"
+jq -e '.level == 1 and (.savedAt | length > 0)' <<<"$record" >/dev/null || fail "Wren's record is not the saved one: $record"

@@ -1,0 +1,27 @@
+// FNetConnectionTable: a net driver's connections, in the order they came:
+// one per client on a server, the one to the server on a client. The driver
+// owns the table and the connections' objects; a connection leaves the table
+// once it is closed, its close told and nothing plays through it.
+#pragma once
+#include "Net/NetTransport.h"
+
+#include <vector>
+
+class AActor;
+class UNetConnection;
+
+class FNetConnectionTable
+{
+public:
+    const std::vector<UNetConnection*>& All() const { return Connections; }
+    void Add(UNetConnection& Connection) { Connections.push_back(&Connection); }
+    // The connection (not closed) whose transport peer is Peer; null for none.
+    UNetConnection* FindByPeer(FNetPeer Peer) const;
+    // The connection (not closed) whose owning actor is Top (a top owner); null for none.
+    UNetConnection* FindOwning(const AActor* Top) const;
+    // Closed connections whose close was told and that no actor plays through are destroyed.
+    void DropFinished();
+
+private:
+    std::vector<UNetConnection*> Connections;
+};

@@ -1,0 +1,45 @@
+// Comparing snapshots and sent states by value.
+#include "NetSentState.h"
+
+#include <algorithm>
+#include <iterator>
+
+bool FActorSnapshot::SameMovement(const FActorSnapshot& Other) const
+{
+    return std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           bReplicateMovement == Other.bReplicateMovement;
+}
+
+bool FActorSnapshot::SameActorPart(const FActorSnapshot& Other) const
+{
+    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
+           Properties == Other.Properties;
+}
+
+bool FActorSnapshot::SameComponentsPart(const FActorSnapshot& Other) const
+{
+    return Components == Other.Components && Subobjects == Other.Subobjects;
+}
+
+bool SameShadow(const FShadowRef& A, const FShadowRef& B)
+{
+    return A == B || (A && B && *A == *B);
+}
+
+bool FSentRest::operator==(const FSentRest& Other) const
+{
+    const bool bSameComponents = Components == Other.Components ||
+                                 (Components && Other.Components && *Components == *Other.Components) ||
+                                 (!Components && Other.Components && Other.Components->empty()) ||
+                                 (Components && Components->empty() && !Other.Components);
+    return OwnerBytes == Other.OwnerBytes && Role == Other.Role && SameShadow(Properties, Other.Properties) &&
+           bSameComponents;
+}
+
+bool FSentState::operator==(const FSentState& Other) const
+{
+    return std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+           std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
+           (Rest == Other.Rest || (Rest && Other.Rest && *Rest == *Other.Rest));
+}

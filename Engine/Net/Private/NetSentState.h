@@ -1,0 +1,205 @@
+// What the server keeps of each replicated actor and what each connection has
+// been sent of it: property bytes per slot (shadows), the snapshot of an
+// actor taken once a frame for every connection, the never-changed sent
+// states connections share, the updates written once per starting state, and
+// a connection's channel per actor. The server replicator owns the actors'
+// entries; each connection's channel table owns its channels.
+#pragma once
+#include "Net/NetTypes.h"
+
+#include "NetChannelTable.h"
+#include "NetImmutableShared.h"
+
+#include "World/EngineTypes.h"
+
+#include "Object/WeakObjectPtr.h"
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AActor;
+class UActorComponent;
+class UObject;
+
+
+// An object's property values as bytes, per property and per slot (a struct property has a slot per
+// field, anything else one), all in one buffer so a snapshot taken every frame costs no allocation
+// per slot. As what one connection was sent: empty bytes, or no slots at all, mean nothing sent.
+struct FObjectShadow
+{
+    // Every slot's bytes back to back.
+    std::vector<uint8> Bytes;
+    // Where each slot ends in Bytes.
+    std::vector<uint32> SlotEnds;
+    // Each property's first slot, then one past the last slot.
+    std::vector<uint32> FirstSlots;
+
+    bool HasSlots() const { return !FirstSlots.empty(); }
+    size_t NumProperties() const { return FirstSlots.empty() ? 0 : FirstSlots.size() - 1; }
+    std::span<const uint8> SlotBytes(size_t Slot) const
+    {
+        const size_t Begin = Slot == 0 ? 0 : SlotEnds[Slot - 1];
+        return std::span<const uint8>(Bytes).subspan(Begin, SlotEnds[Slot] - Begin);
+    }
+    bool operator==(const FObjectShadow&) const = default;
+};
+
+// An object's bytes as a connection was sent them, shared by the sent states that have the same
+// (null: nothing sent).
+using FShadowRef = TImmutableShared<FObjectShadow>;
+// Equal bytes, whether shared or not.
+bool SameShadow(const FShadowRef& A, const FShadowRef& B);
+
+// A component's replicated sub-object as one connection was last sent it, by its place in the
+// component's list.
+struct FSubobjectShadow
+{
+    TWeakObjectPtr<UObject> Object;
+    FShadowRef Shadow;
+    bool operator==(const FSubobjectShadow& Other) const
+    {
+        return Object == Other.Object && SameShadow(Shadow, Other.Shadow);
+    }
+};
+
+struct FComponentShadow
+{
+    TWeakObjectPtr<UActorComponent> Component;
+    FShadowRef Shadow;
+    std::vector<FSubobjectShadow> Subobjects;
+    bool operator==(const FComponentShadow& Other) const
+    {
+        return Component == Other.Component && SameShadow(Shadow, Other.Shadow) && Subobjects == Other.Subobjects;
+    }
+};
+using FComponentShadows = TImmutableShared<std::vector<FComponentShadow>>;
+
+// The bytes of one replicated sub-object, by its component and its place in that component's list.
+struct FSubobjectSnapshot
+{
+    UActorComponent* Component = nullptr;
+    size_t Index = 0;
+    UObject* Object = nullptr;
+    FObjectShadow Values;
+    bool operator==(const FSubobjectSnapshot&) const = default;
+};
+
+// Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
+// connection. Role and top owner are kept too: they change what each connection gets.
+struct FActorSnapshot
+{
+    std::string OwnerBytes;
+    const AActor* TopOwner = nullptr;
+    ENetRole RemoteRole = ENetRole::None;
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    FObjectShadow Properties;
+    std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
+    std::vector<FSubobjectSnapshot> Subobjects;
+    bool bReplicateMovement = false;
+
+    bool SameMovement(const FActorSnapshot& Other) const;
+    // Owner, role and the actor's properties.
+    bool SameActorPart(const FActorSnapshot& Other) const;
+    // Components and their sub-objects.
+    bool SameComponentsPart(const FActorSnapshot& Other) const;
+};
+
+// What a connection has been sent of one actor beside its movement: owner, role and values.
+// Its parts are shared with the states an update left unchanged.
+struct FSentRest
+{
+    std::string OwnerBytes;
+    uint8 Role = 0;
+    FShadowRef Properties;
+    // Null: no component heard of yet.
+    FComponentShadows Components;
+    bool operator==(const FSentRest& Other) const;
+};
+
+// Counts bumped when an actor's snapshot changes beside its movement: in the actor's own part
+// (owner, role, properties) or in its components' (and their sub-objects').
+struct FRestVersions
+{
+    uint64 Actor = 0;
+    uint64 Components = 0;
+};
+
+// What a connection has been sent of one actor. Never changed once made: connections brought to
+// the same state by the same changes share one copy, so an update is worked out once for them all.
+// Most updates only move the actor: such a state shares its rest with the state it came from.
+struct FSentState
+{
+    int64 Location[3] = {0, 0, 0};
+    uint16 Rotation[3] = {0, 0, 0};
+    // Never null in a state a channel holds.
+    TImmutableShared<FSentRest> Rest;
+    // The actor's rest versions (FServerActor::RestVersions) whose every value this state has, as
+    // the owner or not (0: not known). While a part stays at its version, an update for the same
+    // owner and role leaves it out.
+    FRestVersions RestVersions;
+    bool bRestOwner = false;
+    // Equal values (the rests compared by value); the version marks do not count.
+    bool operator==(const FSentState& Other) const;
+};
+using FSentStateRef = TImmutableShared<FSentState>;
+
+// The part of a connection's view of an actor that decides what an update holds beside what it
+// was sent before: whether it owns the actor, the role it gets, and whether this is the opening.
+struct FDeltaGroup
+{
+    bool bOwner = false;
+    bool bInitial = false;
+    uint8 Role = 0;
+    bool operator==(const FDeltaGroup&) const = default;
+};
+
+// One actor's update from one sent state to its latest version, for one group: the body bytes
+// (empty when nothing differs) and the state it leaves the connection in.
+struct FSharedDelta
+{
+    FSentStateRef From;
+    FDeltaGroup Group;
+    std::vector<uint8> Body;
+    FSentStateRef To;
+};
+
+// One actor as one connection knows it.
+struct FActorChannel
+{
+    FNetId Id = 0;
+    uint32 Slot = 0;
+    // The snapshot version this connection was last brought up to.
+    uint64 SyncedVersion = 0;
+    TWeakObjectPtr<AActor> Actor;
+    FSentStateRef Sent;
+    double LastRelevantTime = 0.0;
+    // When it was last sent an update (or opened), and whether an update waits for bandwidth.
+    double LastSentTime = 0.0;
+    bool bDeferred = false;
+};
+
+using FChannelTable = TChannelTable<FActorChannel>;
+
+// A replicated actor known to the server.
+struct FServerActor
+{
+    FNetId Id = 0;
+    // Its place in each connection's channel table, given back when the actor goes.
+    uint32 Slot = 0;
+    TWeakObjectPtr<AActor> Actor;
+    bool bStartup = false;
+    std::string Name;
+    double NextUpdateTime = 0.0;
+    // The latest snapshot, and a count bumped whenever it differs from the one before.
+    FActorSnapshot Snapshot;
+    uint64 Version = 0;
+    FRestVersions RestVersions;
+    // The latest version's updates as written so far, one per state and group connections came
+    // from; emptied when the version moves on.
+    std::vector<FSharedDelta> Deltas;
+    // Listed by the server replicator as able to hold references already.
+    bool bListedAsHolder = false;
+};

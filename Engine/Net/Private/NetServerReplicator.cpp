@@ -1,0 +1,691 @@
+// The server's side of replication: which actors each connection gets, their
+// opening state, then at each actor's update rate only what changed for that
+// connection, and their closing.
+#include "NetBandwidth.h"
+#include "NetDriverInternals.h"
+#include "NetUpdateWriter.h"
+#include "NetRelevancyGrid.h"
+
+#include "Net/NetClassInfo.h"
+
+#include "World/Actor.h"
+#include "World/World.h"
+
+#include "Core/Log.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
+
+namespace
+{
+// An actor out of a connection's relevancy this long is closed there.
+constexpr double RelevancyTimeoutSeconds = 1.0;
+
+void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotation)[3])
+{
+    const FVector Where = Actor.GetActorLocation();
+    const FRotator Facing = Actor.GetActorRotation();
+    Location[0] = VNNetCodec::QuantizeAxis(Where.X, VNNetProtocol::LocationScale);
+    Location[1] = VNNetCodec::QuantizeAxis(Where.Y, VNNetProtocol::LocationScale);
+    Location[2] = VNNetCodec::QuantizeAxis(Where.Z, VNNetProtocol::LocationScale);
+    Rotation[0] = VNNetCodec::CompressAxis(Facing.Pitch);
+    Rotation[1] = VNNetCodec::CompressAxis(Facing.Yaw);
+    Rotation[2] = VNNetCodec::CompressAxis(Facing.Roll);
+}
+
+// Takes Actor's snapshot into Snapshot, reusing the room it has.
+// The bytes an opening adds to its body: id, flags, name and transform (near enough for a budget).
+size_t OpenHeaderBytes(const AActor& Actor)
+{
+    return 16 + 9 * sizeof(double) + (Actor.bNetStartup ? Actor.GetName() : Actor.GetClass()->GetName()).size();
+}
+
+// Opens Actor on Connection with Now; Shared, when set, is the opening's body as the actor's entry
+
+void WriteClose(UNetConnection& Connection, FNetId Id, uint32 Slot, bool bDestroyed)
+{
+    const uint8 Destroyed = bDestroyed ? 1 : 0;
+    VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorClose, Id, std::span(&Destroyed, 1));
+    Connection.Internals().Channels.Remove(Slot, Id);
+}
+
+void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
+{
+    FNetWriter Payload;
+    Payload.WriteString(Name);
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::DestroyStartup, Payload);
+}
+
+bool CanReplicate(const AActor& Actor)
+{
+    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
+}
+// actor and where it looks from.
+bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
+{
+    if (Actor.Actor == Owning)
+    {
+        return true;
+    }
+    if (Actor.bOnlyRelevantToOwner)
+    {
+        return bOwned;
+    }
+    if (bOwned || Actor.bAlwaysRelevant)
+    {
+        return true;
+    }
+    return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
+}
+
+// An opening or an update one connection is due this pass. It is written (shared) only when the
+} // namespace
+
+// An opening or an update one connection is due this pass. It is written (shared) only when the
+// budget may take it: what waits for bandwidth is not worked out in vain.
+struct FPendingSend
+{
+    size_t Index = 0;
+    // As whom the connection gets it (where it starts from is read when it is written).
+    FDeltaGroup Group;
+    // Null until written.
+    const FSharedDelta* Delta = nullptr;
+    size_t Bytes = 0;
+    double Waited = 0.0;
+    bool bOpen = false;
+    double Priority = 0.0;
+};
+
+// One replication pass's replicated actors, in the world's order, and what each connection's
+// pass looks up about them.
+struct FReplicationPass
+{
+    static constexpr uint32 NoIndex = ~0u;
+    std::vector<std::pair<AActor*, FNetId>> Actors;
+    std::vector<FServerActor*> Entries;
+    // Each entry's channel slot and version, side by side: every connection's walk reads them.
+    std::vector<uint32> Slots;
+    std::vector<uint64> Versions;
+    // Owners, place and reach of each, as every connection's relevancy test reads them.
+    std::vector<FNetRelevancyFacts> Facts;
+    std::vector<bool> Due;
+    // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
+    std::vector<uint32> IndexOfSlot;
+    // Scratch for putting a connection's candidates in order, and for what it is due.
+    std::vector<uint8> Marks;
+    std::vector<FPendingSend> Pending;
+    // Updates written for one connection alone (the actor's shared list was full), kept while its
+    // pending sends point at them.
+    std::deque<FSharedDelta> Overflow;
+
+    // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
+    uint32 IndexOf(const FActorChannel& Channel) const
+    {
+        const uint32 Index = Channel.Slot < IndexOfSlot.size() ? IndexOfSlot[Channel.Slot] : NoIndex;
+        return Index != NoIndex && Actors[Index].second == Channel.Id ? Index : NoIndex;
+    }
+};
+
+// The actors a connection must look at, in the world's order (opens keep the order they had): the
+// ones the grid finds near its view or tied to it, and every one it has open.
+
+namespace
+{
+void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
+                      const FVector& View, std::vector<size_t>& Out)
+{
+    Out.clear();
+    Grid.Gather(View, Connection.GetOwningActor(), Out);
+    for (const FActorChannel& Channel : Connection.Internals().Channels)
+    {
+        if (const uint32 Index = Pass.IndexOf(Channel); Index != FReplicationPass::NoIndex)
+        {
+            Out.push_back(Index);
+        }
+    }
+    // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
+    // The read-back has no branch to mispredict: every index is written, only marked ones kept.
+    for (size_t Index : Out)
+    {
+        Pass.Marks[Index] = 1;
+    }
+    const size_t Count = Pass.Marks.size();
+    Out.resize(Count);
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        Out[Kept] = Index;
+        Kept += Pass.Marks[Index];
+        Pass.Marks[Index] = 0;
+    }
+    Out.resize(Kept);
+}
+// When the connection's budget cannot take everything due, the most urgent go first; openings
+// count their wait from when they were first put off.
+void RankPending(FReplicationPass& Pass, UNetConnection& Connection, const FVector& View, double Now,
+                 std::vector<FPendingSend>& Pending)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    for (FPendingSend& Send : Pending)
+    {
+        auto [Actor, Id] = Pass.Actors[Send.Index];
+        if (Send.bOpen)
+        {
+            Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
+        }
+        const bool bOwned = Owning && Pass.Facts[Send.Index].TopOwner == Owning;
+        Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
+    }
+    std::stable_sort(Pending.begin(), Pending.end(),
+                     [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
+}
+
+} // namespace
+
+namespace VNNetDriver
+{
+bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
+    return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
+}
+
+bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
+{
+    const AActor* Owning = Connection.GetOwningActor();
+    return Owning && Actor && Actor->GetTopOwner() == Owning;
+}
+
+} // namespace VNNetDriver
+
+FNetId FNetServerReplicator::FindNetId(const AActor& Actor) const
+{
+    const auto Found = IdByObject.find(Actor.GetUniqueID());
+    return Found != IdByObject.end() && FindActor(Found->second) == &Actor ? Found->second : 0;
+}
+
+AActor* FNetServerReplicator::FindActor(FNetId Id) const
+{
+    const auto Found = Actors.find(Id);
+    return Found == Actors.end() ? nullptr : Found->second.Actor.Get();
+}
+
+void FNetServerReplicator::Listen(UWorld& World)
+{
+    ActorDestroyedListener = World.OnActorDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(&Driver)](AActor* Actor) {
+        if (UNetDriver* Owner = Weak.Get(); Owner && Actor)
+        {
+            Owner->ServerReplicator().NoteActorDestroyed(*Actor);
+        }
+    });
+    ComponentDestroyedListener =
+        World.OnComponentDestroyed.AddLambda([Weak = TWeakObjectPtr<UNetDriver>(&Driver)](UActorComponent* Component) {
+            if (UNetDriver* Owner = Weak.Get(); Owner && Component)
+            {
+                Owner->ServerReplicator().NoteComponentDestroyed(*Component);
+            }
+        });
+}
+
+void FNetServerReplicator::StopListening(UWorld& World)
+{
+    World.OnActorDestroyed.Remove(ActorDestroyedListener);
+    World.OnComponentDestroyed.Remove(ComponentDestroyedListener);
+}
+
+FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
+{
+    const auto Found = IdByObject.find(Actor.GetUniqueID());
+    if (Found != IdByObject.end())
+    {
+        const auto Known = Actors.find(Found->second);
+        if (Known != Actors.end() && Known->second.Actor.Get() == &Actor)
+        {
+            return Known->second;
+        }
+    }
+    const FNetId Id = NextId++;
+    FServerActor& Entry = Actors[Id];
+    Entry = FServerActor();
+    Entry.Id = Id;
+    Entry.Actor = &Actor;
+    Entry.bStartup = Actor.bNetStartup;
+    Entry.Name = Actor.GetName();
+    if (FreeSlots.empty())
+    {
+        Entry.Slot = SlotCount++;
+    }
+    else
+    {
+        Entry.Slot = FreeSlots.back();
+        FreeSlots.pop_back();
+    }
+    IdByObject[Actor.GetUniqueID()] = Id;
+    return Entry;
+}
+
+bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, FNetId Id) const
+{
+    const auto Found = Actors.find(Id);
+    return Found != Actors.end() && Connection.Internals().Channels.Contains(Found->second.Slot, Id);
+}
+
+void FNetServerReplicator::SendDestroyedStartupActors(UNetConnection& Connection) const
+{
+    for (const std::string& Name : DestroyedStartupNames)
+    {
+        WriteDestroyStartup(Connection, Name);
+    }
+}
+
+bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Actor)
+{
+    if (!Actor || !CanReplicate(*Actor) || !Connection.IsOpen())
+    {
+        return false;
+    }
+    const FServerActor& Entry = EnsureEntry(*Actor);
+    const FNetId Id = Entry.Id;
+    const uint32 Slot = Entry.Slot;
+    if (!Connection.Internals().Channels.Contains(Slot, Id))
+    {
+        FActorSnapshot Now;
+        MakeSnapshotInto(*Actor, Now);
+        WriteOpen(Connection, *Actor, Id, Slot, Now, nullptr);
+    }
+    return true;
+}
+
+void FNetServerReplicator::Replicate()
+{
+        UWorld* World = Driver.GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    CloseDestroyedActors();
+
+    // The entries stay where they are while others are added (the map keeps its nodes).
+    FReplicationPass Pass;
+    for (AActor* Actor : World->GetActors())
+    {
+        if (CanReplicate(*Actor))
+        {
+            FServerActor& Entry = EnsureEntry(*Actor);
+            Pass.Actors.emplace_back(Actor, Entry.Id);
+            Pass.Entries.push_back(&Entry);
+        }
+    }
+
+    // One snapshot per due actor, shared by every connection; a connection already brought up to
+    // the latest version has nothing to get.
+    const double Now = Driver.GetTime();
+    const size_t Count = Pass.Actors.size();
+    Pass.Due.resize(Count);
+    Pass.Facts.reserve(Count);
+    Pass.IndexOfSlot.assign(SlotCount, FReplicationPass::NoIndex);
+    Pass.Marks.assign(Count, 0);
+    Pass.Slots.resize(Count);
+    Pass.Versions.resize(Count);
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        auto [Actor, Id] = Pass.Actors[Index];
+        FServerActor& Entry = *Pass.Entries[Index];
+        Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
+        Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
+        Pass.Slots[Index] = Entry.Slot;
+        Pass.Due[Index] = Entry.NextUpdateTime <= Now;
+        if (!Pass.Due[Index])
+        {
+            Pass.Versions[Index] = Entry.Version;
+            continue;
+        }
+        Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
+        FActorSnapshot& Snapshot = ScratchSnapshot;
+        MakeSnapshotInto(*Actor, Snapshot);
+        const bool bFirst = Entry.Version == 0;
+        const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
+        const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
+        if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
+        {
+            std::swap(Entry.Snapshot, Snapshot);
+            ++Entry.Version;
+            Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
+            Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
+            Entry.Deltas.clear();
+        }
+        Pass.Versions[Index] = Entry.Version;
+        ListIfHolder(Entry, *Actor);
+    }
+    SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
+
+    RelevancyGrid.Build(Pass.Facts);
+    std::vector<size_t> Candidates;
+    for (UNetConnection* Connection : Driver.ConnectionTable().All())
+    {
+        if (Connection->IsOpen())
+        {
+            ReplicateTo(*Connection, Pass, Candidates);
+        }
+    }
+}
+
+void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot)
+{
+    FNetReferenceMap References(Driver);
+    FNetWriter& Owner = ScratchWriter;
+    Owner.Reset();
+    References.WriteReference(Owner, Actor.GetOwner());
+    Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
+    Snapshot.TopOwner = Actor.GetTopOwner();
+    Snapshot.RemoteRole = Actor.GetRemoteRole();
+    Snapshot.bReplicateMovement = Actor.bReplicateMovement;
+    QuantizeMovement(Actor, Snapshot.Location, Snapshot.Rotation);
+    VNNetDriver::SnapshotInto(Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References);
+    size_t ComponentsTaken = 0;
+    size_t SubobjectsTaken = 0;
+    std::vector<UObject*>& Subobjects = ScratchSubobjects;
+    for (UActorComponent* Component : Actor.GetComponents())
+    {
+        if (!Component->bReplicates || Component->IsGarbage())
+        {
+            continue;
+        }
+        // Reused in place, like the rest of the snapshot.
+        if (ComponentsTaken == Snapshot.Components.size())
+        {
+            Snapshot.Components.emplace_back();
+        }
+        auto& [Taken, Values] = Snapshot.Components[ComponentsTaken++];
+        Taken = Component;
+        VNNetDriver::SnapshotInto(Values, *Component, FNetClassInfo::Get(Component->GetClass()), References);
+        Subobjects.clear();
+        Component->GetReplicatedSubobjects(Subobjects);
+        const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            UObject* Object = Subobjects[Index];
+            if (Object && !Object->IsGarbage() && !FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
+            {
+                if (SubobjectsTaken == Snapshot.Subobjects.size())
+                {
+                    Snapshot.Subobjects.emplace_back();
+                }
+                FSubobjectSnapshot& Sub = Snapshot.Subobjects[SubobjectsTaken++];
+                Sub.Component = Component;
+                Sub.Index = Index;
+                Sub.Object = Object;
+                VNNetDriver::SnapshotInto(Sub.Values, *Object, FNetClassInfo::Get(Object->GetClass()), References);
+            }
+        }
+    }
+    Snapshot.Components.resize(ComponentsTaken);
+    Snapshot.Subobjects.resize(SubobjectsTaken);
+}
+
+
+const FObjectShadow& FNetServerReplicator::BaselineOf(const UClass* Class)
+{
+        auto Found = Baselines.find(Class);
+    if (Found == Baselines.end())
+    {
+        FObjectShadow Baseline;
+        if (const UObject* Defaults = Class->GetDefaultObject())
+        {
+            FNetReferenceMap References(Driver);
+            Baseline = VNNetDriver::Snapshot(*Defaults, FNetClassInfo::Get(Class), References);
+        }
+        Found = Baselines.emplace(Class, std::move(Baseline)).first;
+    }
+    return Found->second;
+}
+
+// class defaults (only differences travel), a placed one from nothing sent.
+FSentStateRef FNetServerReplicator::StartStateFor(const AActor& Actor)
+{
+        if (Actor.bNetStartup)
+    {
+        if (!PlacedStartState)
+        {
+            FSentState Nothing;
+            Nothing.Rest = TImmutableShared<FSentRest>::Make(FSentRest());
+            PlacedStartState = FSentStateRef::Make(std::move(Nothing));
+        }
+        return PlacedStartState;
+    }
+    FSentStateRef& Start = StartStates[Actor.GetClass()];
+    if (!Start)
+    {
+        FSentRest Defaults;
+        Defaults.Properties = FShadowRef::Make(FObjectShadow(BaselineOf(Actor.GetClass())));
+        FSentState Made;
+        Made.Rest = TImmutableShared<FSentRest>::Make(std::move(Defaults));
+        Start = FSentStateRef::Make(std::move(Made));
+    }
+    return Start;
+}
+
+
+// wrote it for every connection opening it from the same start.
+FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
+                                               const FActorSnapshot& Now, const FSharedDelta* Shared)
+{
+    FActorChannel& Channel = Connection.Internals().Channels.Open(Slot, Id);
+    Channel.Actor = &Actor;
+    Channel.LastRelevantTime = Driver.GetTime();
+    Channel.LastSentTime = Driver.GetTime();
+    Channel.Sent = StartStateFor(Actor);
+    FNetWriter Payload;
+    Payload.WriteVarUInt(Id);
+    Payload.WriteByte(Actor.bNetStartup ? VNNetProtocol::OpenStartup : 0);
+    Payload.WriteString(Actor.bNetStartup ? Actor.GetName() : Actor.GetClass()->GetName());
+    const FVector Location = Actor.GetActorLocation();
+    const FRotator Rotation = Actor.GetActorRotation();
+    const FVector Scale = Actor.GetActorScale3D();
+    for (double Value : {Location.X, Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll, Scale.X,
+                         Scale.Y, Scale.Z})
+    {
+        Payload.WriteDouble(std::isfinite(Value) ? Value : 0.0);
+    }
+    if (Shared)
+    {
+        Payload.WriteBytes(Shared->Body.data(), Shared->Body.size());
+        Channel.Sent = Shared->To;
+    }
+    else
+    {
+        FSentState Sent;
+        VNNetUpdate::WriteBody(Payload, Actor, Now, FRestVersions(), *Channel.Sent, VNNetUpdate::GroupOf(Actor, Connection, true), Sent);
+        Channel.Sent = FSentStateRef::Make(std::move(Sent));
+    }
+    VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
+                       VNNetProtocol::StreamOfActor(Id));
+    return Channel;
+}
+
+
+void FNetServerReplicator::CloseDestroyedActors()
+{
+        for (FNetId Id : DestroyedIds)
+    {
+        const auto Found = Actors.find(Id);
+        const bool bStartup = Found != Actors.end() && Found->second.bStartup;
+        for (UNetConnection* Connection : Driver.ConnectionTable().All())
+        {
+            if (!Connection->IsOpen())
+            {
+                continue;
+            }
+            if (Found != Actors.end() && Connection->Internals().Channels.Contains(Found->second.Slot, Id))
+            {
+                WriteClose(*Connection, Id, Found->second.Slot, true);
+            }
+            else if (bStartup)
+            {
+                WriteDestroyStartup(*Connection, Found->second.Name);
+            }
+        }
+        if (Found != Actors.end())
+        {
+            FreeSlots.push_back(Found->second.Slot);
+            Actors.erase(Found);
+        }
+        ReferenceHolders.erase(Id);
+    }
+    DestroyedIds.clear();
+}
+
+// Writes Send's update (or opening body) and counts its bytes.
+void FNetServerReplicator::WritePending(UNetConnection& Connection, FReplicationPass& Pass, FPendingSend& Send)
+{
+    auto [Actor, Id] = Pass.Actors[Send.Index];
+    // Looked up now, not held since the walk: an opening sent meanwhile may have moved the channels.
+    const FSentStateRef Start = Send.bOpen ? StartStateFor(*Actor) : FSentStateRef();
+    const FSentStateRef& From = Send.bOpen ? Start : Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->Sent;
+    Send.Delta = &VNNetUpdate::DeltaFor(*Pass.Entries[Send.Index], *Actor, From, Send.Group, Pass.Overflow);
+    Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(*Actor) : 0);
+}
+
+void FNetServerReplicator::SendPending(UNetConnection& Connection, FReplicationPass& Pass, const FPendingSend& Send)
+{
+    const double Now = Driver.GetTime();
+    auto [Actor, Id] = Pass.Actors[Send.Index];
+    FServerActor& Entry = *Pass.Entries[Send.Index];
+    if (Send.bOpen)
+    {
+        WriteOpen(Connection, *Actor, Id, Entry.Slot, Entry.Snapshot, Send.Delta).SyncedVersion = Entry.Version;
+        Connection.Internals().OpenWaitingSince.erase(Id);
+        return;
+    }
+    FActorChannel* Channel = Connection.Internals().Channels.Find(Entry.Slot, Id);
+    Channel->SyncedVersion = Entry.Version;
+    Channel->Sent = Send.Delta->To;
+    Channel->bDeferred = false;
+    if (!Send.Delta->Body.empty())
+    {
+        Channel->LastSentTime = Now;
+        VNNetDriver::QueueActorMessage(Connection, ENetMessage::ActorUpdate, Id, Send.Delta->Body);
+    }
+}
+
+// Writes what is due in the world's order while the budget takes it all; past it the most urgent
+// go first. Once the budget is spent the rest waits (an update keeps its channel marked behind).
+void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, FReplicationPass& Pass, const FVector& View,
+                                            std::vector<FPendingSend>& Pending)
+{
+    double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
+    size_t Total = 0;
+    for (size_t Index = 0; Index < Pending.size() && static_cast<double>(Total) <= Budget; ++Index)
+    {
+        WritePending(Connection, Pass, Pending[Index]);
+        Total += Pending[Index].Bytes;
+    }
+    auto& WaitingSince = Connection.Internals().OpenWaitingSince;
+    if (static_cast<double>(Total) > Budget)
+    {
+        RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
+    }
+    size_t OpensWaiting = 0;
+    for (FPendingSend& Send : Pending)
+    {
+        if (Budget > 0.0 && !Send.Delta)
+        {
+            WritePending(Connection, Pass, Send);
+        }
+        if (Budget <= 0.0 && (!Send.Delta || Send.Bytes > 0))
+        {
+            const FNetId Id = Pass.Actors[Send.Index].second;
+            if (Send.bOpen)
+            {
+                ++OpensWaiting;
+            }
+            else
+            {
+                Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->bDeferred = true;
+            }
+            continue;
+        }
+        SendPending(Connection, Pass, Send);
+        Budget -= static_cast<double>(Send.Bytes);
+    }
+    // Openings that stopped being wanted (the actor left, or went out of reach) forget their wait.
+    if (WaitingSince.size() > OpensWaiting)
+    {
+        std::unordered_map<FNetId, double> Kept;
+        for (const FPendingSend& Send : Pending)
+        {
+            const FNetId Id = Pass.Actors[Send.Index].second;
+            if (const auto Found = WaitingSince.find(Id); Send.bOpen && Found != WaitingSince.end())
+            {
+                Kept.insert(*Found);
+            }
+        }
+        WaitingSince = std::move(Kept);
+    }
+}
+
+// One connection's part of the pass: opens what became relevant, closes what stopped being so
+// (after a grace) and brings every due channel up to its actor's latest version, within its budget.
+void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationPass& Pass, std::vector<size_t>& Candidates)
+{
+    const double Now = Driver.GetTime();
+    FChannelTable& Channels = Connection.Internals().Channels;
+    const AActor* Owning = Connection.GetOwningActor();
+    const FVector View = Connection.GetViewLocation();
+    GatherCandidates(RelevancyGrid, Pass, Connection, View, Candidates);
+    std::vector<FPendingSend>& Pending = Pass.Pending;
+    Pending.clear();
+    std::deque<FSharedDelta>& Overflow = Pass.Overflow;
+    Overflow.clear();
+    for (size_t Index : Candidates)
+    {
+        auto [Actor, Id] = Pass.Actors[Index];
+        const uint32 Slot = Pass.Slots[Index];
+        FActorChannel* Channel = Channels.Find(Slot, Id);
+        const bool bOwned = Owning && Pass.Facts[Index].TopOwner == Owning;
+        const bool bRelevant = IsRelevantTo(Pass.Facts[Index], bOwned, Owning, View);
+        if (!Channel)
+        {
+            if (bRelevant)
+            {
+                Pending.push_back(FPendingSend{.Index = Index, .Group = VNNetUpdate::GroupOf(*Actor, bOwned, true), .bOpen = true});
+            }
+            continue;
+        }
+        if (bRelevant)
+        {
+            Channel->LastRelevantTime = Now;
+        }
+        else if (Now - Channel->LastRelevantTime >= RelevancyTimeoutSeconds)
+        {
+            WriteClose(Connection, Id, Slot, false);
+            continue;
+        }
+        if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
+        {
+            Pending.push_back(FPendingSend{.Index = Index,
+                                           .Group = VNNetUpdate::GroupOf(*Actor, bOwned, false),
+                                           .Waited = Now - Channel->LastSentTime});
+        }
+    }
+    SendWithinBudget(Connection, Pass, View, Pending);
+    // Channels whose actor went without a destroy notice (or stopped replicating).
+    std::vector<std::pair<FNetId, uint32>> Gone;
+    for (const FActorChannel& Channel : Channels)
+    {
+        if (Pass.IndexOf(Channel) == FReplicationPass::NoIndex)
+        {
+            Gone.emplace_back(Channel.Id, Channel.Slot);
+        }
+    }
+    for (const auto& [Id, Slot] : Gone)
+    {
+        WriteClose(Connection, Id, Slot, true);
+    }
+}

@@ -1,0 +1,106 @@
+// FNetServerReplicator: the server's side of replication. It gives each
+// replicated actor of the world a net id and a channel slot, takes a snapshot
+// of each actor at its update rate (shared by every connection), and each
+// frame brings every open connection up to date: openings for what became
+// relevant, the updates due within the connection's bandwidth, closings for
+// what left. It also clears replicated references to destroyed objects.
+// Owned by its net driver; the connections own their channels.
+#pragma once
+#include "Net/NetBuffer.h"
+#include "Net/NetTypes.h"
+
+#include "NetRelevancyGrid.h"
+#include "NetSentState.h"
+
+#include "Object/MulticastDelegate.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class AActor;
+class UActorComponent;
+class UClass;
+class UNetConnection;
+class UNetDriver;
+class UObject;
+class UWorld;
+struct FPendingSend;
+struct FReplicationPass;
+
+class FNetServerReplicator
+{
+public:
+    explicit FNetServerReplicator(UNetDriver& InDriver) : Driver(InDriver) {}
+
+    // Follows World's destroys; StopListening removes the listeners (World still alive).
+    void Listen(UWorld& World);
+    void StopListening(UWorld& World);
+
+    // The actor's net id, given the first time it is asked for.
+    FNetId EnsureNetId(AActor& Actor) { return EnsureEntry(Actor).Id; }
+    // 0 when Actor has none.
+    FNetId FindNetId(const AActor& Actor) const;
+    AActor* FindActor(FNetId Id) const;
+    bool IsOpenOn(const UNetConnection& Connection, FNetId Id) const;
+
+    // One frame's pass over every open connection.
+    void Replicate();
+    // Opens Actor on Connection now (before a call that names it); false when it cannot go.
+    bool OpenActorNow(UNetConnection& Connection, AActor* Actor);
+    // A joining connection hears which placed actors are gone.
+    void SendDestroyedStartupActors(UNetConnection& Connection) const;
+
+    void NoteActorDestroyed(AActor& Actor);
+    // A component destroyed on its own: replicated references to it become null.
+    void NoteComponentDestroyed(UActorComponent& Component);
+
+private:
+    FServerActor& EnsureEntry(AActor& Actor);
+    void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
+    const FObjectShadow& BaselineOf(const UClass* Class);
+    FSentStateRef StartStateFor(const AActor& Actor);
+    FActorChannel& WriteOpen(UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
+                             const FActorSnapshot& Now, const FSharedDelta* Shared);
+    void CloseDestroyedActors();
+    void ReplicateTo(UNetConnection& Connection, FReplicationPass& Pass, std::vector<size_t>& Candidates);
+    void SendWithinBudget(UNetConnection& Connection, FReplicationPass& Pass, const FVector& View,
+                          std::vector<FPendingSend>& Pending);
+    void WritePending(UNetConnection& Connection, FReplicationPass& Pass, FPendingSend& Send);
+    void SendPending(UNetConnection& Connection, FReplicationPass& Pass, const FPendingSend& Send);
+    // Lists the actor among those whose references a destroy looks at, when it can hold any.
+    void ListIfHolder(FServerActor& Entry, const AActor& Actor);
+    void ClearReferencesTo(UWorld& World, const std::vector<const UObject*>& Targets, const AActor* Gone);
+
+    UNetDriver& Driver;
+    // The listeners on the world's destroys, removed when the driver goes.
+    FDelegateHandle ActorDestroyedListener;
+    FDelegateHandle ComponentDestroyedListener;
+    std::unordered_map<FNetId, FServerActor> Actors;
+    std::unordered_map<int32, FNetId> IdByObject;
+    FNetId NextId = 1;
+    // Channel table slots: how many were ever given out, and those given back.
+    uint32 SlotCount = 0;
+    std::vector<uint32> FreeSlots;
+    std::vector<std::string> DestroyedStartupNames;
+    std::vector<FNetId> DestroyedIds;
+    // Replicated actors that can hold references (a reference property in their class or in a
+    // replicated component's), and the spawn serial of the newest actor the last replication pass
+    // saw: a destroy clears references in these and in actors spawned since, never in the rest.
+    std::unordered_set<FNetId> ReferenceHolders;
+    uint64 SeenSpawnSerial = 0;
+    // The replicated actors of the last pass by where they stand (kept to reuse its lists).
+    FNetRelevancyGrid RelevancyGrid;
+    // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
+    FActorSnapshot ScratchSnapshot;
+    // Room for the owner reference a snapshot writes, and for a component's sub-objects.
+    FNetWriter ScratchWriter;
+    std::vector<UObject*> ScratchSubobjects;
+    // Property bytes of each class's default object: what a new client copy starts with.
+    std::unordered_map<const UClass*, FObjectShadow> Baselines;
+    // What a connection starts from before an actor's opening: the class defaults for a spawned
+    // actor, nothing for a placed one (the client has its own copy from the map).
+    std::unordered_map<const UClass*, FSentStateRef> StartStates;
+    FSentStateRef PlacedStartState;
+};

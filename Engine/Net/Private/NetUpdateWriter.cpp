@@ -1,0 +1,364 @@
+// Writing one actor's update: each section only when it differs from what
+// the connection was sent, the sent state's shared parts copied only when
+// the update changes them.
+#include "NetUpdateWriter.h"
+
+#include "NetDriverInternals.h"
+
+#include "World/Actor.h"
+
+#include <optional>
+
+namespace
+{
+uint8 RoleFor(const AActor& Actor, const UNetConnection& Connection)
+{
+    const bool bAutonomous =
+        VNNetDriver::IsOwnedBy(&Actor, Connection) && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    return static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy);
+}
+
+// A sent state's component shadows while an update is written: shared until the update changes
+// one, then copied once.
+class FComponentsDraft
+{
+public:
+    explicit FComponentsDraft(const FComponentShadows& InBase) : Base(InBase) {}
+    const std::vector<FComponentShadow>& Get() const
+    {
+        static const std::vector<FComponentShadow> None;
+        return Copy ? *Copy : Base ? *Base : None;
+    }
+    std::vector<FComponentShadow>& Edit()
+    {
+        if (!Copy)
+        {
+            Copy.emplace(Get());
+        }
+        return *Copy;
+    }
+    FComponentShadows Take() { return Copy ? FComponentShadows::Make(std::move(*Copy)) : Base; }
+
+private:
+    FComponentShadows Base;
+    std::optional<std::vector<FComponentShadow>> Copy;
+};
+
+size_t ChannelSlotOf(const std::vector<FComponentShadow>& Known, const UActorComponent* Component)
+{
+    for (size_t Slot = 0; Slot < Known.size(); ++Slot)
+    {
+        if (Known[Slot].Component.Get() == Component)
+        {
+            return Slot;
+        }
+    }
+    return Known.size();
+}
+
+// One sub-object's changed properties; one new to the connection (or replaced in its place)
+// carries its class and starts from nothing sent. False when there is nothing to write.
+bool WriteSubobject(FNetWriter& Out, const FSubobjectSnapshot& Sub, size_t Slot, FComponentsDraft& Known,
+                    const VNNetDriver::FConditionContext& Context)
+{
+    const std::vector<FSubobjectShadow>& Subobjects = Known.Get()[Slot].Subobjects;
+    const bool bNew = Sub.Index >= Subobjects.size() || Subobjects[Sub.Index].Object.Get() != Sub.Object;
+    FShadowRef Shadow = bNew ? FShadowRef() : Subobjects[Sub.Index].Shadow;
+    FNetWriter Block;
+    const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
+    if (!VNNetDriver::WritePropertyBlock(Block, Info, Sub.Values, Shadow, Context) && !bNew)
+    {
+        return false;
+    }
+    std::vector<FSubobjectShadow>& Edited = Known.Edit()[Slot].Subobjects;
+    if (Edited.size() <= Sub.Index)
+    {
+        Edited.resize(Sub.Index + 1);
+    }
+    Edited[Sub.Index] = FSubobjectShadow{Sub.Object, std::move(Shadow)};
+    Out.WriteVarUInt(Slot);
+    Out.WriteVarUInt(Sub.Index);
+    Out.WriteByte(bNew ? 1 : 0);
+    if (bNew)
+    {
+        Out.WriteString(Sub.Object->GetClass()->GetName());
+    }
+    if (Block.Num() == 0)
+    {
+        Block.WriteVarUInt(0);
+    }
+    Out.WriteBytes(Block.GetData().data(), Block.Num());
+    return true;
+}
+
+// The sub-objects whose properties changed for this connection. Returns how many were written.
+uint64 WriteSubobjects(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known,
+                       const VNNetDriver::FConditionContext& Context)
+{
+    uint64 Count = 0;
+    for (const FSubobjectSnapshot& Sub : Now.Subobjects)
+    {
+        const size_t Slot = ChannelSlotOf(Known.Get(), Sub.Component);
+        if (Slot != Known.Get().size() && WriteSubobject(Out, Sub, Slot, Known, Context))
+        {
+            ++Count;
+        }
+    }
+    return Count;
+}
+
+// The owner and role when they differ from what Rest says was sent (always in an opening).
+uint8 WriteHeader(FNetWriter& Out, const FActorSnapshot& Now, FSentRest& Rest, const FDeltaGroup& Group)
+{
+    if (!Group.bInitial && Now.OwnerBytes == Rest.OwnerBytes && Group.Role == Rest.Role)
+    {
+        return 0;
+    }
+    Out.WriteBytes(Now.OwnerBytes.data(), Now.OwnerBytes.size());
+    Out.WriteByte(Group.Role);
+    Rest.OwnerBytes = Now.OwnerBytes;
+    Rest.Role = Group.Role;
+    return VNNetProtocol::BodyHeader;
+}
+
+// The axes that moved since From, as 1/100 cm deltas and 16-bit angles; an opening carries its
+// transform in its own header instead.
+uint8 WriteMovement(FNetWriter& Out, const FActorSnapshot& Now, const FSentState& From, bool bInitial)
+{
+    if (bInitial || !Now.bReplicateMovement)
+    {
+        return 0;
+    }
+    uint8 Mask = 0;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        Mask |= Now.Location[Axis] != From.Location[Axis] ? (1 << Axis) : 0;
+        Mask |= Now.Rotation[Axis] != From.Rotation[Axis] ? (1 << (Axis + 3)) : 0;
+    }
+    if (Mask == 0)
+    {
+        return 0;
+    }
+    Out.WriteByte(Mask);
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (Mask & (1 << Axis))
+        {
+            // Wrapping subtraction: the client adds it back the same way.
+            Out.WriteVarInt(static_cast<int64>(static_cast<uint64>(Now.Location[Axis]) -
+                                                static_cast<uint64>(From.Location[Axis])));
+        }
+    }
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (Mask & (1 << (Axis + 3)))
+        {
+            Out.WriteUInt16(Now.Rotation[Axis]);
+        }
+    }
+    return VNNetProtocol::BodyMovement;
+}
+
+// Components the connection has not heard of yet get their names (and classes) first.
+uint8 WriteNewComponents(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known)
+{
+    std::vector<size_t> NewComponents;
+    for (size_t Index = 0; Index < Now.Components.size(); ++Index)
+    {
+        if (ChannelSlotOf(Known.Get(), Now.Components[Index].first) == Known.Get().size())
+        {
+            NewComponents.push_back(Index);
+        }
+    }
+    if (NewComponents.empty())
+    {
+        return 0;
+    }
+    Out.WriteVarUInt(NewComponents.size());
+    for (size_t Index : NewComponents)
+    {
+        UActorComponent* Component = Now.Components[Index].first;
+        Out.WriteString(Component->GetName());
+        Out.WriteString(Component->GetClass()->GetName());
+        Known.Edit().push_back(FComponentShadow{Component, {}, {}});
+    }
+    return VNNetProtocol::BodyNewComponents;
+}
+
+uint8 WriteComponentValues(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known,
+                           const VNNetDriver::FConditionContext& Context)
+{
+    FNetWriter Components;
+    uint64 ComponentCount = 0;
+    for (const auto& [Component, Values] : Now.Components)
+    {
+        const size_t Slot = ChannelSlotOf(Known.Get(), Component);
+        if (Slot == Known.Get().size())
+        {
+            continue;
+        }
+        FShadowRef Shadow = Known.Get()[Slot].Shadow;
+        FNetWriter Block;
+        if (VNNetDriver::WritePropertyBlock(Block, FNetClassInfo::Get(Component->GetClass()), Values, Shadow, Context))
+        {
+            Known.Edit()[Slot].Shadow = std::move(Shadow);
+            ++ComponentCount;
+            Components.WriteVarUInt(Slot);
+            Components.WriteBytes(Block.GetData().data(), Block.Num());
+        }
+    }
+    if (ComponentCount == 0)
+    {
+        return 0;
+    }
+    Out.WriteVarUInt(ComponentCount);
+    Out.WriteBytes(Components.GetData().data(), Components.Num());
+    return VNNetProtocol::BodyComponents;
+}
+
+// Which parts of the rest an update can leave out: those From has at their latest versions.
+struct FKnownParts
+{
+    bool bActor = false;
+    bool bComponents = false;
+};
+
+// Everything after the movement that From may lack: new components, then the actor's, its
+// components' and their sub-objects' values that differ from what Rest says was sent, which it
+// then brings up to date.
+uint8 WriteValues(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, FSentRest& Rest,
+                  const FDeltaGroup& Group, const FKnownParts& Known)
+{
+    const VNNetDriver::FConditionContext Context{Group.bOwner, Group.bInitial};
+    FComponentsDraft Components(Rest.Components);
+    uint8 Flags = Known.bComponents ? 0 : WriteNewComponents(Out, Now, Components);
+    if (!Known.bActor &&
+        WritePropertyBlock(Out, FNetClassInfo::Get(Actor.GetClass()), Now.Properties, Rest.Properties, Context))
+    {
+        Flags |= VNNetProtocol::BodyProperties;
+    }
+    if (Known.bComponents)
+    {
+        return Flags;
+    }
+    Flags |= WriteComponentValues(Out, Now, Components, Context);
+    FNetWriter Subobjects;
+    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Components, Context);
+    if (SubobjectCount > 0)
+    {
+        Flags |= VNNetProtocol::BodySubobjects;
+        Out.WriteVarUInt(SubobjectCount);
+        Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
+    }
+    Rest.Components = Components.Take();
+    return Flags;
+}
+
+FKnownParts KnownParts(const FSentState& From, const FRestVersions& Versions, const FDeltaGroup& Group)
+{
+    const bool bSameGroup = !Group.bInitial && From.bRestOwner == Group.bOwner && From.Rest->Role == Group.Role;
+    return FKnownParts{bSameGroup && Versions.Actor != 0 && From.RestVersions.Actor == Versions.Actor,
+                       bSameGroup && Versions.Components != 0 && From.RestVersions.Components == Versions.Components};
+}
+
+// Connections in the same group that start from the same state get the same bytes; past this
+// many distinct starting points an update is written for its connection alone.
+constexpr size_t MaxSharedDeltas = 16;
+
+// Made equal to a state another connection already holds, so that both share the next update.
+FSentStateRef Interned(const std::vector<FSharedDelta>& Deltas, FSentState&& Made, const FDeltaGroup& Group)
+{
+    for (const FSharedDelta& Known : Deltas)
+    {
+        if (Known.To && Known.Group.bOwner == Group.bOwner && Known.Group.Role == Group.Role && *Known.To == Made)
+        {
+            return Known.To;
+        }
+    }
+    return FSentStateRef::Make(std::move(Made));
+}
+
+} // namespace
+
+namespace VNNetUpdate
+{
+FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool bInitial)
+{
+    return FDeltaGroup{VNNetDriver::IsOwnedBy(&Actor, Connection), bInitial, RoleFor(Actor, Connection)};
+}
+
+FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial)
+{
+    const bool bAutonomous = bOwned && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    return FDeltaGroup{bOwned, bInitial,
+                       static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy)};
+}
+
+// The body shared by open and update: header, movement, components and properties that differ
+// from From, the state they leave the connection in written to To. Versions are the actor's
+// (FServerActor::RestVersions) when Now is its latest snapshot, else zero.
+bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, const FRestVersions& Versions,
+               const FSentState& From, const FDeltaGroup& Group, FSentState& To)
+{
+    // The flags byte comes first and is filled in last; the sections follow it directly.
+    const size_t FlagsAt = Out.Num();
+    Out.WriteByte(0);
+    const FKnownParts Known = KnownParts(From, Versions, Group);
+    std::optional<FSentRest> Rest;
+    uint8 Flags = 0;
+    if (!Known.bActor || !Known.bComponents)
+    {
+        Rest.emplace(*From.Rest);
+    }
+    if (!Known.bActor)
+    {
+        Flags |= WriteHeader(Out, Now, *Rest, Group);
+    }
+    Flags |= WriteMovement(Out, Now, From, Group.bInitial);
+    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
+    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
+    const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
+    if (Rest)
+    {
+        Flags |= WriteValues(Out, Actor, Now, *Rest, Group, Known);
+    }
+    // A rest nothing changed stays shared.
+    To.Rest = Flags != MovementFlags ? TImmutableShared<FSentRest>::Make(std::move(*Rest)) : From.Rest;
+    To.RestVersions = Versions;
+    To.bRestOwner = Group.bOwner;
+
+    if (Flags == 0)
+    {
+        Out.GetMutableData().resize(FlagsAt);
+        return false;
+    }
+    Out.GetMutableData()[FlagsAt] = Flags;
+    return true;
+}
+
+// The update that brings a connection from From to the actor's latest snapshot, written once for
+// every connection that starts there in the same group. Overflow holds it when the list is full.
+const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSentStateRef& From,
+                             const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
+{
+    for (const FSharedDelta& Known : Entry.Deltas)
+    {
+        if (Known.From == From && Known.Group == Group)
+        {
+            return Known;
+        }
+    }
+    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
+    Made.From = From;
+    Made.Group = Group;
+    FSentState To;
+    FNetWriter Body;
+    if (WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersions, *From, Group, To))
+    {
+        Made.Body = std::move(Body.GetMutableData());
+    }
+    Made.To = Interned(Entry.Deltas, std::move(To), Group);
+    return Made;
+}
+
+} // namespace VNNetUpdate
