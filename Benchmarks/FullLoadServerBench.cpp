@@ -1,8 +1,10 @@
-// The dedicated server at full load, in one process: 64 players joined over the
+// The dedicated server at full load, in one process: players joined over the
 // in-process loopback (each client walks its own pawn in small circles and sends
-// its moves as a real client does), 16 trips' corridors side by side, each a
-// pathway with blades, spinning bars, rift bars and pressure gates ticking, four
-// players in each and 300 creatures of the six kinds chasing them. No travel
+// its moves as a real client does), one trip's corridor for every four of them,
+// side by side, each a pathway with blades, spinning bars, rift bars and
+// pressure gates ticking, and creatures of the six kinds chasing them.
+// FullLoadServerFrame/<players>/<creatures>: 64/300 is a full server; the rows
+// from 8 to 128 players (about 4.7 creatures each) show how the frame grows. No travel
 // subsystem places the corridors, but they lie as far apart as its lanes do, so
 // each player receives its own corridor only, as on a trip. Blades leave creatures unhurt here, so
 // all 300 stay alive through the run.
@@ -40,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -49,10 +52,7 @@
 namespace
 {
 constexpr float FrameTime = 1.0f / 60.0f;
-constexpr int32 Corridors = 16;
 constexpr int32 PlayersPerCorridor = 4;
-constexpr int32 PlayerCount = Corridors * PlayersPerCorridor;
-constexpr int32 CreatureCount = 300;
 constexpr float CorridorLength = 10000.0f;
 
 void LoadSettings()
@@ -73,21 +73,11 @@ void LoadSettings()
     Generation->bCollapseWave = false;
 }
 
-FVector CorridorOrigin(int32 Corridor)
-{
-    return FVector(0.0, (Corridor - Corridors / 2) * UVNTravelSubsystem::LaneSpacing, 0.0);
-}
-
-// A point of the corridor Along cm in and Across cm off its middle, Up cm over its floor.
-FVector OnFloor(const AVNPathway& Pathway, int32 Corridor, double Along, double Across, double Up)
-{
-    float Floor = 0.0f;
-    Pathway.FloorAt(static_cast<float>(Along), Floor);
-    return CorridorOrigin(Corridor) + FVector(Along, Across, Floor + Up);
-}
-
 struct FFullLoadServer
 {
+    const int32 PlayerCount;
+    const int32 CreatureCount;
+    const int32 Corridors;
     std::unique_ptr<FNetTestHarness> Harness;
     std::vector<AVNPathway*> Pathways;
     std::vector<ACharacter*> ClientPawns;
@@ -96,7 +86,8 @@ struct FFullLoadServer
     uint64 BytesIn = 0;
     uint64 BytesOut = 0;
 
-    FFullLoadServer()
+    FFullLoadServer(int32 InPlayers, int32 InCreatures)
+        : PlayerCount(InPlayers), CreatureCount(InCreatures), Corridors(std::max(1, InPlayers / PlayersPerCorridor))
     {
         FLog::SetConsoleOutput(false);
         static const FTestTempDir SavedFolder;
@@ -123,6 +114,19 @@ struct FFullLoadServer
     }
     ~FFullLoadServer() { Harness->Network().Tap = nullptr; }
 
+    FVector CorridorOrigin(int32 Corridor) const
+    {
+        return FVector(0.0, (Corridor - Corridors / 2) * UVNTravelSubsystem::LaneSpacing, 0.0);
+    }
+
+    // A point of the corridor Along cm in and Across cm off its middle, Up cm over its floor.
+    FVector OnFloor(const AVNPathway& Pathway, int32 Corridor, double Along, double Across, double Up) const
+    {
+        float Floor = 0.0f;
+        Pathway.FloorAt(static_cast<float>(Along), Floor);
+        return CorridorOrigin(Corridor) + FVector(Along, Across, Floor + Up);
+    }
+
     void BuildCorridors()
     {
         UWorld* World = Harness->ServerWorld();
@@ -130,7 +134,8 @@ struct FFullLoadServer
         {
             AVNPathway* Pathway = World->SpawnActor<AVNPathway>(FTransform(CorridorOrigin(Corridor)));
             FVNCorridorRequest Request;
-            Request.Seed = 4242 + Corridor;
+            // Two layouts taken in turn, so that every row has the same hazards per player.
+            Request.Seed = 4242 + Corridor % 2;
             Request.TripDistance = 3000.0f;
             Pathway->BuildCorridor(CorridorLength, PlayersPerCorridor, Request);
             Pathways.push_back(Pathway);
@@ -151,7 +156,7 @@ struct FFullLoadServer
             {
                 continue;
             }
-            const int32 Corridor = Index / PlayersPerCorridor;
+            const int32 Corridor = std::min(Index / PlayersPerCorridor, Corridors - 1);
             const double Along = 2000.0 + (Index % PlayersPerCorridor) * 1000.0;
             Player->TeleportTo(OnFloor(*Pathways[Corridor], Corridor, Along, 0.0, 95.0), Player->GetActorRotation());
             Player->HealthComp->SetMax(1.0e9f);
@@ -244,7 +249,7 @@ struct FFullLoadServer
 
 void FullLoadServerFrame(benchmark::State& State)
 {
-    FFullLoadServer Scene;
+    FFullLoadServer Scene(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
     // Past the joins' first corrections and the creatures' first rush.
     for (int32 Warm = 0; Warm < 300; ++Warm)
     {
@@ -277,4 +282,11 @@ void FullLoadServerFrame(benchmark::State& State)
 } // namespace
 
 // The time shown is the server's thread CPU time per frame.
-BENCHMARK(FullLoadServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadServerFrame)
+    ->Args({8, 38})
+    ->Args({16, 75})
+    ->Args({32, 150})
+    ->Args({64, 300})
+    ->Args({128, 600})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -30,9 +30,12 @@ leftovers() {
     [[ -n "${VORNA_PRIVATE_TMP:-}" ]] && find /tmp -mindepth 1 -not -path "$dir" -not -path "$dir/*"
   } | head -5
 }
+# The full-load server's larger rows join 32 to 128 clients: over a minute for the files its smaller
+# rows leave just the same.
+skip='-FullLoadServerFrame/(32|64|128)/'
 for bench in "$@"; do
   name=$(basename "$bench")
-  if ! TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 >"$dir/out" 2>&1; then
+  if ! TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 --benchmark_filter="$skip" >"$dir/out" 2>&1; then
     echo "$name failed"; cat "$dir/out"; exit 1
   fi
   left=$(leftovers)

@@ -418,8 +418,9 @@ TEST_F(FNetReplicationTest, SimulatedCopiesFollowMovementAndComponentsReplicateB
         Harness->Step();
     }
     Harness->Step(2);
-    EXPECT_NEAR(Seen->GetActorLocation().X, 12.345 * 9, 0.006);
-    EXPECT_NEAR(Seen->GetActorLocation().Y, -7.5, 0.006);
+    // Positions travel in whole centimetres.
+    EXPECT_NEAR(Seen->GetActorLocation().X, 12.345 * 9, 0.501);
+    EXPECT_NEAR(Seen->GetActorLocation().Y, -7.5, 0.501);
     EXPECT_NEAR(Seen->GetActorRotation().Yaw, 81.0, 0.01);
 
     Actor->Battery->Charge = 33;
@@ -449,6 +450,79 @@ TEST_F(FNetReplicationTest, TheUpdateFrequencyBoundsHowOftenAnActorIsSent)
     EXPECT_GE(Copy(0, Slow)->Seen.size(), 2u);
     EXPECT_EQ(Copy(0, Slow)->Pulse, 30);
     EXPECT_GE(Copy(0, Fast)->Seen.size(), 29u);
+}
+
+TEST_F(FNetReplicationTest, MoversFartherFromTheViewAreSentLessOftenAndTheirOwnerHearsEveryFrame)
+{
+    FNetTestHarnessOptions Options = NetTestOptions();
+    Options.FixedDeltaSeconds = 1.0f / 60.0f;
+    Start(1, Options);
+    struct FCase
+    {
+        const char* Name;
+        double Metres;
+        bool bOwned;
+        int32 MinMoves;
+        int32 MaxMoves;
+    };
+    // Moves seen in one second of 60 frames while the actor moves every frame.
+    const FCase Cases[] = {
+        {"near", 5.0, false, 27, 31},
+        {"middle", 50.0, false, 9, 11},
+        {"far", 300.0, false, 4, 6},
+        {"far but its own", 300.0, true, 58, 60},
+    };
+    std::vector<ANetTestActor*> Movers;
+    for (const FCase& Case : Cases)
+    {
+        ANetTestActor* Mover = Spawn(Case.bOwned ? Harness->ServerControllerOf(0) : nullptr, FVector(Case.Metres * 100.0, 0.0, 0.0));
+        Mover->bAlwaysRelevant = true;
+        Movers.push_back(Mover);
+    }
+    for (const ANetTestActor* Mover : Movers)
+    {
+        ASSERT_TRUE(Arrive(Mover));
+    }
+    std::vector<int32> Moves(Movers.size(), 0);
+    std::vector<double> Last(Movers.size(), 0.0);
+    for (int32 Frame = 1; Frame <= 60; ++Frame)
+    {
+        for (size_t Index = 0; Index < Movers.size(); ++Index)
+        {
+            Movers[Index]->SetActorLocation(FVector(Cases[Index].Metres * 100.0, 10.0 * Frame, 0.0));
+        }
+        Harness->Step();
+        for (size_t Index = 0; Index < Movers.size(); ++Index)
+        {
+            const double Y = Copy(0, Movers[Index])->GetActorLocation().Y;
+            Moves[Index] += Y != Last[Index] ? 1 : 0;
+            Last[Index] = Y;
+        }
+    }
+    Harness->Step(15);
+    for (size_t Index = 0; Index < Movers.size(); ++Index)
+    {
+        EXPECT_GE(Moves[Index], Cases[Index].MinMoves) << Cases[Index].Name;
+        EXPECT_LE(Moves[Index], Cases[Index].MaxMoves) << Cases[Index].Name;
+        // Whatever the rate, the last place arrives.
+        EXPECT_NEAR(Copy(0, Movers[Index])->GetActorLocation().Y, 600.0, 0.5) << Cases[Index].Name;
+    }
+}
+
+TEST_F(FNetReplicationTest, AYawTurningPastTheWrapTakesTheShortWayRound)
+{
+    Start(1);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    ASSERT_TRUE(Arrive(Actor));
+    for (double Yaw : {170.0, 179.0, -179.0, -170.0, -90.0, 0.0, 90.0, 179.9})
+    {
+        Actor->SetActorRotation(FRotator(10.0, Yaw, -5.0));
+        Harness->Step(2);
+        const FRotator Seen = Copy(0, Actor)->GetActorRotation();
+        EXPECT_NEAR(FRotator::NormalizeAxis(Seen.Yaw - Yaw), 0.0, 0.01) << Yaw;
+        EXPECT_NEAR(Seen.Pitch, 10.0, 0.01) << Yaw;
+        EXPECT_NEAR(Seen.Roll, -5.0, 0.01) << Yaw;
+    }
 }
 
 TEST_F(FNetReplicationTest, AStructTravelsFieldByField)

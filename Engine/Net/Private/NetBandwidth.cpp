@@ -5,6 +5,7 @@
 #include "World/Actor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace VNNetBandwidth
@@ -52,5 +53,20 @@ double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double 
         Weight = MetresSquared < 20.0 * 20.0 ? 2.0 : MetresSquared < 60.0 * 60.0 ? 1.0 : MetresSquared < 150.0 * 150.0 ? 0.5 : 0.25;
     }
     return static_cast<double>(std::max(Actor.NetPriority, 0.01f)) * Weight * std::max(Waited, MinWaitSeconds);
+}
+
+uint32_t PassesBetweenUpdates(const FVector& Location, bool bReplicateMovement, bool bOwned, const FVector& View,
+                              double PassSeconds)
+{
+    if (bOwned || !bReplicateMovement || PassSeconds <= 0.0)
+    {
+        return 1;
+    }
+    const double MetresSquared = FVector::DistSquared(Location, View) / 1.0e4;
+    const double PerSecond = MetresSquared < 10.0 * 10.0   ? 30.0
+                             : MetresSquared < 30.0 * 30.0 ? 20.0
+                             : MetresSquared < 80.0 * 80.0 ? 10.0
+                                                           : 5.0;
+    return static_cast<uint32_t>(std::max(1.0, std::round(1.0 / (PerSecond * PassSeconds))));
 }
 } // namespace VNNetBandwidth

@@ -9,6 +9,7 @@
 #include "Core/Vector.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class AActor;
 class UNetConnection;
@@ -30,4 +31,11 @@ double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection);
 
 // How urgently Actor should go to a connection viewing from View that has waited Waited seconds.
 double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double Waited);
+
+// Every how many passes (of PassSeconds each) a moving actor's updates go to a connection viewing
+// from View: its own actors and what does not move every pass; what moves 30 times a second within
+// 10 m, 20 within 30 m, 10 within 80 m and 5 beyond (never more often than every pass). What is
+// far changes least on the player's screen, and the client's copies glide between updates.
+uint32_t PassesBetweenUpdates(const FVector& Location, bool bReplicateMovement, bool bOwned, const FVector& View,
+                              double PassSeconds);
 } // namespace VNNetBandwidth

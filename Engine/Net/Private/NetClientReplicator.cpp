@@ -213,10 +213,13 @@ bool FNetClientReplicator::ReadBody(FNetReader& Reader, const UClass* ActorClass
         }
         for (int Axis = 0; Axis < 3; ++Axis)
         {
-            if ((Mask & (1 << (Axis + 3))) && !Reader.ReadUInt16(Rotation[Axis]))
+            int64 Step = 0;
+            if ((Mask & (1 << (Axis + 3))) && (!Reader.ReadVarInt(Step) || Step < -32768 || Step > 32767))
             {
+                Reader.SetError();
                 return false;
             }
+            Rotation[Axis] = static_cast<uint16>(Rotation[Axis] + static_cast<uint16>(static_cast<int16>(Step)));
         }
         if (bApply)
         {

@@ -410,7 +410,7 @@ void UNetDriver::Tick(float DeltaSeconds)
     }
     if (S.bServer)
     {
-        ServerSide->Replicate();
+        ServerSide->Replicate(DeltaSeconds > 0.0f ? DeltaSeconds : 0.0f);
     }
     else if (UNetConnection* Server = GetServerConnection();
              Server && (Server->IsOpen() || Server->GetState() == ENetConnectionState::Welcomed) &&

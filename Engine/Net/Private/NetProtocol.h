@@ -28,7 +28,7 @@
 // order they were sent.
 //
 // Actor body: flags byte, then in this order when flagged: header (owner reference, role byte),
-// movement (axis mask byte, location deltas in 1/100 cm as varints, rotation axes as u16), new
+// movement (axis mask byte, location deltas in whole centimetres as varints, rotation axes as signed varint steps of 1/65536 turn), new
 // components (count, then name and class name each), properties (a property block), components
 // (count, then component index and a property block each).
 // Property block: count, then per entry the property index and its value; a struct property
@@ -62,7 +62,7 @@ enum class ENetMessage : uint8
 namespace VNNetProtocol
 {
 constexpr uint32 Magic = 0x54454E56; // "VNET"
-constexpr uint16 Version = 2;
+constexpr uint16 Version = 3;
 
 // The reliable stream of an actor's messages (never 0, the connection's own).
 uint8 StreamOfActor(uint32 NetId);
@@ -90,8 +90,8 @@ constexpr uint8 RefActor = 1;
 constexpr uint8 RefStartup = 2;
 constexpr uint8 RefComponent = 3;
 
-// Movement: location in 1/100 cm.
-constexpr double LocationScale = 100.0;
+// Movement: location in whole centimetres.
+constexpr double LocationScale = 1.0;
 
 // Packets the driver builds stay near this size; one message may exceed it.
 constexpr size_t ReliablePacketTarget = 32 * 1024;

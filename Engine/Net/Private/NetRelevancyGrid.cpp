@@ -51,7 +51,8 @@ FNetRelevancyFacts FNetRelevancyFacts::Of(const AActor& Actor)
                               Actor.GetActorLocation(),
                               Actor.NetCullDistanceSquared,
                               Actor.bOnlyRelevantToOwner,
-                              Actor.bAlwaysRelevant};
+                              Actor.bAlwaysRelevant,
+                              Actor.bReplicateMovement};
 }
 
 void FNetRelevancyGrid::Build(const std::vector<FNetRelevancyFacts>& Actors)

@@ -23,6 +23,7 @@ struct FNetRelevancyFacts
     double CullDistanceSquared = 0.0;
     bool bOnlyRelevantToOwner = false;
     bool bAlwaysRelevant = false;
+    bool bReplicateMovement = false;
 
     static FNetRelevancyFacts Of(const AActor& Actor);
 };

@@ -176,7 +176,8 @@ struct FActorChannel
     TWeakObjectPtr<AActor> Actor;
     FSentStateRef Sent;
     double LastRelevantTime = 0.0;
-    // When it was last sent an update (or opened), and whether an update waits for bandwidth.
+    // When it was last sent an update (or opened), and whether an update waits: for bandwidth, or
+    // for the actor's next turn at this connection's distance.
     double LastSentTime = 0.0;
     bool bDeferred = false;
 };

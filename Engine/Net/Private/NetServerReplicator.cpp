@@ -302,7 +302,7 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
     return true;
 }
 
-void FNetServerReplicator::Replicate()
+void FNetServerReplicator::Replicate(double DeltaSeconds)
 {
         UWorld* World = Driver.GetWorld();
     if (!World)
@@ -310,6 +310,8 @@ void FNetServerReplicator::Replicate()
         return;
     }
     CloseDestroyedActors();
+    ++PassCount;
+    PassSeconds = DeltaSeconds;
 
     // The entries stay where they are while others are added (the map keeps its nodes).
     FReplicationPass Pass;
@@ -669,6 +671,15 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
         }
         if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
         {
+            // Far movers take turns by their slot, so the connections at one distance from an
+            // actor go together and share its update.
+            const FNetRelevancyFacts& Facts = Pass.Facts[Index];
+            const uint32 Every = VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds);
+            if ((PassCount + Slot) % Every != 0)
+            {
+                Channel->bDeferred = true;
+                continue;
+            }
             Pending.push_back(FPendingSend{.Index = Index,
                                            .Group = VNNetUpdate::GroupOf(*Actor, bOwned, false),
                                            .Waited = Now - Channel->LastSentTime});

@@ -45,8 +45,8 @@ public:
     AActor* FindActor(FNetId Id) const;
     bool IsOpenOn(const UNetConnection& Connection, FNetId Id) const;
 
-    // One frame's pass over every open connection.
-    void Replicate();
+    // One frame's pass over every open connection; DeltaSeconds since the last.
+    void Replicate(double DeltaSeconds);
     // Opens Actor on Connection now (before a call that names it); false when it cannot go.
     bool OpenActorNow(UNetConnection& Connection, AActor* Actor);
     // A joining connection hears which placed actors are gone.
@@ -80,6 +80,9 @@ private:
     std::unordered_map<FNetId, FServerActor> Actors;
     std::unordered_map<int32, FNetId> IdByObject;
     FNetId NextId = 1;
+    // Passes so far, and the seconds of the last: far actors' turns count by them.
+    uint64 PassCount = 0;
+    double PassSeconds = 0.0;
     // Channel table slots: how many were ever given out, and those given back.
     uint32 SlotCount = 0;
     std::vector<uint32> FreeSlots;

@@ -121,7 +121,7 @@ uint8 WriteHeader(FNetWriter& Out, const FActorSnapshot& Now, FSentRest& Rest, c
     return VNNetProtocol::BodyHeader;
 }
 
-// The axes that moved since From, as 1/100 cm deltas and 16-bit angles; an opening carries its
+// The axes that moved since From, as whole-centimetre deltas and steps of 16-bit angles; an opening carries its
 // transform in its own header instead.
 uint8 WriteMovement(FNetWriter& Out, const FActorSnapshot& Now, const FSentState& From, bool bInitial)
 {
@@ -153,7 +153,8 @@ uint8 WriteMovement(FNetWriter& Out, const FActorSnapshot& Now, const FSentState
     {
         if (Mask & (1 << (Axis + 3)))
         {
-            Out.WriteUInt16(Now.Rotation[Axis]);
+            // The shorter way round, as a signed step: a turn of a few degrees takes one byte.
+            Out.WriteVarInt(static_cast<int16>(static_cast<uint16>(Now.Rotation[Axis] - From.Rotation[Axis])));
         }
     }
     return VNNetProtocol::BodyMovement;

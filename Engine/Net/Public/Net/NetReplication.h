@@ -26,7 +26,7 @@
 //
 // Actors: bReplicates sends an actor to the clients it is relevant to (its owner's, bAlwaysRelevant,
 // or within NetCullDistanceSquared of the player's view; bOnlyRelevantToOwner for the owner alone);
-// bReplicateMovement sends its location (1/100 cm) and rotation to simulated copies. Components with
+// bReplicateMovement sends its location (whole centimetres) and rotation to simulated copies. Components with
 // bReplicates send their own tables, matched by name.
 //
 // Remote calls: declare the body `<Name>_Implementation` and, next to it, the call with its kind and

@@ -87,6 +87,11 @@ void UVNTravelSubsystem::Tick(float DeltaSeconds)
 // A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
 void UVNTravelSubsystem::RestoreKeptSeals()
 {
+    // Mostly nothing is kept: then no player's id (a walk over the controllers each) is worked out.
+    if (Stages->Seals.IsEmpty())
+    {
+        return;
+    }
     for (ACharacter* Character : Stages->Players.Travellers())
     {
         if (Character->GetController() && !Stages->Trips.TripOf(Character))

@@ -45,6 +45,7 @@ public:
     // Shows the seal kept for PlayerId on a new pawn's traveller, when it outlasts the one shown.
     void RestoreOn(UVNTravellerComponent& Traveller, const std::string& PlayerId) const;
     void ForgetEnded(double Now);
+    bool IsEmpty() const { return Kept.empty(); }
 
 private:
     struct FKept
