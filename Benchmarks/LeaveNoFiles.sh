@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark program given once, briefly, and fails when one leaves a
+# Runs every benchmark program given once, briefly (VORNA_BENCH_BRIEF shortens those that
+# time a fixed number of frames), and fails when one leaves a
 # file behind: in the temporary folder it is given (TMPDIR), in a Saved folder
 # of its own, or anywhere else in /tmp. For that last check the run gets a
 # private, empty /tmp when the kernel allows a mount namespace; without one
@@ -35,7 +36,7 @@ leftovers() {
 skip='-FullLoadServerFrame/(32|64|128)/'
 for bench in "$@"; do
   name=$(basename "$bench")
-  if ! TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 --benchmark_filter="$skip" >"$dir/out" 2>&1; then
+  if ! VORNA_BENCH_BRIEF=1 TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 --benchmark_filter="$skip" >"$dir/out" 2>&1; then
     echo "$name failed"; cat "$dir/out"; exit 1
   fi
   left=$(leftovers)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game played as its players and its operator meet it, through real
-# processes only: the fake account and player services on real HTTP, a
-# dedicated server keeping its players in the player service, and two clients
+# processes only: vorna-services (the account and player services) on real
+# HTTP, a dedicated server keeping its players in the player service, and two clients
 # driven by their autoplay scripts and console commands: one headless, one in
 # a small offscreen window whose screenshots are checked.
 #  1. Each client signs in (making its account), makes a character and joins
@@ -16,8 +16,8 @@
 #     each player's runs over the crumbling paths. Wren's pictures at the
 #     gateway and in the corridor show a scene, with the HUD's gather countdown
 #     and trip panel in their widget lists.
-#  4. SIGTERM: the server saves both players and exits 0; the player service's
-#     log shows each record with its level and Old Mill in it.
+#  4. SIGTERM: the server saves both players and exits 0; the player service
+#     gives back each record with its level and Old Mill in it.
 #  5. The server starts again; both sign in, join again and are seated with
 #     the progress they made.
 # The project is the shipped one, except for a short corridor whose only
@@ -39,17 +39,20 @@ source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
 export ADMIN_PASSWORD="staff only" PLAYER_SERVICE_TOKEN="e2e-service-token" VORNA_TEST_PASSWORD="e2e-password"
 status="$dir/status.json"
 services_log="$dir/services.log"
+services_db="$dir/Services/vorna-services.db"
 
 corridor_project -e 's/^(bWaves|bWallTouch|bClouds)=.*/\1=False/' -e 's/^CrumbleDelay(Max|Min)=.*/CrumbleDelay\1=120/' \
   -e 's/^MaxPerTrip=.*/MaxPerTrip=2/' -e 's/,Health=[0-9.]+,Damage=[0-9.]+,/,Health=1,Damage=1,/' \
   -e 's/^BarrierFirstDelay=.*/BarrierFirstDelay=3/' -e 's/^BarrierAhead=.*/BarrierAhead=10/' -e 's/^BarrierHealth=.*/BarrierHealth=1/'
 
-"$services_program" >"$services_log" 2>&1 &
+"$services_program" --listen=127.0.0.1:0 "--database=$services_db" >"$services_log" 2>&1 &
 services=$!
 pids+=("$services")
-await 50 grep -q "Player service at" "$services_log" || fail "the fake services never said where they listen"
-accounts_url=$(sed -n 's/^Account service at //p' "$services_log")
-players_url=$(sed -n 's/^Player service at //p' "$services_log")
+await 50 grep -q "Listening on http://" "$services_log" || fail "the services never said where they listen"
+accounts_url=$(grep -oE "Listening on http://127\.0\.0\.1:[0-9]+" "$services_log" | head -n 1 | sed 's/^Listening on //')
+players_url="$accounts_url"
+# What the player service keeps of a player, as a server reads it.
+player_record() { curl -fsS --max-time 10 -H "Authorization: Bearer $PLAYER_SERVICE_TOKEN" "$players_url/players/$1"; }
 
 seen() { grep -qF -- "$1" "$log"; }
 counted() { grep -q "\"players\": $1," "$status" 2>/dev/null; }
@@ -72,9 +75,13 @@ account_client() {
   pids+=("$!")
   eval "pid_$1=$!"
 }
-# Signs in (making the account the first time) and takes the character to the server; the
-# steps after it run 2 s after the server's map opened (opening it ends the wait).
-join_as() { echo "VornaSignIn $1; wait 1; ${2:+VornaNewCharacter $3; wait 1; }VornaPlayAs $3 127.0.0.1:$port; wait 30"; }
+# Signs in (making the account the first time: a password's hash takes its time, more so on a busy
+# machine) and takes the character to the server once the account lists it; the steps after it run
+# 2 s after the server's map opened (opening it ends the wait).
+join_as() {
+  echo "VornaSignIn $1; wait 60 until signedin; ${2:+VornaNewCharacter $3; }wait 30 until character; \
+VornaPlayAs $3 127.0.0.1:$port; wait 30"
+}
 # seated <name> <account> <level> <places discovered>, the last two as patterns.
 seated() { grep -qE "LogVornaJoin: .* joined as $1 \(.+, account $2\): level $3, $4 gateways discovered$" "$log"; }
 quit_clients() {
@@ -163,7 +170,7 @@ pictured "$gateway" "$countdown"
 pictured Corridor "PATHWAY to Old Mill"
 # Each player's runs over the crumbling paths reached the player service, with their measures
 # (runs name the player as a player kept by name would be kept, not by the character's id).
-runs=$(sed -n 's/^Kept obstacle runs: //p' "$services_log" | jq -s '[.[].runs[]]')
+runs=$(sqlite3 "$services_db" "SELECT run FROM obstacle_runs" | jq -s '.')
 for name in Wren Oska; do
   jq -e --arg who "$name" 'any(.[]; .playerId == $who and .obstacle == "CrumblingPath" and .cleared and .partySize == 2
     and .zone == "Overworld" and .clearSeconds > 0)' <<<"$runs" >/dev/null ||
@@ -177,8 +184,7 @@ wait "$server" || fail "step 4: the server stopped with status $?"
 for name in Wren Oska; do
   id=$(grep -oE "joined as $name \([^,]+," "$log" | head -1 | sed -E 's/.*\((.*),/\1/')
   [[ -n "$id" ]] || fail "step 4: no character id of $name in the server's log"
-  kept=$(sed -n "s/^Kept the record of $id: //p" "$services_log" | tail -n 1)
-  [[ -n "$kept" ]] || fail "step 4: the player service never kept $name's record"
+  kept=$(player_record "$id") || fail "step 4: the player service never kept $name's record"
   level=$([[ $name == Wren ]] && echo 3 || echo 1)
   jq -e --argjson level "$level" '.level == $level and (.discovered | tostring | contains("gw_old_mill")) and (.savedAt | length > 0)' <<<"$kept" >/dev/null ||
     fail "step 4: $name's last record in the player service lacks the progress made: $kept"
@@ -197,6 +203,6 @@ quit_clients "$pid_Ann2" "$pid_Bob2"
 kill -TERM "$server"
 wait "$server" || fail "step 5: the server stopped with status $?"
 kill -TERM "$services"
-wait "$services" || fail "the fake services stopped with status $?"
-grep -q "The player service answered POST /join-tickets/redeem" "$services_log" || fail "no ticket was ever redeemed"
+wait "$services" || fail "the services stopped with status $?"
+grep -q "POST /join-tickets/redeem 200" "$services_log" || fail "no ticket was ever redeemed"
 echo "two players signed up, joined, took a setting, travelled to Old Mill past a barrier and through a revival, were saved at SIGTERM and found it all again"

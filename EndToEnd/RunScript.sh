@@ -14,35 +14,35 @@ game="$build/bin/vorna"
 source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-free_port() {
-  local port
-  for _ in $(seq 1 50); do
-    port=$((20000 + RANDOM % 40000))
-    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-  fail "no free port found"
-}
-port=$(free_port)
-url="http://127.0.0.1:$port"
 saved="$dir/Saved"
 password="not in any log 7"
-script="wait 2; Shot SignIn; UIClick username; wait 0.2; UIType wren; wait 0.2; UIClick password; wait 0.2; \
-UIType $password; wait 0.2; UIClick createaccount; wait 5; Shot Characters; UIClick newname; wait 0.2; UIType Wren; \
-wait 0.2; UIKey Enter; wait 4; UIClick playhere; wait 8; Shot World; quit"
-VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" VORNA_SERVICES_LISTEN="127.0.0.1:$port" SDL_VIDEODRIVER=offscreen \
+# Each step waits for what it needs as the player sees it (the account made, the character listed).
+script="wait 1; Shot SignIn1; wait 1; Shot SignIn2; wait 1; Shot SignIn3; UIClick username; wait 0.2; UIType wren; wait 0.2; UIClick password; wait 0.2; \
+UIType $password; wait 0.2; UIClick createaccount; wait 60 until signedin; wait 0.5; Shot Characters; UIClick newname; \
+wait 0.2; UIType Wren; wait 0.2; UIKey Enter; wait 30 until character; wait 0.5; UIClick playhere; wait 8; Shot World; quit"
+VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" VORNA_SERVICES_LISTEN=127.0.0.1:0 SDL_VIDEODRIVER=offscreen \
   MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2 timeout 150 "$root/scripts/run.sh" -NoVSync -MaxFPS=20 \
   "-VornaAutoplay=\"$script\"" >"$dir/run.log" 2>&1
 status=$?
 [[ $status -eq 0 ]] || fail "run.sh ended with status $status"
 
-grep -q "The account service answers at $url" "$dir/run.log" || fail "run.sh did not say where its account service answers"
+# The service took a free port (a player's run.sh takes 7780); run.sh says which.
+url=$(grep -oE "The account service answers at http://127\.0\.0\.1:[0-9]+" "$dir/run.log" | grep -oE "http://.*")
+[[ -n "$url" ]] || fail "run.sh did not say where its account service answers"
 shots="$saved/Screenshots"
 has_text() { grep -qF "\"text\":\"$2\"" "$shots/$1.widgets.json" 2>/dev/null; }
-facts=$("$picture_facts" "$shots/SignIn.png" 2>&1) || fail "no picture of the title screen: $facts"
+# The title screen checks the service first (a moment on a busy machine): one of its pictures a
+# second apart shows the sign-in form, and none a failure to connect.
+signin=""
+for n in 1 2 3; do
+  ! has_text "SignIn$n" "Couldn't connect to Dervan's server." || fail "the title screen could not connect"
+  [[ -z "$signin" ]] && has_text "SignIn$n" "Create account" && signin="SignIn$n"
+done
+[[ -n "$signin" ]] || fail "the title screen never asked for a sign-in: $(cat "$shots/SignIn3.widgets.json")"
+facts=$("$picture_facts" "$shots/$signin.png" 2>&1) || fail "no picture of the title screen: $facts"
 [[ $facts =~ ^1280x720, ]] || fail "the title screen's picture is not the window's: $facts"
-has_text SignIn "Account server: $url" || fail "the title screen does not name run.sh's account service"
-has_text SignIn "Sign in" && has_text SignIn "Create account" || fail "the title screen does not ask for a sign-in"
-! has_text SignIn "Couldn't connect to Dervan's server." || fail "the title screen could not connect"
+has_text "$signin" "Account server: $url" || fail "the title screen does not name run.sh's account service"
+has_text "$signin" "Sign in" || fail "the title screen does not ask for a sign-in"
 has_text Characters "Signed in as wren" || fail "the account was not made: $(cat "$shots/Characters.widgets.json")"
 grep -q "LogVornaAccounts: Playing Wren on our own" "$dir/run.log" || fail "Wren was not played on her own"
 grep -q "Opened Overworld as Standalone" "$dir/run.log" || fail "the world never opened"

@@ -13,30 +13,28 @@ source "$(dirname "$0")/../Source/Vorna/Tests/Launch/LaunchTestSupport.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export VORNA_TEST_PASSWORD="a password for tests"
 
-free_port() {
-  local port
-  for _ in $(seq 1 50); do
-    port=$((20000 + RANDOM % 40000))
-    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-  fail "no free port found"
-}
-services_port=$(free_port)
-port=$(free_port)
-url="http://127.0.0.1:$services_port"
 saved="$dir/Saved"
 seed_navigation "$saved"
 log="$dir/server.log"
-VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" "$root/scripts/server.sh" "--listen=127.0.0.1:$services_port" \
-  "-port=$port" -multihome=127.0.0.1 >"$log" 2>&1 &
-script_pid=$!
-pids+=("$script_pid")
-await 600 grep -q "Listening on UDP port $port" "$log" || fail "server.sh never had its server listen"
-grep -q "The account service answers at $url" "$log" || fail "server.sh did not start its account service"
+# The service takes a free port (server.sh says which); the server a UDP port nobody uses, another
+# one tried when it is taken (the server then stops at once).
+for _ in $(seq 1 5); do
+  port=$((20000 + RANDOM % 12000))
+  VORNA_BUILD_DIR="$build" VORNA_SAVED_DIR="$saved" "$root/scripts/server.sh" --listen=127.0.0.1:0 \
+    "-port=$port" -multihome=127.0.0.1 >"$log" 2>&1 &
+  script_pid=$!
+  pids+=("$script_pid")
+  await 600 grep -q -e "Listening on UDP port $port" -e "Couldn't listen" "$log" || fail "server.sh never had its server listen"
+  grep -q "Listening on UDP port $port" "$log" && break
+  wait "$script_pid"
+done
+grep -q "Listening on UDP port $port" "$log" || fail "no free UDP port found"
+url=$(grep -oE "The account service answers at http://127\.0\.0\.1:[0-9]+" "$log" | grep -oE "http://.*")
+[[ -n "$url" ]] || fail "server.sh did not start its account service"
 grep -q "Players sign in with -AccountServiceUrl=$url" "$log" || fail "server.sh did not say where players sign in"
 
 VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
-  "-VornaAutoplay=\"VornaSignIn ann; wait 2; VornaNewCharacter Wren; wait 2; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
+  "-VornaAutoplay=\"VornaSignIn ann; wait 60 until signedin; VornaNewCharacter Wren; wait 30 until character; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
   >"$dir/ann.log" 2>&1 &
 client=$!
 pids+=("$client")

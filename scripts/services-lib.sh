@@ -48,33 +48,41 @@ answers_health() {
 }
 
 services_pid=""
-# start_services <listen address> <saved folder>: vorna-services on that address with its database in
-# <saved>/Services, logging to <saved>/Services/vorna-services.log, waited for until it answers.
-# Sets $services_url, the address this machine reaches it at (loopback for a service listening on
-# every address). A service already answering there is used as it is (and left running).
+# start_services <listen address> <saved folder> [elsewhere]: vorna-services on that address (port 0:
+# any free one) with its database in <saved>/Services, logging to <saved>/Services/vorna-services.log,
+# waited for until it answers. Sets $services_url, the address this machine reaches it at (loopback
+# for a service listening on every address). With "elsewhere", a port already taken (another game's
+# service, say) gives way to a free one on the same database; else it ends the script.
 start_services() {
-  local listen="$1" folder="$2/Services"
+  local listen="$1" folder="$2/Services" elsewhere="${3:-}"
   local port="${listen##*:}" host="${listen%:*}"
   case "$host" in
     0.0.0.0) host=127.0.0.1 ;;
     "[::]") host="[::1]" ;;
   esac
-  services_url="http://$host:$port"
-  if answers_health "$services_url"; then
-    echo "Using the account service that already answers at $services_url"
-    return 0
-  fi
   mkdir -p "$folder"
-  local log="$folder/vorna-services.log"
+  local log="$folder/vorna-services.log" said before
+  before=$(stat -c %s "$log" 2>/dev/null || echo 0)
   setsid "$build/bin/vorna-services" "--listen=$listen" "--database=$folder/vorna-services.db" >>"$log" 2>&1 </dev/null &
   services_pid=$!
   for _ in $(seq 1 150); do
-    answers_health "$services_url" && { echo "The account service answers at $services_url (log: $log)"; return 0; }
+    # The port it took, from its own line (the one asked for, unless that was 0).
+    said=$(tail -c +"$((before + 1))" "$log" | grep -oE "Listening on http://[^ ]+:[0-9]+ " | head -n 1 || true)
+    if [[ -n "$said" ]]; then
+      services_url="http://$host:$(sed -E 's/.*:([0-9]+) $/\1/' <<<"$said")"
+      answers_health "$services_url" && { echo "The account service answers at $services_url (log: $log)"; return 0; }
+    fi
     kill -0 "$services_pid" 2>/dev/null || break
     sleep 0.1
   done
+  if [[ -n "$elsewhere" && "$port" != 0 ]] && tail -c +"$((before + 1))" "$log" | grep -q "Couldn't listen on"; then
+    stop_services
+    echo "$listen is taken: the account service takes a free port instead"
+    start_services "$host:0" "$2"
+    return 0
+  fi
   echo "vorna-services didn't start at $listen:"
-  tail -n 5 "$log"
+  tail -c +"$((before + 1))" "$log" | tail -n 5
   echo "(another program on that port? VORNA_SERVICES_LISTEN=127.0.0.1:<port> picks another)"
   stop_services
   exit 1

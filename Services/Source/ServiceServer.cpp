@@ -9,13 +9,36 @@
 
 namespace
 {
-constexpr size_t Threads = 8;
+// A connection holds its thread while it is kept alive: enough threads for many players' games,
+// each idle connection let go soon.
+constexpr size_t Threads = 16;
+constexpr time_t KeepAliveSeconds = 2;
 
 // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second service share the port unseen.
 void ExclusiveAddress(socket_t Socket)
 {
     int Yes = 1;
     setsockopt(Socket, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof(Yes));
+}
+
+bool IsLoopback(const std::string& Address)
+{
+    return Address.starts_with("127.") || Address == "::1" || Address.starts_with("::ffff:127.");
+}
+
+// The caller's address: the peer's, or behind a proxy on this machine the one that proxy saw (the
+// last X-Forwarded-For entry is the proxy's own; a remote caller can only put entries before it).
+std::string CallerAddress(const httplib::Request& In)
+{
+    const std::string Forwarded = In.get_header_value("X-Forwarded-For");
+    if (Forwarded.empty() || !IsLoopback(In.remote_addr))
+    {
+        return In.remote_addr;
+    }
+    std::string Last = Forwarded.substr(Forwarded.rfind(',') == std::string::npos ? 0 : Forwarded.rfind(',') + 1);
+    Last.erase(0, Last.find_first_not_of(' '));
+    Last.erase(Last.find_last_not_of(' ') + 1);
+    return Last.empty() || Last.size() > 64 ? In.remote_addr : Last;
 }
 
 FServiceRequest FromHttp(const httplib::Request& In)
@@ -26,7 +49,7 @@ FServiceRequest FromHttp(const httplib::Request& In)
     Request.Segments = SplitPath(In.path);
     Request.Body = In.body;
     Request.Authorization = In.get_header_value("Authorization");
-    Request.Address = In.remote_addr;
+    Request.Address = CallerAddress(In);
     return Request;
 }
 
@@ -50,9 +73,9 @@ public:
         Server.new_task_queue = [] { return new httplib::ThreadPool(Threads); };
         Server.set_socket_options(&ExclusiveAddress);
         Server.set_payload_max_length(MaxBodyBytes);
-        Server.set_read_timeout(10, 0);
+        Server.set_read_timeout(5, 0);
         Server.set_write_timeout(10, 0);
-        Server.set_keep_alive_timeout(5);
+        Server.set_keep_alive_timeout(KeepAliveSeconds);
         auto Serve = [this](const httplib::Request& In, httplib::Response& Out) { Answer(In, Out); };
         Server.Get(".*", Serve);
         Server.Post(".*", Serve);
@@ -72,7 +95,7 @@ public:
         Server.set_logger([this](const httplib::Request& In, const httplib::Response& Out) {
             if (bLogRequests)
             {
-                LogInfo(In.method + " " + In.path + " " + std::to_string(Out.status) + " (" + In.remote_addr + ")");
+                LogInfo(In.method + " " + In.path + " " + std::to_string(Out.status) + " (" + CallerAddress(In) + ")");
             }
         });
     }

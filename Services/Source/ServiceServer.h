@@ -1,6 +1,8 @@
 // The services on HTTP: one listening address, a bounded pool of threads, a
 // cap on request bodies and on the time a slow client may take, and one log
 // line per request (verb, path, status, address; never a header or a body).
+// Behind a proxy on the same machine, the caller's address is the one the
+// proxy forwards (X-Forwarded-For), so that sign-ins are limited per player.
 // Owns its HTTP server; the context it answers with belongs to the caller.
 #pragma once
 #include "ServiceRequest.h"

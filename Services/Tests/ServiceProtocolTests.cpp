@@ -355,6 +355,18 @@ TEST_P(ServiceProtocol, SignInAttemptsFromOneAddressAreLimited)
     EXPECT_EQ(Client().Post("/accounts", {{"username", "other"}, {"password", "a good password"}}).Status, 429);
     Services->Advance(61);
     EXPECT_EQ(Client().Post("/sessions", Right).Status, 200);
+
+    // Behind a proxy on this machine each player's own address counts: the last one it forwards.
+    FServiceClient Proxied = Client();
+    Proxied.ForwardedFor = "10.1.1.1, 203.0.113.5";
+    for (int I = 0; I < 10; ++I)
+    {
+        EXPECT_EQ(Proxied.Post("/sessions", Wrong).Status, 401) << I;
+    }
+    EXPECT_EQ(Proxied.Post("/sessions", Right).Status, 429);
+    Proxied.ForwardedFor = "203.0.113.5, 203.0.113.6";
+    EXPECT_EQ(Proxied.Post("/sessions", Right).Status, 200) << "another player behind the same proxy";
+    EXPECT_EQ(Client().Post("/sessions", Right).Status, 200) << "the proxy's own address is not held up";
 }
 
 TEST_P(ServiceProtocol, UnknownRequestsAndOversizedBodiesAreRefusedInJson)

@@ -88,6 +88,10 @@ FAnswer FServiceClient::Send(const std::string& Method, const std::string& Path,
     {
         Headers.emplace("Authorization", "Bearer " + Bearer);
     }
+    if (!ForwardedFor.empty())
+    {
+        Headers.emplace("X-Forwarded-For", ForwardedFor);
+    }
     httplib::Result Result = Method == "GET"    ? Http.Get(Path, Headers)
                              : Method == "POST" ? Http.Post(Path, Headers, Body, "application/json")
                              : Method == "PUT"  ? Http.Put(Path, Headers, Body, "application/json")

@@ -72,6 +72,9 @@ public:
         return Send("POST", Path, VNServiceJson::Text(Body), Bearer);
     }
 
+    // Sent as X-Forwarded-For when not empty, as a proxy in front of the services would.
+    std::string ForwardedFor;
+
 private:
     std::string Host;
     int Port;

@@ -1,54 +1,47 @@
 #include "BodyList.h"
 
+#include "ClipPoses.h"
+#include "CreatureBodies.h"
+#include "PlayerBodies.h"
+
+#include <algorithm>
+
 namespace VNBody
 {
 namespace
 {
-// The rig's capsule radius at scale 1, matching the player's.
-constexpr float RigRadius = 0.45f;
+// A run cycle too quick or too slow to read stays within these.
+constexpr float ShortestRun = 0.25f;
+constexpr float LongestRun = 1.5f;
 
-struct FCreatureBody
+FBody CreatureBody(const FCreatureLook& Look, const FShippedKind& Kind)
 {
-    const char* Kind;
-    EStrike Strike;
-    float Height;     // the kind's capsule, m
-    float Radius;     // m
-    float ModelScale; // the kind's
-    FColour Colour;   // the kind's
-};
-
-const std::vector<FCreatureBody> CreatureBodies = {
-    {"Husk", EStrike::Swing, 1.8f, 0.45f, 1.0f, {0.55f, 0.5f, 0.45f, 1.0f}},
-    {"Stalker", EStrike::Lunge, 1.2f, 0.5f, 1.0f, {0.3f, 0.35f, 0.6f, 1.0f}},
-    {"Clutcher", EStrike::Grab, 2.0f, 0.55f, 1.0f, {0.35f, 0.55f, 0.3f, 1.0f}},
-    {"Hurler", EStrike::Throw, 2.2f, 0.6f, 1.0f, {0.6f, 0.45f, 0.25f, 1.0f}},
-    {"Wisp", EStrike::Cast, 1.4f, 0.4f, 1.0f, {0.55f, 0.3f, 0.7f, 1.0f}},
-    {"Brute", EStrike::Swing, 3.6f, 1.2f, 1.6f, {0.45f, 0.2f, 0.15f, 1.0f}},
-};
-
-FColour Shade(const FColour& Colour, float Factor)
-{
-    return {Colour[0] * Factor, Colour[1] * Factor, Colour[2] * Factor, 1.0f};
-}
-
-// The kind's colour on the torso and arms, a darker shade below, a pale hide.
-FPalette CreaturePalette(const FColour& Colour)
-{
-    const FColour Hide = {0.5f * Colour[0] + 0.35f, 0.5f * Colour[1] + 0.3f, 0.5f * Colour[2] + 0.28f, 1.0f};
-    return {Hide, Colour, Shade(Colour, 0.55f), Shade(Colour, 0.25f)};
+    FBody Body = DrawCreature(Look, Kind.Colour);
+    const float Height = Kind.Height / (TopOf(Body.Geometry) * Kind.ModelScale);
+    const float Width = Height * (Kind.Radius / Kind.Height) / Look.Aspect;
+    // At its run clip speed the feet keep pace with the ground.
+    const float Stride = StrideLength(Look, Body.Skeleton) * Height * Kind.ModelScale;
+    const float RunSeconds = std::clamp(Stride / Kind.RunClipSpeed, ShortestRun, LongestRun);
+    StretchBody(Body, {Width, Height, Width});
+    Body.Clips = BuildCreatureClips(Look, FRig{Body.Skeleton, Body.Geometry, {Width, Height, Width}}, RunSeconds);
+    return Body;
 }
 } // namespace
 
-std::vector<FShippedBody> ShippedBodies()
+bool ShippedBodies(const std::vector<FShippedKind>& Kinds, std::vector<FShippedBody>& Out, std::string& OutError)
 {
-    std::vector<FShippedBody> Bodies;
-    Bodies.push_back({"Characters/VornaBody.gltf", FBodyStyle{1.0f, 1.0f, PlayerPalette()}, BuildClips()});
-    for (const FCreatureBody& Creature : CreatureBodies)
+    Out.push_back({"Characters/VornaBody.gltf", PlayerBody()});
+    Out.push_back({"Characters/VornaBodyAlt.gltf", PlayerBodyAlt()});
+    for (const FShippedKind& Kind : Kinds)
     {
-        const FBodyStyle Style{Creature.Height / (RigHeight * Creature.ModelScale),
-                               Creature.Radius / (RigRadius * Creature.ModelScale), CreaturePalette(Creature.Colour)};
-        Bodies.push_back({std::string("Creatures/") + Creature.Kind + ".gltf", Style, BuildCreatureClips(Creature.Strike)});
+        FCreatureLook Look;
+        if (!FindLook(Kind.Name, Kind.Attack, Look))
+        {
+            OutError = "no look for the creature kind \"" + Kind.Name + "\" (attack " + Kind.Attack + ")";
+            return false;
+        }
+        Out.push_back({Kind.MeshFile, CreatureBody(Look, Kind)});
     }
-    return Bodies;
+    return true;
 }
 } // namespace VNBody

@@ -1,31 +1,70 @@
-// The bodies the content generator writes: one rig (bones, skinned geometry)
-// shared by the player and the creatures, each body with its own size,
-// colours and clips, in glTF's frame (metres, +Y up, front +Z, the body's
-// right toward -X). Everything here is computed, never read, so the same
-// program always writes the same files.
+// The bodies the content generator writes: a skeleton (bones in a reference
+// pose whose rotations are all the identity), skinned geometry painted with
+// vertex colours, and clips, in glTF's frame (metres, +Y up, front +Z, the
+// body's right toward -X). Everything here is computed, never read, so the
+// same program always writes the same files.
 #pragma once
-#include <array>
+#include "BodyMath.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace VNBody
 {
-using FVec3 = std::array<float, 3>;
-using FQuat4 = std::array<float, 4>; // x, y, z, w
+using FColour = std::array<float, 4>;
 
 struct FBone
 {
-    const char* Name;
+    std::string Name;
     int Parent;
     FVec3 Offset; // from the parent, in the reference pose
 };
+
+class FSkeleton
+{
+public:
+    // Appends a bone under Parent (none for an empty name); its index.
+    int Add(const std::string& Name, const std::string& Parent, const FVec3& Offset);
+    // -1 for a bone the skeleton lacks.
+    int Find(const std::string& Name) const;
+    const std::vector<FBone>& Bones() const { return List; }
+    // Where each bone sits in the reference pose.
+    std::vector<FVec3> Positions() const;
+    FVec3 At(const std::string& Name) const;
+    // Every offset stretched along each axis.
+    void Stretch(const FVec3& Scale);
+
+private:
+    std::vector<FBone> List;
+};
+
+// The joints of a two-armed, two-legged skeleton, each from the one before; the
+// left side is given and the right mirrors it.
+struct FHumanoidFrame
+{
+    FVec3 Pelvis; // from the ground below the body's middle
+    FVec3 Spine;
+    FVec3 Chest;
+    FVec3 Neck;
+    FVec3 Head;
+    FVec3 Shoulder; // from the chest
+    FVec3 Elbow;
+    FVec3 Wrist;
+    FVec3 Hip; // from the pelvis
+    FVec3 Knee;
+    FVec3 Ankle;
+};
+
+// root, pelvis, spine, chest, neck, head, then the arms (upperarm, lowerarm,
+// hand) and legs (thigh, calf, foot), left before right, each bone at its joint.
+FSkeleton HumanoidSkeleton(const FHumanoidFrame& Frame);
 
 struct FVertex
 {
     FVec3 Position;
     FVec3 Normal;
-    std::array<float, 4> Color;
+    FColour Color;
     uint16_t Bone;
 };
 
@@ -35,7 +74,7 @@ struct FGeometry
     std::vector<uint32_t> Indices;
 };
 
-// One bone's rotation (and for the pelvis, its offset) over a clip.
+// One bone's rotation (and, where it moves, its offset) over a clip.
 struct FTrack
 {
     int Bone;
@@ -51,47 +90,15 @@ struct FClip
     std::vector<FTrack> Tracks;
 };
 
-using FColour = std::array<float, 4>;
-
-// The four colours of a body, from the head down.
-struct FPalette
+struct FBody
 {
-    FColour Skin;
-    FColour Tunic;
-    FColour Trousers;
-    FColour Boots;
+    FSkeleton Skeleton;
+    FGeometry Geometry;
+    std::vector<FClip> Clips;
 };
 
-// How the creatures' strikes are drawn; each has its own wind-up and attack clips.
-enum class EStrike
-{
-    Swing,
-    Lunge,
-    Grab,
-    Throw,
-    Cast,
-};
-
-// What sets one body apart from the rig: its stretch (Height up, Width across
-// and front to back), its colours and its clips.
-struct FBodyStyle
-{
-    float Height = 1.0f;
-    float Width = 1.0f;
-    FPalette Palette;
-};
-
-// The rig's height from the soles to the top of the head, in metres.
-constexpr float RigHeight = 1.9f;
-
-const FPalette& PlayerPalette();
-const std::vector<FBone>& Bones();
-int FindBone(const char* Name);
-// Where each bone sits in the reference pose (every bone's rotation is the identity there).
-std::vector<FVec3> ReferencePositions();
-FGeometry BuildGeometry(const FPalette& Palette);
-// The player's clips.
-std::vector<FClip> BuildClips();
-// A creature's clips: Idle, Run, WindUp, Attack, Hit and Death.
-std::vector<FClip> BuildCreatureClips(EStrike Strike);
+// The highest point of the geometry above the soles (the plane Y = 0), metres.
+float TopOf(const FGeometry& Geometry);
+// Skeleton and geometry stretched along each axis (normals kept square to the stretched surface).
+void StretchBody(FBody& Body, const FVec3& Scale);
 } // namespace VNBody

@@ -1,7 +1,6 @@
 #include "GltfModel.h"
 
-#include "BodyRig.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,24 +8,6 @@ namespace VNBody
 {
 namespace
 {
-// A point of the rig stretched to the style's size.
-FVec3 Stretch(const FBodyStyle& Style, const FVec3& P)
-{
-    return {P[0] * Style.Width, P[1] * Style.Height, P[2] * Style.Width};
-}
-
-// A normal of the rig's surface on the stretched surface.
-FVec3 StretchNormal(const FBodyStyle& Style, const FVec3& N)
-{
-    if (Style.Width == 1.0f && Style.Height == 1.0f)
-    {
-        return N; // the unstretched rig keeps its normals to the bit
-    }
-    const FVec3 Scaled = {N[0] / Style.Width, N[1] / Style.Height, N[2] / Style.Width};
-    const float Length = std::sqrt(Scaled[0] * Scaled[0] + Scaled[1] * Scaled[1] + Scaled[2] * Scaled[2]);
-    return {Scaled[0] / Length, Scaled[1] / Length, Scaled[2] / Length};
-}
-
 // Appends Values to the buffer as a new view and accessor; returns the accessor.
 template <typename T>
 int AddAccessor(tinygltf::Model& Model, const std::vector<T>& Values, int Type, int ComponentType, size_t Count, int Target = 0)
@@ -55,16 +36,16 @@ int AddAccessor(tinygltf::Model& Model, const std::vector<T>& Values, int Type, 
     return static_cast<int>(Model.accessors.size() - 1);
 }
 
-void AddMesh(tinygltf::Model& Model, const FBodyStyle& Style)
+void AddMesh(tinygltf::Model& Model, const FBody& Body)
 {
-    const FGeometry Geometry = BuildGeometry(Style.Palette);
+    const FGeometry& Geometry = Body.Geometry;
     std::vector<float> Positions, Normals, Colors, Weights;
     std::vector<uint16_t> Joints;
     std::vector<double> Min = {1e9, 1e9, 1e9}, Max = {-1e9, -1e9, -1e9};
     for (const FVertex& Vertex : Geometry.Vertices)
     {
-        const FVec3 Position = Stretch(Style, Vertex.Position);
-        const FVec3 Normal = StretchNormal(Style, Vertex.Normal);
+        const FVec3& Position = Vertex.Position;
+        const FVec3& Normal = Vertex.Normal;
         for (int Axis = 0; Axis < 3; ++Axis)
         {
             Min[Axis] = std::min<double>(Min[Axis], Position[Axis]);
@@ -99,14 +80,10 @@ void AddMesh(tinygltf::Model& Model, const FBodyStyle& Style)
     Model.meshes.push_back(Mesh);
 }
 
-void AddSkeleton(tinygltf::Model& Model, const FBodyStyle& Style)
+void AddSkeleton(tinygltf::Model& Model, const FBody& Body)
 {
-    const std::vector<FBone>& All = Bones();
-    std::vector<FVec3> At = ReferencePositions();
-    for (FVec3& Position : At)
-    {
-        Position = Stretch(Style, Position);
-    }
+    const std::vector<FBone>& All = Body.Skeleton.Bones();
+    const std::vector<FVec3> At = Body.Skeleton.Positions();
     tinygltf::Skin Skin;
     Skin.name = "Body";
     std::vector<float> InverseBind;
@@ -114,7 +91,7 @@ void AddSkeleton(tinygltf::Model& Model, const FBodyStyle& Style)
     {
         tinygltf::Node Node;
         Node.name = All[Bone].Name;
-        const FVec3 Offset = Stretch(Style, All[Bone].Offset);
+        const FVec3& Offset = All[Bone].Offset;
         Node.translation = {Offset[0], Offset[1], Offset[2]};
         for (size_t Child = 0; Child < All.size(); ++Child)
         {
@@ -156,9 +133,9 @@ void AddChannel(tinygltf::Animation& Animation, int Input, int Output, int Node,
     Animation.channels.push_back(Channel);
 }
 
-void AddClips(tinygltf::Model& Model, const FBodyStyle& Style, const std::vector<FClip>& Clips)
+void AddClips(tinygltf::Model& Model, const FBody& Body)
 {
-    for (const FClip& Clip : Clips)
+    for (const FClip& Clip : Body.Clips)
     {
         tinygltf::Animation Animation;
         Animation.name = Clip.Name;
@@ -181,8 +158,7 @@ void AddClips(tinygltf::Model& Model, const FBodyStyle& Style, const std::vector
                 std::vector<float> Translations;
                 for (const FVec3& T : Track.Translations)
                 {
-                    const FVec3 Stretched = Stretch(Style, T);
-                    Translations.insert(Translations.end(), Stretched.begin(), Stretched.end());
+                    Translations.insert(Translations.end(), T.begin(), T.end());
                 }
                 AddChannel(Animation, Times,
                            AddAccessor(Model, Translations, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, Keys),
@@ -194,15 +170,15 @@ void AddClips(tinygltf::Model& Model, const FBodyStyle& Style, const std::vector
 }
 } // namespace
 
-tinygltf::Model BuildModel(const FBodyStyle& Style, const std::vector<FClip>& Clips)
+tinygltf::Model BuildModel(const FBody& Body)
 {
     tinygltf::Model Model;
     Model.asset.version = "2.0";
     Model.asset.generator = "Vorna content generator";
     Model.buffers.resize(1);
-    AddSkeleton(Model, Style);
-    AddMesh(Model, Style);
-    AddClips(Model, Style, Clips);
+    AddSkeleton(Model, Body);
+    AddMesh(Model, Body);
+    AddClips(Model, Body);
     return Model;
 }
 } // namespace VNBody

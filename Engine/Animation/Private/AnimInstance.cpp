@@ -58,18 +58,69 @@ bool UAnimMontage::Advance(float DeltaSeconds)
     return true;
 }
 
-void UAnimInstance::PlayClip(const UAnimSequence* Clip, bool bLoop, float Rate)
+float UAnimInstance::FBaseClip::GetBlendWeight() const
 {
-    BaseClip = Clip;
-    bBaseLoop = bLoop;
-    BaseRate = Rate;
-    BasePosition = 0.0f;
+    return BlendTime > 0.0f ? FMath::Clamp(TimeActive / BlendTime, 0.0f, 1.0f) : 1.0f;
+}
+
+void UAnimInstance::PlayClip(const UAnimSequence* Clip, bool bLoop, float Rate, float BlendTime)
+{
+    FBaseClip Next;
+    Next.Clip = Clip;
+    Next.bLoop = bLoop;
+    Next.Rate = Rate;
+    const bool bFades = BlendTime > 0.0f && !BaseClips.empty() && (BaseClips.back().Clip || Clip);
+    Next.BlendTime = bFades ? BlendTime : 0.0f;
+    if (!bFades)
+    {
+        BaseClips.clear();
+    }
+    BaseClips.push_back(Next);
+    if (BaseClips.size() > MaxBaseClips)
+    {
+        BaseClips.erase(BaseClips.begin());
+    }
 }
 
 void UAnimInstance::SetClipPosition(float Seconds)
 {
-    const float Length = BaseClip ? BaseClip->GetPlayLength() : 0.0f;
-    BasePosition = FMath::Clamp(Seconds, 0.0f, Length);
+    if (!BaseClips.empty())
+    {
+        FBaseClip& Current = BaseClips.back();
+        Current.Position = FMath::Clamp(Seconds, 0.0f, Current.Clip ? Current.Clip->GetPlayLength() : 0.0f);
+    }
+}
+
+void UAnimInstance::SetClipRate(float Rate)
+{
+    if (!BaseClips.empty())
+    {
+        BaseClips.back().Rate = Rate;
+    }
+}
+
+void UAnimInstance::AdvanceBaseClips(float DeltaSeconds)
+{
+    for (FBaseClip& Base : BaseClips)
+    {
+        Base.TimeActive += DeltaSeconds;
+        const float Length = Base.Clip ? Base.Clip->GetPlayLength() : 0.0f;
+        if (Length > 0.0f)
+        {
+            Base.Position += DeltaSeconds * Base.Rate;
+            Base.Position = Base.bLoop ? std::fmod(std::fmod(Base.Position, Length) + Length, Length)
+                                       : FMath::Clamp(Base.Position, 0.0f, Length);
+        }
+    }
+    // A clip fully faded in hides everything beneath it.
+    for (size_t Index = BaseClips.size(); Index-- > 1;)
+    {
+        if (BaseClips[Index].GetBlendWeight() >= 1.0f)
+        {
+            BaseClips.erase(BaseClips.begin(), BaseClips.begin() + static_cast<std::ptrdiff_t>(Index));
+            break;
+        }
+    }
 }
 
 UAnimMontage* UAnimInstance::PlaySlotAnimationAsDynamicMontage(const UAnimSequence* Clip, FName SlotName, float BlendInTime,
@@ -142,12 +193,7 @@ bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
 void UAnimInstance::Tick(float DeltaSeconds)
 {
     NativeUpdateAnimation(DeltaSeconds);
-    if (BaseClip && BaseClip->GetPlayLength() > 0.0f)
-    {
-        const float Length = BaseClip->GetPlayLength();
-        BasePosition += DeltaSeconds * BaseRate;
-        BasePosition = bBaseLoop ? std::fmod(std::fmod(BasePosition, Length) + Length, Length) : FMath::Clamp(BasePosition, 0.0f, Length);
-    }
+    AdvanceBaseClips(DeltaSeconds);
     std::vector<UAnimMontage*> Ended;
     for (UAnimMontage* Montage : Montages)
     {

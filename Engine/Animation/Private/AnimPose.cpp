@@ -10,6 +10,46 @@ FTransform Blend(const FTransform& A, const FTransform& B, double Alpha)
     Out.SetScale3D(A.GetScale3D() + (B.GetScale3D() - A.GetScale3D()) * Alpha);
     return Out;
 }
+
+// The reference pose with one base clip over it (the reference pose alone without a clip).
+void PoseOfBaseClip(const USkeletalMesh& Mesh, const UAnimInstance::FBaseClip& Base, std::vector<FTransform>& OutLocal)
+{
+    OutLocal.resize(Mesh.GetBones().size());
+    for (size_t Index = 0; Index < OutLocal.size(); ++Index)
+    {
+        OutLocal[Index] = Mesh.GetBones()[Index].ReferenceLocal;
+    }
+    if (Base.Clip)
+    {
+        VNAnimPose::ApplyClip(Mesh, *Base.Clip, Base.Position, 1.0f, OutLocal);
+    }
+}
+
+// Each base clip is a whole pose (bones it has no track for stand in the reference pose), so a
+// fade also brings those bones home rather than leaving them where the clip before put them.
+void EvaluateBaseClips(const USkeletalMesh& Mesh, const std::vector<UAnimInstance::FBaseClip>& BaseClips,
+                       std::vector<FTransform>& OutLocal)
+{
+    if (BaseClips.empty())
+    {
+        return;
+    }
+    PoseOfBaseClip(Mesh, BaseClips.front(), OutLocal);
+    if (BaseClips.size() == 1)
+    {
+        return;
+    }
+    std::vector<FTransform> Above;
+    for (size_t Layer = 1; Layer < BaseClips.size(); ++Layer)
+    {
+        const float Weight = BaseClips[Layer].GetBlendWeight();
+        PoseOfBaseClip(Mesh, BaseClips[Layer], Above);
+        for (size_t Bone = 0; Bone < OutLocal.size(); ++Bone)
+        {
+            OutLocal[Bone] = Blend(OutLocal[Bone], Above[Bone], Weight);
+        }
+    }
+}
 } // namespace
 
 namespace VNAnimPose
@@ -45,10 +85,7 @@ void EvaluateLocal(const USkeletalMesh& Mesh, const UAnimInstance* Instance, std
     {
         return;
     }
-    if (const UAnimSequence* Base = Instance->GetClip())
-    {
-        ApplyClip(Mesh, *Base, Instance->GetClipPosition(), 1.0f, OutLocal);
-    }
+    EvaluateBaseClips(Mesh, Instance->GetBaseClips(), OutLocal);
     for (const UAnimMontage* Montage : Instance->GetMontages())
     {
         if (Montage->Clip)

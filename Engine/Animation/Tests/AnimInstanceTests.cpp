@@ -81,3 +81,34 @@ TEST_F(FAnimInstanceTest, TheSingleClipPlayerLoopsOrStopsAtTheEnd)
     Tick(0.4f, 3);
     EXPECT_NEAR(Instance->GetClipPosition(), 1.0f, 1e-5f);
 }
+
+TEST_F(FAnimInstanceTest, ANewClipFadesInOverItsBlendTimeAndThenDropsTheOnesBeneath)
+{
+    UAnimSequence* Other = NewObject<UAnimSequence>(Instance);
+    Other->SetPlayLength(2.0f);
+    Instance->PlayClip(Clip, true);
+    ASSERT_EQ(Instance->GetBaseClips().size(), 1u);
+    EXPECT_FLOAT_EQ(Instance->GetBaseClips().back().GetBlendWeight(), 1.0f) << "the first clip needs nothing to fade from";
+
+    Instance->PlayClip(Other, true, 1.0f, 0.2f);
+    ASSERT_EQ(Instance->GetBaseClips().size(), 2u);
+    EXPECT_EQ(Instance->GetClip(), Other);
+    Tick(0.05f);
+    EXPECT_NEAR(Instance->GetBaseClips().back().GetBlendWeight(), 0.25f, 1e-5f);
+    EXPECT_NEAR(Instance->GetBaseClips().front().Position, 0.05f, 1e-5f) << "the clip fading out plays on";
+    Tick(0.05f, 3);
+    ASSERT_EQ(Instance->GetBaseClips().size(), 1u) << "fully in, it hides the clip before";
+    EXPECT_EQ(Instance->GetBaseClips().front().Clip, Other);
+
+    Instance->PlayClip(Clip, true, 1.0f, 0.0f);
+    EXPECT_EQ(Instance->GetBaseClips().size(), 1u) << "a blend time of 0 switches at once";
+    for (int32 Change = 0; Change < 10; ++Change)
+    {
+        Instance->PlayClip(Change % 2 ? Clip : Other, true);
+    }
+    EXPECT_LE(Instance->GetBaseClips().size(), 4u) << "quick changes keep only the latest few clips";
+    EXPECT_EQ(Instance->GetClip(), Clip);
+    Instance->SetClipRate(3.0f);
+    EXPECT_FLOAT_EQ(Instance->GetClipRate(), 3.0f);
+    EXPECT_FLOAT_EQ(Instance->GetBaseClips().front().Rate, 1.0f) << "the rate steers only the clip playing";
+}

@@ -111,6 +111,40 @@ TEST_F(FAnimPoseTest, SkinMatricesAreTheBoneTimesItsInverseBind)
     EXPECT_NEAR(Moved.Z, 100.0, 1e-3);
 }
 
+TEST_F(FAnimPoseTest, AChangeOfBaseClipCrossFadesThePoseOverTheBlendTime)
+{
+    UAnimSequence* Held = MakeTurn(Instance, 40.0);
+    UAnimSequence* Wide = MakeTurn(Instance, 80.0);
+    UAnimSequence* Untracked = NewObject<UAnimSequence>(Instance);
+    Untracked->SetPlayLength(1.0f);
+    struct FCase
+    {
+        const char* What;
+        const UAnimSequence* Next;
+        double Halfway; // the arm's yaw halfway through the default 0.15 s fade
+    };
+    // Halfway the new clip has played 0.075 s: the wide turn stands at 6 degrees.
+    const FCase Cases[] = {
+        {"to another clip", Wide, (40.0 + 6.0) / 2.0},
+        {"to a clip without the arm's track: the arm fades home", Untracked, 20.0},
+        {"to no clip: the reference pose", nullptr, 20.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Instance->PlayClip(Held, false, 1.0f, 0.0f);
+        Instance->Tick(1.0f);
+        ASSERT_NEAR(ArmYaw(), 40.0, 1e-3);
+        Instance->PlayClip(Case.Next, true);
+        EXPECT_NEAR(ArmYaw(), 40.0, 1e-3) << "the change itself moves nothing";
+        Instance->Tick(0.075f);
+        EXPECT_NEAR(ArmYaw(), Case.Halfway, 1e-2);
+        Instance->Tick(0.075f);
+        const double End = Case.Next == Wide ? 80.0 * 0.15 : 0.0;
+        EXPECT_NEAR(ArmYaw(), End, 1e-2) << "the new clip alone once the fade is over";
+    }
+}
+
 TEST(AnimAssets, AssetPathsNameFilesUnderContent)
 {
     const std::string Content = FPaths::ProjectContentDir();

@@ -5,6 +5,9 @@
 
 #include "Object/Reflection.h"
 
+#include <algorithm>
+#include <cmath>
+
 VN_IMPLEMENT_CLASS(UMeshComponent)
 VN_IMPLEMENT_CLASS(UStaticMeshComponent)
 
@@ -50,6 +53,11 @@ UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 El
     return Instance;
 }
 
+UMaterialInterface* UMeshComponent::GetOverlayMaterial() const
+{
+    return IsValid(OverlayMaterial) ? OverlayMaterial : nullptr;
+}
+
 UMaterialInterface* UMeshComponent::GetDefaultMaterial() const
 {
     return UMaterial::GetBasicShapeMaterial();
@@ -67,6 +75,42 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
     return true;
 }
 
+namespace
+{
+// What a content mesh's file notes, else the box of its bounds about its origin; "none" collides with nothing.
+bool ContentCollision(const UStaticMesh& Mesh, const FStaticCollisionNote& Note, FCollisionGeometry& Out)
+{
+    if (Note.Shape == "none")
+    {
+        return false;
+    }
+    if (Note.Shape == "sphere")
+    {
+        Out = FCollisionGeometry::MakeSphere(Note.Radius);
+    }
+    else if (Note.Shape == "cylinder")
+    {
+        Out = FCollisionGeometry::MakeCylinder(Note.Radius, Note.HalfHeight);
+    }
+    else if (Note.Shape == "capsule")
+    {
+        Out = FCollisionGeometry::MakeCapsule(Note.Radius, Note.HalfHeight);
+    }
+    else if (Note.Shape == "box")
+    {
+        Out = FCollisionGeometry::MakeBox(FVector(Note.HalfExtent[0], Note.HalfExtent[1], Note.HalfExtent[2]));
+    }
+    else
+    {
+        const FBox Bounds = Mesh.GetBounds();
+        Out = FCollisionGeometry::MakeBox(FVector(std::max(std::abs(Bounds.Min.X), std::abs(Bounds.Max.X)),
+                                                  std::max(std::abs(Bounds.Min.Y), std::abs(Bounds.Max.Y)),
+                                                  std::max(std::abs(Bounds.Min.Z), std::abs(Bounds.Max.Z))));
+    }
+    return true;
+}
+} // namespace
+
 bool UStaticMeshComponent::GetCollisionGeometry(FCollisionGeometry& Out) const
 {
     if (!StaticMesh)
@@ -74,6 +118,10 @@ bool UStaticMeshComponent::GetCollisionGeometry(FCollisionGeometry& Out) const
         return false;
     }
     Out = FCollisionGeometry();
+    if (const FStaticGeometry* Content = StaticMesh->GetGeometry())
+    {
+        return ContentCollision(*StaticMesh, Content->Collision, Out);
+    }
     switch (StaticMesh->GetShape())
     {
     case EBasicShape::Cube:

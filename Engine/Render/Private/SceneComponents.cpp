@@ -1,5 +1,6 @@
 #include "Render/CameraComponent.h"
 #include "Render/ExponentialHeightFogComponent.h"
+#include "Render/SkyCloudsComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/TextRenderComponent.h"
 
@@ -15,6 +16,7 @@ VN_IMPLEMENT_CLASS(UDirectionalLightComponent)
 VN_IMPLEMENT_CLASS(UPointLightComponent)
 VN_IMPLEMENT_CLASS(USpotLightComponent)
 VN_IMPLEMENT_CLASS(UExponentialHeightFogComponent)
+VN_IMPLEMENT_CLASS(USkyCloudsComponent)
 VN_IMPLEMENT_CLASS(UTextRenderComponent)
 VN_IMPLEMENT_CLASS(UCameraComponent)
 

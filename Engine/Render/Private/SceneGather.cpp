@@ -10,6 +10,7 @@
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/SceneView.h"
 #include "Render/SkeletalMeshComponent.h"
+#include "Render/SkyCloudsComponent.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
 #include "Render/TextRenderComponent.h"
@@ -86,6 +87,19 @@ void GatherCubeView(const UMeshComponent& Mesh, FMeshDrawItem& Item)
     }
 }
 
+// An overlay glows in its own colour whatever the mesh is painted in beneath it; however bright
+// its glow, its hue holds (its brightest channel gives off at most full light).
+void GatherOverlay(const UMaterialInterface& Overlay, FLinearColor& OutColor, float& OutGlow, FSurfaceShading& OutShading)
+{
+    OutColor = Overlay.GetBaseColor();
+    OutGlow = 0.0f;
+    OutShading = FSurfaceShading();
+    const float Glow = std::max(Overlay.GetGlow(), 0.0f);
+    const float Brightest = std::max({OutColor.R, OutColor.G, OutColor.B}) * Glow;
+    const float Scale = Brightest > 1.0f ? Glow / Brightest : Glow;
+    OutShading.Emission = FLinearColor(OutColor.R * Scale, OutColor.G * Scale, OutColor.B * Scale, 1.0f);
+}
+
 void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
 {
     const UStaticMesh* Asset = Mesh.GetStaticMesh();
@@ -95,6 +109,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     }
     FMeshDrawItem Item;
     Item.Shape = Asset->GetShape();
+    Item.Content = Asset->GetGeometry() ? Asset : nullptr;
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     Item.LightingChannels = Mesh.LightingChannels.Mask();
@@ -105,6 +120,16 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
         Item.Opacity = Material->GetOpacity();
     }
     Out.Meshes.push_back(Item);
+    if (const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial())
+    {
+        FMeshDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bCubeViewRay = false;
+        Over.bTranslucent = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Over.bOverlay = true;
+        Out.Meshes.push_back(Over);
+    }
 }
 
 void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Out)
@@ -142,6 +167,17 @@ void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
         GatherMaterial(Mesh, Item.Color, Item.Glow);
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial();
+    if (Overlay)
+    {
+        FSkeletalDrawItem Over = Item;
+        GatherOverlay(*Overlay, Over.Color, Over.Glow, Over.Shading);
+        Over.bOverlay = true;
+        Over.Opacity = Overlay->GetOpacity();
+        Out.SkeletalMeshes.push_back(std::move(Item));
+        Out.SkeletalMeshes.push_back(std::move(Over));
+        return;
+    }
     Out.SkeletalMeshes.push_back(std::move(Item));
 }
 
@@ -320,22 +356,51 @@ float PostProcessWeight(const UPostProcessComponent& Post, const FVector& ViewLo
     return Post.BlendRadius > 0.0f ? static_cast<float>(std::clamp(1.0 - Distance / Post.BlendRadius, 0.0, 1.0)) : 0.0f;
 }
 
-// Only the exposure bias is drawn: this renderer's light is not in physical units, so it has no
-// EV100 to hold. The volume of highest priority the camera is in or near decides.
-void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Where, FRenderScene& Out)
+// The volume of highest priority the camera is in or near decides the bias, and (apart) the
+// limits of the exposure, each blended in at its edge.
+void GatherExposureBias(const UPostProcessComponent& Post, float Weight, FRenderScene& Out)
 {
     const float Bias = Post.Settings.AutoExposureBias;
-    if (!Post.Settings.bOverride_AutoExposureBias || !std::isfinite(Bias) || !std::isfinite(Post.Priority) ||
+    if (!Post.Settings.bOverride_AutoExposureBias || !std::isfinite(Bias) ||
         (Out.bHasExposure && Post.Priority <= Out.ExposurePriority))
+    {
+        return;
+    }
+    Out.ExposureStops = std::clamp(Bias, -10.0f, 10.0f) * Weight;
+    Out.ExposurePriority = Post.Priority;
+    Out.bHasExposure = true;
+}
+
+void GatherExposureLimits(const UPostProcessComponent& Post, float Weight, FRenderScene& Out)
+{
+    const FPostProcessSettings& Settings = Post.Settings;
+    if ((!Settings.bOverride_AutoExposureMinBrightness && !Settings.bOverride_AutoExposureMaxBrightness) ||
+        (Out.ExposureLimitWeight > 0.0f && Post.Priority <= Out.ExposureLimitPriority))
+    {
+        return;
+    }
+    const auto Limit = [](bool bOverride, float Value, float Default) {
+        return bOverride && std::isfinite(Value) ? std::clamp(Value, VNExposure::LeastEV100, VNExposure::MostEV100) : Default;
+    };
+    Out.ExposureMinEV100 = Limit(Settings.bOverride_AutoExposureMinBrightness, Settings.AutoExposureMinBrightness,
+                                 VNExposure::LeastEV100);
+    Out.ExposureMaxEV100 = std::max(Out.ExposureMinEV100, Limit(Settings.bOverride_AutoExposureMaxBrightness,
+                                                                Settings.AutoExposureMaxBrightness, VNExposure::MostEV100));
+    Out.ExposureLimitWeight = Weight;
+    Out.ExposureLimitPriority = Post.Priority;
+}
+
+void GatherPostProcess(const UPostProcessComponent& Post, const FGatherFrame& Where, FRenderScene& Out)
+{
+    if (!std::isfinite(Post.Priority))
     {
         return;
     }
     const float Weight = PostProcessWeight(Post, Where.ViewLocation);
     if (Weight > 0.0f)
     {
-        Out.ExposureStops = std::clamp(Bias, -10.0f, 10.0f) * Weight;
-        Out.ExposurePriority = Post.Priority;
-        Out.bHasExposure = true;
+        GatherExposureBias(Post, Weight, Out);
+        GatherExposureLimits(Post, Weight, Out);
     }
 }
 // The view's camera overrides the volumes' exposure by its weight.
@@ -385,6 +450,7 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
     const double Focal = View.GetFocalPixels();
     const FGatherFrame Where{View.ViewInfo.Location, World.GetTimeSeconds(), Focal > 0.0 ? 1.0 / Focal : 0.0};
     Out.Seconds = Where.Seconds;
+    bool bHasClouds = false;
     for (const AActor* Actor : World.GetActors())
     {
         if (Actor->IsActorBeingDestroyed() || Actor->IsHidden())
@@ -407,6 +473,13 @@ void GatherScene(const UWorld& World, const FSceneView& View, FRenderScene& Out)
             else if (const auto* Fog = Cast<UExponentialHeightFogComponent>(Component); Fog && IsLive(*Fog))
             {
                 GatherFog(*Fog, Out);
+            }
+            else if (const auto* Clouds = Cast<USkyCloudsComponent>(Component); Clouds && IsLive(*Clouds) && !bHasClouds)
+            {
+                bHasClouds = true;
+                Out.SkyCloudCover = std::isfinite(Clouds->Cover) ? std::clamp(Clouds->Cover, 0.0f, 1.0f) : 0.0f;
+                const double Drift = std::isfinite(Clouds->Drift) ? Clouds->Drift * Where.Seconds / 3600.0 : 0.0;
+                Out.SkyCloudDrift = static_cast<float>(Drift - std::floor(Drift / 64.0) * 64.0);
             }
             else if (const auto* Post = Cast<UPostProcessComponent>(Component); Post && IsLive(*Post))
             {

@@ -37,6 +37,11 @@ FSurfaceShading FSurfaceShading::FromMaterial(const UMaterialInterface& Material
     const bool bMetallic = ReadScalar(Material, "Metallic", 0.0f, 1.0f, Out.Metallic);
     const bool bRoughness = ReadScalar(Material, "Roughness", 0.05f, 1.0f, Out.Roughness);
     Out.bHighlights = bMetallic || bRoughness;
+    if (Out.Model == EShadingModel::Lit)
+    {
+        ReadScalar(Material, "Mottle", 0.0f, 1.0f, Out.Mottle);
+        ReadScalar(Material, "MottleSize", 1.0f, 100000.0f, Out.MottleSize);
+    }
     if (Out.Model == EShadingModel::HotMetal)
     {
         ReadScalar(Material, "ThinGlow", 0.0f, 100.0f, Out.ThinGlow);

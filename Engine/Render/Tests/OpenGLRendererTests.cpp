@@ -1,6 +1,7 @@
 // The OpenGL renderer on an offscreen window: pictures checked by structure
 // and colour, not against stored images.
 #include "Render/AnimatedVolumeTexture.h"
+#include "Render/Exposure.h"
 #include "Render/GameWindow.h"
 #include "Render/ProceduralMeshComponent.h"
 #include "Render/RenderScene.h"
@@ -185,6 +186,79 @@ TEST_F(FOpenGLRendererTest, ExposureStopsBrightenOrDarkenTheWholePicture)
     EXPECT_LT(Cube[1] + 20, Cube[2]) << "a stop up is brighter";
     EXPECT_LT(Haze[0], Haze[1]) << "clouds too";
     EXPECT_LT(Haze[1], Haze[2]) << "clouds too";
+}
+
+float Decoded(uint8 Encoded)
+{
+    const float C = static_cast<float>(Encoded) / 255.0f;
+    return C <= 0.04045f ? C / 12.92f : std::pow((C + 0.055f) / 1.055f, 2.4f);
+}
+
+// EV100 is the scene brightness that shows as mid-grey, and a higher one darkens the picture: a
+// card giving off a known luminance, held at one EV100 and then at others by the limits of the
+// volume around the camera, in the dark (no sun, so no sky light either).
+TEST_F(FOpenGLRendererTest, AHeldEV100ShowsItsBrightnessAsMidGreyAndAHigherOneDarker)
+{
+    Scene.Sun.Intensity = 0.0f;
+    const float CardEV100 = 4.0f;
+    const float Nits = VNExposure::MidGreyLuminanceAtZero * std::exp2(CardEV100);
+    AddCube(FVector(300, 0, 0), FLinearColor::White, FVector(1, 3, 3));
+    Scene.Meshes.back().Glow = Nits * VNExposure::UnitsPerNit;
+    const struct
+    {
+        float EV100;
+        float Weight;
+        float ShownAt;
+    } Cases[] = {
+        {CardEV100, 1.0f, CardEV100},
+        {CardEV100 + 2.0f, 1.0f, CardEV100 + 2.0f},
+        {CardEV100 - 2.0f, 1.0f, CardEV100 - 2.0f},
+        {CardEV100 + 2.0f, 0.5f, 0.5f * (CardEV100 + 2.0f + VNExposure::ReferenceEV100)},
+        {CardEV100 + 2.0f, 0.0f, VNExposure::ReferenceEV100},
+    };
+    int Previous = 256;
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "EV100 " << Case.EV100 << " at weight " << Case.Weight);
+        Scene.ExposureMinEV100 = Case.EV100;
+        Scene.ExposureMaxEV100 = Case.EV100;
+        Scene.ExposureLimitWeight = Case.Weight;
+        const FColor Card = Draw().GetPixel(160, 90);
+        EXPECT_NEAR(Renderer->GetStats().ExposureEV100, Case.ShownAt, 1e-4);
+        const float Linear = VNExposure::Filmic(VNExposure::MidGrey * std::exp2(CardEV100 - Case.ShownAt));
+        EXPECT_NEAR(Card.G, 255.0f * VNExposure::EncodeSRGB(Linear), 3.0f) << Card.ToString();
+        EXPECT_NEAR(Card.R, Card.B, 1) << "grey stays grey";
+        if (Case.Weight == 1.0f && Case.EV100 == CardEV100)
+        {
+            EXPECT_NEAR(Card.G, 118, 3) << "mid-grey";
+        }
+        if (Case.Weight == 1.0f && Case.EV100 > CardEV100)
+        {
+            EXPECT_LT(Card.G + 40, Previous) << "two stops up is clearly darker";
+        }
+        Previous = Card.G;
+    }
+}
+
+// Light far beyond white rolls off toward it instead of clipping: a brighter card still shows
+// brighter, and a warm light keeps its hue instead of flattening into white.
+TEST_F(FOpenGLRendererTest, TheFilmicCurveKeepsBrightLightApartAndItsHue)
+{
+    Scene.Sun.Intensity = 0.0f;
+    AddCube(FVector(300, -100, 0), FLinearColor(1.0f, 0.45f, 0.15f), FVector(1, 1.5, 1.5));
+    Scene.Meshes.back().Glow = 1.0f;
+    AddCube(FVector(300, 100, 0), FLinearColor(1.0f, 0.45f, 0.15f), FVector(1, 1.5, 1.5));
+    Scene.Meshes.back().Glow = 2.0f;
+    const FImage Image = Draw();
+    const FColor Bright = Image.GetPixel(107, 90);
+    const FColor Brighter = Image.GetPixel(213, 90);
+    EXPECT_GT(Brighter.R, Bright.R + 8) << Bright.ToString() << " " << Brighter.ToString();
+    for (const FColor& Card : {Bright, Brighter})
+    {
+        EXPECT_GT(Card.R, 200) << Card.ToString();
+        EXPECT_NEAR(Decoded(Card.G) / Decoded(Card.R), 0.45f, 0.04f) << "still orange: " << Card.ToString();
+        EXPECT_NEAR(Decoded(Card.B) / Decoded(Card.R), 0.15f, 0.03f) << Card.ToString();
+    }
 }
 
 TEST_F(FOpenGLRendererTest, CullsWhatIsOutsideTheView)
@@ -486,6 +560,47 @@ TEST_F(FOpenGLRendererTest, SeeThroughMeshesBlendOverWhatLiesBehindThem)
     EXPECT_GT(Stacked.R, Stacked.B + 60) << Stacked.ToString();
     std::swap(Scene.Meshes[1], Scene.Meshes[2]);
     EXPECT_EQ(Draw().GetPixel(160, 90), Stacked) << "the order they came in does not matter";
+}
+
+// An overlay lies on its own mesh's surface: it tints that mesh by its opacity and nothing else,
+// for a box and for a skinned body alike, and a mesh before it still hides it.
+TEST_F(FOpenGLRendererTest, AnOverlayTintsItsOwnMeshByItsOpacity)
+{
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    AddCube(FVector(500, 0, 0), FLinearColor(0.2f, 0.2f, 0.8f));
+    const FColor Plain = Draw().GetPixel(160, 90);
+    FMeshDrawItem Over = Scene.Meshes[0];
+    Over.Color = FLinearColor(1.0f, 0.35f, 0.05f);
+    Over.Shading.Emission = FLinearColor(4.0f, 1.4f, 0.2f, 1.0f);
+    Over.bTranslucent = true;
+    Over.Opacity = 0.5f;
+    Over.bOverlay = true;
+    Scene.Meshes.push_back(Over);
+    const FImage Tinted = Draw();
+    EXPECT_GT(Tinted.GetPixel(160, 90).R, Plain.R + 60) << Plain.ToString() << " " << Tinted.GetPixel(160, 90).ToString();
+    EXPECT_EQ(Tinted.GetPixel(160 + 60, 90), Draw().GetPixel(160 + 60, 90)) << "nothing beside the box";
+    AddCube(FVector(300, 0, 0), FLinearColor(0.8f, 0.8f, 0.8f), FVector(0.2, 0.2, 0.2));
+    const FColor Hidden = Draw().GetPixel(160, 90);
+    EXPECT_LT(Hidden.R, Hidden.B + 10) << "the small grey box before it is not tinted " << Hidden.ToString();
+
+    Scene.Meshes.clear();
+    USkeletalMesh* Mesh = MakeArmMesh();
+    FSkeletalDrawItem Body;
+    Body.Mesh = Mesh;
+    Body.Transform = FTransform(FVector(300, 0, -100));
+    Body.Skin = {FSkinMatrix(), FSkinMatrix::FromTransform(FTransform(FVector(0, 0, 100))) * Mesh->GetInverseBind()[1]};
+    Scene.SkeletalMeshes.push_back(Body);
+    const FColor Bare = Draw().GetPixel(160, 90);
+    FSkeletalDrawItem Glowing = Body;
+    Glowing.Color = FLinearColor(1.0f, 0.35f, 0.05f);
+    Glowing.Shading.Emission = FLinearColor(4.0f, 1.4f, 0.2f, 1.0f);
+    Glowing.bOverlay = true;
+    Glowing.Opacity = 0.5f;
+    Scene.SkeletalMeshes.push_back(Glowing);
+    const FColor Elite = Draw().GetPixel(160, 90);
+    EXPECT_GT(Elite.R, Bare.R + 40) << Bare.ToString() << " " << Elite.ToString();
+    EXPECT_EQ(Renderer->GetStats().SkeletalMeshesDrawn, 2);
+    Mesh->DestroyObject();
 }
 
 // Depth of field blurs what lies away from the focal distance and leaves what lies at it as it was.

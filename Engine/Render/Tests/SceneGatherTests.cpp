@@ -124,6 +124,43 @@ TEST_F(FSceneGatherTest, SeeThroughMaterialsMakeSeeThroughDraws)
     EXPECT_FLOAT_EQ(Scene.Meshes[2].Opacity, 1.0f);
 }
 
+// An overlay material draws its mesh once more over itself, see-through by the overlay's opacity;
+// one that has gone draws nothing more.
+TEST_F(FSceneGatherTest, AnOverlayMaterialDrawsTheMeshOnceMoreOverItself)
+{
+    UMaterial* Glow = NewObject<UMaterial>();
+    Glow->bTranslucent = true;
+    Glow->Defaults.SetVector("Colour", FLinearColor(1.0f, 0.35f, 0.05f));
+    Glow->Defaults.SetScalar("Glow", 8.0f);
+    Glow->Defaults.SetScalar("Opacity", 0.4f);
+    AStaticMeshActor* Lit = Box(100);
+    Lit->StaticMeshComponent->SetOverlayMaterial(Glow);
+    Box(200);
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.Meshes.size(), 3u);
+    const auto Overlays = std::count_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    ASSERT_EQ(Overlays, 1);
+    const FMeshDrawItem& Over = *std::find_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    EXPECT_EQ(Over.Transform.GetLocation().X, 100.0);
+    EXPECT_EQ(Over.Shape, EBasicShape::Cube);
+    EXPECT_TRUE(Over.bTranslucent);
+    EXPECT_FLOAT_EQ(Over.Opacity, 0.4f);
+    EXPECT_TRUE(Over.Color.Equals(FLinearColor(1.0f, 0.35f, 0.05f)));
+    EXPECT_TRUE(Over.Shading.Emission.Equals(FLinearColor(1.0f, 0.35f, 0.05f, 1.0f), 1e-4f))
+        << "it glows in its own colour, its hue held however bright";
+
+    Glow->Defaults.SetScalar("Glow", 0.5f);
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    const FMeshDrawItem& Dim = *std::find_if(Scene.Meshes.begin(), Scene.Meshes.end(), [](const FMeshDrawItem& Item) { return Item.bOverlay; });
+    EXPECT_TRUE(Dim.Shading.Emission.Equals(FLinearColor(0.5f, 0.175f, 0.025f, 1.0f), 1e-4f)) << "a dim glow is dim";
+
+    Glow->DestroyObject();
+    EXPECT_EQ(Lit->StaticMeshComponent->GetOverlayMaterial(), nullptr);
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    EXPECT_EQ(Scene.Meshes.size(), 2u) << "a gone overlay draws nothing";
+}
+
 TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
 {
     AStaticMeshActor* Tinted = Box(100);
@@ -209,6 +246,55 @@ TEST_F(FSceneGatherTest, SpotLightsCarryTheirAimAndCone)
     EXPECT_LT(Round->ConeInnerCos, 0.0f) << "no cone: every direction is inside";
     EXPECT_LT(Clamped->ConeOuterCos, Clamped->ConeInnerCos) << "an outer cone inside the inner is widened to it";
     EXPECT_NEAR(Clamped->ConeInnerCos, std::cos(FMath::DegreesToRadians(40.0)), 1e-6);
+}
+
+// Of the volumes around the camera, the one of highest priority that sets a brightness limit gives
+// the exposure's limits (a volume with only a bias takes nothing from them), a missing limit is the
+// widest, and the bias comes from the one of highest priority that has a bias.
+TEST_F(FSceneGatherTest, TheVolumeOfHighestPriorityWithLimitsHoldsTheExposure)
+{
+    const auto AddVolume = [this](float Priority, bool bMin, bool bMax, float EV100, bool bBias) {
+        AActor* Volume = World->SpawnActor<AActor>();
+        auto* Post = NewObject<UPostProcessComponent>(Volume, nullptr, "Post");
+        Volume->SetRootComponent(Post);
+        Post->Priority = Priority;
+        Post->Settings.bOverride_AutoExposureMinBrightness = bMin;
+        Post->Settings.bOverride_AutoExposureMaxBrightness = bMax;
+        Post->Settings.AutoExposureMinBrightness = EV100;
+        Post->Settings.AutoExposureMaxBrightness = EV100;
+        Post->Settings.bOverride_AutoExposureBias = bBias;
+        Post->Settings.AutoExposureBias = Priority;
+        Post->RegisterComponent();
+        return Post;
+    };
+    const auto Gathered = [this] {
+        FRenderScene Scene;
+        VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 320, 180), Scene);
+        return Scene;
+    };
+    FRenderScene None = Gathered();
+    EXPECT_EQ(None.ExposureLimitWeight, 0.0f);
+
+    UPostProcessComponent* Low = AddVolume(1.0f, true, true, 4.0f, false);
+    AddVolume(5.0f, false, false, 9.0f, true);
+    FRenderScene Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureLimitWeight, 1.0f);
+    EXPECT_EQ(Scene.ExposureMinEV100, 4.0f) << "the bias-only volume above it takes nothing from the limits";
+    EXPECT_EQ(Scene.ExposureMaxEV100, 4.0f);
+    EXPECT_EQ(Scene.ExposureStops, 5.0f) << "its bias still counts";
+
+    AddVolume(3.0f, true, false, 7.0f, false);
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, 7.0f) << "a higher priority with a floor only";
+    EXPECT_EQ(Scene.ExposureMaxEV100, VNExposure::MostEV100);
+
+    Low->Priority = 4.0f;
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, 4.0f) << "raised above the other, the first one holds again";
+    Low->Settings.AutoExposureMinBrightness = std::nanf("");
+    Scene = Gathered();
+    EXPECT_EQ(Scene.ExposureMinEV100, VNExposure::LeastEV100) << "a limit that is no number is the widest";
+    EXPECT_EQ(Scene.ExposureMaxEV100, 4.0f);
 }
 
 // A camera's exposure bias replaces the volumes' by its blend weight; a camera without the

@@ -58,9 +58,9 @@ protected:
         Scene.Reset();
     }
 
-    FImage Draw()
+    FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo())
     {
-        const FSceneView View = FSceneView::Make(FMinimalViewInfo(), Width, Height);
+        const FSceneView View = FSceneView::Make(ViewInfo, Width, Height);
         Renderer->BeginFrame(Width, Height);
         Renderer->RenderScene(Scene, View);
         FImage Image;
@@ -185,6 +185,30 @@ TEST_F(FSurfaceShadingTest, HighlightsShowOnlyWhenTheMaterialAsksForThem)
     Wall->DestroyObject();
 }
 
+TEST_F(FSurfaceShadingTest, MottleBlotchesALitSurfaceInPatchesOfItsSize)
+{
+    Scene.Sun.Direction = FVector(1, 0, 0);
+    FSurfaceShading Even;
+    UProceduralMeshComponent* Wall = AddWall(FLinearColor::White, FLinearColor::White, Even, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+    auto Spread = [this] {
+        const FImage Image = Draw();
+        int Low = 1000;
+        int High = 0;
+        for (int32 X = 30; X < 130; X += 2)
+        {
+            const int B = Brightness(Image.GetPixel(X, 45));
+            Low = std::min(Low, B);
+            High = std::max(High, B);
+        }
+        return High - Low;
+    };
+    EXPECT_LT(Spread(), 6) << "an even wall";
+    Scene.ProceduralMeshes.back().Shading.Mottle = 0.6f;
+    Scene.ProceduralMeshes.back().Shading.MottleSize = 40.0f;
+    EXPECT_GT(Spread(), 40) << "blotched";
+    Wall->DestroyObject();
+}
+
 TEST_F(FSurfaceShadingTest, APortalShowsItsCubeInsideTheMaskASwirlAroundItAndNothingPastItsCircle)
 {
     // The cube's picture all round: bright green.
@@ -228,6 +252,33 @@ TEST_F(FSurfaceShadingTest, APortalShowsItsCubeInsideTheMaskASwirlAroundItAndNot
     EXPECT_GT(Middle.G, Middle.R + 80) << "the cube inside the mask: " << Middle.ToString();
     EXPECT_GT(Ring.B, Ring.G + 30) << "the swirl round it: " << Ring.ToString();
     EXPECT_GT(Corner.R, Corner.G + 80) << "past the circle the wall behind shows: " << Corner.ToString();
+}
+
+TEST_F(FSurfaceShadingTest, TheSkysCloudLayerVeilsItInPatchesWithTheSkyShowingThrough)
+{
+    FMinimalViewInfo Up;
+    Up.Rotation = FRotator(50, 0, 0);
+    const FImage Clear = Draw(Up);
+    Scene.SkyCloudCover = 0.6f;
+    const FImage Cloudy = Draw(Up);
+    int Veiled = 0;
+    int Open = 0;
+    int Samples = 0;
+    for (int32 Y = 5; Y < Height; Y += 5)
+    {
+        for (int32 X = 5; X < Width; X += 5)
+        {
+            const FColor A = Clear.GetPixel(X, Y);
+            const FColor B = Cloudy.GetPixel(X, Y);
+            const int Change = std::abs((B.R + B.G + B.B) - (A.R + A.G + A.B));
+            Veiled += Change > 30 ? 1 : 0;
+            Open += Change < 6 ? 1 : 0;
+            ++Samples;
+            EXPECT_GT(B.B, B.R + 20) << "blue shows through the cloud";
+        }
+    }
+    EXPECT_GT(Veiled, Samples / 5) << "cloud over a good part of the sky";
+    EXPECT_GT(Open, Samples / 20) << "in patches, with clear sky between";
 }
 
 TEST(FSurfaceShadingMaterialTest, AMaterialsParametersGiveTheShadingHeldToTheirRanges)

@@ -448,6 +448,7 @@ void FGameViewport::Draw(UWorld* World, float DeltaSeconds)
     {
         Window->Present();
     }
+    Renderer->EndFrame();
 }
 
 void FGameViewport::DrawUI(APlayerController* Player)

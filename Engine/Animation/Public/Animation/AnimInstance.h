@@ -1,6 +1,8 @@
 // UAnimInstance: what animates one skeletal mesh component, which owns it. It
 // plays one clip on loop (the base animation) and one montage per slot on top;
-// a new montage on a slot stops the one before. It advances wherever it ticks,
+// a new montage on a slot stops the one before. A new base clip cross-fades in
+// over its blend time while the clips it replaces play on beneath it, so a
+// change of clip never snaps the pose. It advances wherever it ticks,
 // on servers and headless clients too, so the rules that pause and freeze
 // animations by their position hold on every machine. Subclasses choose their
 // base clip in NativeUpdateAnimation, from the clips of the mesh they animate.
@@ -19,13 +21,34 @@ public:
     void SetSkeletalMesh(const USkeletalMesh* Mesh) { SkeletalMesh = Mesh; }
     const USkeletalMesh* GetSkeletalMesh() const { return SkeletalMesh; }
 
-    // The single-clip player: the base animation, looping or not, at a rate.
-    void PlayClip(const UAnimSequence* Clip, bool bLoop, float Rate = 1.0f);
-    const UAnimSequence* GetClip() const { return BaseClip; }
-    float GetClipPosition() const { return BasePosition; }
+    // One clip of the single-clip player: the one playing, or one still fading out beneath it.
+    struct FBaseClip
+    {
+        const UAnimSequence* Clip = nullptr;
+        float Position = 0.0f;
+        float Rate = 1.0f;
+        bool bLoop = true;
+        // Seconds to fade in over what played before, and how long it has been in.
+        float BlendTime = 0.0f;
+        float TimeActive = 0.0f;
+
+        // 0 to 1 over the blend time.
+        float GetBlendWeight() const;
+    };
+
+    static constexpr float DefaultClipBlendTime = 0.15f;
+
+    // The single-clip player: the base animation, looping or not, at a rate, cross-fading from the
+    // clip before over BlendTime (at once when nothing played before or BlendTime is 0 or less).
+    // Without a clip the mesh fades back to its reference pose.
+    void PlayClip(const UAnimSequence* Clip, bool bLoop, float Rate = 1.0f, float BlendTime = DefaultClipBlendTime);
+    const UAnimSequence* GetClip() const { return BaseClips.empty() ? nullptr : BaseClips.back().Clip; }
+    float GetClipPosition() const { return BaseClips.empty() ? 0.0f : BaseClips.back().Position; }
     void SetClipPosition(float Seconds);
-    float GetClipRate() const { return BaseRate; }
-    void SetClipRate(float Rate) { BaseRate = Rate; }
+    float GetClipRate() const { return BaseClips.empty() ? 1.0f : BaseClips.back().Rate; }
+    void SetClipRate(float Rate);
+    // The base clips, oldest first: the last is the one playing, those before it are fading out.
+    const std::vector<FBaseClip>& GetBaseClips() const { return BaseClips; }
 
     // Plays Clip on Slot; null without a clip. BlendOutTriggerTime -1 starts the blend-out at the
     // end; StartTime is seconds into the clip.
@@ -52,11 +75,11 @@ protected:
 
 private:
     bool Owns(const UAnimMontage* Montage) const;
+    void AdvanceBaseClips(float DeltaSeconds);
 
-    const UAnimSequence* BaseClip = nullptr;
-    float BasePosition = 0.0f;
-    float BaseRate = 1.0f;
-    bool bBaseLoop = true;
+    // Clips fading out beyond this many are dropped, oldest first (each hides less than the one above).
+    static constexpr size_t MaxBaseClips = 4;
+    std::vector<FBaseClip> BaseClips;
     const USkeletalMesh* SkeletalMesh = nullptr;
     std::vector<UAnimMontage*> Montages;
 };

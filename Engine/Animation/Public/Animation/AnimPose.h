@@ -1,6 +1,6 @@
 // VNAnimPose: turns an animation instance's clips into a skeletal mesh's pose.
 // The base clip poses the bones (the reference pose where it has no track),
-// each montage is blended over it by its weight, oldest first; then the bones
+// a base clip fading in is blended over the ones it replaces, each montage is blended over it by its weight, oldest first; then the bones
 // are put in the mesh's frame and multiplied by the inverse bind matrices for
 // skinning. The caller owns the arrays, sized to the mesh's bones.
 #pragma once

@@ -20,7 +20,9 @@
     X(glUniform3f) X(glUniform3fv) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram) X(glVertexAttribPointer) \
     X(glViewport) X(glBindFramebuffer) X(glCopyTexImage2D) X(glCopyTexSubImage2D) X(glTexImage3D) X(glGenFramebuffers)                  \
     X(glDeleteFramebuffers) X(glFramebufferTexture2D) X(glGenRenderbuffers) X(glDeleteRenderbuffers)              \
-    X(glBindRenderbuffer) X(glRenderbufferStorage) X(glFramebufferRenderbuffer) X(glCheckFramebufferStatus)
+    X(glBindRenderbuffer) X(glRenderbufferStorage) X(glFramebufferRenderbuffer) X(glCheckFramebufferStatus)        \
+    X(glBlitFramebuffer) X(glFenceSync) X(glClientWaitSync) X(glDeleteSync) X(glDrawBuffer) X(glColorMask)          \
+    X(glPolygonOffset) X(glScissor) X(glTexParameterfv) X(glTexSubImage3D) X(glUniform4f) X(glUniform2fv)
 
 struct FGLApi
 {

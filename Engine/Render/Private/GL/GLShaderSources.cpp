@@ -1,17 +1,12 @@
 #include "GL/GLShaderSources.h"
 
+#include "GL/GLToneMapping.h"
+
 namespace VNShaders
 {
 namespace
 {
 #define VN_GLSL_HEADER "#version 330 core\n"
-#define VN_GLSL_SRGB                                                                                               \
-    "uniform float uExposureStops;\n"                                                                              \
-    "vec3 ToSRGB(vec3 C)\n"                                                                                        \
-    "{\n"                                                                                                          \
-    "    C = clamp(C * exp2(uExposureStops), 0.0, 1.0);\n"                                                         \
-    "    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));\n"             \
-    "}\n"
 // Value noise and its sum over three octaves, 0..1, for surfaces that mottle.
 #define VN_GLSL_NOISE                                                                                              \
     "float Hash3(vec3 P)\n"                                                                                        \
@@ -115,6 +110,8 @@ uniform vec3 uEmission;        // light given off, added as it is
 uniform vec3 uHighlights;      // on (0 or 1), metallic, roughness
 uniform vec4 uHotMetal;        // thin glow, slope darken, scale mottling, outside tint
 uniform vec3 uOutsideColor;
+uniform vec2 uMottle;          // lit surfaces: amount, blotch size (cm)
+uniform vec3 uViewOrigin;      // the camera's world place, where vRelative counts from
 out vec4 oColor;
 
 // A normalised Blinn-Phong highlight of one light (colour times strength, from direction L).
@@ -154,6 +151,10 @@ void main()
         float Slope = 1.0 - abs(normalize(vLocalNormal).z);
         Emission *= (1.0 + uHotMetal.x * vColor.r) / (1.0 + uHotMetal.y * Slope) * (1.0 - 0.5 * Scale);
     }
+    else if (uMottle.x > 0.0)
+    {
+        Albedo *= 1.0 - uMottle.x * Mottle((vRelative + uViewOrigin) / uMottle.y);
+    }
     vec3 F0 = mix(vec3(0.04), Albedo, uHighlights.y);
     vec3 Shine = vec3(0.0);
     vec3 Light = mix(uGroundAmbient, uSkyAmbient, N.z * 0.5 + 0.5);
@@ -170,7 +171,7 @@ void main()
         float Distance = length(ToLight);
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 1.0);
+        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 0.25);
         vec3 Toward = ToLight / max(Distance, 1e-3);
         float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
         Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);
@@ -236,7 +237,7 @@ void main()
 }
 )";
 
-const char* const SkyFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
+const char* const SkyFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE R"(
 in vec2 vClip;
 uniform mat4 uViewToWorld;
 uniform vec2 uInverseFocal;
@@ -247,13 +248,32 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uFogOn;
 uniform vec3 uFogColor;
+uniform vec2 uClouds;          // cover (0 clear), drift (sky widths)
 out vec4 oColor;
+
+// A flat layer high above: the ray meets it 1 / Up layer heights away. The clouds are the
+// horizon's brightness, grey, and never hide more than half the sky's own colour.
+vec3 WithClouds(vec3 Color, vec3 Ray)
+{
+    float Up = Ray.z;
+    if (uClouds.x <= 0.0 || Up <= 0.03)
+    {
+        return Color;
+    }
+    vec2 Where = Ray.xy / Up * 0.6 + vec2(uClouds.y, uClouds.y * 0.37);
+    float Shape = Mottle(vec3(Where * 1.7, 0.5));
+    float Cloud = smoothstep(1.0 - uClouds.x, 1.25 - uClouds.x * 0.5, Shape) * smoothstep(0.03, 0.25, Up);
+    vec3 White = vec3(max(max(uHorizon.r, uHorizon.g), uHorizon.b) * 1.05);
+    return mix(Color, White * (0.85 + 0.15 * Shape), Cloud * 0.45);
+}
+
 void main()
 {
     vec3 ViewRay = vec3(vClip * uInverseFocal, -1.0);
     vec3 Ray = normalize((uViewToWorld * vec4(ViewRay, 0.0)).xyz);
     float Up = Ray.z;
     vec3 Color = Up >= 0.0 ? mix(uHorizon, uZenith, pow(Up, 0.6)) : mix(uHorizon, uBelow, clamp(-Up * 6.0, 0.0, 1.0));
+    Color = WithClouds(Color, Ray);
     if (uFogOn == 1)
     {
         Color = mix(Color, uFogColor, 0.6 * (1.0 - clamp(abs(Up) * 5.0, 0.0, 1.0)));
@@ -353,7 +373,7 @@ vec3 LightAt(vec3 P)
         float Distance = length(uPointPosition[I].xyz - P);
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        Light += uPointColor[I] * Window * Window / (Distance * Distance * 1e-4 + 1.0);
+        Light += uPointColor[I] * Window * Window / (Distance * Distance * 1e-4 + 0.25);
     }
     return Light;
 }

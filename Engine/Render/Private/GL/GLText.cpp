@@ -197,9 +197,21 @@ void FGLText::AppendItem(const FTextItem& Item, const FVector& CameraLocation, s
     }
     const double Scale = static_cast<double>(Item.WorldSize) / static_cast<double>(LineHeight);
     const float Color[4] = {Item.Color.R / 255.0f, Item.Color.G / 255.0f, Item.Color.B / 255.0f, Item.Color.A / 255.0f};
+    // The text turns about its own up axis to face the camera, so it reads from any side and is
+    // never seen edge-on; straight above or below it keeps the component's facing.
+    const FVector Up = Item.Transform.TransformVectorNoScale(FVector(0.0, 0.0, 1.0));
+    const FVector ToCamera = CameraLocation - Item.Transform.GetLocation();
+    FVector Facing = (ToCamera - Up * ToCamera.Dot(Up)).GetSafeNormal();
+    if (Facing.IsNearlyZero())
+    {
+        Facing = Item.Transform.TransformVectorNoScale(FVector(1.0, 0.0, 0.0));
+    }
+    const FVector Right = Facing.Cross(Up);
+    const FVector& Size = Item.Transform.GetScale3D();
+    const FVector Origin = Item.Transform.GetLocation() - CameraLocation;
     auto Corner = [&](float X, float Y, float U, float V) {
-        // Pixels right and down become -Y and -Z of the component: the text reads from its +X side.
-        const FVector World = Item.Transform.TransformPosition(FVector(0.0, -X * Scale, -Y * Scale)) - CameraLocation;
+        // Pixels right and down run along the facing text's right and down.
+        const FVector World = Origin + Right * (X * Scale * Size.Y) - Up * (Y * Scale * Size.Z);
         Out.push_back(FTextVertex{{static_cast<float>(World.X), static_cast<float>(World.Y), static_cast<float>(World.Z)},
                                   {U, V},
                                   {Color[0], Color[1], Color[2], Color[3]}});

@@ -14,7 +14,9 @@
 
 namespace
 {
+// The sky's light in the clouds under the default 10 lux sun; it follows the sun's strength.
 const FLinearColor VolumeAmbient(0.16f, 0.17f, 0.19f, 1.0f);
+constexpr float AmbientSunLux = 10.0f;
 
 // The unit box's map into the world: Origin plus Axes[i] per unit along axis i.
 struct FUnitBox
@@ -134,7 +136,8 @@ void FGLVolumes::BindPackFrame(const FVolumeDrawItem& Item)
     Entry.LastDrawn = DrawCount;
 }
 
-void FGLVolumes::DrawOne(const FVolumeDrawItem& Item, const FSceneView& View, const FGLMesh& Cube, const FSetLights& SetLights)
+void FGLVolumes::DrawOne(const FVolumeDrawItem& Item, const FSceneView& View, const FLinearColor& Ambient, const FGLMesh& Cube,
+                         const FSetLights& SetLights)
 {
     const FUnitBox Box = PlaceUnitBox(Item);
     double Inverse[3][3];
@@ -182,13 +185,14 @@ void FGLVolumes::DrawOne(const FVolumeDrawItem& Item, const FSceneView& View, co
     GL.glUniform4fv(Program.Uniform("uOwnB"), 1, OwnB);
     GL.glUniform1f(Program.Uniform("uDensity"), std::max(Item.Density, 0.0f));
     GL.glUniform3f(Program.Uniform("uColor"), Item.Color.R, Item.Color.G, Item.Color.B);
-    GL.glUniform3f(Program.Uniform("uAmbient"), VolumeAmbient.R + Item.Glow, VolumeAmbient.G + Item.Glow, VolumeAmbient.B + Item.Glow);
+    GL.glUniform3f(Program.Uniform("uAmbient"), Ambient.R + Item.Glow, Ambient.G + Item.Glow, Ambient.B + Item.Glow);
     const double Radius = 0.5 * (Box.Axes[0].Size() + Box.Axes[1].Size() + Box.Axes[2].Size());
     SetLights(Program, CentreOf(Box), Radius, Item.LightingChannels);
     Cube.Draw();
 }
 
-int32 FGLVolumes::Draw(const FRenderScene& Scene, const FSceneView& View, const FGLMesh& Cube, const FSetLights& SetLights)
+int32 FGLVolumes::Draw(const FRenderScene& Scene, const FSceneView& View, float ExposureStops, const FGLMesh& Cube,
+                       const FSetLights& SetLights)
 {
     ++DrawCount;
     if (Scene.Volumes.empty())
@@ -219,14 +223,15 @@ int32 FGLVolumes::Draw(const FRenderScene& Scene, const FSceneView& View, const 
     GL.glUniform1i(Program.Uniform("uSceneDepth"), 1);
     GL.glUniform1i(Program.Uniform("uVolume"), 2);
     GL.glUniform1i(Program.Uniform("uSteps"), MarchSteps);
-    GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
+    GL.glUniform1f(Program.Uniform("uExposureStops"), ExposureStops);
+    const FLinearColor Ambient = VolumeAmbient * (std::max(Scene.Sun.Intensity, 0.0f) / AmbientSunLux);
     GL.glDisable(GL_DEPTH_TEST);
     GL.glDepthMask(GL_FALSE);
     GL.glEnable(GL_BLEND);
     GL.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto& [Distance, Item] : Order)
     {
-        DrawOne(*Item, View, Cube, SetLights);
+        DrawOne(*Item, View, Ambient, Cube, SetLights);
     }
     GL.glDisable(GL_BLEND);
     GL.glDepthMask(GL_TRUE);

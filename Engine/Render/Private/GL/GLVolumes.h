@@ -16,6 +16,7 @@ class FGLMesh;
 struct FRenderScene;
 struct FSceneView;
 struct FVolumeDrawItem;
+struct FLinearColor;
 struct FVector;
 
 class FGLVolumes
@@ -31,7 +32,8 @@ public:
 
     bool Initialize(std::string& OutError);
     // Returns how many volumes were drawn.
-    int32 Draw(const FRenderScene& Scene, const FSceneView& View, const FGLMesh& Cube, const FSetLights& SetLights);
+    int32 Draw(const FRenderScene& Scene, const FSceneView& View, float ExposureStops, const FGLMesh& Cube,
+               const FSetLights& SetLights);
 
     static constexpr int MarchSteps = 24;
 
@@ -45,7 +47,8 @@ private:
     bool CopySceneDepth(int32 SizeX, int32 SizeY);
     void BindPackFrame(const FVolumeDrawItem& Item);
     void DropUndrawnTextures();
-    void DrawOne(const FVolumeDrawItem& Item, const FSceneView& View, const FGLMesh& Cube, const FSetLights& SetLights);
+    void DrawOne(const FVolumeDrawItem& Item, const FSceneView& View, const FLinearColor& Ambient, const FGLMesh& Cube,
+                 const FSetLights& SetLights);
 
     FGLProgram Program;
     GLuint DepthTexture = 0;

@@ -38,11 +38,19 @@ static_assert(USkeletalMesh::MaxBones == VNShaders::MaxBonesPerDraw, "the skinne
 
 namespace
 {
+// Light per lux (and per candela at a metre): see Render/Exposure.h.
 constexpr float SunStrengthPerLux = 0.08f;
-constexpr float PointStrengthPerCandela = 0.01f;
+constexpr float PointStrengthPerCandela = SunStrengthPerLux;
+// The sky's light and colours under the default 10 lux sun; they follow the sun's strength.
+constexpr float SkySunLux = 10.0f;
 const FLinearColor SkyAmbient(0.22f, 0.25f, 0.30f, 1.0f);
 const FLinearColor GroundAmbient(0.10f, 0.09f, 0.08f, 1.0f);
 const FLinearColor BelowHorizon(0.16f, 0.15f, 0.14f, 1.0f);
+
+float SkyScale(const FRenderScene& Scene)
+{
+    return std::max(Scene.Sun.Intensity, 0.0f) / SkySunLux;
+}
 
 void SetColor3(GLint Location, const FLinearColor& Color, float Scale = 1.0f)
 {
@@ -54,12 +62,37 @@ void SetVector3(GLint Location, const FVector& Value)
     GetGL().glUniform3f(Location, static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z));
 }
 
-// The radius of a sphere around a shape of the given kind and scale.
-double BoundingRadius(EBasicShape Shape, const FVector& Scale)
+// The radius of a sphere about the item's origin that holds all of it.
+double BoundingRadius(const FMeshDrawItem& Item)
 {
+    const FVector& Scale = Item.Transform.GetScale3D();
     const double Largest = std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    if (Item.Content)
+    {
+        const FBox Bounds = Item.Content->GetBounds();
+        const FVector Far(std::max(std::abs(Bounds.Min.X), std::abs(Bounds.Max.X)), std::max(std::abs(Bounds.Min.Y), std::abs(Bounds.Max.Y)),
+                          std::max(std::abs(Bounds.Min.Z), std::abs(Bounds.Max.Z)));
+        return Far.Size() * Largest;
+    }
+    const EBasicShape Shape = Item.Shape;
     const double Unit = Shape == EBasicShape::Capsule ? 100.0 : (Shape == EBasicShape::Sphere ? 50.0 : 86.61);
     return Unit * Largest;
+}
+
+FMeshData ToMeshData(const FStaticGeometry& Geometry)
+{
+    FMeshData Data;
+    Data.Vertices.reserve(Geometry.Vertices.size());
+    for (const FStaticVertex& V : Geometry.Vertices)
+    {
+        FMeshVertex Out;
+        std::copy_n(V.Position, 3, Out.Position);
+        std::copy_n(V.Normal, 3, Out.Normal);
+        std::copy_n(V.Color, 4, Out.Color);
+        Data.Vertices.push_back(Out);
+    }
+    Data.Indices = Geometry.Indices;
+    return Data;
 }
 
 FMeshData ToMeshData(const FProcMeshSection& Section)
@@ -105,6 +138,7 @@ public:
                         int32 Face) override;
     bool ReadPixels(FImage& OutImage, std::string& OutError) override;
     void Finish() override { GetGL().glFinish(); }
+    void EndFrame() override;
 
 private:
     void DrawSky(const FRenderScene& Scene, const FSceneView& View);
@@ -122,9 +156,13 @@ private:
     FGLCubeTarget* FindCubeTarget(const UTextureRenderTargetCube& Target, bool bMake);
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
+    void DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
                          float Glow, float Opacity = 1.0f, const FSurfaceShading& Shading = FSurfaceShading());
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
+    // The item's basic shape, or its content mesh (uploaded when first drawn and kept: content meshes
+    // last as long as the process).
+    const FGLMesh& MeshOf(const FMeshDrawItem& Item);
 
     FGLProgram MeshProgram;
     FGLProgram SkinnedProgram;
@@ -134,11 +172,17 @@ private:
     std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
     FGLVolumes Volumes;
     FGLDepthOfField DepthOfField;
+    // The stops the frame's light is brightened by (its exposure, see Render/Exposure.h).
+    float FrameStops = 0.0f;
+    // The frames in flight: each frame's end is fenced, and a frame starts once the one before
+    // the last has been drawn, so the driver never queues more than two.
+    GLsync FrameFences[2] = {nullptr, nullptr};
     bool bDrawingCubeFace = false;
     FGLText Text;
     GLuint EmptyVertexArray = 0;
     std::unique_ptr<FGLMesh> Shapes[static_cast<size_t>(EBasicShape::Capsule) + 1];
     std::unordered_map<uint64, FProceduralCacheEntry> Procedural;
+    std::unordered_map<const UStaticMesh*, std::unique_ptr<FGLMesh>> ContentMeshes;
     std::vector<const FPointLightItem*> LightsInView;
     // The frame's see-through meshes in view, with their distances, drawn farthest first.
     std::vector<std::pair<double, const FMeshDrawItem*>> TranslucentInView;
@@ -191,10 +235,28 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
 
 FOpenGLRenderer::~FOpenGLRenderer()
 {
+    for (GLsync Fence : FrameFences)
+    {
+        if (Fence)
+        {
+            GetGL().glDeleteSync(Fence);
+        }
+    }
     if (EmptyVertexArray)
     {
         GetGL().glDeleteVertexArrays(1, &EmptyVertexArray);
     }
+}
+
+void FOpenGLRenderer::EndFrame()
+{
+    FGLApi& GL = GetGL();
+    if (FrameFences[0])
+    {
+        GL.glDeleteSync(FrameFences[0]);
+    }
+    FrameFences[0] = FrameFences[1];
+    FrameFences[1] = GL.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void FOpenGLRenderer::BeginFrame(int32 SizeX, int32 SizeY)
@@ -202,6 +264,13 @@ void FOpenGLRenderer::BeginFrame(int32 SizeX, int32 SizeY)
     FrameSizeX = std::max(SizeX, 1);
     FrameSizeY = std::max(SizeY, 1);
     FGLApi& GL = GetGL();
+    if (FrameFences[0])
+    {
+        // A second at most: a driver that never signals must not hang the game.
+        GL.glClientWaitSync(FrameFences[0], GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        GL.glDeleteSync(FrameFences[0]);
+        FrameFences[0] = nullptr;
+    }
     GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
     GL.glDepthMask(GL_TRUE);
@@ -220,6 +289,8 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     SideTanX = 0.5 * View.SizeX / Focal;
     SideTanY = 0.5 * View.SizeY / Focal;
     ChooseLightsInView(Scene, View);
+    Stats.ExposureEV100 = VNExposure::FrameEV100(Scene);
+    FrameStops = VNExposure::StopsFor(Stats.ExposureEV100);
 
     FGLApi& GL = GetGL();
     GL.glDisable(GL_CULL_FACE);
@@ -239,7 +310,7 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
     const FVector Camera = View.ViewInfo.Location;
-    Stats.VolumesDrawn = Volumes.Draw(Scene, View, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
+    Stats.VolumesDrawn = Volumes.Draw(Scene, View, FrameStops, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
         [this, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
             SetPointLights(Program, Centre, Radius, Camera, Channels);
         });
@@ -274,13 +345,14 @@ void FOpenGLRenderer::DrawSky(const FRenderScene& Scene, const FSceneView& View)
     }
     GL.glUniformMatrix4fv(SkyProgram.Uniform("uViewToWorld"), 1, GL_FALSE, ViewToWorld.M);
     GL.glUniform2f(SkyProgram.Uniform("uInverseFocal"), static_cast<float>(SideTanX), static_cast<float>(SideTanY));
-    GL.glUniform1f(SkyProgram.Uniform("uExposureStops"), Scene.ExposureStops);
-    SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith);
-    SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon);
-    SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon);
+    GL.glUniform1f(SkyProgram.Uniform("uExposureStops"), FrameStops);
+    SetColor3(SkyProgram.Uniform("uZenith"), Scene.SkyZenith, SkyScale(Scene));
+    SetColor3(SkyProgram.Uniform("uHorizon"), Scene.SkyHorizon, SkyScale(Scene));
+    SetColor3(SkyProgram.Uniform("uBelow"), BelowHorizon, SkyScale(Scene));
     SetVector3(SkyProgram.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(SkyProgram.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
     GL.glUniform1i(SkyProgram.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
+    GL.glUniform2f(SkyProgram.Uniform("uClouds"), Scene.SkyCloudCover, Scene.SkyCloudDrift);
     SetColor3(SkyProgram.Uniform("uFogColor"), Scene.Fog.Color);
     GL.glBindVertexArray(EmptyVertexArray);
     GL.glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -291,11 +363,12 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     FGLApi& GL = GetGL();
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
     GL.glUniformMatrix4fv(Program.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
-    GL.glUniform1f(Program.Uniform("uExposureStops"), Scene.ExposureStops);
+    GL.glUniform1f(Program.Uniform("uExposureStops"), FrameStops);
+    SetVector3(Program.Uniform("uViewOrigin"), View.ViewInfo.Location);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
     SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
-    SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient);
-    SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient);
+    SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient, SkyScale(Scene));
+    SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient, SkyScale(Scene));
     GL.glUniform1i(Program.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
     if (Scene.bHasFog)
     {
@@ -413,6 +486,8 @@ void SetShadingUniforms(FGLProgram& Program, const FSurfaceShading& Shading)
     const float HotMetal[4] = {Shading.ThinGlow, Shading.SlopeDarken, Shading.Mottle, Shading.OutsideTint};
     GL.glUniform4fv(Program.Uniform("uHotMetal"), 1, HotMetal);
     SetColor3(Program.Uniform("uOutsideColor"), Shading.OutsideColor);
+    const bool bMottled = Shading.Model == EShadingModel::Lit && Shading.Mottle > 0.0f;
+    GL.glUniform2f(Program.Uniform("uMottle"), bMottled ? Shading.Mottle : 0.0f, std::max(Shading.MottleSize, 1.0f));
 }
 
 void FOpenGLRenderer::SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera,
@@ -433,7 +508,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
     const FVector& Camera = View.ViewInfo.Location;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (Item.bCubeViewRay || Item.bTranslucent || Item.bInFront != bInFront)
         {
             continue;
@@ -445,7 +520,7 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
         }
         SetPointLights(MeshProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
         SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
-        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        MeshOf(Item).Draw();
         ++Stats.MeshesDrawn;
     }
 }
@@ -460,7 +535,7 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
         {
             continue;
         }
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
         {
             ++Stats.MeshesCulled;
@@ -484,12 +559,15 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     SetFrameUniforms(MeshProgram, Scene, View);
     for (const auto& [Distance, Item] : TranslucentInView)
     {
-        const double Radius = BoundingRadius(Item->Shape, Item->Transform.GetScale3D());
+        const double Radius = BoundingRadius(*Item);
+        // An overlay lies on its mesh's own surface.
+        GL.glDepthFunc(Item->bOverlay ? GL_LEQUAL : GL_LESS);
         SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
         SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
-        Shapes[static_cast<size_t>(Item->Shape)]->Draw();
+        MeshOf(*Item).Draw();
         ++Stats.MeshesDrawn;
     }
+    GL.glDepthFunc(GL_LESS);
     GL.glDepthMask(GL_TRUE);
     GL.glDisable(GL_BLEND);
 }
@@ -516,7 +594,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
     bool bStarted = false;
     for (const FMeshDrawItem& Item : Scene.Meshes)
     {
-        const double Radius = BoundingRadius(Item.Shape, Item.Transform.GetScale3D());
+        const double Radius = BoundingRadius(Item);
         if (!Item.bCubeViewRay || Item.Transform.ContainsNaN() || !IsInView(View, Item.Transform.GetLocation(), Radius))
         {
             Stats.MeshesCulled += Item.bCubeViewRay ? 1 : 0;
@@ -528,7 +606,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
             const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
             GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uViewProj"), 1, GL_FALSE, ViewProj.M);
             GL.glUniform1i(CubeViewProgram.Uniform("uCube"), 0);
-            GL.glUniform1f(CubeViewProgram.Uniform("uExposureStops"), Scene.ExposureStops);
+            GL.glUniform1f(CubeViewProgram.Uniform("uExposureStops"), FrameStops);
             GL.glActiveTexture(GL_TEXTURE0);
             bStarted = true;
         }
@@ -538,7 +616,7 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
         GL.glUniform1i(CubeViewProgram.Uniform("uHasCube"), Target ? 1 : 0);
         SetPortalUniforms(Item, Scene.Seconds);
         GL.glUniformMatrix4fv(CubeViewProgram.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
-        Shapes[static_cast<size_t>(Item.Shape)]->Draw();
+        MeshOf(Item).Draw();
         ++Stats.MeshesDrawn;
     }
     if (bStarted)
@@ -594,6 +672,21 @@ void FOpenGLRenderer::RenderCubeFace(const FRenderScene& Scene, const FSceneView
     GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
 }
 
+const FGLMesh& FOpenGLRenderer::MeshOf(const FMeshDrawItem& Item)
+{
+    if (!Item.Content || !Item.Content->GetGeometry())
+    {
+        return *Shapes[static_cast<size_t>(Item.Shape)];
+    }
+    std::unique_ptr<FGLMesh>& Kept = ContentMeshes[Item.Content];
+    if (!Kept)
+    {
+        Kept = std::make_unique<FGLMesh>();
+        Kept->Upload(ToMeshData(*Item.Content->GetGeometry()));
+    }
+    return *Kept;
+}
+
 FProceduralCacheEntry& FOpenGLRenderer::UpdateProcedural(const FProceduralDrawItem& Item)
 {
     auto [Found, bAdded] = Procedural.try_emplace(Item.CacheKey);
@@ -644,37 +737,66 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
         Skinned.clear();
         return;
     }
-    const FVector& Camera = View.ViewInfo.Location;
     SkinnedProgram.Use();
     SetFrameUniforms(SkinnedProgram, Scene, View);
+    bool bOverlays = false;
     for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
     {
-        // A posed limb reaches no further than twice the reference pose's radius.
-        const FVector& Scale = Item.Transform.GetScale3D();
-        const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
-        if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
-            !IsInView(View, Item.Transform.GetLocation(), Radius))
+        bOverlays = bOverlays || Item.bOverlay;
+        if (!Item.bOverlay)
         {
-            ++Stats.MeshesCulled;
-            continue;
+            DrawSkeletalMesh(Item, View);
         }
-        const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
-        FSkinnedCacheEntry& Entry = Skinned[Key];
-        if (!Entry.Mesh)
+    }
+    if (bOverlays)
+    {
+        // Over every opaque body, on each one's own surface, blended by the overlay's opacity.
+        FGLApi& GL = GetGL();
+        GL.glEnable(GL_BLEND);
+        GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        GL.glDepthMask(GL_FALSE);
+        GL.glDepthFunc(GL_LEQUAL);
+        for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
         {
-            Entry.Mesh = std::make_unique<FGLSkinnedMesh>();
-            Entry.Mesh->Upload(*Item.Mesh);
+            if (Item.bOverlay && Item.Opacity > 0.0f)
+            {
+                DrawSkeletalMesh(Item, View);
+            }
         }
-        Entry.LastFrame = Stats.FramesDrawn;
-        SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-        SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow);
-        GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE,
-                                   Item.Skin.front().M);
-        Entry.Mesh->Draw();
-        ++Stats.SkeletalMeshesDrawn;
+        GL.glDepthFunc(GL_LESS);
+        GL.glDepthMask(GL_TRUE);
+        GL.glDisable(GL_BLEND);
     }
     std::erase_if(Skinned, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
     MeshProgram.Use();
+}
+
+void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View)
+{
+    // A posed limb reaches no further than twice the reference pose's radius.
+    const FVector& Scale = Item.Transform.GetScale3D();
+    const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+    if (Item.Transform.ContainsNaN() || Item.Skin.empty() || Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) ||
+        !IsInView(View, Item.Transform.GetLocation(), Radius))
+    {
+        ++Stats.MeshesCulled;
+        return;
+    }
+    const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
+    FSkinnedCacheEntry& Entry = Skinned[Key];
+    if (!Entry.Mesh)
+    {
+        Entry.Mesh = std::make_unique<FGLSkinnedMesh>();
+        Entry.Mesh->Upload(*Item.Mesh);
+    }
+    Entry.LastFrame = Stats.FramesDrawn;
+    const FVector& Camera = View.ViewInfo.Location;
+    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
+                    Item.Shading);
+    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+    Entry.Mesh->Draw();
+    ++Stats.SkeletalMeshesDrawn;
 }
 
 bool FOpenGLRenderer::ReadPixels(FImage& OutImage, std::string&)

@@ -1,8 +1,10 @@
 // Lights. Colours are linear light (use FLinearColor::FromSRGBColor for
-// authored sRGB colours). Units as the renderer reads them:
+// authored sRGB colours). Units as the renderer reads them (Render/Exposure.h):
 //   directional: Intensity in lux; the default 10 lights a surface that faces
-//     it at 0.8 of full light (the sky adds its own soft light on top);
-//   point: Intensity in candelas; 2500 at 5 m lights a facing surface fully;
+//     it at 0.8 of full light at the reference exposure (the sky adds its own
+//     soft light on top, in step with the sun);
+//   point: Intensity in candelas, falling off with the square of the distance
+//     (100 cd at 1 m give a facing surface 100 lux, ten times the default sun);
 //     nothing beyond AttenuationRadius (cm), fading smoothly toward it;
 //   spot: a point light that shines only into a cone about its forward vector.
 // A directional light shines along its forward vector.

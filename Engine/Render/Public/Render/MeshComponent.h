@@ -1,5 +1,7 @@
 // UMeshComponent: a primitive drawn with materials, one per element (slot).
 // A slot left empty draws with the mesh's own material (the basic-shape one).
+// An overlay material, when set, draws the whole mesh once more over itself,
+// see-through by the overlay's opacity (a glow laid over a body).
 #pragma once
 #include "World/PrimitiveComponent.h"
 
@@ -25,6 +27,11 @@ public:
     UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial = nullptr,
                                                             FName OptionalName = FName());
 
+    // Null clears it; the component does not own it.
+    void SetOverlayMaterial(UMaterialInterface* Material) { OverlayMaterial = Material; }
+    // Null when none is set or the one set has gone.
+    UMaterialInterface* GetOverlayMaterial() const;
+
     static constexpr int32 MaxMaterialSlots = 256;
 
 protected:
@@ -32,4 +39,5 @@ protected:
 
 private:
     std::vector<UMaterialInterface*> Materials;
+    UMaterialInterface* OverlayMaterial = nullptr;
 };

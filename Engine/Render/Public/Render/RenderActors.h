@@ -1,5 +1,6 @@
-// Actors a map file can place to build a scene: a static mesh (a basic shape,
-// tinted by "Color"), lights and fog. Their fields are what the map's
+// Actors a map file can place to build a scene: a static mesh (a basic shape or a
+// content mesh, of a registered "Material" and tinted by "Color"), lights, fog and the
+// sky's clouds. Their fields are what the map's
 // "properties" set; they are applied to the components when the actor's
 // components are initialised.
 //   {"class": "StaticMeshActor", "location": [800, 250, 50],
@@ -11,6 +12,7 @@
 
 class UDirectionalLightComponent;
 class UExponentialHeightFogComponent;
+class USkyCloudsComponent;
 class UPointLightComponent;
 class UStaticMeshComponent;
 
@@ -22,10 +24,13 @@ public:
     void PostInitializeComponents() override;
 
     UStaticMeshComponent* StaticMeshComponent = nullptr;
-    // A basic shape's path; empty leaves the component as it is.
+    // A basic shape's or a content mesh's path; empty leaves the component as it is.
     FSoftObjectPath StaticMesh;
+    // A registered material's path (MaterialFiles.h) for its first slot; empty, or one not
+    // registered where the game does not draw, keeps the mesh's own.
+    FSoftObjectPath Material;
     // The tint, through a dynamic material instance's "Color"; alpha 0 (the default) keeps the
-    // mesh's own material.
+    // material's own colour.
     FLinearColor Color = FLinearColor::Transparent;
 };
 
@@ -66,4 +71,16 @@ public:
     float FogDensity = 0.02f;
     float FogHeightFalloff = 0.2f;
     FLinearColor FogInscatteringColor = FLinearColor(0.447f, 0.638f, 1.0f, 1.0f);
+};
+
+class ASkyClouds : public AActor
+{
+    VN_CLASS(ASkyClouds, AActor)
+public:
+    ASkyClouds();
+    void PostInitializeComponents() override;
+
+    USkyCloudsComponent* Component = nullptr;
+    float Cover = 0.5f;
+    float Drift = 1.0f;
 };

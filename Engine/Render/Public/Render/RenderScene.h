@@ -2,6 +2,7 @@
 // one view (see SceneGather.h). Plain data: any renderer can draw it, and
 // tests read it without a GPU. Colours are linear light.
 #pragma once
+#include "Render/Exposure.h"
 #include "Render/StaticMesh.h"
 #include "Render/SurfaceShading.h"
 
@@ -25,6 +26,8 @@ class UTextureRenderTargetCube;
 struct FMeshDrawItem
 {
     EBasicShape Shape = EBasicShape::Cube;
+    // A content mesh drawn instead of Shape (it lives for the process); null for a basic shape.
+    const UStaticMesh* Content = nullptr;
     FTransform Transform;
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
@@ -39,6 +42,9 @@ struct FMeshDrawItem
     const UTextureRenderTargetCube* CubeMap = nullptr;
     // Drawn over the whole scene, last and without the depth test (marks that must never hide).
     bool bInFront = false;
+    // An overlay: the same mesh once more, translucent, over its own surface (where the depth is
+    // equal as well as nearer).
+    bool bOverlay = false;
 };
 
 struct FProceduralDrawItem
@@ -64,6 +70,11 @@ struct FSkeletalDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    // An overlay: the same pose once more after every opaque body, blended by Opacity over its
+    // own surface, giving off the light of its shading.
+    bool bOverlay = false;
+    float Opacity = 1.0f;
+    FSurfaceShading Shading;
 };
 
 // A spot light is a point light with an aim (unit; zero shines all round) and the
@@ -152,12 +163,22 @@ struct FRenderScene
     bool bHasFog = false;
     FLinearColor SkyZenith = FLinearColor(0.05f, 0.17f, 0.52f, 1.0f);
     FLinearColor SkyHorizon = FLinearColor(0.42f, 0.60f, 0.85f, 1.0f);
+    // The sky's cloud layer (SkyCloudsComponent.h): 0 a clear sky; how far it has drifted.
+    float SkyCloudCover = 0.0f;
+    float SkyCloudDrift = 0.0f;
     // Stops the whole picture is brightened (+) or darkened by: the exposure bias of the
     // post-process volume the camera is in (blended in at its edge), 0 outside every one,
     // and over that the view's camera's own bias by its blend weight.
     float ExposureStops = 0.0f;
     float ExposurePriority = 0.0f;
     bool bHasExposure = false;
+    // The limits (EV100) the usual exposure is kept inside (Render/Exposure.h): those of the
+    // post-process volume of highest priority that sets them and holds the camera, by
+    // ExposureLimitWeight (0..1, blended in at the volume's edge). Equal limits fix the exposure.
+    float ExposureMinEV100 = VNExposure::LeastEV100;
+    float ExposureMaxEV100 = VNExposure::MostEV100;
+    float ExposureLimitWeight = 0.0f;
+    float ExposureLimitPriority = 0.0f;
     // The view's depth of field: sharp at FocalDistance (cm) through a lens of f-number FStop;
     // none (and nothing spent on it) unless bDepthOfField.
     // The world's time, for surfaces that move by themselves (a portal's swirl).

@@ -1,6 +1,6 @@
 // IRenderer: draws frames of a scene. A frame is BeginFrame, RenderScene, any
 // overlay drawing (the UI host draws its own), ReadPixels if a screenshot is
-// wanted, then the window presents. The null renderer stands in on servers
+// wanted, then the window presents and EndFrame. The null renderer stands in on servers
 // and with -nullrhi: it draws nothing and keeps no picture.
 #pragma once
 #include "Render/Image.h"
@@ -14,6 +14,7 @@ class UTextureRenderTargetCube;
 struct FRenderScene;
 struct FSceneView;
 
+// Draws of the last frame; an overlay counts as a draw of its own.
 struct FRenderStats
 {
     uint64 FramesDrawn = 0;
@@ -24,6 +25,8 @@ struct FRenderStats
     int32 TextsDrawn = 0;
     int32 PointLightsUsed = 0;
     int32 VolumesDrawn = 0;
+    // The exposure the last frame was drawn at, its bias included.
+    float ExposureEV100 = 0.0f;
 };
 
 class IRenderer
@@ -42,6 +45,8 @@ public:
     virtual bool ReadPixels(FImage& OutImage, std::string& OutError) = 0;
     // Waits until the GPU has finished the frame (for timing).
     virtual void Finish() {}
+    // After the frame is presented: a renderer that draws ahead of the GPU holds it to a frame or two.
+    virtual void EndFrame() {}
 
     const FRenderStats& GetStats() const { return Stats; }
 

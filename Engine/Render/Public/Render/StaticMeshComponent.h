@@ -1,5 +1,6 @@
-// UStaticMeshComponent: draws a static mesh (one of the basic shapes) at the
-// component's transform. Its collision shape is the mesh's: the cube a box of
+// UStaticMeshComponent: draws a static mesh (a basic shape or a content mesh) at the
+// component's transform. Its collision shape is the mesh's: a content mesh's the one its
+// file notes (StaticMesh.h), the cube a box of
 // half extent 50, the sphere a sphere of radius 50, the cylinder a cylinder
 // of radius 50 and half height 50, the capsule a capsule of radius 50 and
 // half height 100, the plane a box of half extent (50, 50, 0). The collision

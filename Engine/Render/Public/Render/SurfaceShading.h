@@ -3,6 +3,8 @@
 //   Lit      the vertex colours tint the colour; "Metallic" (0..1) and "Roughness"
 //            (0.05..1) give highlights, only when the material has either.
 //            A vector "Glow" is light the surface gives off, added as it is.
+//            "Mottle" (0..1) darkens it in blotches "MottleSize" cm across, fixed in
+//            the world (grass, stone).
 //   HotMetal metal in the forge: the vertex colours are masks, not tint. Red (0 on
 //            the thickest metal, 1 where it is thinnest) brightens the glow by up to
 //            "ThinGlow" times; the glow dims on slopes of the mesh's own frame by
@@ -32,6 +34,7 @@ struct FSurfaceShading
     float ThinGlow = 0.0f;
     float SlopeDarken = 0.0f;
     float Mottle = 0.0f;
+    float MottleSize = 100.0f;
     float OutsideTint = 0.0f;
     FLinearColor OutsideColor = FLinearColor(0.2f, 0.35f, 1.0f, 1.0f);
     float MaskRadius = 0.4f;

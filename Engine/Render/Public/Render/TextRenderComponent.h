@@ -1,7 +1,8 @@
 // UTextRenderComponent: text placed in the world (labels, name tags). The
-// text lies in the component's Y-Z plane and reads from its +X side: turn the
-// component's +X toward the viewer to face it. WorldSize is the height of a
-// line in cm; "\n" starts a new line. Not lit, no collision.
+// text stands upright along the component's Z axis and turns about it to face
+// each viewer, so it reads from every side (seen straight from above or below it
+// lies in the component's Y-Z plane, reading from its +X side). WorldSize is the
+// height of a line in cm; "\n" starts a new line. Not lit, no collision.
 #pragma once
 #include "World/PrimitiveComponent.h"
 

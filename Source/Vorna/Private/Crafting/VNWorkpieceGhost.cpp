@@ -119,7 +119,7 @@ void AVNWorkpiece::ShowGhostModel(const FVNForgePattern& Pattern, const FVector2
 {
     if (!Pattern.GhostMesh.IsNull() && !GhostModel->GetStaticMesh())
     {
-        if (UStaticMesh* Model = UStaticMesh::FindBasicShape(Pattern.GhostMesh.ToString()))
+        if (UStaticMesh* Model = UStaticMesh::FindStaticMesh(Pattern.GhostMesh.ToString()))
         {
             GhostModel->SetStaticMesh(Model);
             if (UMaterial* Look = Vorna::ForgeLooks::Find(GhostMaterialPath))

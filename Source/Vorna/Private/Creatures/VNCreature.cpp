@@ -242,6 +242,15 @@ void AVNCreature::OnRep_Kind()
     ApplyEliteLook();
 }
 
+void AVNCreature::SetResting(bool bInResting)
+{
+    bResting = bInResting;
+    if (bResting)
+    {
+        SetTarget(nullptr);
+    }
+}
+
 void AVNCreature::SetTarget(APawn* NewTarget)
 {
     if (NewTarget != Target.Get())

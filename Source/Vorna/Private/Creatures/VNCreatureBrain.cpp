@@ -72,6 +72,16 @@ double AVNCreature::GapToTarget() const
 
 void AVNCreature::Think(float DeltaSeconds)
 {
+    if (bResting && !Target.Get())
+    {
+        // Calms down from whatever it was doing to the target it lost.
+        if (State != EVNCreatureState::Chasing && State != EVNCreatureState::Emerging && State != EVNCreatureState::Dead)
+        {
+            LetGo();
+            SetState(EVNCreatureState::Chasing);
+        }
+        return;
+    }
     if (!Target.Get())
     {
         const APlayerController* First = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;

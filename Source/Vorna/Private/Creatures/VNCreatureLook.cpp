@@ -111,6 +111,8 @@ void AVNCreature::ApplyEliteLook()
         EliteLook = UMaterialInstanceDynamic::Create(Overlay, this);
         EliteLook->SetVectorParameterValue("Colour", Settings->EliteColour);
         EliteLook->SetScalarParameterValue("Glow", Settings->EliteGlow);
+        Model->SetOverlayMaterial(EliteLook);
+        Body->SetOverlayMaterial(EliteLook);
     }
     SetTell(0.0f, Vorna::CreatureLook::WindUpColour);
 }

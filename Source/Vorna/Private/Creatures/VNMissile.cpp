@@ -148,7 +148,7 @@ void AVNMissile::ApplyLook()
         Tint = UMaterialInstanceDynamic::Create(Material, this);
         Tint->SetVectorParameterValue("Color", bBoulder ? BoulderColour : BoltColour);
     }
-    UStaticMesh* Rock = bBoulder && !Settings->RockMesh.IsNull() ? UStaticMesh::FindBasicShape(Settings->RockMesh.ToString()) : nullptr;
+    UStaticMesh* Rock = bBoulder && !Settings->RockMesh.IsNull() ? UStaticMesh::FindStaticMesh(Settings->RockMesh.ToString()) : nullptr;
     if (Rock)
     {
         const FBox Bounds = Rock->GetBounds();

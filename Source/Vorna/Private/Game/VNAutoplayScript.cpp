@@ -25,6 +25,7 @@ constexpr FUntilName UntilNames[] = {
     {"company", EVNAutoplayUntil::Company}, {"invited", EVNAutoplayUntil::Invited},
     {"party", EVNAutoplayUntil::Party},     {"gather", EVNAutoplayUntil::Gather},
     {"trip", EVNAutoplayUntil::Trip},       {"course", EVNAutoplayUntil::Course},
+    {"signedin", EVNAutoplayUntil::SignedIn}, {"character", EVNAutoplayUntil::Character},
 };
 // Typed text may be a password too.
 constexpr std::string_view PasswordCommands[] = {"VornaAdminLogin", "UIType"};
@@ -61,7 +62,8 @@ EVNAutoplayUntil ReadUntil(std::string_view Name)
         }
     }
     VN_LOG(LogTemp, Warning,
-           "VornaAutoplay: no state called \"%.*s\" to wait for (company, invited, party, gather, trip or course): "
+           "VornaAutoplay: no state called \"%.*s\" to wait for (company, invited, party, gather, trip, course, "
+           "signedin or character): "
            "the wait runs its whole time",
            static_cast<int>(std::min<size_t>(Name.size(), MaxUntilNameShown)), Name.data());
     return EVNAutoplayUntil::None;

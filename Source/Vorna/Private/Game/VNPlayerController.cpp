@@ -1,10 +1,13 @@
-// The player controller's start of play, who is admin, the authority wrappers
-// and the calls the server sends back.
+// The player controller's components and start of play, the calls it forwards
+// to its components, and the calls the server sends back.
 #include "Vorna/Game/VNPlayerController.h"
 
 #include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Game/VNAdminCalls.h"
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNGameState.h"
+#include "Vorna/Game/VNPartyCalls.h"
+#include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
@@ -27,8 +30,14 @@
 #include <cmath>
 #include <numbers>
 
-VN_IMPLEMENT_CLASS(AVNPlayerController, VN_FIELD(bAdmin))
-VN_REPLICATION(AVNPlayerController, VN_REP(bAdmin).Condition(ERepCondition::OwnerOnly))
+VN_IMPLEMENT_CLASS(AVNPlayerController)
+
+AVNPlayerController::AVNPlayerController()
+{
+    AdminCalls = CreateDefaultSubobject<UVNAdminCalls>("Admin");
+    PartyCalls = CreateDefaultSubobject<UVNPartyCalls>("Party");
+    TuningAids = CreateDefaultSubobject<UVNTuningAidCalls>("Aids");
+}
 
 void AVNPlayerController::BeginPlay()
 {
@@ -101,7 +110,12 @@ void AVNPlayerController::ClientWasKicked_Implementation(const std::string& Kick
 
 bool AVNPlayerController::IsAdmin() const
 {
-    return bAdmin || (IsLocalController() && GetNetMode() != ENetMode::Client);
+    return AdminCalls->IsAdmin();
+}
+
+const std::string& AVNPlayerController::GetAdminReply() const
+{
+    return AdminCalls->GetReply();
 }
 
 int32 AVNPlayerController::GetChangedSettingCount() const
@@ -110,44 +124,32 @@ int32 AVNPlayerController::GetChangedSettingCount() const
     return GameState ? static_cast<int32>(GameState->Overrides.size()) : 0;
 }
 
-void AVNPlayerController::AdminChange(const std::string& Key, const std::string& Value)
+void AVNPlayerController::AdminChange(const std::string& Key, const std::string& Value) { ServerAdminChange(Key, Value); }
+void AVNPlayerController::AdminReset(const std::string& Key) { ServerAdminReset(Key); }
+void AVNPlayerController::AdminLogin(const std::string& Password) { ServerAdminLogin(Password); }
+void AVNPlayerController::AdminGoTo(const std::string& Gateway) { ServerAdminGoTo(Gateway); }
+
+void AVNPlayerController::ServerAdminChange(const std::string& Key, const std::string& Value)
 {
-    if (HasAuthority())
-    {
-        ServerAdminChange_Implementation(Key, Value);
-        return;
-    }
-    ServerAdminChange(Key, Value);
+    AdminCalls->ServerAdminChange(Key, Value);
 }
 
-void AVNPlayerController::AdminReset(const std::string& Key)
-{
-    if (HasAuthority())
-    {
-        ServerAdminReset_Implementation(Key);
-        return;
-    }
-    ServerAdminReset(Key);
-}
+void AVNPlayerController::ServerAdminReset(const std::string& Key) { AdminCalls->ServerAdminReset(Key); }
+void AVNPlayerController::ServerAdminLogin(const std::string& Password) { AdminCalls->ServerAdminLogin(Password); }
+void AVNPlayerController::ServerAdminGoTo(const std::string& Gateway) { AdminCalls->ServerAdminGoTo(Gateway); }
+void AVNPlayerController::ClientAdminSays(const std::string& Message) { AdminCalls->ClientAdminSays(Message); }
+void AVNPlayerController::ServerInviteToParty(AVNPlayerState* Who) { PartyCalls->ServerInviteToParty(Who); }
+void AVNPlayerController::ServerAnswerInvite(bool bAccept) { PartyCalls->ServerAnswerInvite(bAccept); }
+void AVNPlayerController::ServerLeaveParty() { PartyCalls->ServerLeaveParty(); }
+void AVNPlayerController::ServerSetLevel(int32 Level) { PartyCalls->ServerSetLevel(Level); }
+void AVNPlayerController::ServerTuningAid(const std::string& Aid) { TuningAids->ServerTuningAid(Aid); }
 
-void AVNPlayerController::AdminLogin(const std::string& Password)
+void AVNPlayerController::RequestInvite(APlayerState* Who)
 {
-    if (HasAuthority())
+    if (auto* Mate = Cast<AVNPlayerState>(Who))
     {
-        ServerAdminLogin_Implementation(Password);
-        return;
+        ServerInviteToParty(Mate);
     }
-    ServerAdminLogin(Password);
-}
-
-void AVNPlayerController::AdminGoTo(const std::string& Gateway)
-{
-    if (HasAuthority())
-    {
-        ServerAdminGoTo_Implementation(Gateway);
-        return;
-    }
-    ServerAdminGoTo(Gateway);
 }
 
 std::string AVNPlayerController::CallerName() const
@@ -166,12 +168,6 @@ void AVNPlayerController::ShowOnScreen(const std::string& Text, float Seconds)
     {
         Character->TravelComp->ShowMessage(Text, Seconds);
     }
-}
-
-void AVNPlayerController::ClientAdminSays_Implementation(const std::string& Message)
-{
-    AdminReply = Message;
-    VN_LOG(LogVornaAdminLogin, Log, "The server says: %s", Message.c_str());
 }
 
 void AVNPlayerController::ClientFace_Implementation(FRotator Facing)

@@ -4,7 +4,10 @@
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNAutoplayScript.h"
+#include "Vorna/Game/VNPartyCalls.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/TestCourses/VNTestCourseHub.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
@@ -112,18 +115,7 @@ void AVNPlayerController::VornaForgeWatch(int32 Blows, float Every)
 
 void AVNPlayerController::VornaInviteAll()
 {
-    const AGameStateBase* GameState = GetWorld() ? GetWorld()->GetGameState() : nullptr;
-    if (!GameState)
-    {
-        return;
-    }
-    for (APlayerState* Other : GameState->PlayerArray)
-    {
-        if (AVNPlayerState* Mate = Cast<AVNPlayerState>(Other); Mate && Other != PlayerState)
-        {
-            ServerInviteToParty(Mate);
-        }
-    }
+    PartyCalls->InviteEveryone();
 }
 
 void AVNPlayerController::VornaDo(const std::string& What)
@@ -226,6 +218,14 @@ bool AVNPlayerController::AutoplayStateHolds(EVNAutoplayUntil Until) const
         return Travel && Travel->Shown.bTravelling;
     case EVNAutoplayUntil::Course:
         return IsInTestCourse(Character);
+    case EVNAutoplayUntil::SignedIn:
+    case EVNAutoplayUntil::Character:
+    {
+        const UVNAccountSubsystem* Accounts = UVNAccountSubsystem::GetAccountSubsystem(this);
+        const UVNAccountClient* Client = Accounts ? Accounts->GetClient() : nullptr;
+        const bool bSignedIn = Client && !Client->Token.empty();
+        return Until == EVNAutoplayUntil::SignedIn ? bSignedIn : bSignedIn && !Client->Characters.empty();
+    }
     case EVNAutoplayUntil::None:
         break;
     }

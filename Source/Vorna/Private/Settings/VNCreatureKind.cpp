@@ -4,45 +4,7 @@
 
 #include "Core/MathUtil.h"
 
-VN_IMPLEMENT_STRUCT(FVNCreatureKind,
-    VN_FIELD(Name),
-    VN_FIELD(Attack),
-    VN_FIELD(bFloorOnly),
-    VN_FIELD(bSpawns),
-    VN_FIELD(MinLevel),
-    VN_FIELD(MaxLevel),
-    VN_FIELD(FromDifficulty),
-    VN_FIELD(SpawnIntervalEasy),
-    VN_FIELD(SpawnIntervalHard),
-    VN_FIELD(MaxAliveEasy),
-    VN_FIELD(MaxAliveHard),
-    VN_FIELD(AlivePerLevel),
-    VN_FIELD(FasterPerLevel),
-    VN_FIELD(MaxPerTrip),
-    VN_FIELD(SpawnAheadMin),
-    VN_FIELD(SpawnAheadMax),
-    VN_FIELD(SpawnBehindChance),
-    VN_FIELD(bCanBeElite),
-    VN_FIELD(Health),
-    VN_FIELD(Damage),
-    VN_FIELD(Speed),
-    VN_FIELD(AttackReach),
-    VN_FIELD(WindUp),
-    VN_FIELD(Recovery),
-    VN_FIELD(Height),
-    VN_FIELD(Radius),
-    VN_FIELD(Colour),
-    VN_FIELD(Mesh),
-    VN_FIELD(ModelScale),
-    VN_FIELD(ModelYaw),
-    VN_FIELD(ModelOffset),
-    VN_FIELD(RunClip),
-    VN_FIELD(RunClipSpeed),
-    VN_FIELD(IdleClip),
-    VN_FIELD(WindUpClip),
-    VN_FIELD(AttackClip),
-    VN_FIELD(HitClip),
-    VN_FIELD(DeathClip))
+VN_IMPLEMENT_STRUCT(FVNCreatureKind, VN_SETTING_FIELDS(VN_CREATURE_KIND_FIELDS))
 
 namespace
 {

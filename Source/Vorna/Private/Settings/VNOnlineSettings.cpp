@@ -10,18 +10,7 @@
 #include "Framework/GameplayStatics.h"
 #include "World/World.h"
 
-VN_IMPLEMENT_CLASS(UVNOnlineSettings,
-    VN_FIELD(ZoneId),
-    VN_FIELD(bSavePlayers),
-    VN_FIELD(bRestorePosition),
-    VN_FIELD(SaveEverySeconds),
-    VN_FIELD(PlayerStoreClass),
-    VN_FIELD(PlayerStoreFolder),
-    VN_FIELD(PlayerServiceUrl),
-    VN_FIELD(RetrySeconds),
-    VN_FIELD(RequestTimeout),
-    VN_FIELD(AccountServiceUrl),
-    VN_FIELD(bAccountsOnServer))
+VN_IMPLEMENT_CLASS(UVNOnlineSettings, VN_SETTING_FIELDS(VN_ONLINE_SETTINGS))
 
 namespace
 {

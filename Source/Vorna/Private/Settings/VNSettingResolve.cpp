@@ -1,4 +1,4 @@
-// Keys to values: the settings class of each section, the addressed entry of
+// Keys to values: the default object of each section, the addressed entry of
 // a list, and the display names of list entries.
 #include "Vorna/Settings/VNSettingValues.h"
 
@@ -8,29 +8,10 @@
 
 namespace
 {
-struct FSectionClass
-{
-    const char* Section;
-    const char* ClassName;
-};
-
-// The settings class of each plain section.
-constexpr FSectionClass GSectionClasses[] = {
-    {"Player", "VNPlayerSettings"},     {"Gateways", "VNGatewaySettings"}, {"Pathway", "VNPathwaySettings"},
-    {"Creatures", "VNCreatureSettings"}, {"Drops", "VNDropSettings"},       {"Forging", "VNForgingSettings"},
-};
-
 UObject* FindSettingsDefault(std::string_view Section)
 {
-    for (const FSectionClass& Entry : GSectionClasses)
-    {
-        if (VNString::EqualsIgnoreCase(Entry.Section, Section))
-        {
-            const UClass* Class = UClass::FindClass(Entry.ClassName);
-            return Class ? Class->GetDefaultObject() : nullptr;
-        }
-    }
-    return nullptr;
+    const UClass* Class = FindSettingSectionClass(Section);
+    return Class ? Class->GetDefaultObject() : nullptr;
 }
 
 // The list property of an array table row, with its default object; false when missing.

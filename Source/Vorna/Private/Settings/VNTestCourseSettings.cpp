@@ -2,14 +2,6 @@
 
 #include "Object/Reflection.h"
 
-VN_IMPLEMENT_CLASS(UVNTestCourseSettings,
-    VN_FIELD(bTestCourses),
-    VN_FIELD(Courses),
-    VN_FIELD(CourseOriginX),
-    VN_FIELD(CourseSpacing),
-    VN_FIELD(FallDepth),
-    VN_FIELD(PadRange))
+VN_IMPLEMENT_CLASS(UVNTestCourseSettings, VN_SETTING_FIELDS(VN_TEST_COURSE_SETTINGS))
 
-VN_IMPLEMENT_STRUCT(FVNTestCourse,
-    VN_FIELD(Name),
-    VN_FIELD(Map))
+VN_IMPLEMENT_STRUCT(FVNTestCourse, VN_SETTING_FIELDS(VN_TEST_COURSE_FIELDS))

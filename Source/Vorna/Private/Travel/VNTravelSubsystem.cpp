@@ -7,6 +7,7 @@
 #include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNPathway.h"
+#include "Vorna/Travel/VNTravelPreload.h"
 
 #include "World/World.h"
 
@@ -43,6 +44,15 @@ void UVNTravelSubsystem::OnWorldBeginPlay()
 {
     Super::OnWorldBeginPlay();
     const UWorld* World = GetWorld();
+    if (World && World->IsGameWorld())
+    {
+        const std::vector<Vorna::TravelPreload::FEntry> Preload = Vorna::TravelPreload::Gather(*World);
+        if (!Preload.empty())
+        {
+            const int Loaded = Vorna::TravelPreload::Load(Preload);
+            VN_LOG(LogVornaTravel, Log, "Preloaded %d of %d assets for trips", Loaded, static_cast<int>(Preload.size()));
+        }
+    }
     if (!World || !World->IsServer())
     {
         return;

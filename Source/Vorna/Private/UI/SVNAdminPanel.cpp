@@ -283,7 +283,11 @@ void SVNAdminPanel::DrawBrowser()
 
 void SVNAdminPanel::DrawTabs()
 {
-    std::vector<std::string> Labels(FVNAdminPanelModel::TabLabels.begin(), FVNAdminPanelModel::TabLabels.end());
+    std::vector<std::string> Labels;
+    for (const FVNAdminTab& Tab : AdminTabs())
+    {
+        Labels.emplace_back(Tab.Label);
+    }
     ImGui::PushFont(FUIFonts::Get().GetFont(EFontFace::Bold, VNUI::PointsToPixels(12.0f) * Scale));
     size_t Clicked = 0;
     if (DrawWrappedButtons(Labels, Clicked, [this](size_t Tab) { return Model->IsTabHighlighted(static_cast<int32>(Tab)); }))

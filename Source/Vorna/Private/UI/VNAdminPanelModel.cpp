@@ -14,30 +14,12 @@
 
 namespace
 {
-struct FSearchSection
-{
-    const char* Section;
-    const char* Label;
-};
-constexpr std::array<FSearchSection, 6> SearchSections = {{{"Gateways", "Gateways & Trips"},
-                                                           {"Pathway", "Pathway"},
-                                                           {"Creatures", "Creatures"},
-                                                           {"Drops", "Drop Points"},
-                                                           {"Player", "Player"},
-                                                           {"Forging", "Forging"}}};
-constexpr std::array<FVNArrayTab, 1> KindsArrays = {{{"Kind", "Kinds"}}};
-constexpr std::array<FVNArrayTab, 4> ForgeItemArrays = {
-    {{"Pattern", "Patterns"}, {"Material", "Metals"}, {"Furnace", "Furnaces"}, {"Wheel", "Wheels"}}};
-
 constexpr const char* ListenNote =
     "You're hosting: changes apply to everyone at once and last until you stop hosting. Never saved.";
 constexpr const char* ClientNote = "Changes apply to everyone on this server at once and last until it restarts or "
                                    "updates. Never saved: for good, change Project Settings and push.";
 constexpr const char* AloneNote =
     "Playing alone: changes apply at once and last until you quit. Never saved: for good, change Project Settings.";
-constexpr const char* ForgingNote =
-    "The starting bar's settings (Shaping: Stock length and width share) and the grid's cell size apply to the next "
-    "bar picked at the workbench; the rest at once. Each pattern, metal, furnace and wheel: Forge items.";
 constexpr const char* GatewayHint = "Moves only you, in front of it facing away, as if you'd arrived (and so "
                                     "discovers it). Not from inside the pathway. The console: VornaAdminGoto B.";
 
@@ -57,7 +39,8 @@ void Wipe(std::string& Secret)
 }
 } // namespace
 
-FVNAdminPanelModel::FVNAdminPanelModel(FVNAdminPanelHooks InHooks) : Hooks(std::move(InHooks))
+FVNAdminPanelModel::FVNAdminPanelModel(FVNAdminPanelHooks InHooks)
+    : Hooks(std::move(InHooks)), Selections(AdminTabs().size())
 {
     LastPollAt = FPlatformTime::Seconds();
     RebuildPanel();
@@ -161,7 +144,7 @@ void FVNAdminPanelModel::LogIn()
 
 void FVNAdminPanelModel::ClickTab(int32 Tab)
 {
-    if (Tab < 0 || Tab >= NumTabs)
+    if (Tab < 0 || Tab >= static_cast<int32>(AdminTabs().size()))
     {
         return;
     }
@@ -231,22 +214,32 @@ void FVNAdminPanelModel::ClickChallengePreset(int32 Preset)
 
 FVNArraySelection* FVNAdminPanelModel::SelectionOf(std::string_view RowSection)
 {
-    return VNString::EqualsIgnoreCase(RowSection, "Kind") ? &KindsSelection : &ForgeItemsSelection;
+    const int32 Tab = FindAdminTabEditing(RowSection);
+    return Tab < 0 ? nullptr : &Selections[Tab];
+}
+
+const FVNArraySelection* FVNAdminPanelModel::SelectionOf(std::string_view RowSection) const
+{
+    const int32 Tab = FindAdminTabEditing(RowSection);
+    return Tab < 0 ? nullptr : &Selections[Tab];
 }
 
 void FVNAdminPanelModel::ClickEntry(const std::string& RowSection, int32 Index)
 {
-    FVNArraySelection& Selection = *SelectionOf(RowSection);
-    Selection.RowSection = RowSection;
-    Selection.Index = Index;
+    FVNArraySelection* Selection = SelectionOf(RowSection);
+    if (!Selection)
+    {
+        return;
+    }
+    Selection->RowSection = RowSection;
+    Selection->Index = Index;
     ScheduleRefresh();
 }
 
 bool FVNAdminPanelModel::IsEntrySelected(std::string_view RowSection, int32 Index) const
 {
-    const FVNArraySelection& Selection =
-        VNString::EqualsIgnoreCase(RowSection, "Kind") ? KindsSelection : ForgeItemsSelection;
-    return Selection.Index == Index && VNString::EqualsIgnoreCase(Selection.RowSection, RowSection);
+    const FVNArraySelection* Selection = SelectionOf(RowSection);
+    return Selection && Selection->Index == Index && VNString::EqualsIgnoreCase(Selection->RowSection, RowSection);
 }
 
 void FVNAdminPanelModel::RefreshList()
@@ -268,53 +261,47 @@ void FVNAdminPanelModel::RefreshList()
 
 void FVNAdminPanelModel::FillTab()
 {
-    switch (CurrentTab)
+    const FVNAdminTab& Tab = AdminTabs()[CurrentTab];
+    if (Tab.bGateways)
     {
-    case 0:
         AddGatewayList();
+    }
+    if (Tab.bQuickPage)
+    {
         AddQuickPage();
-        break;
-    case 1:
-        AddGatewayList();
-        AddSection("Gateways", -1, "", "");
-        break;
-    case 2:
-        AddSection("Pathway", -1, "", "");
-        break;
-    case 3:
-        AddSection("Creatures", -1, "", "");
-        break;
-    case 4:
-        BuildArrayEditor(KindsArrays, KindsSelection);
-        break;
-    case 5:
-        AddSection("Drops", -1, "", "");
-        break;
-    case 6:
-        AddSection("Player", -1, "", "");
-        break;
-    case 7:
-        AddNote(ForgingNote, 11);
-        AddSection("Forging", -1, "", "");
-        break;
-    default:
-        BuildArrayEditor(ForgeItemArrays, ForgeItemsSelection);
-        break;
+    }
+    if (Tab.Note)
+    {
+        AddNote(Tab.Note, 11);
+    }
+    if (Tab.Section)
+    {
+        AddSection(Tab.Section, -1, "", "");
+    }
+    if (!Tab.Arrays.empty())
+    {
+        BuildArrayEditor(Tab.Arrays, Selections[CurrentTab]);
     }
 }
 
 void FVNAdminPanelModel::FillSearch()
 {
-    for (const FSearchSection& Section : SearchSections)
+    for (const FVNAdminTab& Tab : AdminTabs())
     {
-        AddSection(Section.Section, -1, SearchText, std::string(Section.Label) + ": ");
-    }
-    for (const std::string& RowSection : GetSettingArraySections())
-    {
-        const std::vector<std::string> Names = GetSettingArrayEntryNames(RowSection);
-        for (size_t Index = 0; Index < Names.size(); ++Index)
+        if (Tab.Section)
         {
-            AddSection(RowSection, static_cast<int32>(Index), SearchText, Names[Index] + ": ");
+            AddSection(Tab.Section, -1, SearchText, std::string(Tab.Label) + ": ");
+        }
+    }
+    for (const FVNAdminTab& Tab : AdminTabs())
+    {
+        for (const FVNArrayTab& Array : Tab.Arrays)
+        {
+            const std::vector<std::string> Names = GetSettingArrayEntryNames(Array.RowSection);
+            for (size_t Index = 0; Index < Names.size(); ++Index)
+            {
+                AddSection(Array.RowSection, static_cast<int32>(Index), SearchText, Names[Index] + ": ");
+            }
         }
     }
     if (List.empty())

@@ -19,7 +19,10 @@
 
 #include "Core/Log.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -147,21 +150,85 @@ TEST_F(FCharacterPresentationTest, TheShippedBodyReplacesTheSimpleShapesAndHolds
     {
         EXPECT_TRUE(Other->MoveClips.contains(Kind)) << "move kind " << int(Kind);
     }
-    EXPECT_TRUE(Other->RollClipSet.empty()) << "no eight directional rolls ship";
+    EXPECT_EQ(Other->RollClipSet.size(), 8u) << "the eight directional rolls ship";
 }
 
-TEST_F(FCharacterPresentationTest, TheShippedBodyCarriesEveryClipTheCharacterPlays)
+TEST_F(FCharacterPresentationTest, BothShippedBodiesCarryEveryClipTheCharacterPlays)
 {
-    AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    AVNCharacter* Even = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
+    AVNCharacter* Odd = PlayerWith("Cy", 3, FVector(500.0, 400.0, 0.0));
     Step(1);
-    const USkeletalMesh* Body = Other->Mesh->GetSkeletalMesh();
+    const USkeletalMesh* Body = Even->Mesh->GetSkeletalMesh();
+    const USkeletalMesh* Alt = Odd->Mesh->GetSkeletalMesh();
     ASSERT_NE(Body, nullptr);
-    for (const char* Name : {"Idle", "Run", "Sprint", "Jump", "Fall", "Roll", "Slide", "Crouch", "Mantle", "Climb", "Downed"})
+    ASSERT_NE(Alt, nullptr);
+    EXPECT_NE(Body, Alt) << "an odd player id wears the second body";
+    for (const USkeletalMesh* Mesh : {Body, Alt})
     {
-        const UAnimSequence* Clip = Body->FindClip(Name);
-        ASSERT_NE(Clip, nullptr) << Name;
-        EXPECT_GT(Clip->GetPlayLength(), 0.2f) << Name;
-        EXPECT_FALSE(Clip->GetTracks().empty()) << Name;
+        for (const char* Name : {"Idle", "Walk", "Run", "Sprint", "CrouchIdle", "CrouchWalk", "Jump", "Fall", "Land", "Downed",
+                                 "Roll", "Roll_F", "Roll_FR", "Roll_R", "Roll_BR", "Roll_B", "Roll_BL", "Roll_L", "Roll_FL", "Slide",
+                                 "Crouch", "Mantle", "Climb"})
+        {
+            const UAnimSequence* Clip = Mesh->FindClip(Name);
+            ASSERT_NE(Clip, nullptr) << Name;
+            EXPECT_GT(Clip->GetPlayLength(), 0.2f) << Name;
+            EXPECT_FALSE(Clip->GetTracks().empty()) << Name;
+        }
+    }
+}
+
+TEST_F(FCharacterPresentationTest, TheBaseClipFollowsHowTheCharacterMoves)
+{
+    using FMove = UVNCharacterAnimInstance::FMoveState;
+    const double Walk = Settings().WalkSpeed * 100.0;
+    const double Sprint = Settings().SprintSpeed * 100.0;
+    struct FCase
+    {
+        const char* What;
+        FMove Move;
+        const char* Clip;
+    };
+    const FCase Cases[] = {
+        {"standing", {}, "Idle"},
+        {"slow", {false, false, false, 0.0, 0.3 * Walk, false}, "Walk"},
+        {"at the walk speed", {false, false, false, 0.0, Walk, false}, "Run"},
+        {"at the sprint speed", {false, false, false, 0.0, Sprint, false}, "Sprint"},
+        {"crouched", {false, false, true, 0.0, 0.0, false}, "CrouchIdle"},
+        {"crouched and moving", {false, false, true, 0.0, 0.5 * Walk, false}, "CrouchWalk"},
+        {"rising", {false, true, false, 300.0, Walk, false}, "Jump"},
+        {"dropping", {false, true, false, -300.0, Walk, false}, "Fall"},
+        {"just landed", {false, false, false, 0.0, 0.0, true}, "Land"},
+        {"just landed, running on", {false, false, false, 0.0, Walk, true}, "Land"},
+        {"just landed into a sprint", {false, false, false, 0.0, Sprint, true}, "Sprint"},
+        {"downed", {true, true, true, -300.0, Walk, true}, "Downed"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_STREQ(UVNCharacterAnimInstance::ChooseClipName(Case.Move), Case.Clip) << Case.What;
+    }
+}
+
+TEST_F(FCharacterPresentationTest, AFallEndsInTheLandingClipAndAShortHopDoesNot)
+{
+    AVNCharacter* Own = PlayerWith("Ann", 0, FVector(0.0, 0.0, 0.0));
+    Step(2);
+    auto* Anim = Cast<UVNCharacterAnimInstance>(Own->Mesh->GetAnimInstance());
+    ASSERT_NE(Anim, nullptr);
+    for (const double Height : {30.0, 400.0})
+    {
+        SCOPED_TRACE(Height);
+        Own->SetActorLocation(Own->GetActorLocation() + FVector(0.0, 0.0, Height));
+        Movement(Own)->SetMovementMode(MOVE_Falling);
+        std::vector<std::string> Seen;
+        Step(FramesFor(1.5), nullptr, FVector(0.0, 0.0, 0.0), [&](int32) {
+            if (Seen.empty() || Seen.back() != Anim->GetClipName())
+            {
+                Seen.push_back(Anim->GetClipName());
+            }
+        });
+        const bool bLanded = std::find(Seen.begin(), Seen.end(), "Land") != Seen.end();
+        EXPECT_EQ(bLanded, Height > 100.0) << "only a fall of some length ends in the landing clip";
+        EXPECT_EQ(Seen.back(), "Idle") << "and then the body stands again";
     }
 }
 

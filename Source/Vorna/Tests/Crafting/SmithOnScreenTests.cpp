@@ -176,10 +176,11 @@ protected:
     static constexpr const char* VeilPath = "/Game/Forging/M_AnvilVeil.M_AnvilVeil";
 };
 
-// The hot bar: dark metal with a red glow, unlike the grey anvil, the wood and the grass.
+// The hot bar: dark metal with a red glow, unlike the grey anvil, the wood (tan under the work
+// light) and the grass.
 bool IsBar(const FColor& C)
 {
-    return C.R + C.G + C.B < 90 || (C.R > C.G + 40 && C.R > C.B + 40);
+    return C.R + C.G + C.B < 90 || (C.R > C.G + 70 && C.R > C.B + 90);
 }
 
 // The hot metal's own colour, as the side view draws it.

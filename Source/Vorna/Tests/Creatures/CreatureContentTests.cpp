@@ -1,7 +1,8 @@
 // The creature kinds as shipped: every kind of the game settings names a
 // skinned body and six clips under Content/, and each creature built from
-// them shows its model facing forward, holds every clip and stands as tall
-// as its capsule.
+// them shows its model facing forward, holds every clip, stands as tall as its
+// capsule (a hovering kind's top at the capsule's top) and is painted in the
+// kind's colour.
 #include "CreatureTestWorld.h"
 
 #include "Vorna/Settings/VNCreatureSettings.h"
@@ -12,14 +13,15 @@
 #include "Render/SkeletalMeshComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
-// The mesh's height in cm, from its lowest vertex to its highest.
-float MeshHeight(const USkeletalMesh& Mesh)
+// The lowest and highest vertex of the mesh in cm above its origin (the capsule's bottom).
+std::pair<float, float> MeshSpan(const USkeletalMesh& Mesh)
 {
     float Low = 1e9f;
     float High = -1e9f;
@@ -28,7 +30,15 @@ float MeshHeight(const USkeletalMesh& Mesh)
         Low = std::min(Low, Vertex.Position[2]);
         High = std::max(High, Vertex.Position[2]);
     }
-    return High - Low;
+    return {Low, High};
+}
+
+bool PaintedIn(const USkeletalMesh& Mesh, const FLinearColor& Colour)
+{
+    return std::any_of(Mesh.GetVertices().begin(), Mesh.GetVertices().end(), [&](const FSkinnedVertex& Vertex) {
+        return std::abs(Vertex.Color[0] - Colour.R) < 1e-3f && std::abs(Vertex.Color[1] - Colour.G) < 1e-3f &&
+               std::abs(Vertex.Color[2] - Colour.B) < 1e-3f;
+    });
 }
 
 std::vector<std::pair<const char*, UAnimSequence*>> ClipsOf(const AVNCreature& Creature)
@@ -48,8 +58,10 @@ TEST_F(FShippedCreatureTest, EveryShippedKindLoadsItsBodyWithEveryClipItNames)
         std::string Error;
         const USkeletalMesh* Mesh = VNAnimAssets::LoadSkeletalMesh(Kind.Mesh.ToString(), &Error);
         ASSERT_NE(Mesh, nullptr) << Kind.Mesh.ToString() << ": " << Error;
-        EXPECT_NEAR(MeshHeight(*Mesh) * Kind.ModelScale, Kind.Height * 100.0f, Kind.Height * 3.0f)
-            << "the model fills the capsule's height";
+        const auto [Low, High] = MeshSpan(*Mesh);
+        EXPECT_NEAR(High * Kind.ModelScale, Kind.Height * 100.0f, Kind.Height * 3.0f) << "the model fills the capsule's height";
+        EXPECT_GT(Low, -1.0f) << "nothing below the capsule's bottom";
+        EXPECT_TRUE(PaintedIn(*Mesh, Kind.Colour)) << "the kind's colour " << Kind.Colour.ToString();
 
         AVNCreature* Creature = SpawnCreature(KindNamed(Kind.Name.c_str()), FVector(-1500.0, Y, 0.0), Player);
         Y += 300.0;

@@ -1,5 +1,6 @@
 // How a creature shows what it does: the tell light and body tint, the hurt
-// flash, the wind-up pulse, the steady glows and the clips of a model.
+// flash, the wind-up pulse, the steady glows, the elite overlay and the clips of
+// a model.
 #include "CreatureTestWorld.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
@@ -8,6 +9,8 @@
 
 #include "Animation/AnimSequence.h"
 #include "Render/LightComponents.h"
+#include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/SkeletalMeshComponent.h"
 #include "Render/StaticMeshComponent.h"
@@ -151,4 +154,42 @@ TEST_F(FCreatureTest, AKindWithASkinnedMeshShowsItsModelAndAKindWithoutOneTheBox
     EXPECT_FALSE(Boxed->bHasModel);
     EXPECT_TRUE(Boxed->Body->IsVisible());
     EXPECT_FALSE(Boxed->Model->IsVisible());
+}
+
+// An elite wears the shipped overlay over its model and its box in the elite colour and glow; a plain
+// creature wears none, nor does an elite while the overlay setting names no material.
+TEST_F(FCreatureTest, AnEliteWearsTheShippedOverlayInTheEliteColour)
+{
+    const UVNCreatureSettings& S = Creatures();
+    ASSERT_FALSE(S.EliteOverlay.IsNull());
+    std::string Error;
+    UMaterial* Shipped = VNMaterialFiles::LoadMaterial(S.EliteOverlay.ToString(), Error);
+    ASSERT_NE(Shipped, nullptr) << Error;
+    ASSERT_TRUE(Shipped->IsTranslucent()) << "an overlay lets the body show through";
+    UMaterial::RegisterMaterial(S.EliteOverlay.ToString(), Shipped);
+    const int32 Husk = KindNamed("Husk");
+    AVNCreature* Elite = SpawnCreature(Husk, FVector(-1500.0, 0.0, 0.0), Player, true);
+    AVNCreature* Plain = SpawnCreature(Husk, FVector(-1500.0, 300.0, 0.0), Player);
+    const FSoftObjectPath Kept = S.EliteOverlay;
+    Creatures().EliteOverlay = FSoftObjectPath();
+    AVNCreature* Bare = SpawnCreature(Husk, FVector(-1500.0, -300.0, 0.0), Player, true);
+    Creatures().EliteOverlay = Kept;
+    UMaterial::RegisterMaterial(S.EliteOverlay.ToString(), nullptr);
+
+    ASSERT_NE(Elite->EliteLook, nullptr);
+    EXPECT_EQ(Elite->Model->GetOverlayMaterial(), Elite->EliteLook);
+    EXPECT_EQ(Elite->Body->GetOverlayMaterial(), Elite->EliteLook);
+    FLinearColor Colour;
+    float Glow = 0.0f;
+    ASSERT_TRUE(Elite->EliteLook->GetVectorParameterValue("Colour", Colour));
+    ASSERT_TRUE(Elite->EliteLook->GetScalarParameterValue("Glow", Glow));
+    EXPECT_TRUE(Colour.Equals(S.EliteColour));
+    EXPECT_FLOAT_EQ(Glow, S.EliteGlow);
+    EXPECT_GT(Elite->EliteLook->GetOpacity(), 0.0f);
+    EXPECT_LT(Elite->EliteLook->GetOpacity(), 1.0f);
+    for (const AVNCreature* Without : {Plain, Bare})
+    {
+        EXPECT_EQ(Without->Model->GetOverlayMaterial(), nullptr);
+        EXPECT_EQ(Without->Body->GetOverlayMaterial(), nullptr);
+    }
 }

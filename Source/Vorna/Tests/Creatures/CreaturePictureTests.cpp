@@ -10,6 +10,7 @@
 #include "Render/Renderer.h"
 #include "Render/SceneGather.h"
 #include "Render/SceneView.h"
+#include "Render/SkeletalMeshComponent.h"
 #include "World/World.h"
 
 #include "OffscreenVideo.h"
@@ -28,16 +29,16 @@ int32 Brightness(const FColor& C)
     return C.R + C.G + C.B;
 }
 
-// The mean colour of the creature's pixels in rows From..To of its screen box:
-// those much darker than the sky at the row's left edge.
-FLinearColor FigureColour(const FImage& Image, int32 From, int32 To)
+// The mean colour of the creature's pixels in rows From..To of its screen box
+// (columns Left to Right): those much darker than the sky at the row's left edge.
+FLinearColor FigureColour(const FImage& Image, int32 From, int32 To, int32 Left = 130, int32 Right = 190)
 {
     double Sum[3] = {0.0, 0.0, 0.0};
     int32 Count = 0;
     for (int32 Y = From; Y <= To; ++Y)
     {
         const int32 Sky = Brightness(Image.GetPixel(100, Y));
-        for (int32 X = 130; X < 190; ++X)
+        for (int32 X = Left; X < Right; ++X)
         {
             const FColor C = Image.GetPixel(X, Y);
             if (Brightness(C) < Sky - 100)
@@ -88,7 +89,7 @@ protected:
     // A camera 100 above the floor, 300 in front of a creature of the kind that runs toward it.
     FImage PictureOf(const char* Kind)
     {
-        SpawnCreature(KindNamed(Kind), FVector(-1500.0, 0.0, 0.0), Player);
+        Shown = SpawnCreature(KindNamed(Kind), FVector(-1500.0, 0.0, 0.0), Player);
         Step(3);
         FMinimalViewInfo Camera;
         Camera.Location = FVector(-1200.0, 0.0, 100.0);
@@ -104,19 +105,31 @@ protected:
         return Image;
     }
 
+    // The screen row of a bone of the model, about 300 ahead: a pinhole of 90 degrees across,
+    // the camera's height in the middle row.
+    int32 RowOf(const char* Bone) const
+    {
+        const FVector At = Shown->Model->GetSocketTransform(Bone).GetLocation();
+        const double Ahead = -1200.0 - At.X;
+        return static_cast<int32>(Height / 2 - (Width / 2.0) * (At.Z - 100.0) / Ahead);
+    }
+
     std::unique_ptr<FGameWindow> GameWindow;
     std::unique_ptr<IRenderer> Renderer;
+    AVNCreature* Shown = nullptr;
 };
 } // namespace
 
-// Rows of a Clutcher 300 ahead: its head 40..52, its chest 60..72, its hips 96..112.
+// Rows of a Clutcher 300 ahead, found from where its head, chest and pelvis stand.
 TEST_F(FCreaturePictureTest, AShippedKindIsDrawnAsItsSkinnedBody)
 {
     const FImage Image = PictureOf("Clutcher");
     EXPECT_EQ(Renderer->GetStats().SkeletalMeshesDrawn, 1);
-    const FLinearColor Head = FigureColour(Image, 40, 52);
-    const FLinearColor Chest = FigureColour(Image, 60, 72);
-    const FLinearColor Hips = FigureColour(Image, 96, 112);
+    const int32 HeadRow = RowOf("head");
+    const FLinearColor Head = FigureColour(Image, HeadRow - 6, HeadRow - 2);
+    const FLinearColor Chest = FigureColour(Image, RowOf("chest") - 4, RowOf("chest") + 4);
+    // The middle only: the long arms hang beside the hips.
+    const FLinearColor Hips = FigureColour(Image, RowOf("pelvis") - 3, RowOf("pelvis") + 3, 152, 168);
     EXPECT_GT(Chest.G, Chest.R + 10.0f) << "the kind's green on the chest " << Chest.ToString();
     EXPECT_GT(Chest.G, Chest.B + 10.0f) << Chest.ToString();
     EXPECT_GT(Head.R / Head.G, Chest.R / Chest.G + 0.08f) << "a paler hide on the head " << Head.ToString();

@@ -7,10 +7,14 @@
 #include "Vorna/Settings/VNCreatureSettings.h"
 
 #include "Movement/ProjectileMovementComponent.h"
+#include "Render/StaticMesh.h"
+#include "Render/StaticMeshComponent.h"
 #include "World/HitResult.h"
 #include "World/World.h"
 
 #include "Core/MathUtil.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -131,6 +135,45 @@ TEST_F(FMissileTest, TheLaunchSetsKindSizeAndVelocity)
     EXPECT_TRUE(Straight->LaunchVelocity.Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
 }
 
+// A thrown boulder shows the shipped rock, as wide as RockSize and centred on its sphere; without a
+// rock to show, or as a cast bolt, the missile is the engine's sphere at its size.
+TEST_F(FMissileTest, ABoulderLooksLikeTheShippedRockAndABoltLikeTheSphere)
+{
+    UVNCreatureSettings& S = Creatures();
+    ASSERT_FALSE(S.RockMesh.IsNull());
+    struct FCase
+    {
+        const char* What;
+        bool bBoulder;
+        bool bRock;
+        float Across; // m
+    };
+    const FCase Cases[] = {
+        {"a boulder", true, true, S.RockSize},
+        {"a boulder without a rock", true, false, S.RockSize},
+        {"a cast bolt", false, false, S.CastBoltSize},
+    };
+    const FSoftObjectPath Shipped = S.RockMesh;
+    double Y = 3000.0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        S.RockMesh = Case.bRock || !Case.bBoulder ? Shipped : FSoftObjectPath();
+        AVNMissile* Missile = Fire(Case.bBoulder, FVector(0.0, Y, 300.0), FVector(1000.0, Y, 300.0));
+        Y += 500.0;
+        const UStaticMesh* Shown = Missile->Look->GetStaticMesh();
+        ASSERT_NE(Shown, nullptr);
+        EXPECT_EQ(Shown->GetGeometry() != nullptr, Case.bRock) << "the rock's own triangles, not a basic shape";
+        const FBox Bounds = Shown->GetBounds();
+        const FVector Scale = Missile->Look->GetRelativeScale3D();
+        const FVector Extent = Bounds.GetExtent() * Scale;
+        EXPECT_NEAR(2.0 * std::max({Extent.X, Extent.Y, Extent.Z}), Case.Across * 100.0, 0.5);
+        const FVector Middle = Missile->Look->GetRelativeLocation() + Bounds.GetCenter() * Scale;
+        EXPECT_LT(Middle.Size(), 0.5) << "centred on its sphere";
+    }
+    S.RockMesh = Shipped;
+}
+
 TEST_F(FMissileTest, AThrownBoulderFollowsItsArcThroughTheAimPoint)
 {
     const FVector From(0.0, 3000.0, 150.0);
@@ -153,4 +196,20 @@ TEST_F(FMissileTest, AThrownBoulderFollowsItsArcThroughTheAimPoint)
     }));
     EXPECT_GT(Highest, From.Z + 200.0) << "a lob, not a straight throw";
     EXPECT_NEAR(AtAim, Aim.Z, 15.0) << "through the aim point";
+}
+
+// A rock mesh of the content (a glTF boulder) is what a thrown boulder shows, scaled so its
+// largest side is the rock's size; the bolt stays a sphere.
+TEST_F(FMissileTest, AThrownBoulderShowsTheRockMeshAtTheRocksSize)
+{
+    UVNCreatureSettings& S = Creatures();
+    S.RockMesh = FSoftObjectPath("/Game/World/SM_Boulder.SM_Boulder");
+    const AVNMissile* Boulder = Fire(true, FVector(0.0, 3500.0, 300.0), FVector(1500.0, 3500.0, 0.0));
+    const UStaticMesh* Shown = Boulder->Look->GetStaticMesh();
+    ASSERT_NE(Shown, nullptr);
+    ASSERT_NE(Shown->GetGeometry(), nullptr) << "the content mesh, not a basic shape";
+    const FVector Extent = Shown->GetBounds().GetExtent() * Boulder->Look->GetRelativeScale3D().X;
+    EXPECT_NEAR(2.0 * std::max({Extent.X, Extent.Y, Extent.Z}), S.RockSize * 100.0, 0.01);
+    const AVNMissile* Bolt = Fire(false, FVector(0.0, 3000.0, 300.0), FVector(1000.0, 3000.0, 300.0));
+    EXPECT_EQ(Bolt->Look->GetStaticMesh(), UStaticMesh::GetBasicShape(EBasicShape::Sphere));
 }

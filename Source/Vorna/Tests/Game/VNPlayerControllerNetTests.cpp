@@ -4,9 +4,11 @@
 // what a player may not do, and two players form a party.
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Game/VNAdminCalls.h"
 #include "Vorna/Game/VNGameState.h"
 #include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNMemoryPlayerStore.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Settings/VNAdminLogin.h"
@@ -87,10 +89,10 @@ protected:
     // Sends one admin call from the client and waits for the server's reply to arrive.
     std::string Reply(int32 Index, const std::function<void(AVNPlayerController&)>& Call)
     {
-        Client(Index)->AdminReply = "(none yet)";
+        Client(Index)->GetAdminCalls()->ClientAdminSays_Implementation("(none yet)");
         Call(*Client(Index));
         Harness->Step(8);
-        return Client(Index)->AdminReply;
+        return Client(Index)->GetAdminReply();
     }
     std::string LogIn(int32 Index, const std::string& Given)
     {
@@ -119,16 +121,16 @@ TEST_F(FControllerNetTest, AnAdminLogsInAndItsChangeReachesEveryPlayer)
         EXPECT_EQ(Reply(Ann, [Aid](AVNPlayerController& P) { P.ConsoleCommand(Aid); }), NotAnAdmin) << Aid;
     }
     EXPECT_FALSE(ServerCharacter(Ann)->bGodMode);
-    EXPECT_FALSE(Server(Ann)->bShowSpawns);
+    EXPECT_FALSE(Server(Ann)->GetTuningAids()->WantsSpawnMarkers());
     EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
     EXPECT_FALSE(LogIn(Ann, "guess").empty());
-    EXPECT_FALSE(Client(Ann)->bAdmin);
+    EXPECT_FALSE(Client(Ann)->GetAdminCalls()->IsLoggedIn());
 
     EXPECT_EQ(LogIn(Ann, Password), "Logged in: your changes apply to everyone on this server until it restarts");
-    EXPECT_TRUE(Client(Ann)->bAdmin) << "replicated to its owner";
-    EXPECT_FALSE(Client(Bob)->bAdmin);
+    EXPECT_TRUE(Client(Ann)->GetAdminCalls()->IsLoggedIn()) << "replicated to its owner";
+    EXPECT_FALSE(Client(Bob)->GetAdminCalls()->IsLoggedIn());
     EXPECT_EQ(LogIn(Ann, Password), "You're an admin already");
-    EXPECT_TRUE(Server(Ann)->bAdmin);
+    EXPECT_TRUE(Server(Ann)->GetAdminCalls()->IsLoggedIn());
 
     Client(Ann)->ConsoleCommand("VornaAdminSet Player.WalkSpeed 9");
     Harness->Step(8);
@@ -156,11 +158,11 @@ TEST_F(FControllerNetTest, WrongPasswordsLockTheAddressOutUntilTheClockHasMovedO
     }
     const std::string Blocked = LogIn(Ann, Password);
     EXPECT_NE(Blocked.find("60"), std::string::npos) << Blocked;
-    EXPECT_FALSE(Client(Ann)->bAdmin);
+    EXPECT_FALSE(Client(Ann)->GetAdminCalls()->IsLoggedIn());
 
     Clock.Advance(FVNAdminLockouts::BlockSeconds);
     EXPECT_EQ(LogIn(Ann, Password), "Logged in: your changes apply to everyone on this server until it restarts");
-    EXPECT_TRUE(Client(Ann)->bAdmin);
+    EXPECT_TRUE(Client(Ann)->GetAdminCalls()->IsLoggedIn());
 }
 
 TEST_F(FControllerNetTest, AdminTextsFromAClientAreCheckedBeforeTheyAreRead)

@@ -8,6 +8,9 @@
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Game/VNTuningAidCalls.h"
+#include "Vorna/Persistence/VNAccountClient.h"
+#include "Vorna/Persistence/VNAccountSubsystem.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VNTestCourseSettings.h"
@@ -97,8 +100,8 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
     }
     EXPECT_FALSE(Character->bGodMode);
     EXPECT_TRUE(Character->bOneHitKills);
-    EXPECT_FALSE(Player->bShowSpawns);
-    EXPECT_TRUE(Player->bShowDrops);
+    EXPECT_FALSE(Player->GetTuningAids()->WantsSpawnMarkers());
+    EXPECT_TRUE(Player->GetTuningAids()->WantsDropDrawings());
     EXPECT_TRUE(Character->TravelComp->HasDiscovered(Gateway));
     EXPECT_EQ(Smithy->FurnaceTier, 3);
     EXPECT_EQ(Smithy->AnvilTier, 1);
@@ -194,13 +197,13 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptRunsItsStepsAtTheirTimes)
     EXPECT_FALSE(Ran("VornaShowSpawns"));
     Game->Step(static_cast<int32>(0.2 / Game->GetFixedDelta()) + 1);
     EXPECT_TRUE(Ran("VornaShowSpawns"));
-    EXPECT_TRUE(Player->bShowSpawns && Player->bShowDrops) << "the steps up to a wait run in one frame";
+    EXPECT_TRUE(Player->GetTuningAids()->WantsSpawnMarkers() && Player->GetTuningAids()->WantsDropDrawings()) << "the steps up to a wait run in one frame";
     EXPECT_FALSE(FVNAutoplayScript::Get().HasSteps());
 
     // The script is read once per process: a later start of play does not run it again.
     AVNPlayerController* Later = Join("?Name=Bob");
     Game->Step(static_cast<int32>(3.0 / Game->GetFixedDelta()));
-    EXPECT_FALSE(Later->bShowSpawns);
+    EXPECT_FALSE(Later->GetTuningAids()->WantsSpawnMarkers());
 }
 
 TEST_F(FStandaloneControllerTest, TheAutoplayScriptGoesOnWhileTheGameIsPaused)
@@ -241,6 +244,11 @@ TEST_F(FStandaloneControllerTest, AnAutoplayWaitUntilAStateEndsWhenItHoldsOrAtIt
 TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
 {
     Start();
+    const auto Accounts = [this] {
+        UVNAccountSubsystem* Subsystem = UVNAccountSubsystem::GetAccountSubsystem(Player);
+        return Subsystem ? Subsystem->GetClient() : nullptr;
+    };
+    ASSERT_NE(Accounts(), nullptr);
     AVNPlayerController* Bob = nullptr;
     auto* Ann = Cast<AVNPlayerState>(Player->PlayerState);
     ASSERT_NE(Ann, nullptr);
@@ -266,6 +274,8 @@ TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
              const AVNTestCourseHub* Hub = Game->Spawn<AVNTestCourseHub>(FTransform(FVector(0.0, 0.0, 0.0)));
              Character->SetActorLocation(Hub->CourseOrigin(0) + FVector(0.0, 0.0, 200.0));
          }},
+        {EVNAutoplayUntil::SignedIn, [&] { Accounts()->Token = "a session"; }},
+        {EVNAutoplayUntil::Character, [&] { Accounts()->Characters.push_back(FVNCharacterSummary{"ch-1", "Wren", 1, "", ""}); }},
     };
     for (const FCase& Case : Cases)
     {
@@ -275,6 +285,9 @@ TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
         EXPECT_TRUE(Player->AutoplayStateHolds(Case.Until));
     }
     EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::None));
+    // Characters listed without a session (signed out) are no signed-in account's.
+    Accounts()->Token.clear();
+    EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::Character));
     // A gather that is over is no gather.
     Character->TravelComp->Shown.GatherUntil = Character->TravelComp->WorldSeconds() - 0.1;
     EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::Gather));
@@ -294,6 +307,8 @@ TEST(AutoplayScript, AWaitUntilAStateReadsItsLongestWaitAndTheState)
         {"wait 4 until   gather  ", 4.0f, EVNAutoplayUntil::Gather},
         {"wait 9 until invited", 9.0f, EVNAutoplayUntil::Invited},
         {"wait 6 until Course", 6.0f, EVNAutoplayUntil::Course},
+        {"wait 20 until signedin", 20.0f, EVNAutoplayUntil::SignedIn},
+        {"wait 20 until character", 20.0f, EVNAutoplayUntil::Character},
         {"wait until company", 0.01f, EVNAutoplayUntil::Company},
         {"wait 5 until the cows come home", 5.0f, EVNAutoplayUntil::None},
         {"wait 5 until", 5.0f, EVNAutoplayUntil::None},

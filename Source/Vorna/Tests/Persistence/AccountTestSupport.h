@@ -13,6 +13,15 @@ struct FDone
     std::string Text;
 };
 
+// Starts an account call with a completion and pumps HTTP until it is called (at most MaxSeconds).
+inline FDone CallAndWait(const std::function<void(FVNOnDone)>& Start, double MaxSeconds = 5.0)
+{
+    auto Result = std::make_shared<FDone>();
+    Start([Result](bool bOk, const std::string& Text) { *Result = FDone{true, bOk, Text}; });
+    EXPECT_TRUE(PumpHttpUntil([Result] { return Result->bCalled; }, MaxSeconds));
+    return *Result;
+}
+
 class FAccountServiceTest : public FStoreTestBase
 {
 protected:
@@ -31,13 +40,7 @@ protected:
     }
 
     // Starts a call with a completion and pumps until it is called.
-    FDone Call(const std::function<void(FVNOnDone)>& Start)
-    {
-        auto Result = std::make_shared<FDone>();
-        Start([Result](bool bOk, const std::string& Text) { *Result = FDone{true, bOk, Text}; });
-        EXPECT_TRUE(PumpHttpUntil([Result] { return Result->bCalled; }));
-        return *Result;
-    }
+    FDone Call(const std::function<void(FVNOnDone)>& Start) { return CallAndWait(Start); }
 
     // A signed-in account with one character "Ann" (returned).
     FVNCharacterSummary SignUpWithCharacter(UVNAccountClient* On, const std::string& User = "ann")

@@ -1,3 +1,9 @@
+#include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VNDropSettings.h"
+#include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VNGatewaySettings.h"
+#include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VNSettingCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -7,55 +13,60 @@
 
 namespace
 {
-struct FSectionSpan
+struct FSectionGroups
 {
     const char* Section;
-    int32 First;
-    int32 Count;
     std::vector<std::string> Groups; // in the order of their first row
 };
 
-const std::vector<FSectionSpan>& SectionSpans()
+// The sections in catalogue order; their row counts and offsets are the fixture's
+// (SettingDeclarationFixtureTests.cpp).
+const std::vector<FSectionGroups>& SectionGroups()
 {
-    static const std::vector<FSectionSpan> Spans = {
-        {"Player", 0, 92, {"Health", "Moving", "Jump", "Camera", "Stamina", "Dodge roll", "Crouch & slide", "Mantle",
-                           "Climb", "Magic bolt", "Being hit", "Level"}},
-        {"Gateways", 92, 32,
-         {"Gateways", "Discovery", "Combat", "Abort", "Death penalty", "Party", "Portal", "Downed"}},
-        {"Pathway", 124, 77, {"Challenge", "Corridor", "Clouds", "Look", "Walls", "Difficulty", "Spawning", "Waves",
-                              "Catch-up", "Scaling", "Barriers"}},
-        {"Kind", 201, 28, {"Kind", "Spawning", "Stats", "Body", "Model", "Clips"}},
-        {"Creatures", 229, 43, {"Emerging", "Lunge", "Corridor pieces", "Grab", "Ranged", "Throw", "Cast", "Elites",
-                                "Attack slots"}},
-        {"Drops", 272, 21, {"Half circle", "Inconvenience", "Valid ground"}},
-        {"Forging", 293, 93, {"Forging", "Bar", "Anvil", "Grinder", "Quench", "Shaping", "Quality", "Look", "Smithy",
-                              "Smithy light", "Anvil view", "Fire light"}},
-        {"Material", 386, 9, {"Material", "Heat", "Heat treating"}},
-        {"Pattern", 395, 10, {"Shape", "Stock", "Pattern"}},
-        {"Furnace", 405, 3, {"Furnace"}},
-        {"Wheel", 408, 4, {"Wheel"}},
+    static const std::vector<FSectionGroups> Sections = {
+        {"Player", {"Health", "Moving", "Jump", "Camera", "Stamina", "Dodge roll", "Crouch & slide", "Mantle", "Climb",
+                    "Magic bolt", "Being hit", "Level"}},
+        {"Gateways", {"Gateways", "Discovery", "Combat", "Abort", "Death penalty", "Party", "Portal", "Downed"}},
+        {"Pathway", {"Challenge", "Corridor", "Clouds", "Look", "Walls", "Difficulty", "Spawning", "Waves", "Catch-up",
+                     "Scaling", "Barriers"}},
+        {"Kind", {"Kind", "Spawning", "Stats", "Body", "Model", "Clips"}},
+        {"Creatures", {"Emerging", "Lunge", "Corridor pieces", "Grab", "Ranged", "Throw", "Cast", "Elites",
+                       "Attack slots"}},
+        {"Drops", {"Half circle", "Inconvenience", "Valid ground"}},
+        {"Forging", {"Forging", "Bar", "Anvil", "Grinder", "Quench", "Shaping", "Quality", "Look", "Smithy",
+                     "Smithy light", "Anvil view", "Fire light"}},
+        {"Material", {"Material", "Heat", "Heat treating"}},
+        {"Pattern", {"Shape", "Stock", "Pattern"}},
+        {"Furnace", {"Furnace"}},
+        {"Wheel", {"Wheel"}},
     };
-    return Spans;
+    return Sections;
 }
 } // namespace
 
 TEST(SettingCatalogue, SectionsHoldTheirRowsInOrderWithTheirGroups)
 {
-    const std::span<const FVNSettingRow> Rows = SettingCatalogue();
-    ASSERT_EQ(Rows.size(), 412u);
-    for (const FSectionSpan& Span : SectionSpans())
+    // Each section one unbroken run of rows, the runs in catalogue order.
+    std::vector<std::string> Runs;
+    std::vector<std::vector<std::string>> Groups;
+    for (const FVNSettingRow& Row : SettingCatalogue())
     {
-        SCOPED_TRACE(Span.Section);
-        std::vector<std::string> Groups;
-        for (int32 I = Span.First; I < Span.First + Span.Count; ++I)
+        if (Runs.empty() || Runs.back() != Row.Section)
         {
-            EXPECT_STREQ(Rows[I].Section, Span.Section) << "row " << I;
-            if (std::find(Groups.begin(), Groups.end(), Rows[I].Group) == Groups.end())
-            {
-                Groups.emplace_back(Rows[I].Group);
-            }
+            Runs.emplace_back(Row.Section);
+            Groups.emplace_back();
         }
-        EXPECT_EQ(Groups, Span.Groups);
+        if (std::find(Groups.back().begin(), Groups.back().end(), Row.Group) == Groups.back().end())
+        {
+            Groups.back().emplace_back(Row.Group);
+        }
+    }
+    ASSERT_EQ(Runs.size(), SectionGroups().size());
+    for (size_t At = 0; At < Runs.size(); ++At)
+    {
+        SCOPED_TRACE(SectionGroups()[At].Section);
+        EXPECT_EQ(Runs[At], SectionGroups()[At].Section);
+        EXPECT_EQ(Groups[At], SectionGroups()[At].Groups);
     }
 }
 
@@ -214,4 +225,19 @@ TEST(SettingCatalogue, ArrayTableNamesItsListsAndRowSections)
     EXPECT_STREQ(Arrays[4].OwnerSection, "Forging");
     EXPECT_EQ(FindSettingArrayByRowSection("pattern"), &Arrays[1]);
     EXPECT_EQ(FindSettingArrayByRowSection("Forging"), nullptr);
+}
+
+TEST(SettingCatalogue, APlainSectionNamesTheSettingsClassThatHoldsItsValues)
+{
+    const std::pair<const char*, const UClass*> Cases[] = {
+        {"Player", UVNPlayerSettings::StaticClass()},     {"GATEWAYS", UVNGatewaySettings::StaticClass()},
+        {"pathway", UVNPathwaySettings::StaticClass()},   {"Creatures", UVNCreatureSettings::StaticClass()},
+        {"Drops", UVNDropSettings::StaticClass()},        {"Forging", UVNForgingSettings::StaticClass()},
+        {"Kind", nullptr},                                {"Pattern", nullptr},
+        {"Generation", nullptr},                          {"", nullptr},
+    };
+    for (const auto& [Section, Class] : Cases)
+    {
+        EXPECT_EQ(FindSettingSectionClass(Section), Class) << Section;
+    }
 }

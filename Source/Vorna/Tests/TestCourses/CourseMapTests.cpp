@@ -4,6 +4,7 @@
 #include "Characters/CharacterTestWorld.h"
 
 #include "Vorna/TestCourses/VNCorridorPreview.h"
+#include "Vorna/TestCourses/VNCreatureCourse.h"
 #include "Vorna/TestCourses/VNMovementCourse.h"
 #include "Vorna/TestCourses/VNTestCourseHub.h"
 
@@ -42,7 +43,7 @@ TEST_F(FCourseMapTest, TheHubsMapStartsPlayersAtTheFirstPadBesideAPreview)
 
 TEST_F(FCourseMapTest, EveryShippedCourseMapHoldsOneExit)
 {
-    for (const char* Map : {"L_MovementCourse", "L_HazardCourse"})
+    for (const char* Map : {"L_MovementCourse", "L_HazardCourse", "L_CreatureCourse"})
     {
         SCOPED_TRACE(Map);
         FLogCapture Log;
@@ -54,4 +55,5 @@ TEST_F(FCourseMapTest, EveryShippedCourseMapHoldsOneExit)
     const std::vector<AVNCorridorPreview*> Previews = World->GetActorsOfClass<AVNCorridorPreview>();
     ASSERT_EQ(Previews.size(), 1u);
     EXPECT_EQ(Previews.front()->OnlyRecipe, "Blades") << "the hazard course forces the blades";
+    EXPECT_EQ(World->GetActorsOfClass<AVNCreatureCourse>().size(), 1u) << "the creature course's pens";
 }

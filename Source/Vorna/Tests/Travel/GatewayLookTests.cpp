@@ -49,6 +49,8 @@ protected:
 
 TEST_F(FGatewayLookTest, WithoutAPortalMaterialTheArchHoldsTheDiscInItsGlowUnderItsName)
 {
+    // The shipped settings name one.
+    Gateways().PortalMaterial = FSoftObjectPath();
     Far->GatewayName = "Old Mill";
     Far->Glow = FLinearColor(0.9f, 0.7f, 0.3f, 1.0f);
     Far->ApplyLook();
@@ -112,6 +114,7 @@ TEST_F(FGatewayLookTest, TheViewIsCapturedOnceASecondAfterPlayBeginsWithoutThePo
 
 TEST_F(FGatewayLookTest, WithoutAPortalTheCaptureWaitsUntilOneComesIntoUse)
 {
+    Gateways().PortalMaterial = FSoftObjectPath();
     AVNGateway* Late = AddGateway("Late Gate", FVector(-5000.0, 3000.0, 0.0));
     StepSeconds(1.5);
     EXPECT_FALSE(Late->PortalViewCapture->IsCapturePending()) << "nothing shows the view";

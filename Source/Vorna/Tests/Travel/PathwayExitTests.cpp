@@ -191,6 +191,39 @@ TEST_F(FPathwayExitTest, TheCameraInsideTheExposureBoxTakesItsCompensationBlende
     }
 }
 
+// Inside the box the picture is drawn at ExposureEV100 (6), darkened by the compensation (-0.5 stops),
+// whatever the usual exposure; at the box's edge it blends back to the usual one, which holds outside.
+TEST_F(FPathwayExitTest, TheCameraInsideTheExposureBoxIsHeldAtItsEV100BlendedAtTheEdge)
+{
+    AVNPathway* Pathway = Spawn(ENetMode::Standalone);
+    Pathway->BuildFromSize(FVector(10000.0, 600.0, 400.0));
+    const float Usual = VNExposure::ReferenceEV100;
+    const struct
+    {
+        FVector Eye;
+        float Weight;
+        float EV100;
+    } Cases[] = {
+        {FVector(5000.0, 0.0, 170.0), 1.0f, 6.5f},
+        {FVector(11100.0, 0.0, 170.0), 0.5f, 0.5f * (6.0f + Usual) + 0.25f},
+        {FVector(5000.0, 0.0, 50000.0), 0.0f, Usual},
+    };
+    for (const auto& Case : Cases)
+    {
+        FMinimalViewInfo Eye;
+        Eye.Location = Case.Eye;
+        FRenderScene Scene;
+        VNScene::GatherScene(*Pathway->GetWorld(), FSceneView::Make(Eye, 320, 180), Scene);
+        EXPECT_NEAR(Scene.ExposureLimitWeight, Case.Weight, 1e-4) << Case.Eye.ToString();
+        EXPECT_NEAR(VNExposure::FrameEV100(Scene), Case.EV100, 1e-4) << Case.Eye.ToString();
+        if (Case.Weight > 0.0f)
+        {
+            EXPECT_FLOAT_EQ(Scene.ExposureMinEV100, 6.0f);
+            EXPECT_FLOAT_EQ(Scene.ExposureMaxEV100, 6.0f);
+        }
+    }
+}
+
 TEST_F(FPathwayExitTest, ADedicatedServerBuildsTheSamePartsWithoutTheVisualEnd)
 {
     AVNPathway* Server = Spawn(ENetMode::DedicatedServer);

@@ -200,16 +200,18 @@ TEST_F(AdminPanelModel, EachTabListsItsSectionsByGroupInCatalogueOrder)
     const auto Panel = OpenAsAdmin();
     struct FCase
     {
-        int32 Tab;
+        const char* Tab;
         const char* First;
         const char* Section;
     };
-    const FCase Cases[] = {{1, "# Go to a gateway", "Gateways"}, {2, "# Challenge", "Pathway"},
-                           {3, "# Emerging", "Creatures"},       {5, "# Half circle", "Drops"},
-                           {6, "# Health", "Player"},             {7, "> The starting bar's", "Forging"}};
+    const FCase Cases[] = {
+        {"Gateways & Trips", "# Go to a gateway", "Gateways"}, {"Pathway", "# Challenge", "Pathway"},
+        {"Creatures", "# Emerging", "Creatures"},              {"Drop Points", "# Half circle", "Drops"},
+        {"Player", "# Health", "Player"},                      {"Forging", "> The starting bar's", "Forging"},
+    };
     for (const FCase& Case : Cases)
     {
-        Panel->ClickTab(Case.Tab);
+        Panel->ClickTab(FindAdminTab(Case.Tab));
         NextFrame(*Panel);
         const std::vector<std::string> Shown = Lines(*Panel);
         const std::vector<std::string> Keys = Lines(*Panel, true);
@@ -264,7 +266,7 @@ TEST_F(AdminPanelModel, TheSearchListsEveryMatchAcrossSectionsAndEntriesWithoutH
     {
         EXPECT_EQ(Line.rfind("Drop Points: ", 0), 0u) << Line;
     }
-    for (int32 Tab = 0; Tab < FVNAdminPanelModel::NumTabs; ++Tab)
+    for (int32 Tab = 0; Tab < static_cast<int32>(AdminTabs().size()); ++Tab)
     {
         EXPECT_FALSE(Panel->IsTabHighlighted(Tab)) << "no tab is chosen while a search shows";
     }
@@ -293,16 +295,16 @@ TEST_F(AdminPanelModel, TheSearchListsEveryMatchAcrossSectionsAndEntriesWithoutH
     EXPECT_EQ(Lines(*Panel), std::vector<std::string>{"> No setting matches."});
 
     const uint32 Revision = Panel->GetSearchBoxRevision();
-    Panel->ClickTab(6);
+    Panel->ClickTab(FindAdminTab("Player"));
     EXPECT_EQ(Panel->GetSearchText(), "");
     EXPECT_NE(Panel->GetSearchBoxRevision(), Revision) << "the search box is emptied";
     EXPECT_EQ(Lines(*Panel), std::vector<std::string>{"> No setting matches."}) << "refilled on the next frame";
     NextFrame(*Panel);
     EXPECT_EQ(Lines(*Panel)[0], "# Health");
-    EXPECT_TRUE(Panel->IsTabHighlighted(6));
+    EXPECT_TRUE(Panel->IsTabHighlighted(FindAdminTab("Player")));
 
     Panel->EditSearch("   ");
-    EXPECT_TRUE(Panel->IsTabHighlighted(6)) << "blanks are no search";
+    EXPECT_TRUE(Panel->IsTabHighlighted(FindAdminTab("Player"))) << "blanks are no search";
     EXPECT_EQ(Lines(*Panel)[0], "# Health");
 }
 
@@ -334,7 +336,7 @@ TEST_F(AdminPanelModel, PutAllBackCountsTheChangesAndWantsASecondClickWithinFour
 TEST_F(AdminPanelModel, TheArrayEditorChoosesAnEntryAndListsItsFields)
 {
     const auto Panel = OpenAsAdmin();
-    Panel->ClickTab(4);
+    Panel->ClickTab(FindAdminTab("Kinds"));
     NextFrame(*Panel);
     std::vector<std::string> Shown = Lines(*Panel);
     ASSERT_GE(Shown.size(), 2u);
@@ -352,7 +354,7 @@ TEST_F(AdminPanelModel, TheArrayEditorChoosesAnEntryAndListsItsFields)
     const std::vector<std::string> Keys = Lines(*Panel, true);
     EXPECT_NE(std::find(Keys.begin(), Keys.end(), "Kinds.1.Health"), Keys.end());
 
-    Panel->ClickTab(8);
+    Panel->ClickTab(FindAdminTab("Forge items"));
     NextFrame(*Panel);
     Shown = Lines(*Panel);
     ASSERT_GE(Shown.size(), 10u);
@@ -368,10 +370,10 @@ TEST_F(AdminPanelModel, TheArrayEditorChoosesAnEntryAndListsItsFields)
     const std::vector<std::string> MetalKeys = Lines(*Panel, true);
     EXPECT_EQ(MetalKeys[10].rfind("Materials.1.", 0), 0u) << MetalKeys[10];
 
-    Panel->ClickTab(4);
+    Panel->ClickTab(FindAdminTab("Kinds"));
     NextFrame(*Panel);
     EXPECT_TRUE(Panel->IsEntrySelected("Kind", 1)) << "each tab keeps its selection";
-    Panel->ClickTab(8);
+    Panel->ClickTab(FindAdminTab("Forge items"));
     NextFrame(*Panel);
     EXPECT_TRUE(Panel->IsEntrySelected("Material", 1));
 }
@@ -379,13 +381,13 @@ TEST_F(AdminPanelModel, TheArrayEditorChoosesAnEntryAndListsItsFields)
 TEST_F(AdminPanelModel, ASelectionThatNoLongerFitsFallsBackToTheFirstEntryThatExists)
 {
     const auto Panel = OpenAsAdmin();
-    Panel->ClickTab(8);
+    Panel->ClickTab(FindAdminTab("Forge items"));
     Panel->ClickEntry("Pattern", 2);
     NextFrame(*Panel);
     ASSERT_TRUE(Panel->IsEntrySelected("Pattern", 2));
     // The project's patterns go away: the list falls back to the first metal.
     GetMutableDefault<UVNForgingSettings>()->Patterns.clear();
-    Panel->ClickTab(8);
+    Panel->ClickTab(FindAdminTab("Forge items"));
     NextFrame(*Panel);
     const std::vector<std::string> Shown = Lines(*Panel);
     EXPECT_EQ(Shown[0], "# Patterns");
@@ -397,12 +399,12 @@ TEST_F(AdminPanelModel, ARefillDropsTheRowsWithTheirEditHolds)
 {
     const auto Panel = OpenAsAdmin();
     Owner.bApplies = false;
-    Panel->ClickTab(6);
+    Panel->ClickTab(FindAdminTab("Player"));
     NextFrame(*Panel);
     std::weak_ptr<FVNSettingEditor> Row = Panel->GetList()[1].Editor;
     Row.lock()->Commit(9.0f);
     EXPECT_EQ(Row.lock()->ShownNumber(), 9.0f);
-    Panel->ClickTab(6);
+    Panel->ClickTab(FindAdminTab("Player"));
     NextFrame(*Panel);
     EXPECT_TRUE(Row.expired());
     EXPECT_EQ(Panel->GetList()[1].Editor->ShownNumber(), GetSettingNumber(Panel->GetList()[1].Editor->GetKey()));
@@ -426,22 +428,22 @@ TEST_F(AdminPanelModel, EveryTabListsWhatItsFixtureHolds)
             Text += Shown[At] + (Shown[At] == Keys[At] ? "" : " = " + Keys[At]) + "\n";
         }
     };
-    for (int32 Tab = 0; Tab < FVNAdminPanelModel::NumTabs; ++Tab)
+    for (int32 Tab = 0; Tab < static_cast<int32>(AdminTabs().size()); ++Tab)
     {
         Panel->ClickTab(Tab);
         NextFrame(*Panel);
-        Describe(FVNAdminPanelModel::TabLabels[Tab]);
+        Describe(AdminTabs()[Tab].Label);
     }
     struct FEntry
     {
-        int32 Tab;
+        const char* Tab;
         const char* RowSection;
         int32 Index;
     };
-    const FEntry Entries[] = {{4, "Kind", 1}, {8, "Pattern", 2}, {8, "Material", 1}};
+    const FEntry Entries[] = {{"Kinds", "Kind", 1}, {"Forge items", "Pattern", 2}, {"Forge items", "Material", 1}};
     for (const auto& [Tab, RowSection, Index] : Entries)
     {
-        Panel->ClickTab(Tab);
+        Panel->ClickTab(FindAdminTab(Tab));
         Panel->ClickEntry(RowSection, Index);
         NextFrame(*Panel);
         Describe(std::string(RowSection) + " " + std::to_string(Index));

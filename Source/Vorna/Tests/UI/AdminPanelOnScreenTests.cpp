@@ -100,8 +100,9 @@ std::string ReadLog(const std::string& Path)
 
 bool IsPanelColour(const FColor& C)
 {
-    // (0.07, 0.06, 0.11) linear over the shaded world, shown in sRGB.
-    return std::abs(C.R - 74) < 14 && std::abs(C.G - 69) < 14 && std::abs(C.B - 93) < 14;
+    // (0.07, 0.06, 0.11) linear over the shaded world, shown in sRGB; redder than green, unlike the
+    // shaded sky and its clouds.
+    return std::abs(C.R - 74) < 14 && std::abs(C.G - 69) < 14 && std::abs(C.B - 93) < 14 && C.R >= C.G;
 }
 
 // The reply colour and the changed label's, (1, 0.78, 0.3), as antialiased small text shows it.
@@ -332,7 +333,7 @@ protected:
     }
     bool ReplyHas(const std::string& Text) const
     {
-        return Ann() && Ann()->AdminReply.find(Text) != std::string::npos;
+        return Ann() && Ann()->GetAdminReply().find(Text) != std::string::npos;
     }
 
     FTestTempDir Dir;
@@ -359,7 +360,7 @@ TEST_F(FAdminPanelOnScreenTest, F12ThePasswordAChangeEveryoneTakesPutAllBackAndA
     EXPECT_FALSE(Panel()->GetModel().IsShowingSettings());
 
     LogInWith("not it");
-    ASSERT_TRUE(WaitFor([&] { return ReplyHas("Wrong password"); }, 10.0)) << Ann()->AdminReply;
+    ASSERT_TRUE(WaitFor([&] { return ReplyHas("Wrong password"); }, 10.0)) << Ann()->GetAdminReply();
     EXPECT_TRUE(ServerLogHas("Ann (127.0.0.1): admin login refused (Wrong password)"));
     EXPECT_FALSE(ServerLogHas("not it")) << "no password is ever logged";
     const FImage Refused = Shoot("Refused");
@@ -372,7 +373,7 @@ TEST_F(FAdminPanelOnScreenTest, F12ThePasswordAChangeEveryoneTakesPutAllBackAndA
     ASSERT_TRUE(WaitFor([&] { return Panel() != nullptr; }, 5.0));
     Frames(2);
     LogInWith(Password);
-    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->GetModel().IsShowingSettings(); }, 10.0)) << Ann()->AdminReply;
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->GetModel().IsShowingSettings(); }, 10.0)) << Ann()->GetAdminReply();
     EXPECT_TRUE(ReplyHas("Logged in"));
     const FImage Browser = Shoot("Browser");
     EXPECT_GT(PanelRows(Browser), Height * 3 / 5) << "the browser is the tall face";
@@ -423,10 +424,10 @@ TEST_F(FAdminPanelOnScreenTest, F12ThePasswordAChangeEveryoneTakesPutAllBackAndA
         ASSERT_TRUE(WaitFor([&] { return CountInServerLog("admin login refused") == Before + 1; }, 10.0)) << Attempt;
         Click("Password"); // Enter let go of the box; the text is still in it
     }
-    ASSERT_TRUE(WaitFor([&] { return ReplyHas("too many, wait 60 s"); }, 10.0)) << Ann()->AdminReply;
+    ASSERT_TRUE(WaitFor([&] { return ReplyHas("too many, wait 60 s"); }, 10.0)) << Ann()->GetAdminReply();
     EXPECT_FALSE(Panel()->GetModel().IsShowingSettings());
     PressEnter();
-    ASSERT_TRUE(WaitFor([&] { return ReplyHas("Too many wrong passwords: try again in"); }, 10.0)) << Ann()->AdminReply;
+    ASSERT_TRUE(WaitFor([&] { return ReplyHas("Too many wrong passwords: try again in"); }, 10.0)) << Ann()->GetAdminReply();
     const FImage Locked = Shoot("LockedOut");
     EXPECT_LT(PanelRows(Locked), Height / 2) << "still the login form";
     EXPECT_GT(AmberIn(Locked, LoginReplyArea(), 0, Width), 5);

@@ -43,6 +43,10 @@ public:
     // A new target gets the creature's attack slot on the previous one back first.
     void SetTarget(APawn* NewTarget);
     APawn* GetTarget() const { return Target.Get(); }
+    // Server: a resting creature stands where it is and takes no target of its own (a target set
+    // while it rests wakes it). Creatures that no trip spawned, such as a course's, rest.
+    void SetResting(bool bInResting);
+    bool IsResting() const { return bResting; }
     // Server: scales the stats and starts the rise out of a rift at Point on a surface facing Normal.
     void EmergeAt(const FVector& Point, const FVector& Normal, float HealthScale, float DamageScale, float SpeedScale);
     // Lets go of a held player, dies and leaves at once.
@@ -171,6 +175,7 @@ private:
     UVNHealthComponent* HealthOf(const AActor* Actor) const;
 
     TWeakObjectPtr<APawn> Target;
+    bool bResting = false;
     TWeakObjectPtr<AActor> Held;
     TWeakObjectPtr<AActor> SlotTarget;
 };

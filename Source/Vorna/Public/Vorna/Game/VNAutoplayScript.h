@@ -32,6 +32,10 @@ enum class EVNAutoplayUntil : uint8
     Trip,
     // This player is inside a test course.
     Course,
+    // The account client holds a session (a sign-in or a new account went through).
+    SignedIn,
+    // The signed-in account lists at least one character.
+    Character,
 };
 
 class FVNAutoplayScript

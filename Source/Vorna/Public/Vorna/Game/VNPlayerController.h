@@ -1,15 +1,16 @@
 // AVNPlayerController: the controller of one player in the world map, and the
-// base of the title map's controller. It holds the join ticket until admission,
-// says who is admin, carries the admin calls (settings, login, go-to), parties,
-// the level, the tuning aids and gateway use to the server, and the replies,
-// facing and debug drawings back; its console commands (Vorna...) and the
-// process-wide autoplay script drive all of it from a typed line.
+// base of the title map's controller. It holds the join ticket until admission
+// and owns three components that carry the player's calls to the server: the
+// admin calls ("Admin": settings, login, go-to, who is admin, the replies), the
+// party calls ("Party": parties and the level) and the tuning aids ("Aids").
+// It keeps the gateway use, the facing and debug drawings sent back, and its
+// console commands (Vorna...) and the process-wide autoplay script, which drive
+// all of it from a typed line; the calls the menus and console know by name
+// forward to the component that owns them.
 //
-// Split by concern: VNPlayerController.cpp (play, admin test, wrappers, client
-// calls), VNPlayerControllerAdmin.cpp, VNPlayerControllerAids.cpp (tuning aids,
-// gateway use), VNPlayerControllerParty.cpp, VNPlayerControllerConsole.cpp and
-// VNPlayerControllerAccounts.cpp. The server checks every call again; texts
-// from a client are capped before they are read. Game thread only.
+// Split by concern: VNPlayerController.cpp (play, forwarding, client calls),
+// VNPlayerControllerGateway.cpp, VNPlayerControllerConsole.cpp and
+// VNPlayerControllerAccounts.cpp. Game thread only.
 #pragma once
 #include "Vorna/Game/VNAutoplayScript.h"
 #include "Vorna/Game/VNPlayerState.h"
@@ -29,71 +30,57 @@
 
 class AVNCharacter;
 class AVNGameState;
+class UVNAdminCalls;
+class UVNPartyCalls;
+class UVNTuningAidCalls;
 
 class AVNPlayerController : public APlayerController, public IVNMenuPlayer, public IVNAdminChannel
 {
     VN_CLASS(AVNPlayerController, APlayerController)
 public:
-    // Admin texts and gateway names longer than this (UTF-16 units) are refused unread.
-    static constexpr size_t MaxAdminTextUnits = 128;
-    static constexpr const char* NotAnAdminReply = "Not an admin: log in first (F12)";
+    AVNPlayerController();
 
     // Set by the game mode's InitNewPlayer (at most 256 UTF-16 units), moved out at PostLogin.
     std::string JoinTicket;
     // The join options named the player ("?Name="): that name stands, the start of play keeps it.
     bool bNamedByJoinOptions = false;
-    // This player wants markers at creature spawns and the drop search drawn (server side).
-    bool bShowSpawns = false;
-    bool bShowDrops = false;
-    FTimerHandle AutoplayTimer;
-    // The state the running autoplay wait ends on, and the world's real time it gives up at.
-    EVNAutoplayUntil AutoplayUntil = EVNAutoplayUntil::None;
-    double AutoplayGiveUpAt = 0.0;
-    // Logged in as admin on this server (replicated to the owner only).
-    bool bAdmin = false;
-    // The last text that came through ClientAdminSays.
-    std::string AdminReply;
 
     void BeginPlay() override;
     void PawnLeavingGame() override;
     // The engine's handling, then the notice "The server turned you away: <reason>".
     void ClientWasKicked_Implementation(const std::string& KickReason) override;
 
-    // Logged in, or the local player of a process that is no network client.
+    UVNAdminCalls* GetAdminCalls() const { return AdminCalls; }
+    UVNPartyCalls* GetPartyCalls() const { return PartyCalls; }
+    UVNTuningAidCalls* GetTuningAids() const { return TuningAids; }
+
+    // The admin channel of the panel, on the admin calls: each runs in place with authority.
     bool IsAdmin() const override;
-    // Run the server call's body with authority, else send it.
     void AdminChange(const std::string& Key, const std::string& Value) override;
     void AdminReset(const std::string& Key) override;
     void AdminLogin(const std::string& Password) override;
     void AdminGoTo(const std::string& Gateway) override;
-    const std::string& GetAdminReply() const override { return AdminReply; }
+    const std::string& GetAdminReply() const override;
     // The game state's override list: what the server has changed, as this machine last heard.
     int32 GetChangedSettingCount() const override;
 
-    // Server calls (VNPlayerControllerAdmin.cpp, ...Aids.cpp, ...Party.cpp).
-    virtual void ServerAdminChange_Implementation(const std::string& Key, const std::string& Value);
-    VN_SERVER_CALL(ServerAdminChange, Reliable)
-    virtual void ServerAdminReset_Implementation(const std::string& Key);
-    VN_SERVER_CALL(ServerAdminReset, Reliable)
-    virtual void ServerAdminLogin_Implementation(const std::string& Password);
-    VN_SERVER_CALL(ServerAdminLogin, Reliable)
-    virtual void ServerAdminGoTo_Implementation(const std::string& Gateway);
-    VN_SERVER_CALL(ServerAdminGoTo, Reliable)
-    virtual void ServerInviteToParty_Implementation(AVNPlayerState* Who);
-    VN_SERVER_CALL(ServerInviteToParty, Reliable)
-    virtual void ServerAnswerInvite_Implementation(bool bAccept);
-    VN_SERVER_CALL(ServerAnswerInvite, Reliable)
-    virtual void ServerLeaveParty_Implementation();
-    VN_SERVER_CALL(ServerLeaveParty, Reliable)
-    virtual void ServerSetLevel_Implementation(int32 Level);
-    VN_SERVER_CALL(ServerSetLevel, Reliable)
-    virtual void ServerTuningAid_Implementation(const std::string& Aid);
-    VN_SERVER_CALL(ServerTuningAid, Reliable)
-    // Empty: the nearest gateway. Only an admin may name a gateway out of reach.
+    // The server calls by their names, each on the component that carries it.
+    void ServerAdminChange(const std::string& Key, const std::string& Value);
+    void ServerAdminReset(const std::string& Key);
+    void ServerAdminLogin(const std::string& Password);
+    void ServerAdminGoTo(const std::string& Gateway);
+    void ServerInviteToParty(AVNPlayerState* Who);
+    void ServerAnswerInvite(bool bAccept);
+    void ServerLeaveParty();
+    void ServerSetLevel(int32 Level);
+    void ServerTuningAid(const std::string& Aid);
+    void ClientAdminSays(const std::string& Message);
+    // Empty: the nearest gateway. Only an admin may name a gateway out of reach; a name longer
+    // than the admin texts is refused unread.
     virtual void ServerUseGateway_Implementation(const std::string& Name);
     VN_SERVER_CALL(ServerUseGateway, Reliable)
 
-    // What the menus send (VNPlayerControllerParty.cpp).
+    // What the menus send.
     bool IsMenuAdmin() const override { return IsAdmin(); }
     void RequestSettingChange(const std::string& Key, const std::string& Value) override { AdminChange(Key, Value); }
     void RequestLevel(int32 Level) override { ServerSetLevel(Level); }
@@ -102,8 +89,6 @@ public:
     void RequestLeaveParty() override { ServerLeaveParty(); }
 
     // Client calls.
-    virtual void ClientAdminSays_Implementation(const std::string& Message);
-    VN_CLIENT_CALL(ClientAdminSays, Reliable)
     virtual void ClientFace_Implementation(FRotator Facing);
     VN_CLIENT_CALL(ClientFace, Reliable)
     virtual void ClientShowDrop_Implementation(FVector OnRoute, float Radius, FVector Back,
@@ -148,6 +133,14 @@ public:
     AVNCharacter* GetVNCharacter() const;
 
 private:
+    UVNAdminCalls* AdminCalls = nullptr;
+    UVNPartyCalls* PartyCalls = nullptr;
+    UVNTuningAidCalls* TuningAids = nullptr;
+    FTimerHandle AutoplayTimer;
+    // The state the running autoplay wait ends on, and the world's real time it gives up at.
+    EVNAutoplayUntil AutoplayUntil = EVNAutoplayUntil::None;
+    double AutoplayGiveUpAt = 0.0;
+
     void NamePlayer();
     void StartAutoplay();
     void SetAutoplayTimer(float Seconds);
@@ -156,7 +149,4 @@ private:
     void ArmAutoplayStateCheck();
     void CheckAutoplayState();
     void ShowOnScreen(const std::string& Text, float Seconds);
-    std::string AdminLockoutKey() const;
-    // Tuning aids (VNPlayerControllerAids.cpp).
-    void RunTuningAid(AVNCharacter& Character, const std::string& Aid);
 };

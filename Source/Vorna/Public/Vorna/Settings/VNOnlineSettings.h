@@ -10,25 +10,30 @@
 
 #include "Core/CoreTypes.h"
 #include "Core/Name.h"
+#include "Vorna/Settings/VNSettingDeclare.h"
 
 #include <string>
 #include <string_view>
+
+// The fields of UVNOnlineSettings in declaration order, one declaration each (the forms: VNSettingDeclare.h).
+#define VN_ONLINE_SETTINGS(NUMBER, INTEGER, BOOL, ENUM, FIELD)                                                         \
+    FIELD(FName, ZoneId)                                                                                               \
+    FIELD(bool, bSavePlayers, true)                                                                                    \
+    FIELD(bool, bRestorePosition, false)                                                                               \
+    FIELD(float, SaveEverySeconds, 0)                                                                                  \
+    FIELD(FSoftClassPath, PlayerStoreClass)                                                                            \
+    FIELD(std::string, PlayerStoreFolder)                                                                              \
+    FIELD(std::string, PlayerServiceUrl)                                                                               \
+    FIELD(float, RetrySeconds, 0)                                                                                      \
+    FIELD(float, RequestTimeout, 0)                                                                                    \
+    FIELD(std::string, AccountServiceUrl)                                                                              \
+    FIELD(bool, bAccountsOnServer, true)
 
 class UVNOnlineSettings : public UDeveloperSettings
 {
     VN_CLASS(UVNOnlineSettings, UDeveloperSettings)
 public:
-    FName ZoneId;
-    bool bSavePlayers = true;
-    bool bRestorePosition = false;
-    float SaveEverySeconds = 0.0f;
-    FSoftClassPath PlayerStoreClass;
-    std::string PlayerStoreFolder;
-    std::string PlayerServiceUrl;
-    float RetrySeconds = 0.0f;
-    float RequestTimeout = 0.0f;
-    std::string AccountServiceUrl;
-    bool bAccountsOnServer = true;
+    VN_SETTING_MEMBERS(VN_ONLINE_SETTINGS)
 
     // The account service's base address: the command line's "AccountServiceUrl=" when it
     // is given, else AccountServiceUrl; blanks round it and every trailing '/' removed.

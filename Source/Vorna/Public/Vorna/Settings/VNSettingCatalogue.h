@@ -3,8 +3,9 @@
 // "Section.Name" ("Pathway.Challenge"), or an array field,
 // "ArrayName.Index.Field" ("Kinds.0.Health", index of 1 to 4 decimal digits).
 // Keys, sections, array names and field names compare without regard to ASCII
-// letter case. Everything here is constant data; the row index is built on the
-// first lookup and kept for the life of the process. Game thread only.
+// letter case. Everything here is constant data; the rows (from the settings'
+// field lists) and their index are built on first use and kept for the life of
+// the process. Game thread only.
 #pragma once
 #include "Core/CoreTypes.h"
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class UClass;
 
 // The editor a row gets in the admin panel.
 namespace Vorna::SettingKind
@@ -56,8 +59,12 @@ struct FVNSettingArray
     const char* OwnerSection = ""; // "Creatures"
 };
 
-// The 412 rows in catalogue order.
+// Every row in catalogue order, built from the field lists of the settings classes
+// and their list entries (VNSettingDeclare.h) on the first call.
 std::span<const FVNSettingRow> SettingCatalogue();
+// The settings class whose default object holds a plain section's values ("Player":
+// UVNPlayerSettings); null for an array's row section or a name that is no section.
+UClass* FindSettingSectionClass(std::string_view Section);
 // Kinds, Patterns, Materials, Furnaces, Wheels, in that order.
 std::span<const FVNSettingArray> SettingArrays();
 // The array whose RowSection is Section, or null.

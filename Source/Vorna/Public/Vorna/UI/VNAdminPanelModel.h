@@ -9,13 +9,13 @@
 // from it. The panel's widget owns one model and draws it each frame; the
 // model owns the list's row editors, dropped at every refill. Game thread only.
 #pragma once
+#include "Vorna/UI/VNAdminTabs.h"
 #include "Vorna/UI/VNSettingEditor.h"
 
 #include "World/EngineTypes.h"
 
 #include "Core/CoreTypes.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,13 +54,6 @@ struct FVNAdminListItem
     std::vector<std::string> Names;
 };
 
-// An array of a tab's array editor: its row section and its heading.
-struct FVNArrayTab
-{
-    const char* RowSection = "";
-    const char* Label = "";
-};
-
 struct FVNArraySelection
 {
     std::string RowSection;
@@ -70,9 +63,6 @@ struct FVNArraySelection
 class FVNAdminPanelModel
 {
 public:
-    static constexpr int32 NumTabs = 9;
-    static constexpr std::array<const char*, NumTabs> TabLabels = {
-        "Quick", "Gateways & Trips", "Pathway", "Creatures", "Kinds", "Drop Points", "Player", "Forging", "Forge items"};
     static constexpr double PollSeconds = 0.25;
     static constexpr double ConfirmSeconds = 4.0;
     static constexpr double Unarmed = -100.0;
@@ -104,6 +94,7 @@ public:
     // The browser.
     int32 GetCurrentTab() const { return CurrentTab; }
     bool IsTabHighlighted(int32 Tab) const { return Tab == CurrentTab && SearchText.empty(); }
+    // An index of AdminTabs(); any other is ignored.
     void ClickTab(int32 Tab);
     const std::string& GetSearchText() const { return SearchText; }
     // Bumped whenever the model empties the search box, so the view copies SearchText back.
@@ -121,8 +112,6 @@ public:
     void ClickChallengePreset(int32 Preset);
     void ClickEntry(const std::string& RowSection, int32 Index);
     bool IsEntrySelected(std::string_view RowSection, int32 Index) const;
-    const FVNArraySelection& GetKindsSelection() const { return KindsSelection; }
-    const FVNArraySelection& GetForgeItemsSelection() const { return ForgeItemsSelection; }
 
 private:
     IVNAdminChannel* GetChannel() const { return Hooks.Channel ? Hooks.Channel() : nullptr; }
@@ -139,7 +128,9 @@ private:
     void AddGatewayList();
     void AddQuickPage();
     void BuildArrayEditor(std::span<const FVNArrayTab> Arrays, FVNArraySelection& Selection);
+    // The selection of the tab whose array editor holds RowSection; null when none does.
     FVNArraySelection* SelectionOf(std::string_view RowSection);
+    const FVNArraySelection* SelectionOf(std::string_view RowSection) const;
 
     FVNAdminPanelHooks Hooks;
     std::string Password;
@@ -147,8 +138,7 @@ private:
     uint32 SearchBoxRevision = 0;
     std::string Note;
     int32 CurrentTab = 0;
-    FVNArraySelection KindsSelection;
-    FVNArraySelection ForgeItemsSelection;
+    std::vector<FVNArraySelection> Selections; // one per tab; kept while other tabs show
     bool bShowingSettings = false;
     bool bRefreshPending = false;
     double ResetAllArmedAt = Unarmed;

@@ -1,9 +1,10 @@
 // The admin calls on the server: change and reset a setting, log in, go to a
-// gateway. Every text from the client is capped before it is read.
-#include "Vorna/Game/VNPlayerController.h"
+// gateway; and the reply that comes back.
+#include "Vorna/Game/VNAdminCalls.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Game/VNGameState.h"
+#include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Settings/VNAdminLogin.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNGateway.h"
@@ -12,20 +13,21 @@
 
 #include "World/World.h"
 
+#include "Object/Reflection.h"
+
 #include "Core/Format.h"
+#include "Core/Log.h"
 #include "Core/Utf16.h"
+
+VN_IMPLEMENT_CLASS(UVNAdminCalls, VN_FIELD(bAdmin))
+VN_REPLICATION(UVNAdminCalls, VN_REP(bAdmin).Condition(ERepCondition::OwnerOnly))
 
 namespace
 {
-bool IsTooLong(const std::string& Text)
-{
-    return VNUtf16::Utf16Length(Text) > AVNPlayerController::MaxAdminTextUnits;
-}
-
 // The first 128 units, for logs and replies.
 std::string Excerpt(const std::string& Text)
 {
-    return VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Text), AVNPlayerController::MaxAdminTextUnits);
+    return VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Text), UVNAdminCalls::MaxTextUnits);
 }
 
 AVNGameState* GameStateOf(const UWorld* World)
@@ -34,7 +36,34 @@ AVNGameState* GameStateOf(const UWorld* World)
 }
 } // namespace
 
-void AVNPlayerController::ServerAdminChange_Implementation(const std::string& Key, const std::string& Value)
+UVNAdminCalls::UVNAdminCalls()
+{
+    SetIsReplicated(true);
+}
+
+bool UVNAdminCalls::IsReadable(const std::string& Text)
+{
+    return VNUtf16::Utf16Length(Text) <= MaxTextUnits;
+}
+
+AVNPlayerController* UVNAdminCalls::Controller() const
+{
+    return Cast<AVNPlayerController>(GetOwner());
+}
+
+std::string UVNAdminCalls::CallerName() const
+{
+    const AVNPlayerController* Owner = Controller();
+    return Owner ? Owner->CallerName() : GetName();
+}
+
+bool UVNAdminCalls::IsAdmin() const
+{
+    const AVNPlayerController* Owner = Controller();
+    return bAdmin || (Owner && Owner->IsLocalController() && Owner->GetNetMode() != ENetMode::Client);
+}
+
+void UVNAdminCalls::ServerAdminChange_Implementation(const std::string& Key, const std::string& Value)
 {
     AVNGameState* GameState = GameStateOf(GetWorld());
     if (!IsAdmin())
@@ -45,41 +74,46 @@ void AVNPlayerController::ServerAdminChange_Implementation(const std::string& Ke
         return;
     }
     std::string Error = "This game can't change settings";
-    if (!GameState || IsTooLong(Key) || IsTooLong(Value) || !GameState->SetOverride(Key, Value, this, Error))
+    if (!GameState || !IsReadable(Key) || !IsReadable(Value) || !GameState->SetOverride(Key, Value, Controller(), Error))
     {
         ClientAdminSays(Error);
     }
 }
 
-void AVNPlayerController::ServerAdminReset_Implementation(const std::string& Key)
+void UVNAdminCalls::ServerAdminReset_Implementation(const std::string& Key)
 {
     if (!IsAdmin())
     {
         ClientAdminSays(std::string(NotAnAdminReply));
         return;
     }
-    if (AVNGameState* GameState = GameStateOf(GetWorld()); GameState && !IsTooLong(Key))
+    if (AVNGameState* GameState = GameStateOf(GetWorld()); GameState && IsReadable(Key))
     {
-        GameState->ResetOverrides(Key, this);
+        GameState->ResetOverrides(Key, Controller());
     }
 }
 
-std::string AVNPlayerController::AdminLockoutKey() const
+std::string UVNAdminCalls::LockoutKey() const
 {
-    return NetConnection ? GetRemoteAddress() : GetName();
+    const AVNPlayerController* Owner = Controller();
+    if (!Owner)
+    {
+        return GetName();
+    }
+    return Owner->NetConnection ? Owner->GetRemoteAddress() : Owner->GetName();
 }
 
-void AVNPlayerController::ServerAdminLogin_Implementation(const std::string& Password)
+void UVNAdminCalls::ServerAdminLogin_Implementation(const std::string& Password)
 {
     if (IsAdmin())
     {
         ClientAdminSays(std::string("You're an admin already"));
         return;
     }
-    const std::string Key = AdminLockoutKey();
+    const std::string Key = LockoutKey();
     std::string Reason;
     // An over-long password is refused unread and never counts towards the lock-out.
-    const bool bAccepted = !IsTooLong(Password) && TryAdminLogin(Key, Password, Reason);
+    const bool bAccepted = IsReadable(Password) && TryAdminLogin(Key, Password, Reason);
     VN_LOG(LogVornaAdminLogin, Log, "%s (%s): admin login %s (%s)", CallerName().c_str(), Key.c_str(),
            bAccepted ? "accepted" : "refused", Reason.c_str());
     bAdmin = bAccepted;
@@ -87,7 +121,7 @@ void AVNPlayerController::ServerAdminLogin_Implementation(const std::string& Pas
                               : Reason);
 }
 
-void AVNPlayerController::ServerAdminGoTo_Implementation(const std::string& Gateway)
+void UVNAdminCalls::ServerAdminGoTo_Implementation(const std::string& Gateway)
 {
     const std::string Name = Excerpt(Gateway);
     if (!IsAdmin())
@@ -96,9 +130,10 @@ void AVNPlayerController::ServerAdminGoTo_Implementation(const std::string& Gate
         ClientAdminSays(std::string(NotAnAdminReply));
         return;
     }
-    AVNCharacter* Character = GetVNCharacter();
+    AVNPlayerController* Owner = Controller();
+    AVNCharacter* Character = Owner ? Owner->GetVNCharacter() : nullptr;
     UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld());
-    AVNGateway* Target = IsTooLong(Gateway) ? nullptr : UVNTravelSubsystem::FindGatewayByName(GetWorld(), Gateway);
+    AVNGateway* Target = IsReadable(Gateway) ? UVNTravelSubsystem::FindGatewayByName(GetWorld(), Gateway) : nullptr;
     std::string Reply;
     if (!Target)
     {
@@ -111,7 +146,7 @@ void AVNPlayerController::ServerAdminGoTo_Implementation(const std::string& Gate
     else if (Travel->MoveToGateway(Character, Target, Reply))
     {
         Reply = VNPrintf("Moved to %s", Target->GatewayName.c_str());
-        ClientFace(GetControlRotation());
+        Owner->ClientFace(Owner->GetControlRotation());
     }
     VN_LOG(LogVornaAdminLogin, Log, "%s: Go to %s: %s", CallerName().c_str(), Name.c_str(), Reply.c_str());
     ClientAdminSays(Reply);
@@ -119,4 +154,10 @@ void AVNPlayerController::ServerAdminGoTo_Implementation(const std::string& Gate
     {
         Character->TravelComp->ShowMessage(Reply, 3.0f);
     }
+}
+
+void UVNAdminCalls::ClientAdminSays_Implementation(const std::string& Message)
+{
+    Reply = Message;
+    VN_LOG(LogVornaAdminLogin, Log, "The server says: %s", Message.c_str());
 }
