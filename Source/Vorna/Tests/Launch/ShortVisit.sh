@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A returning player's five-second visit to a real server, once with the
-# records in JSON files (-NoAccounts) and once in the player service (the fake
-# services on real HTTP): the record is loaded as they join, not at the first
+# records in JSON files (-NoAccounts) and once in the player service
+# (vorna-services on real HTTP): the record is loaded as they join, not at the first
 # autosave, and saved as they leave, so it comes back intact (level 7 and the
 # place discovered) and newer.
 set -u
@@ -45,10 +45,10 @@ printf '%s' "$record" >"$dir/Saved/Players/Ann.json"
 visit files -NoAccounts
 intact files "$(cat "$dir/Saved/Players/Ann.json")"
 
-"$services_program" >"$dir/services.log" 2>&1 &
+"$services_program" --listen=127.0.0.1:0 "--database=$dir/services.db" >"$dir/services.log" 2>&1 &
 pids+=("$!")
-await 50 grep -q "Player service at" "$dir/services.log" || fail "the fake services never said where they listen"
-players_url=$(sed -n 's/^Player service at //p' "$dir/services.log")
+await 50 grep -q "Listening on http://" "$dir/services.log" || fail "the services never said where they listen"
+players_url=$(grep -oE "Listening on http://127\.0\.0\.1:[0-9]+" "$dir/services.log" | head -n 1 | sed 's/^Listening on //')
 curl -sf -X PUT -H "Authorization: Bearer $PLAYER_SERVICE_TOKEN" -H "Content-Type: application/json" \
   --data "$record" "$players_url/players/Ann" >/dev/null || fail "the player service took no record"
 rm -rf "$dir/Saved/Players"
