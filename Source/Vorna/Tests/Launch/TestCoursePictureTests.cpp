@@ -199,21 +199,29 @@ TEST(TestCoursePicture, ThePreviewsPadIsSeenFromTheStartWalkedToAndRollsACorrido
         return;
     }
     const std::string& Log = Run.Log;
-    for (const char* Shot : {"Start", "Pad"})
+    // From the start the pad is a thin far disc; at it, a wide one under the player's feet.
+    struct FShot
     {
-        SCOPED_TRACE(Shot);
+        const char* Name;
+        int HalfX;
+        int HalfY;
+        int AtLeast;
+    };
+    for (const FShot& Shot : {FShot{"Start", 6, 3, 10}, FShot{"Pad", 45, 8, 80}})
+    {
+        SCOPED_TRACE(Shot.Name);
         FLoggedView View;
-        ASSERT_TRUE(ReadLoggedViewOf(Log, std::string(Shot) + ".png", View)) << Log;
+        const std::string Name = Shot.Name;
+        ASSERT_TRUE(ReadLoggedViewOf(Log, Name + ".png", View)) << Log;
         FImage Picture;
-        ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / ("Screenshots/" + std::string(Shot) + ".png"), Picture, Error)) << Error;
+        ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / ("Screenshots/" + Name + ".png"), Picture, Error)) << Error;
         if (const char* Keep = std::getenv("VORNA_KEEP_PICTURES"))
         {
-            VNScreenshot::SavePng(Picture, std::string(Keep) + "/Preview" + Shot + ".png", Error);
+            VNScreenshot::SavePng(Picture, std::string(Keep) + "/Preview" + Name + ".png", Error);
         }
         const FVector2D OnScreen = Project(View, Pad + FVector(0.0, 0.0, 7.0));
         ASSERT_TRUE(InView(OnScreen)) << OnScreen.X << ", " << OnScreen.Y;
-        // From the start the pad is a thin far disc; at it, a wide one beside the feet.
-        EXPECT_GE(CountInBox(Picture, OnScreen, 6, 3, IsPreviewPadBlue), 10)
+        EXPECT_GE(CountInBox(Picture, OnScreen, Shot.HalfX, Shot.HalfY, IsPreviewPadBlue), Shot.AtLeast)
             << Picture.GetPixel(int32(OnScreen.X), int32(OnScreen.Y)).ToString();
     }
 
