@@ -12,7 +12,6 @@
 #include "Core/Log.h"
 
 #include <cmath>
-#include <initializer_list>
 
 VN_IMPLEMENT_STRUCT(FVNForgedItem,
     VN_FIELD(Pattern),
@@ -37,24 +36,6 @@ VN_REPLICATION(UVNSmithComponent,
 
 namespace
 {
-// A client's numbers must all be finite: a NaN would pass clamps and reach the grid.
-bool AllFinite(std::initializer_list<double> Values)
-{
-    for (double Value : Values)
-    {
-        if (!std::isfinite(Value))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsFinitePose(const FVNBarPose& Pose)
-{
-    return AllFinite({Pose.X, Pose.Y, Pose.Yaw});
-}
-
 void RefuseCall(const char* Call)
 {
     VN_LOG(LogVornaForge, Warning, "Refused %s: it carried a number that is not finite", Call);
@@ -99,21 +80,6 @@ void UVNSmithComponent::DestroyWorkpiece()
     }
 }
 
-bool UVNSmithComponent::InReachOf(EVNStation Station) const
-{
-    // Another station of the same forge may lie nearer; the one worked at must still be within reach.
-    const AVNSmithy* Smithy = WorkSmithy.Get();
-    const AActor* Owner = GetOwner();
-    if (!Smithy || !Owner)
-    {
-        return false;
-    }
-    const FVector Point = Smithy->StationWorldPoint(Station);
-    const FVector From = Owner->GetActorLocation();
-    return FVector::Dist2D(From, Point) <= GetDefault<UVNForgingSettings>()->StationRange * 100.0 &&
-           std::abs(Point.Z - From.Z) < 300.0;
-}
-
 void UVNSmithComponent::ServerUse_Implementation(AVNSmithy*, EVNStation Station)
 {
     // The client's smithy is not trusted: the server finds the station in reach itself.
@@ -141,7 +107,7 @@ void UVNSmithComponent::ServerLeave_Implementation()
 void UVNSmithComponent::ServerBlow_Implementation(FVector AtCursor, FVNBarPose WithPose, EVNBlow Type, float Charge,
                                                   float WithBrush)
 {
-    if (!AllFinite({AtCursor.X, AtCursor.Y, Charge, WithBrush}) || !IsFinitePose(WithPose))
+    if (!FVNSmithGuard::AllFinite({AtCursor.X, AtCursor.Y, Charge, WithBrush}) || !FVNSmithGuard::IsFinitePose(WithPose))
     {
         return RefuseCall("ServerBlow");
     }
@@ -154,7 +120,7 @@ void UVNSmithComponent::ServerBlow_Implementation(FVector AtCursor, FVNBarPose W
 
 void UVNSmithComponent::ServerGrind_Implementation(float AtAim, float Across, float Angle, float Seconds, EVNGrindMode Mode)
 {
-    if (!AllFinite({AtAim, Across, Angle, Seconds}))
+    if (!FVNSmithGuard::AllFinite({AtAim, Across, Angle, Seconds}))
     {
         return RefuseCall("ServerGrind");
     }
@@ -168,7 +134,7 @@ void UVNSmithComponent::ServerGrind_Implementation(float AtAim, float Across, fl
 void UVNSmithComponent::ServerGrindAt_Implementation(FVector AtCursor, FVNBarPose WithPose, float Seconds,
                                                      EVNGrindMode Mode, float WithBrush)
 {
-    if (!AllFinite({AtCursor.X, AtCursor.Y, Seconds, WithBrush}) || !IsFinitePose(WithPose))
+    if (!FVNSmithGuard::AllFinite({AtCursor.X, AtCursor.Y, Seconds, WithBrush}) || !FVNSmithGuard::IsFinitePose(WithPose))
     {
         return RefuseCall("ServerGrindAt");
     }
@@ -181,7 +147,7 @@ void UVNSmithComponent::ServerGrindAt_Implementation(FVector AtCursor, FVNBarPos
 
 void UVNSmithComponent::ServerPose_Implementation(FVNBarPose NewPose)
 {
-    if (!IsFinitePose(NewPose))
+    if (!FVNSmithGuard::IsFinitePose(NewPose))
     {
         return RefuseCall("ServerPose");
     }

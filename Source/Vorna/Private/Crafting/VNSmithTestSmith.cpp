@@ -106,7 +106,7 @@ void UVNSmithComponent::FinishTestSmithBlows()
 void UVNSmithComponent::TestSmithGrind()
 {
     const UVNForgingSettings& Settings = Forging();
-    const AVNSmithy* Smithy = WorkSmithy.Get();
+    const AVNSmithy* Smithy = Guard.GetWorkSmithy();
     const FVNWheelTier* Wheel = Settings.GetWheelTier(Smithy ? Smithy->WheelTier : 1);
     if (!Workpiece || !Workpiece->GetPattern() || !Wheel || Workpiece->bScrap)
     {

@@ -386,7 +386,7 @@ TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
     Step(FramesFor(1.0));
     const float Ground = Bar()->BevelSeconds;
     EXPECT_GT(Ground, 0.85f);
-    EXPECT_LT(Ground, 1.0f + UVNSmithComponent::GrindBankSeconds);
+    EXPECT_LT(Ground, 1.0f + FVNSmithGuard::GrindBankSeconds);
     EXPECT_NE(Bar()->Grid.Thickness, Before);
     Smith->SetGrinding(false);
     Step(FramesFor(0.5));

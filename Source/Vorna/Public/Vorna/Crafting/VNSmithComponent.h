@@ -16,6 +16,7 @@
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
 #include "Vorna/Crafting/VNBlowSpot.h"
+#include "Vorna/Crafting/VNSmithGuard.h"
 #include "Vorna/Crafting/VNSmithTypes.h"
 #include "Vorna/Crafting/VNSmithy.h"
 
@@ -102,6 +103,8 @@ public:
     void LeaveStation();
     void FinishPiece();
     void ShowToOwner(const std::string& Text, float Seconds) const;
+    // The server's checks of this smith's requests (station, reach, the blow's and grinding's clocks).
+    FVNSmithGuard& GetGuard() { return Guard; }
 
     // Server calls: each checks its numbers and forwards. Cursors travel as vectors (Z unused).
     virtual void ServerUse_Implementation(AVNSmithy* Smithy, EVNStation Station);
@@ -123,11 +126,6 @@ public:
 
     // The most pieces Forged keeps; the oldest go first.
     static constexpr int32 MaxForged = 64;
-    // Grinding time a smith may bank ahead of the server's clock, seconds: a chunk's worth
-    // and a little for a late packet, so sending faster never grinds faster.
-    static constexpr double GrindBankSeconds = 0.4;
-    // The longest chunk of grinding one call may claim.
-    static constexpr float MaxGrindChunk = 0.3f;
 
     // Replicated. Weak: the world may end the bar before its smith.
     TWeakObjectPtr<AVNWorkpiece> Workpiece;
@@ -181,15 +179,6 @@ public:
     // What this smith's blows keep between one and the next (its own, never another smith's).
     FVNBlowWorkspace BlowWorkspace;
 
-    // Server only
-    TWeakObjectPtr<AVNSmithy> WorkSmithy;
-    double LastServerBlowAt = -1000.0;
-    double LastTooThinAt = -1000.0;
-    double LastGrindRefusalAt = -1000.0;
-    // The grinding time banked and when it was last topped up from the server's clock.
-    double GrindBank = 0.0;
-    double LastGrindAt = -1000.0;
-
     // The test smith's blows still to strike, and struck so far (server).
     int32 TestBlowsLeft = 0;
     int32 TestBlowsStruck = 0;
@@ -205,6 +194,8 @@ public:
     TMulticastDelegate<const std::string&, float> OnOwnerMessage;
 
 private:
+    FVNSmithGuard Guard;
+
     double Now() const;
     // The owner is a pawn this machine controls.
     bool IsLocalSmith() const;
@@ -231,11 +222,7 @@ private:
     bool UseGrinder(AVNSmithy& Smithy);
     bool StrikeCut(const FVNBlowSpot& Spot);
     bool StrikeHammer(const FVNBlowSpot& Spot, float Charge, float Brush);
-    // The smith still stands in reach of its smithy's station.
-    bool InReachOf(EVNStation Station) const;
     bool CanGrindAtWheel() const;
-    // Grinding seconds the server's clock allows for a chunk that claims Seconds.
-    float GrantGrindSeconds(float Seconds);
     void DestroyWorkpiece();
     // One planned blow struck straight on the bar; false when the planner found none.
     bool StrikeTestSmithBlow();
