@@ -1,3 +1,5 @@
+// UVNSmithComponent: its replicated state, the server calls (each checks its
+// numbers and forwards), the frame, and what both halves ask of the bar's place.
 #include "Vorna/Crafting/VNSmithComponent.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
@@ -5,6 +7,7 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
+#include "Framework/Pawn.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -42,11 +45,56 @@ void RefuseCall(const char* Call)
 }
 } // namespace
 
-UVNSmithComponent::UVNSmithComponent()
+UVNSmithComponent::UVNSmithComponent() : Controls(*this)
 {
     // Ticks for the test smith's slices and the forge watch.
     bCanEverTick = true;
     SetIsReplicated(true);
+}
+
+bool UVNSmithComponent::IsLocalSmith() const
+{
+    const APawn* Pawn = GetOwner<APawn>();
+    return Pawn && Pawn->IsLocallyControlled();
+}
+
+void UVNSmithComponent::TickComponent(float DeltaTime)
+{
+    Super::TickComponent(DeltaTime);
+    StepTestSmithSlices();
+    if (IsLocalSmith())
+    {
+        Controls.Tick(DeltaTime);
+    }
+}
+
+bool UVNSmithComponent::IsFloatingAtGrinder() const
+{
+    return WorkingAt == EVNStation::Grinder && Workpiece && !Workpiece->bQuenched &&
+           GetDefault<UVNForgingSettings>()->bFloatingPiece;
+}
+
+AVNSmithy* UVNSmithComponent::FindNearestSmithy() const
+{
+    // The bar knows its smithy; only without one is every smithy of the world looked at.
+    if (AVNSmithy* Own = Workpiece ? Workpiece->GetSmithy() : nullptr)
+    {
+        return Own;
+    }
+    const AActor* Owner = GetOwner();
+    UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+    AVNSmithy* Nearest = nullptr;
+    double Best = 0.0;
+    for (AVNSmithy* Smithy : World ? World->GetActorsOfClass<AVNSmithy>() : std::vector<AVNSmithy*>())
+    {
+        const double Distance = FVector::DistSquared(Smithy->GetActorLocation(), Owner->GetActorLocation());
+        if (!Nearest || Distance < Best)
+        {
+            Nearest = Smithy;
+            Best = Distance;
+        }
+    }
+    return Nearest;
 }
 
 double UVNSmithComponent::Now() const

@@ -161,7 +161,7 @@ bool UVNSmithComponent::UseAnvil(AVNSmithy& Smithy)
     Guard.TakeStationAt(Smithy);
     WorkingAt = EVNStation::Anvil;
     Bar.Pose = StartPose(Bar);
-    LocalPose = Bar.Pose;
+    Controls.StartAtPose(Bar.Pose);
     Bar.SetSpot(EVNWorkSpot::Anvil);
     ShowToOwner("At the anvil: hammer it out to the wireframe, leaving it a little thick for the grinder", 3.0f);
     return true;
