@@ -1,5 +1,6 @@
 #include "UI/Widgets.h"
 
+#include "FocusChain.h"
 #include "UI/ImGuiCanvas.h"
 #include "UI/UIFonts.h"
 #include "UI/WidgetWindow.h"
@@ -383,7 +384,8 @@ FTextEditResult EditableText(const char* Id, FEditableText& Text, const FEditSty
     ImGui::PushID(Id);
     ImGui::PushFont(FontFor(EFontFace::Regular, Style.Points));
     ImGui::SetNextItemWidth(Style.Width > 0.0f ? Style.Width : AvailableWidth());
-    if (FEditableTextAccess::TakeDueFocus(Text))
+    const bool bTabbedTo = Style.bEnabled && VNFocusChain::Add(ImGui::GetID("##text"));
+    if (FEditableTextAccess::TakeDueFocus(Text) || bTabbedTo)
     {
         ImGui::SetKeyboardFocusHere();
     }
@@ -547,6 +549,10 @@ FSpinBoxResult SpinBox(const char* Id, float& Value, const FSpinBoxOptions& Opti
     ImGui::PushFont(FontFor(EFontFace::Regular, Options.Points));
     ImGui::BeginDisabled(!Options.bEnabled);
     ImGui::SetNextItemWidth(Options.Width > 0.0f ? Options.Width : AvailableWidth());
+    if (Options.bEnabled && VNFocusChain::Add(ImGui::GetID("##spin")))
+    {
+        ImGui::SetKeyboardFocusHere();
+    }
     float Edited = SpinValue(Value, Options);
     const bool bEdited = ImGui::DragFloat("##spin", &Edited, Speed, Low, High, Format.c_str());
     Result.bBeganDrag = ImGui::IsItemActivated();
@@ -583,6 +589,11 @@ FLinearColor TintedButtonColour(const FLinearColor& Tint)
 {
     return FLinearColor(std::clamp(PlainButton.R * Tint.R, 0.0f, 1.0f), std::clamp(PlainButton.G * Tint.G, 0.0f, 1.0f),
                         std::clamp(PlainButton.B * Tint.B, 0.0f, 1.0f), std::clamp(PlainButton.A * Tint.A, 0.0f, 1.0f));
+}
+
+bool MoveKeyboardFocus(int Direction, const void* FocusedScreen)
+{
+    return VNFocusChain::Move(Direction, FocusedScreen);
 }
 
 void SetTrace(FWidgetTrace* InTrace)
