@@ -269,7 +269,9 @@ void FUIHost::ApplyDeviceInput()
     size_t Applied = 0;
     const bool bPaused = QueuePausedFrames > 0;
     QueuePausedFrames = std::max(QueuePausedFrames - 1, 0);
-    for (; !bPaused && Applied < DeviceEvents.size(); ++Applied)
+    // Keys queued after a text wait until that text has landed, as they were typed after it.
+    const size_t Limit = DeviceTexts.empty() ? DeviceEvents.size() : std::min(DeviceTexts.front().EventsAhead, DeviceEvents.size());
+    for (; !bPaused && Applied < Limit; ++Applied)
     {
         const FInputEvent& Event = DeviceEvents[Applied];
         if (std::find(Changed.begin(), Changed.end(), Event.Key) != Changed.end())

@@ -246,7 +246,8 @@ float SpinValue(float Value, const FSpinBoxOptions& Options);
 // trailing zeros are dropped down to MinFractionalDigits.
 std::string SpinText(float Value, const FSpinBoxOptions& Options);
 
-// A tooltip of Text while the last item (or group) is hovered; drawn as given.
+// A tooltip of Text while the last item (or group) is hovered; drawn as given, under the item (over it
+// when there is no room below), so it covers nothing of the item. Traced as a text of id "tooltip".
 void TooltipForLastItem(std::string_view Text);
 
 // The button colour a tint gives (linear): the kit's plain button colour times the tint, clamped.

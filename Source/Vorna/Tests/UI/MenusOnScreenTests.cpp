@@ -7,6 +7,10 @@
 #include "UI/MenuTestSupport.h"
 
 #include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Game/VNGameState.h"
+#include "Vorna/Game/VNPlayerController.h"
+#include "Vorna/Settings/VNSettingValues.h"
+#include "Vorna/UI/SVNAdminPanel.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
@@ -25,6 +29,7 @@
 #include "Render/Screenshot.h"
 
 #include "OffscreenVideo.h"
+#include "SettingsScope.h"
 
 
 #include <gtest/gtest.h>
@@ -90,6 +95,20 @@ protected:
         std::string Error;
         EXPECT_TRUE(VNScreenshot::LoadPng(Viewport->GetLastScreenshotPath(), Image, Error)) << Error;
         return Image;
+    }
+    // The virtual device points at the middle of a traced widget and clicks it, as the mouse would.
+    void Click(const FWidgetTraceItem& Item)
+    {
+        Device.PointAt(Item.X + Item.Width * 0.5f, Item.Y + Item.Height * 0.5f);
+        Frames(1);
+        Device.PressKey(EKeys::LeftMouseButton);
+        Frames(1);
+        Device.ReleaseKey(EKeys::LeftMouseButton);
+        Frames(2);
+    }
+    static bool Overlap(const FWidgetTraceItem& A, const FWidgetTraceItem& B)
+    {
+        return A.X < B.X + B.Width && B.X < A.X + A.Width && A.Y < B.Y + B.Height && B.Y < A.Y + A.Height;
     }
     static int32 Brightness(const FColor& C) { return C.R + C.G + C.B; }
     // The panel's dark violet (0.07, 0.06, 0.11 linear, 0.96 opaque) over the shaded scene.
@@ -226,4 +245,73 @@ TEST_F(FMenusOnScreenTest, EAtTheWorkbenchOpensTheForgePickerAndAMetalHandsOverA
         }
     }
     EXPECT_GT(Orange, 30) << "the bar's title is drawn";
+}
+
+// A standalone player is the admin: the panel's search box and a number box take the keyboard after a
+// plain click, the typed text arrives, and a row's tooltip opens where it covers none of its row.
+TEST_F(FMenusOnScreenTest, TheAdminPanelsBoxesTakeTheKeyboardAfterAClickAndTooltipsKeepOffTheirRow)
+{
+    FSettingsScope Settings;
+    AVNGameState* GameState = World->SpawnActor<AVNGameState>();
+    World->SetGameState(GameState);
+    Player->Destroy();
+    AVNPlayerController* Admin = World->SpawnActor<AVNPlayerController>();
+    Admin->Possess(Character);
+    FActorSpawnParameters Params;
+    Params.Owner = Admin;
+    AVNHUD* AdminHUD = World->SpawnActor<AVNHUD>(FTransform::Identity, Params);
+    Admin->SetHUD(AdminHUD);
+    Frames(2);
+    Device.TapKey(EKeys::F12);
+    Frames(4);
+    auto* Panel = dynamic_cast<SVNAdminPanel*>(AdminHUD->GetOpenWidget().get());
+    ASSERT_NE(Panel, nullptr);
+    ASSERT_TRUE(Panel->GetModel().IsShowingSettings());
+    const FWidgetTrace& Drawn = Viewport->GetLastWidgets();
+    const FWidgetTraceItem* Search = Drawn.FindById(EWidgetKind::TextBox, "search");
+    ASSERT_NE(Search, nullptr);
+    EXPECT_EQ(Search->Hint, "Search every setting (name or section)");
+
+    Click(*Search);
+    ASSERT_TRUE(Drawn.FindById(EWidgetKind::TextBox, "search")->bFocused) << "the click gives it the keyboard";
+    Viewport->GetScriptedInput().TypeText("walkspeed");
+    Frames(3);
+    EXPECT_EQ(Drawn.FindById(EWidgetKind::TextBox, "search")->Text, "walkspeed");
+    ASSERT_EQ(Panel->GetModel().GetList().size(), 1u) << "the search lists the one setting";
+
+    const FWidgetTraceItem* Number = Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed");
+    ASSERT_NE(Number, nullptr);
+    Click(*Number);
+    EXPECT_TRUE(Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed")->bFocused) << "a plain click types into it";
+    Device.TapKey(EKeys::End);
+    Frames(2);
+    for (int32 Erase = 0; Erase < 8; ++Erase)
+    {
+        Device.TapKey(EKeys::BackSpace);
+    }
+    Frames(20);
+    Viewport->GetScriptedInput().TypeText("9");
+    Frames(3);
+    Device.TapKey(EKeys::Enter);
+    Frames(30);
+    EXPECT_EQ(GetSettingText("Player.WalkSpeed"), "9") << Admin->GetAdminReply();
+
+    // Hovering the row's name shows its tooltip under or over the row, clear of its number box and Reset.
+    const FWidgetTraceItem* Edited = Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed");
+    ASSERT_NE(Edited, nullptr);
+    const FVNDrawnControl Reset = Panel->GetDrawnControls().at("Reset Player.WalkSpeed");
+    Device.PointAt(Edited->X - 80.0f, Edited->Y + Edited->Height * 0.5f);
+    Frames(3);
+    const FWidgetTraceItem* Tip = Drawn.FindById(EWidgetKind::Text, "tooltip");
+    ASSERT_NE(Tip, nullptr) << "the row's tooltip";
+    EXPECT_NE(Tip->Text.find("Now: 9"), std::string::npos) << Tip->Text;
+    FWidgetTraceItem ResetItem;
+    ResetItem.X = Reset.MinX;
+    ResetItem.Y = Reset.MinY;
+    ResetItem.Width = Reset.MaxX - Reset.MinX;
+    ResetItem.Height = Reset.MaxY - Reset.MinY;
+    EXPECT_FALSE(Overlap(*Tip, ResetItem)) << "over its own Reset button";
+    EXPECT_FALSE(Overlap(*Tip, *Edited)) << "over its own number box";
+    EXPECT_TRUE(Tip->Y >= Edited->Y + Edited->Height || Tip->Y + Tip->Height <= Edited->Y);
+    GameState->ResetOverrides("", Admin);
 }
