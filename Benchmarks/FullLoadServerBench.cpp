@@ -11,7 +11,8 @@
 // A frame is the server's world tick and its net driver's (taking the moves in,
 // replicating out), timed as the thread's CPU (p50/p99 beside the mean), with
 // the frame stats' shares in wall-clock microseconds per frame, and the bytes a
-// second per player the loopback carried in (to the server) and out.
+// second per player the loopback carried in (to the server) and out, and how far the clients'
+// own pawns stand from the server's (the farthest each frame: its mean and its maximum).
 #include "ShippedSettings.h"
 #include "CorridorBenchSettings.h"
 #include "FrameShares.h"
@@ -259,10 +260,17 @@ void FullLoadServerFrame(benchmark::State& State)
     Scene.BytesOut = 0;
     FFrameTimes Times;
     FShareTotals Shares;
+    // How far the farthest client's own pawn stands from the server's, frame by frame (the client
+    // runs ahead by its moves in flight; corrections and lost moves add to it).
+    double OffSum = 0.0;
+    double OffMost = 0.0;
     for (auto _ : State)
     {
         Scene.Step(&Times, &Shares);
         State.SetIterationTime(Times.CpuMicros.back() * 1e-6);
+        const double Off = Scene.FarthestClientFromServer();
+        OffSum += Off;
+        OffMost = std::max(OffMost, Off);
     }
     Times.Report(State, [&Shares](const std::string& Name) { return Shares.Of(Name); });
     const double Seconds = Times.Frames() * FrameTime;
@@ -270,7 +278,8 @@ void FullLoadServerFrame(benchmark::State& State)
     State.counters["players"] = Players;
     State.counters["in_bytes_per_s_per_player"] = static_cast<double>(Scene.BytesIn) / Seconds / std::max(Players, 1.0);
     State.counters["out_bytes_per_s_per_player"] = static_cast<double>(Scene.BytesOut) / Seconds / std::max(Players, 1.0);
-    State.counters["client_off_server_cm"] = Scene.FarthestClientFromServer();
+    State.counters["client_off_server_cm"] = OffSum / std::max(1.0, static_cast<double>(Times.Frames()));
+    State.counters["client_off_server_max_cm"] = OffMost;
     UWorld* World = Scene.Harness->ServerWorld();
     State.counters["creatures"] = static_cast<double>(World->GetActorsOfClass<AVNCreature>().size());
     State.counters["blades"] = 0.0;
@@ -288,5 +297,7 @@ BENCHMARK(FullLoadServerFrame)
     ->Args({32, 150})
     ->Args({64, 300})
     ->Args({128, 600})
+    // Ten seconds of play for every row: the accuracy counters follow the play, not the run's length.
+    ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 // same mesh and gateway pairs; and PickDropPoint with the shipped budgets and
 // the largest allowed, with the per-call p99 as a counter.
 // Run with VORNA_PROJECT_DIR set to the project.
+#include "ThreadClock.h"
+
 #include "Vorna/Settings/VNDropSettings.h"
 #include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNGateway.h"
@@ -180,16 +182,25 @@ void BM_PickDropPoint(benchmark::State& State)
     const auto Pairs = GatewayPairs(World);
     FRandomStream Stream(42);
     std::vector<double> Micros;
+    std::vector<double> CpuMicros;
     size_t Next = 0;
     for (auto _ : State)
     {
         const auto& [From, To] = Pairs[Next++ % Pairs.size()];
         const auto Started = std::chrono::steady_clock::now();
+        const double CpuStarted = ThreadSeconds();
         benchmark::DoNotOptimize(Vorna::Drop::PickDropPoint(World, From, To, Stream.GetFraction(), *Settings, From, Stream, nullptr));
+        CpuMicros.push_back((ThreadSeconds() - CpuStarted) * 1e6);
         Micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Started).count());
     }
-    std::sort(Micros.begin(), Micros.end());
-    State.counters["p99_us"] = Micros.empty() ? 0.0 : Micros[std::min(Micros.size() - 1, Micros.size() * 99 / 100)];
+    const auto P99 = [](std::vector<double>& Values) {
+        std::sort(Values.begin(), Values.end());
+        return Values.empty() ? 0.0 : Values[std::min(Values.size() - 1, Values.size() * 99 / 100)];
+    };
+    // Wall time counts what the machine's other work took from the thread; the thread's CPU does not.
+    State.counters["p99_us"] = P99(Micros);
+    State.counters["p99_cpu_us"] = P99(CpuMicros);
+    State.counters["max_cpu_us"] = CpuMicros.empty() ? 0.0 : CpuMicros.back();
 }
 BENCHMARK(BM_PickDropPoint)->Arg(0)->Arg(1)->ArgNames({"max_budgets"})->Unit(benchmark::kMicrosecond);
 } // namespace

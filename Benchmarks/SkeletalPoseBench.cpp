@@ -1,7 +1,8 @@
 // Posing the shipped character body each frame, as every machine does for
 // every character: the run clip under a blending montage, bones to the
-// mesh's frame, skinning matrices; and reading the body's glTF file, which
-// each process does once.
+// mesh's frame, skinning matrices; the same while base clips keep cross-fading
+// into one another (the most a body ever pays); and reading the body's glTF
+// file, which each process does once.
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimPose.h"
 #include "Animation/GltfImport.h"
@@ -65,6 +66,35 @@ void BM_PoseTheBodyOneFrame(benchmark::State& State)
     Instance->DestroyObject();
 }
 BENCHMARK(BM_PoseTheBodyOneFrame);
+
+// A new base clip every tenth of a second: with the 0.15 s fade, two or three clips are always posed.
+void BM_PoseTheBodyOneFrameWhileCrossFading(benchmark::State& State)
+{
+    USkeletalMesh* Mesh = Body();
+    UAnimInstance* Instance = NewObject<UAnimInstance>();
+    Instance->SetSkeletalMesh(Mesh);
+    const UAnimSequence* Clips[] = {Mesh->FindClip("Run"), Mesh->FindClip("Sprint")};
+    Instance->PlaySlotAnimationAsDynamicMontage(Mesh->FindClip("Climb"), "DefaultSlot", 0.1f, 0.15f, 1.0f, 100000);
+    std::vector<FTransform> Local;
+    std::vector<FTransform> Component;
+    std::vector<FSkinMatrix> Skin;
+    int64_t Frame = 0;
+    for (auto _ : State)
+    {
+        if (Frame++ % 6 == 0)
+        {
+            Instance->PlayClip(Clips[(Frame / 6) % 2], true);
+        }
+        Instance->Tick(1.0f / 60.0f);
+        VNAnimPose::EvaluateLocal(*Mesh, Instance, Local);
+        VNAnimPose::ToComponentSpace(*Mesh, Local, Component);
+        VNAnimPose::BuildSkinMatrices(*Mesh, Component, Skin);
+        benchmark::DoNotOptimize(Skin.data());
+    }
+    State.counters["base_clips"] = static_cast<double>(Instance->GetBaseClips().size());
+    Instance->DestroyObject();
+}
+BENCHMARK(BM_PoseTheBodyOneFrameWhileCrossFading);
 
 void BM_ReadTheBodyFile(benchmark::State& State)
 {

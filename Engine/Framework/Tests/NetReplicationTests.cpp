@@ -467,9 +467,9 @@ TEST_F(FNetReplicationTest, MoversFartherFromTheViewAreSentLessOftenAndTheirOwne
     };
     // Moves seen in one second of 60 frames while the actor moves every frame.
     const FCase Cases[] = {
-        {"near", 5.0, false, 27, 31},
-        {"middle", 50.0, false, 9, 11},
-        {"far", 300.0, false, 4, 6},
+        {"near", 5.0, false, 29, 31},
+        {"middle", 50.0, false, 7, 8},
+        {"far", 300.0, false, 3, 4},
         {"far but its own", 300.0, true, 58, 60},
     };
     std::vector<ANetTestActor*> Movers;

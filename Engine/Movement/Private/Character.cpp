@@ -15,7 +15,7 @@ VN_IMPLEMENT_CLASS(ACharacter,
     VN_FIELD(ReplicatedVelocity))
 VN_REPLICATION(ACharacter,
     VN_REP(ReplicatedMovementMode).Condition(ERepCondition::SkipOwner).Notify(&ThisClass::OnRep_ReplicatedMovementMode),
-    VN_REP(ReplicatedVelocity).Condition(ERepCondition::SkipOwner).Quantize().Notify(&ThisClass::OnRep_ReplicatedVelocity),
+    VN_REP(ReplicatedVelocity).Condition(ERepCondition::SkipOwner).Quantize().Movement().Notify(&ThisClass::OnRep_ReplicatedVelocity),
     VN_REP(bIsCrouched).Condition(ERepCondition::SkipOwner).Notify(&ThisClass::OnRep_IsCrouched))
 
 namespace

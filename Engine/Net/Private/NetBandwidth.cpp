@@ -55,18 +55,24 @@ double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double 
     return static_cast<double>(std::max(Actor.NetPriority, 0.01f)) * Weight * std::max(Waited, MinWaitSeconds);
 }
 
+uint32_t NearestMoverPasses(double PassSeconds)
+{
+    return PassSeconds > 0.0 ? static_cast<uint32_t>(std::max(1.0, std::round(1.0 / (30.0 * PassSeconds)))) : 1;
+}
+
 uint32_t PassesBetweenUpdates(const FVector& Location, bool bReplicateMovement, bool bOwned, const FVector& View,
                               double PassSeconds)
 {
-    if (bOwned || !bReplicateMovement || PassSeconds <= 0.0)
+    if (bOwned || !bReplicateMovement)
     {
         return 1;
     }
     const double MetresSquared = FVector::DistSquared(Location, View) / 1.0e4;
-    const double PerSecond = MetresSquared < 10.0 * 10.0   ? 30.0
-                             : MetresSquared < 30.0 * 30.0 ? 20.0
-                             : MetresSquared < 80.0 * 80.0 ? 10.0
-                                                           : 5.0;
-    return static_cast<uint32_t>(std::max(1.0, std::round(1.0 / (PerSecond * PassSeconds))));
+    if (MetresSquared < 4.0 * 4.0)
+    {
+        return 1;
+    }
+    const uint32_t Band = MetresSquared < 10.0 * 10.0 ? 0 : MetresSquared < 30.0 * 30.0 ? 1 : MetresSquared < 80.0 * 80.0 ? 2 : 3;
+    return NearestMoverPasses(PassSeconds) << Band;
 }
 } // namespace VNNetBandwidth

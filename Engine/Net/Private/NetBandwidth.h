@@ -33,9 +33,13 @@ double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection);
 double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double Waited);
 
 // Every how many passes (of PassSeconds each) a moving actor's updates go to a connection viewing
-// from View: its own actors and what does not move every pass; what moves 30 times a second within
-// 10 m, 20 within 30 m, 10 within 80 m and 5 beyond (never more often than every pass). What is
-// far changes least on the player's screen, and the client's copies glide between updates.
+// from View: its own actors, what does not move and what moves within 4 m (it may touch the player)
+// every pass; what moves farther about 30 times a second within 10 m, half as often within 30 m, a
+// quarter within 80 m and an eighth beyond (each a multiple of the 10 m one's, never more often
+// than every pass). What is far changes least on
+// the player's screen, and the client's copies glide between updates.
 uint32_t PassesBetweenUpdates(const FVector& Location, bool bReplicateMovement, bool bOwned, const FVector& View,
                               double PassSeconds);
+// The 10 m movers' count of passes (every band's is a multiple of it).
+uint32_t NearestMoverPasses(double PassSeconds);
 } // namespace VNNetBandwidth

@@ -1,6 +1,8 @@
 // Comparing snapshots and sent states by value.
 #include "NetSentState.h"
 
+#include "Net/NetClassInfo.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -11,10 +13,32 @@ bool FActorSnapshot::SameMovement(const FActorSnapshot& Other) const
            bReplicateMovement == Other.bReplicateMovement;
 }
 
-bool FActorSnapshot::SameActorPart(const FActorSnapshot& Other) const
+FActorPartChange FActorSnapshot::ActorPartChange(const FActorSnapshot& Other, const FNetClassInfo& Info) const
 {
-    return OwnerBytes == Other.OwnerBytes && TopOwner == Other.TopOwner && RemoteRole == Other.RemoteRole &&
-           Properties == Other.Properties;
+    FActorPartChange Change;
+    Change.bRest = OwnerBytes != Other.OwnerBytes || TopOwner != Other.TopOwner || RemoteRole != Other.RemoteRole;
+    if (Properties == Other.Properties)
+    {
+        return Change;
+    }
+    const std::vector<const FRepProperty*>& Listed = Info.GetProperties();
+    if (Properties.FirstSlots != Other.Properties.FirstSlots || Properties.NumProperties() != Listed.size())
+    {
+        Change.bRest = true;
+        return Change;
+    }
+    for (size_t Index = 0; Index < Listed.size(); ++Index)
+    {
+        bool bDiffers = false;
+        for (uint32 Slot = Properties.FirstSlots[Index]; Slot < Properties.FirstSlots[Index + 1] && !bDiffers; ++Slot)
+        {
+            const std::span<const uint8> Mine = Properties.SlotBytes(Slot);
+            const std::span<const uint8> Theirs = Other.Properties.SlotBytes(Slot);
+            bDiffers = !std::equal(Mine.begin(), Mine.end(), Theirs.begin(), Theirs.end());
+        }
+        (Listed[Index]->bMovement ? Change.bMoving : Change.bRest) |= bDiffers;
+    }
+    return Change;
 }
 
 bool FActorSnapshot::SameComponentsPart(const FActorSnapshot& Other) const

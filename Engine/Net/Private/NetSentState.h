@@ -20,6 +20,7 @@
 #include <vector>
 
 class AActor;
+class FNetClassInfo;
 class UActorComponent;
 class UObject;
 
@@ -86,6 +87,14 @@ struct FSubobjectSnapshot
     bool operator==(const FSubobjectSnapshot&) const = default;
 };
 
+// How the actor's own part of a snapshot differs from another's: in owner, role or a property
+// (Rest), or in a property that goes with the movement (Moving).
+struct FActorPartChange
+{
+    bool bRest = false;
+    bool bMoving = false;
+};
+
 // Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
 // connection. Role and top owner are kept too: they change what each connection gets.
 struct FActorSnapshot
@@ -101,8 +110,8 @@ struct FActorSnapshot
     bool bReplicateMovement = false;
 
     bool SameMovement(const FActorSnapshot& Other) const;
-    // Owner, role and the actor's properties.
-    bool SameActorPart(const FActorSnapshot& Other) const;
+    // Owner, role and the actor's properties, the movement's (velocity) apart.
+    FActorPartChange ActorPartChange(const FActorSnapshot& Other, const FNetClassInfo& Info) const;
     // Components and their sub-objects.
     bool SameComponentsPart(const FActorSnapshot& Other) const;
 };
@@ -124,6 +133,8 @@ struct FSentRest
 struct FRestVersions
 {
     uint64 Actor = 0;
+    // The actor's properties that go with its movement (their changes do not count in Actor).
+    uint64 Moving = 0;
     uint64 Components = 0;
 };
 

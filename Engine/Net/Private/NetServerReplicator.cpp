@@ -304,7 +304,7 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
 
 void FNetServerReplicator::Replicate(double DeltaSeconds)
 {
-        UWorld* World = Driver.GetWorld();
+    UWorld* World = Driver.GetWorld();
     if (!World)
     {
         return;
@@ -329,7 +329,7 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     // the latest version has nothing to get.
     const double Now = Driver.GetTime();
     const size_t Count = Pass.Actors.size();
-    Pass.Due.resize(Count);
+    Pass.Due.assign(Count, false);
     Pass.Facts.reserve(Count);
     Pass.IndexOfSlot.assign(SlotCount, FReplicationPass::NoIndex);
     Pass.Marks.assign(Count, 0);
@@ -342,28 +342,11 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
         Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
         Pass.Slots[Index] = Entry.Slot;
-        Pass.Due[Index] = Entry.NextUpdateTime <= Now;
-        if (!Pass.Due[Index])
-        {
-            Pass.Versions[Index] = Entry.Version;
-            continue;
-        }
-        Entry.NextUpdateTime = Now + 1.0 / std::max(Actor->NetUpdateFrequency, 0.01f);
-        FActorSnapshot& Snapshot = ScratchSnapshot;
-        MakeSnapshotInto(*Actor, Snapshot);
-        const bool bFirst = Entry.Version == 0;
-        const bool bActorChanged = bFirst || !Snapshot.SameActorPart(Entry.Snapshot);
-        const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
-        if (bActorChanged || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
-        {
-            std::swap(Entry.Snapshot, Snapshot);
-            ++Entry.Version;
-            Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
-            Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
-            Entry.Deltas.clear();
-        }
         Pass.Versions[Index] = Entry.Version;
-        ListIfHolder(Entry, *Actor);
+        if (Entry.NextUpdateTime <= Now)
+        {
+            TakeSnapshot(Pass, Index);
+        }
     }
     SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
 
@@ -376,6 +359,31 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
             ReplicateTo(*Connection, Pass, Candidates);
         }
     }
+}
+
+void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
+{
+    AActor& Actor = *Pass.Actors[Index].first;
+    FServerActor& Entry = *Pass.Entries[Index];
+    Pass.Due[Index] = true;
+    Entry.NextUpdateTime = Driver.GetTime() + 1.0 / std::max(Actor.NetUpdateFrequency, 0.01f);
+    FActorSnapshot& Snapshot = ScratchSnapshot;
+    MakeSnapshotInto(Actor, Snapshot);
+    const bool bFirst = Entry.Version == 0;
+    const FActorPartChange Change = Snapshot.ActorPartChange(Entry.Snapshot, FNetClassInfo::Get(Actor.GetClass()));
+    const bool bActorChanged = bFirst || Change.bRest;
+    const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
+    if (bActorChanged || Change.bMoving || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
+    {
+        std::swap(Entry.Snapshot, Snapshot);
+        ++Entry.Version;
+        Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
+        Entry.RestVersions.Moving += Change.bMoving ? 1 : 0;
+        Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
+        Entry.Deltas.clear();
+    }
+    Pass.Versions[Index] = Entry.Version;
+    ListIfHolder(Entry, Actor);
 }
 
 void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot)
@@ -671,10 +679,14 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
         }
         if ((Pass.Due[Index] || Channel->bDeferred) && Channel->SyncedVersion != Pass.Versions[Index])
         {
-            // Far movers take turns by their slot, so the connections at one distance from an
-            // actor go together and share its update.
+            // What only moved takes turns by distance, by the actor's slot, so the connections at
+            // one distance from an actor go together and share its update; any other change goes
+            // at once.
             const FNetRelevancyFacts& Facts = Pass.Facts[Index];
-            const uint32 Every = VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds);
+            const FRestVersions& Latest = Pass.Entries[Index]->RestVersions;
+            const FRestVersions& Had = Channel->Sent->RestVersions;
+            const bool bOnlyMoved = Had.Actor == Latest.Actor && Had.Components == Latest.Components;
+            const uint32 Every = bOnlyMoved ? VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds) : 1;
             if ((PassCount + Slot) % Every != 0)
             {
                 Channel->bDeferred = true;

@@ -58,6 +58,8 @@ public:
 
 private:
     FServerActor& EnsureEntry(AActor& Actor);
+    // The actor's latest snapshot (its version moves on when it differs).
+    void TakeSnapshot(FReplicationPass& Pass, size_t Index);
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
     const FObjectShadow& BaselineOf(const UClass* Class);
     FSentStateRef StartStateFor(const AActor& Actor);

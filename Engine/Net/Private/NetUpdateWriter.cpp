@@ -258,7 +258,8 @@ uint8 WriteValues(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& No
 FKnownParts KnownParts(const FSentState& From, const FRestVersions& Versions, const FDeltaGroup& Group)
 {
     const bool bSameGroup = !Group.bInitial && From.bRestOwner == Group.bOwner && From.Rest->Role == Group.Role;
-    return FKnownParts{bSameGroup && Versions.Actor != 0 && From.RestVersions.Actor == Versions.Actor,
+    return FKnownParts{bSameGroup && Versions.Actor != 0 && From.RestVersions.Actor == Versions.Actor &&
+                           From.RestVersions.Moving == Versions.Moving,
                        bSameGroup && Versions.Components != 0 && From.RestVersions.Components == Versions.Components};
 }
 

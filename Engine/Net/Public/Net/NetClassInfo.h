@@ -39,6 +39,9 @@ struct FRepProperty
     void* (*CloneValue)(const void* Value) = nullptr;
     void (*FreeValue)(void* Value) = nullptr;
     bool bHasObjectReferences = false;
+    // Part of the actor's movement (its velocity): it goes with the movement, at the rate a
+    // connection gets the actor's moves, where any other change goes at once.
+    bool bMovement = false;
 
     const std::string& GetName() const { return Value.Property.GetName(); }
 };
@@ -161,6 +164,12 @@ public:
     TRepBuilder& Quantize()
     {
         Made.Value.Options.bQuantize = true;
+        return *this;
+    }
+    // Travels with the actor's movement (see FRepProperty::bMovement).
+    TRepBuilder& Movement()
+    {
+        Made.bMovement = true;
         return *this;
     }
     // Wire limits of a string or an array property (the defaults are generous).

@@ -11,6 +11,7 @@
 //         VN_REP(Health).Notify(&ThisClass::OnRep_Health),                    // handler on change
 //         VN_REP(Mana).Notify(&ThisClass::OnRep_Mana, ERepNotify::Always),    // on every arrival
 //         VN_REP(Target).Quantize())                                          // whole centimetres
+//         (.Movement(): a velocity that travels at the rate of the actor's moves)
 //
 // A handler is `void OnRep_Health()` or `void OnRep_Health(float OldHealth)` (or const T&); it runs on
 // clients after every property of that update has been applied. Members may be private. The server

@@ -2,6 +2,7 @@
 #include "Vorna/Characters/VNBolt.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -185,7 +186,7 @@ void AVNBolt::DamageHitActor(AActor* HitActor)
     }
     AVNCharacter* Shooter = Cast<AVNCharacter>(GetOwner());
     const float Share = bPlayerHit ? Settings->FriendlyFireShare : 1.0f;
-    const float Amount = Shooter && Shooter->bOneHitKills ? OneHitKillDamage : Damage;
+    const float Amount = Shooter && Shooter->GetLauncher()->HasOneHitKills() ? OneHitKillDamage : Damage;
     const float Taken = Health->ApplyDamage(Amount * Share, GetOwner());
     if (Taken > 0.0f && Shooter)
     {

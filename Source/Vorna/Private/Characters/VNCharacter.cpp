@@ -1,26 +1,27 @@
 // AVNCharacter: components and their defaults, the start of play, replicated
-// state and the order of each frame's work.
+// state, the order of each frame's work, and the calls it forwards to the
+// components that carry them.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/VNBolt.h"
-#include "Vorna/Characters/VNFirstPersonZone.h"
+#include "Vorna/Characters/VNBoltLauncher.h"
+#include "Vorna/Characters/VNCharacterControls.h"
+#include "Vorna/Characters/VNCharacterLook.h"
+#include "Vorna/Characters/VNCharacterView.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNMovementComponent.h"
-#include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
-#include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
+#include "Framework/InputComponent.h"
 #include "Net/NetReplication.h"
 #include "Physics/CapsuleComponent.h"
 #include "Render/CameraComponent.h"
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
-#include "Render/ExponentialHeightFogComponent.h"
-#include "Render/RenderActors.h"
 #include "Render/SkeletalMeshComponent.h"
 #include "Render/SpringArmComponent.h"
 #include "Render/StaticMesh.h"
@@ -29,8 +30,6 @@
 #include "World/World.h"
 
 #include "Core/Check.h"
-#include "Core/Log.h"
-#include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
 
@@ -102,6 +101,10 @@ AVNCharacter::AVNCharacter() : ACharacter(UVNMovementComponent::StaticClass())
     CombatComp = CreateDefaultSubobject<UVNCombatComponent>("Combat");
     TravelComp = CreateDefaultSubobject<UVNTravellerComponent>("Travel");
     SmithComp = CreateDefaultSubobject<UVNSmithComponent>("Smith");
+    Controls = CreateDefaultSubobject<UVNCharacterControls>("Controls");
+    Launcher = CreateDefaultSubobject<UVNBoltLauncher>("Launcher");
+    View = CreateDefaultSubobject<UVNCharacterView>("View");
+    Look = CreateDefaultSubobject<UVNCharacterLook>("Look");
 
     // Everything that draws the body hangs from one root, which a listen server moves to smooth a remote player.
     USceneComponent* Visuals = CreateDefaultSubobject<USceneComponent>("Visuals");
@@ -206,19 +209,19 @@ void AVNCharacter::Tick(float DeltaSeconds)
     Super::Tick(DeltaSeconds);
     TickCountdowns(DeltaSeconds);
     TickServerHolders();
-    TickAimFacing(DeltaSeconds);
-    TickViewAndBody();
-    TickBodyRotation();
+    View->TickFirstPersonAndBody();
+    View->TurnBody();
     TickStaminaByRole();
     TickHeldInPlace();
     TickOwnerControls();
-    UpdatePresentation(DeltaSeconds);
+    Look->Update();
     TickServerFallOut();
 }
 
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
 {
-    FireCooldownLeft = FMath::Max(FireCooldownLeft - DeltaSeconds, 0.0f);
+    // The shot's clocks and the slowing.
+    Launcher->CountDown(DeltaSeconds);
     CombatComp->CountDownSlow(DeltaSeconds);
 }
 
@@ -228,41 +231,6 @@ void AVNCharacter::TickServerHolders()
     {
         CombatComp->SweepHolders();
     }
-}
-
-void AVNCharacter::TickAimFacing(float DeltaSeconds)
-{
-    AimFaceLeft = FMath::Max(AimFaceLeft - DeltaSeconds, 0.0f);
-}
-
-void AVNCharacter::TickViewAndBody()
-{
-    const bool bInside = GetDefault<UVNPlayerSettings>()->bFirstPersonZones && IsInFirstPersonZone(GetWorld(), GetActorLocation());
-    if (bInside != bFirstPerson)
-    {
-        SetFirstPerson(bInside);
-    }
-    const EVNStation Station = SmithComp->WorkingAt;
-    const bool bHide = IsLocallyControlled() && GetDefault<UVNForgingSettings>()->bHideBodyAtWork &&
-                       (Station == EVNStation::Anvil || Station == EVNStation::Grinder);
-    if (bHide != bBodyHiddenAtWork)
-    {
-        bBodyHiddenAtWork = bHide;
-        UpdateBodyVisibility();
-    }
-    else if (bFirstPerson)
-    {
-        // The eyes follow crouching.
-        ApplyFirstPersonCamera();
-    }
-}
-
-void AVNCharacter::TickBodyRotation()
-{
-    const bool bFaceControl = GetDefault<UVNPlayerSettings>()->bFaceCamera || AimFaceLeft > 0.0f || bFirstPerson;
-    UVNMovementComponent* Movement = GetVNMovement();
-    Movement->bOrientRotationToMovement = !bFaceControl;
-    Movement->bUseControllerDesiredRotation = bFaceControl;
 }
 
 void AVNCharacter::TickStaminaByRole()
@@ -289,9 +257,9 @@ void AVNCharacter::TickOwnerControls()
 {
     if (IsLocallyControlled())
     {
-        UpdateScriptedPush();
-        UpdateAutomaticFire();
-        TickPathwayView();
+        Controls->TickScriptedPush();
+        Launcher->FireWhileHeld();
+        View->TickPathwayFog();
     }
 }
 
@@ -306,30 +274,55 @@ void AVNCharacter::TickServerMirrors()
     MirrorStaminaAttribute();
 }
 
-void AVNCharacter::TickPathwayView()
-{
-    const bool bTravelling = TravelComp->Shown.bTravelling;
-    if (bTravelling == bWasTravelling)
-    {
-        return;
-    }
-    bWasTravelling = bTravelling;
-    VN_LOG(LogVornaPlayer, Log, "%s: %s, at %s", GetName().c_str(), bTravelling ? "into the pathway" : "out of the pathway",
-           GetActorLocation().ToString().c_str());
-    // The world's height fog is hidden on this machine while its player is in the pathway.
-    for (AExponentialHeightFog* Fog : GetWorld()->GetActorsOfClass<AExponentialHeightFog>())
-    {
-        if (Fog->Component)
-        {
-            Fog->Component->SetVisibility(!bTravelling, true);
-        }
-    }
-}
-
 void AVNCharacter::TickServerFallOut()
 {
     if (HasAuthority() && HasFallenOutOfTheWorld())
     {
         HandleDied(nullptr);
     }
+}
+
+void AVNCharacter::PawnClientRestart()
+{
+    Super::PawnClientRestart();
+    Controls->MapForLocalPlayer();
+}
+
+void AVNCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+    Super::SetupPlayerInputComponent(PlayerInputComponent);
+    auto* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+    VN_CHECKF(Input, "%s needs an enhanced input component", GetName().c_str());
+    Controls->BindHandlers(*Input);
+}
+
+bool AVNCharacter::CanJumpInternal() const
+{
+    if (Super::CanJumpInternal())
+    {
+        return true;
+    }
+    // Coyote time: just walked off an edge, not after a jump.
+    const UVNMovementComponent* Movement = Cast<UVNMovementComponent>(GetCharacterMovement());
+    return Movement && Movement->CanAttemptJump() && JumpCurrentCountPreJump == 0 && Movement->CanCoyoteJump();
+}
+
+void AVNCharacter::ReleaseHeldInputs() { Controls->ReleaseHeldInputs(); }
+void AVNCharacter::SetSprintHeld(bool bHeld) { Controls->SetSprintHeld(bHeld); }
+void AVNCharacter::DoAction(const std::string& Verb, float A, float B) { Controls->DoAction(Verb, A, B); }
+void AVNCharacter::TryFire() { Launcher->TryFire(); }
+void AVNCharacter::SpawnBolt(const FVector& Target) { Launcher->SpawnBolt(Target); }
+void AVNCharacter::ServerFire(const FVector_NetQuantize& Target) { Launcher->ServerFire(Target); }
+bool AVNCharacter::IsFirstPerson() const { return View->IsFirstPerson(); }
+
+void AVNCharacter::ApplyPlayerSettings()
+{
+    GetVNMovement()->ApplyPlayerSettings();
+    View->ApplyCameraSettings();
+}
+
+FVector AVNCharacter::GetChestLocation() const
+{
+    const UCapsuleComponent* Capsule = GetCapsuleComponent();
+    return GetActorLocation() + FVector(0.0, 0.0, 0.6 * Capsule->GetUnscaledCapsuleHalfHeight() * Capsule->GetComponentScale().Z);
 }

@@ -1,6 +1,6 @@
-// AVNCharacter: the interact key's order, the two reach searches and the
-// travel request. The client decides from replicated state; the server repeats
-// the reach test before acting.
+// AVNCharacter: the interact key's order, the two reach searches, the travel
+// request, and the revive and abort holds. The client decides from replicated
+// state; the server repeats the reach test before acting.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
@@ -162,4 +162,32 @@ void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
         return;
     }
     Hub->UsePad(this, Course);
+}
+
+void AVNCharacter::EndReviveHold()
+{
+    if (!bReviveHeld)
+    {
+        return;
+    }
+    bReviveHeld = false;
+    // On the server this runs in place; a client sends it.
+    ServerSetRevive(false);
+}
+
+void AVNCharacter::ServerSetRevive_Implementation(bool bHeld)
+{
+    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
+    {
+        Travel->SetReviveHeld(this, bHeld);
+    }
+}
+
+void AVNCharacter::ServerSetAbort_Implementation(bool bHeld)
+{
+    bAbortHeld = bHeld;
+    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
+    {
+        Travel->SetAbortHeld(this, bHeld);
+    }
 }

@@ -1,5 +1,6 @@
-// AVNCharacter: ground speed, slowing on hits, and the stamina between its
-// three owners (the movement's prediction, the server's copy, the attribute).
+// AVNCharacter: ground speed, slowing on hits, the stamina between its three
+// owners (the movement's prediction, the server's copy, the attribute), and the
+// binding to the player state's ability system that holds the attribute.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Abilities/VNAttributeSet.h"
@@ -9,6 +10,7 @@
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Abilities/AbilitySystemComponent.h"
+#include "Framework/PlayerState.h"
 
 #include "Core/MathUtil.h"
 
@@ -94,5 +96,27 @@ void AVNCharacter::CorrectPredictedStamina()
     if (bServerStaminaKnown && FMath::Abs(Movement->GetStamina() - ServerStamina) > StaminaSnapDistance)
     {
         Movement->SetStamina(ServerStamina);
+    }
+}
+
+UAbilitySystemComponent* AVNCharacter::GetAbilitySystemComponent() const
+{
+    const auto* Source = dynamic_cast<const IAbilitySystemInterface*>(GetPlayerState());
+    return Source ? Source->GetAbilitySystemComponent() : nullptr;
+}
+
+void AVNCharacter::InitAbilitySystem()
+{
+    APlayerState* State = GetPlayerState();
+    UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    if (!Abilities)
+    {
+        return;
+    }
+    Abilities->InitAbilityActorInfo(State, this);
+    if (HasAuthority())
+    {
+        const UVNPlayerSettings* S = GetDefault<UVNPlayerSettings>();
+        UVNAttributeSet::InitStats(Abilities, S->MaxHealth, S->MaxMana, S->MaxStamina);
     }
 }

@@ -2,6 +2,7 @@
 #include "Vorna/Game/VNTuningAidCalls.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Crafting/VNSmithTuningWords.h"
@@ -88,13 +89,14 @@ void UVNTuningAidCalls::Run(AVNCharacter& Character, const std::string& Aid)
     UVNTravellerComponent& Screen = *Character.TravelComp;
     if (VNString::EqualsIgnoreCase(Aid, "God"))
     {
-        Character.SetGodMode(!Character.bGodMode);
-        Screen.ShowMessage(Label("God mode", Character.bGodMode), 3.0f);
+        Character.SetGodMode(!Character.IsGodMode());
+        Screen.ShowMessage(Label("God mode", Character.IsGodMode()), 3.0f);
     }
     else if (VNString::EqualsIgnoreCase(Aid, "OneHitKills"))
     {
-        Character.bOneHitKills = !Character.bOneHitKills;
-        Screen.ShowMessage(Label("One-hit kills", Character.bOneHitKills), 3.0f);
+        UVNBoltLauncher& Launcher = *Character.GetLauncher();
+        Launcher.SetOneHitKills(!Launcher.HasOneHitKills());
+        Screen.ShowMessage(Label("One-hit kills", Launcher.HasOneHitKills()), 3.0f);
     }
     else if (RunForgingTuningWord(*Character.SmithComp, Aid) || RunOnWorld(Character, Aid))
     {

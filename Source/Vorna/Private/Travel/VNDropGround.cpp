@@ -41,8 +41,8 @@ double StandingHalfHeight(const UVNDropSettings& Settings)
 
 // The ground hit under (X, Y) between the route's height plus TraceUp and minus TraceDown,
 // flat enough, not "NoDrop", and outside blockers and water.
-bool GroundAt(const UWorld& World, const UCollisionScene& Scene, double X, double Y, double Z, const UVNDropSettings& Settings,
-              const FCollisionQueryParams& Params, FVector& OutGround)
+bool GroundAt(const FKeptOut& KeptOut, const UCollisionScene& Scene, double X, double Y, double Z,
+              const UVNDropSettings& Settings, const FCollisionQueryParams& Params, FVector& OutGround)
 {
     FHitResult Hit;
     const double Up = Settings.TraceUp * 100.0;
@@ -61,8 +61,8 @@ bool GroundAt(const UWorld& World, const UCollisionScene& Scene, double X, doubl
         return false;
     }
     const FVector& G = Hit.ImpactPoint;
-    if (InBlockerOrWater(&World, FVector(G.X, G.Y, G.Z + 10.0), Settings) ||
-        InBlockerOrWater(&World, FVector(G.X, G.Y, G.Z + StandingHalfHeight(Settings)), Settings))
+    if (KeptOut.Contains(FVector(G.X, G.Y, G.Z + 10.0)) ||
+        KeptOut.Contains(FVector(G.X, G.Y, G.Z + StandingHalfHeight(Settings))))
     {
         return false;
     }
@@ -71,8 +71,8 @@ bool GroundAt(const UWorld& World, const UCollisionScene& Scene, double X, doubl
 }
 
 // Onto the mesh when there is one; the projected point must itself be good ground.
-bool OnNavigation(const UWorld& World, const UCollisionScene& Scene, double Z, const UVNDropSettings& Settings,
-                  const FCollisionQueryParams& Params, FVector& InOutGround)
+bool OnNavigation(const UWorld& World, const FKeptOut& KeptOut, const UCollisionScene& Scene, double Z,
+                  const UVNDropSettings& Settings, const FCollisionQueryParams& Params, FVector& InOutGround)
 {
     const UNavigationSystemV1* Nav = UNavigationSystemV1::Get(&World);
     if (!Settings.bUseNavMesh || !Nav || !Nav->HasDefaultNavData())
@@ -86,7 +86,7 @@ bool OnNavigation(const UWorld& World, const UCollisionScene& Scene, double Z, c
         return false;
     }
     FVector Ground;
-    if (!GroundAt(World, Scene, Projected.X, Projected.Y, Z, Settings, Params, Ground) ||
+    if (!GroundAt(KeptOut, Scene, Projected.X, Projected.Y, Z, Settings, Params, Ground) ||
         std::abs(Ground.Z - Projected.Z) > NavHeightTolerance)
     {
         return false;
@@ -124,34 +124,49 @@ double TraceDownLimit(const UVNDropSettings& Settings)
     return Depth > 0.0 ? std::min(Down, Depth * 0.5) : Down;
 }
 
-bool InBlockerOrWater(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings)
+FKeptOut FKeptOut::Of(const UWorld* World, const UVNDropSettings& Settings)
 {
+    FKeptOut Made;
     if (!World)
     {
-        return false;
+        return Made;
     }
     for (const AVNDropBlocker* Blocker : World->GetActorsOfClass<AVNDropBlocker>())
     {
-        if (Blocker->Contains(Point))
-        {
-            return true;
-        }
+        Made.Blockers.push_back(Blocker);
     }
     if (Settings.bAvoidWater)
     {
         for (const APhysicsVolume* Volume : World->GetActorsOfClass<APhysicsVolume>())
         {
-            if (Volume->bWaterVolume && Volume->EncompassesPoint(Point))
+            if (Volume->bWaterVolume)
             {
-                return true;
+                Made.Water.push_back(Volume);
             }
         }
     }
-    return false;
+    return Made;
+}
+
+bool FKeptOut::Contains(const FVector& Point) const
+{
+    return std::any_of(Blockers.begin(), Blockers.end(), [&Point](const AVNDropBlocker* Blocker) { return Blocker->Contains(Point); }) ||
+           std::any_of(Water.begin(), Water.end(), [&Point](const APhysicsVolume* Volume) { return Volume->EncompassesPoint(Point); });
+}
+
+bool InBlockerOrWater(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings)
+{
+    return FKeptOut::Of(World, Settings).Contains(Point);
 }
 
 bool FindValidGround(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings, FVector& OutGround,
                      const AActor* Ignore)
+{
+    return FindValidGround(World, FKeptOut::Of(World, Settings), Point, Settings, OutGround, Ignore);
+}
+
+bool FindValidGround(const UWorld* World, const FKeptOut& KeptOut, const FVector& Point, const UVNDropSettings& Settings,
+                     FVector& OutGround, const AActor* Ignore)
 {
     const UCollisionScene* Scene = UCollisionScene::Get(World);
     if (!World || !Scene)
@@ -160,8 +175,9 @@ bool FindValidGround(const UWorld* World, const FVector& Point, const UVNDropSet
     }
     const FCollisionQueryParams Params(GroundTag, false, Ignore);
     FVector Ground;
-    if (!GroundAt(*World, *Scene, Point.X, Point.Y, Point.Z, Settings, Params, Ground) ||
-        !OnNavigation(*World, *Scene, Point.Z, Settings, Params, Ground) || !RoomToStand(*Scene, Ground, Settings, Params))
+    if (!GroundAt(KeptOut, *Scene, Point.X, Point.Y, Point.Z, Settings, Params, Ground) ||
+        !OnNavigation(*World, KeptOut, *Scene, Point.Z, Settings, Params, Ground) ||
+        !RoomToStand(*Scene, Ground, Settings, Params))
     {
         return false;
     }

@@ -68,10 +68,11 @@ float FarFromGateways(const UWorld& World, const FVector& Spot, const UVNDropSet
 }
 
 // The fallback point, on ground when there is some at it.
-FVector GroundOrPoint(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings, const AActor* Ignore)
+FVector GroundOrPoint(const UWorld* World, const FKeptOut& KeptOut, const FVector& Point, const UVNDropSettings& Settings,
+                      const AActor* Ignore)
 {
     FVector Ground;
-    return FindValidGround(World, Point, Settings, Ground, Ignore) ? Ground : Point;
+    return FindValidGround(World, KeptOut, Point, Settings, Ground, Ignore) ? Ground : Point;
 }
 
 bool IsClear(const FVNDropKeepClear* KeepClear, const FVector& Point)
@@ -81,11 +82,11 @@ bool IsClear(const FVNDropKeepClear* KeepClear, const FVector& Point)
 
 // Out of the kept-clear circle: the fallback itself when it is outside, else the first
 // point of a ring around it that has ground, else the ring's first point as it is.
-FVector FallbackClearOf(const UWorld* World, const FVector& Fallback, const UVNDropSettings& Settings, const AActor* Ignore,
-                        const FVNDropKeepClear& KeepClear)
+FVector FallbackClearOf(const UWorld* World, const FKeptOut& KeptOut, const FVector& Fallback, const UVNDropSettings& Settings,
+                        const AActor* Ignore, const FVNDropKeepClear& KeepClear)
 {
     FVector Ground;
-    if (FindValidGround(World, Fallback, Settings, Ground, Ignore) && IsClear(&KeepClear, Ground))
+    if (FindValidGround(World, KeptOut, Fallback, Settings, Ground, Ignore) && IsClear(&KeepClear, Ground))
     {
         return Ground;
     }
@@ -94,7 +95,7 @@ FVector FallbackClearOf(const UWorld* World, const FVector& Fallback, const UVND
     {
         const double Angle = 2.0 * M_PI * I / KeepClearRingSpots;
         const FVector Spot = KeepClear.Centre + FVector(std::cos(Angle) * Radius, std::sin(Angle) * Radius, 0.0);
-        if (FindValidGround(World, Spot, Settings, Ground, Ignore) && IsClear(&KeepClear, Ground))
+        if (FindValidGround(World, KeptOut, Spot, Settings, Ground, Ignore) && IsClear(&KeepClear, Ground))
         {
             return Ground;
         }
@@ -166,6 +167,7 @@ FVNDropResult PickDropPoint(const UWorld* World, const FVector& A, const FVector
     const int32 Tries = TriesBudget(Settings);
     const int32 Candidates = CandidatesBudget(Settings);
     FVNDropResult Result;
+    const FKeptOut KeptOut = FKeptOut::Of(World, Settings);
     int32 Valid = 0;
     float Best = -1.0f;
     while (Result.TriesMade < Tries && (K <= 0.0f ? Valid == 0 : Valid < Candidates))
@@ -173,7 +175,7 @@ FVNDropResult PickDropPoint(const UWorld* World, const FVector& A, const FVector
         const FVector Spot = HalfCircleSpot(A, B, Progress, Settings, Stream);
         ++Result.TriesMade;
         FVector Ground;
-        if (!FindValidGround(World, Spot, Settings, Ground, Ignore))
+        if (!FindValidGround(World, KeptOut, Spot, Settings, Ground, Ignore))
         {
             continue;
         }
@@ -197,7 +199,7 @@ FVNDropResult PickDropPoint(const UWorld* World, const FVector& A, const FVector
     if (Valid == 0)
     {
         Result.bFellBack = true;
-        Result.Location = GroundOrPoint(World, Fallback, Settings, Ignore);
+        Result.Location = GroundOrPoint(World, KeptOut, Fallback, Settings, Ignore);
     }
     return Result;
 }
@@ -206,21 +208,22 @@ FVNDropResult PickDropPointFrom(const UWorld* World, const FSpotSource& Source, 
                                 const UVNDropSettings& Settings, const AActor* Ignore, const FVNDropKeepClear* KeepClear)
 {
     FVNDropResult Result;
+    const FKeptOut KeptOut = FKeptOut::Of(World, Settings);
     const int32 Tries = TriesBudget(Settings);
     while (Result.TriesMade < Tries)
     {
         const FVector Spot = Source();
         ++Result.TriesMade;
         FVector Ground;
-        if (FindValidGround(World, Spot, Settings, Ground, Ignore) && IsClear(KeepClear, Ground))
+        if (FindValidGround(World, KeptOut, Spot, Settings, Ground, Ignore) && IsClear(KeepClear, Ground))
         {
             Result.Location = Ground;
             return Result;
         }
     }
     Result.bFellBack = true;
-    Result.Location = KeepClear ? FallbackClearOf(World, Fallback, Settings, Ignore, *KeepClear)
-                                : GroundOrPoint(World, Fallback, Settings, Ignore);
+    Result.Location = KeepClear ? FallbackClearOf(World, KeptOut, Fallback, Settings, Ignore, *KeepClear)
+                                : GroundOrPoint(World, KeptOut, Fallback, Settings, Ignore);
     return Result;
 }
 } // namespace Vorna::Drop

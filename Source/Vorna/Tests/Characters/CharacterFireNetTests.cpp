@@ -4,6 +4,7 @@
 #include "CharacterTestWorld.h"
 #include "GameLoopbackSetup.h"
 
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNBolt.h"
@@ -92,7 +93,7 @@ TEST_F(FCharacterFireNetTest, ARemoteShotThatIsBadIsRefusedWithoutEffect)
         Own->ServerFire(FVector_NetQuantize(Case.Target));
         Harness->Step(15);
         EXPECT_EQ(BoltsIn(Harness->ServerWorld()), 0) << Case.Name;
-        EXPECT_EQ(Server->FireCooldownLeft, 0.0f) << Case.Name;
+        EXPECT_EQ(Server->GetLauncher()->GetCooldownLeft(), 0.0f) << Case.Name;
         Server->CombatComp->bDowned = false;
         Server->CombatComp->RemoveHolder(Grabber);
         Harness->Step(2);

@@ -3,6 +3,7 @@
 // fire, and what a bolt's flight and stop do.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNBolt.h"
@@ -60,7 +61,7 @@ TEST_F(FCharacterFireTest, ACreatureInPointBlankRangeIsHurtAtOnceWithoutABolt)
     Shooter->SpawnBolt(AheadOfChest(1000.0));
     EXPECT_FLOAT_EQ(Near->HealthComp->Current, 100.0f - Settings().BoltDamage);
     EXPECT_EQ(BoltCount(), 0);
-    Shooter->bOneHitKills = true;
+    Shooter->GetLauncher()->SetOneHitKills(true);
     Shooter->SpawnBolt(AheadOfChest(1000.0));
     EXPECT_FLOAT_EQ(Near->HealthComp->Current, 0.0f) << "ten million, limited to what was left";
 }
@@ -136,16 +137,16 @@ TEST_F(FCharacterFireTest, TheServerRefusesBadShotsWithoutEffect)
             Shooter->CombatComp->AddHolder(Grabber);
         }
         Shooter->SmithComp->WorkingAt = Case.Station;
-        Shooter->FireCooldownLeft = Case.CooldownLeft;
-        Shooter->ServerFire_Implementation(Case.Target);
+        Shooter->GetLauncher()->SetCooldownLeft(Case.CooldownLeft);
+        Shooter->GetLauncher()->ServerFire_Implementation(Case.Target);
         EXPECT_EQ(BoltCount(), 0) << Case.Name;
-        EXPECT_FLOAT_EQ(Shooter->FireCooldownLeft, Case.CooldownLeft) << Case.Name;
+        EXPECT_FLOAT_EQ(Shooter->GetLauncher()->GetCooldownLeft(), Case.CooldownLeft) << Case.Name;
         Shooter->CombatComp->bDowned = false;
         Shooter->CombatComp->RemoveHolder(Grabber);
         Shooter->SmithComp->WorkingAt = EVNStation::None;
     }
-    Shooter->FireCooldownLeft = Settings().BoltCooldown * 0.5f;
-    Shooter->ServerFire_Implementation(Good);
+    Shooter->GetLauncher()->SetCooldownLeft(Settings().BoltCooldown * 0.5f);
+    Shooter->GetLauncher()->ServerFire_Implementation(Good);
     EXPECT_EQ(BoltCount(), 1) << "at half the cooldown the shot is taken";
 }
 
@@ -159,7 +160,7 @@ TEST_F(FCharacterFireTest, ShotsEveryHalfCooldownGetAtMostOneBoltPerCooldown)
         if (Frame % Every == 0)
         {
             const int32 Before = BoltCount();
-            Shooter->ServerFire_Implementation(AheadOfChest(3000.0));
+            Shooter->GetLauncher()->ServerFire_Implementation(AheadOfChest(3000.0));
             Bolts += BoltCount() - Before;
         }
     });
@@ -209,7 +210,7 @@ TEST_F(FCharacterFireTest, WithFriendlyFireOnABoltHurtsASecondPlayerByItsShare)
 
 TEST_F(FCharacterFireTest, AimingStraightUpPutsTheSpawnPointOnTheAimLine)
 {
-    const FVector Spawn = Shooter->ComputeBoltSpawnPoint(FVector(0.0, 0.0, 1.0));
+    const FVector Spawn = Shooter->GetLauncher()->ComputeBoltSpawnPoint(FVector(0.0, 0.0, 1.0));
     EXPECT_NEAR(Spawn.X, Shooter->GetChestLocation().X, 1e-9);
     EXPECT_NEAR(Spawn.Y, Shooter->GetChestLocation().Y, 1e-9);
 }

@@ -3,6 +3,8 @@
 // at a station, releasing every hold at once, held fire and coyote jumps.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/VNCharacterControls.h"
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/VNBolt.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
@@ -64,11 +66,11 @@ protected:
 TEST_F(FCharacterInputTest, TheNineteenActionsHaveTheirDefaultKeysInOneContext)
 {
     Frames();
-    ASSERT_NE(Character->InputContext, nullptr);
-    EXPECT_EQ(Character->InputContext->GetName(), "PlayerControls");
-    EXPECT_TRUE(Player->GetInputSubsystem()->HasMappingContext(Character->InputContext));
+    ASSERT_NE(Character->GetControls()->GetInputContext(), nullptr);
+    EXPECT_EQ(Character->GetControls()->GetInputContext()->GetName(), "PlayerControls");
+    EXPECT_TRUE(Player->GetInputSubsystem()->HasMappingContext(Character->GetControls()->GetInputContext()));
     std::string Keys;
-    for (const FEnhancedActionKeyMapping& Mapping : Character->InputContext->GetMappings())
+    for (const FEnhancedActionKeyMapping& Mapping : Character->GetControls()->GetInputContext()->GetMappings())
     {
         Keys += Mapping.Action->GetName() + "=" + (Mapping.Modifiers.empty() ? "" : "-") + Mapping.Key.ToString() + " ";
     }
@@ -76,17 +78,17 @@ TEST_F(FCharacterInputTest, TheNineteenActionsHaveTheirDefaultKeysInOneContext)
                     "Roll=LeftAlt Roll=ThumbMouseButton Crouch=LeftControl Crouch=C Fire=LeftMouseButton "
                     "AltFire=RightMouseButton Turn=MouseWheelAxis Edge=R Hammer=One Cutter=Two SlotThree=Three "
                     "Inspect=F Interact=E Abort=Q Menu=Escape Menu=Tab Admin=F12 ");
-    const UInputAction* Axes[] = {Character->MoveForwardAction, Character->MoveRightAction, Character->TurnAction};
+    const UInputAction* Axes[] = {Character->GetControls()->GetAction(EVNControl::MoveForward), Character->GetControls()->GetAction(EVNControl::MoveRight), Character->GetControls()->GetAction(EVNControl::Turn)};
     for (const UInputAction* Axis : Axes)
     {
         EXPECT_EQ(Axis->ValueType, EInputActionValueType::Axis1D) << Axis->GetName();
     }
-    EXPECT_EQ(Character->LookAction->ValueType, EInputActionValueType::Axis2D);
-    EXPECT_EQ(Character->JumpAction->ValueType, EInputActionValueType::Boolean);
+    EXPECT_EQ(Character->GetControls()->GetAction(EVNControl::Look)->ValueType, EInputActionValueType::Axis2D);
+    EXPECT_EQ(Character->GetControls()->GetAction(EVNControl::Jump)->ValueType, EInputActionValueType::Boolean);
     auto* Input = Cast<UEnhancedInputComponent>(Character->InputComponent);
     ASSERT_NE(Input, nullptr);
     EXPECT_EQ(Input->GetNumActionBindings(), 26);
-    EXPECT_TRUE(Input->HasBinding(Character->FireAction, ETriggerEvent::Completed));
+    EXPECT_TRUE(Input->HasBinding(Character->GetControls()->GetAction(EVNControl::Fire), ETriggerEvent::Completed));
 }
 
 TEST_F(FCharacterInputTest, WASDAndTheMouseSteerAndTurnTheCharacter)
@@ -184,14 +186,14 @@ TEST_F(FCharacterInputTest, ReleaseHeldInputsEndsEveryHoldAtOnce)
     Device.PressKey(EKeys::Q);
     Device.PressKey(EKeys::LeftMouseButton);
     Frames();
-    ASSERT_TRUE(Character->bFireHeld);
+    ASSERT_TRUE(Character->GetLauncher()->IsFireHeld());
     ASSERT_TRUE(Character->bAbortHeld);
     ASSERT_TRUE(Member()->bAbortHeld);
     ASSERT_TRUE(Movement(Character)->GetMoveInput().bSprintHeld);
     Character->ReleaseHeldInputs();
     EXPECT_FALSE(Character->bReviveHeld);
     EXPECT_FALSE(Member()->bReviveHeld);
-    EXPECT_FALSE(Character->bFireHeld);
+    EXPECT_FALSE(Character->GetLauncher()->IsFireHeld());
     EXPECT_FALSE(Character->bAbortHeld);
     EXPECT_FALSE(Member()->bAbortHeld);
     EXPECT_FALSE(Character->bPressedJump);
@@ -217,9 +219,9 @@ TEST_F(FCharacterInputTest, HeldFireShootsAtTheCooldownAndStopsOnRelease)
     EXPECT_LE(BoltCount(), AtRelease) << "released: no more bolts";
     Device.TapKey(EKeys::LeftMouseButton);
     Frames();
-    EXPECT_EQ(Character->bFireHeld, true) << "a tap is held for its frame";
+    EXPECT_EQ(Character->GetLauncher()->IsFireHeld(), true) << "a tap is held for its frame";
     Frames();
-    EXPECT_FALSE(Character->bFireHeld);
+    EXPECT_FALSE(Character->GetLauncher()->IsFireHeld());
 }
 
 TEST_F(FCharacterInputTest, WalkingOffALedgeStillJumpsWithinCoyoteTimeButNotAfterAJump)

@@ -71,10 +71,10 @@ TEST_F(FCharacterNetTest, TheServersStaminaReachesItsOwnerOnlyAndDowningReachesE
     AVNCharacter* Ann = ServerCharacter(0);
     Ann->GetVNMovement()->SetStamina(42.0f);
     Ann->CombatComp->SetDownedUntil(1234.0);
-    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->CombatComp->bDowned && ClientCopy(0, 0)->ServerStamina == 42.0f; }));
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(1, 0)->CombatComp->bDowned && ClientCopy(0, 0)->GetServerStamina() == 42.0f; }));
     EXPECT_EQ(ClientCopy(1, 0)->CombatComp->DownedUntil, 1234.0);
     EXPECT_EQ(ClientCopy(0, 0)->CombatComp->DownedUntil, 1234.0);
-    EXPECT_EQ(ClientCopy(1, 0)->ServerStamina, 0.0f);
+    EXPECT_EQ(ClientCopy(1, 0)->GetServerStamina(), 0.0f);
 }
 
 TEST_F(FCharacterNetTest, OtherMachinesReadAPlayersStaminaFromTheReplicatedAttribute)
@@ -86,7 +86,7 @@ TEST_F(FCharacterNetTest, OtherMachinesReadAPlayersStaminaFromTheReplicatedAttri
     const UAbilitySystemComponent* Abilities = Seen->GetAbilitySystemComponent();
     const FGameplayAttribute Stamina = UVNAttributeSet::GetStaminaAttribute();
     EXPECT_TRUE(Harness->StepUntil([&] { return Abilities->GetNumericAttribute(Stamina) == 42.0f; }));
-    EXPECT_EQ(Seen->ServerStamina, 0.0f);
+    EXPECT_EQ(Seen->GetServerStamina(), 0.0f);
     EXPECT_FLOAT_EQ(Seen->GetStamina(), 42.0f);
     EXPECT_FLOAT_EQ(Abilities->GetNumericAttribute(UVNAttributeSet::GetMaxStaminaAttribute()),
                     GetDefault<UVNPlayerSettings>()->MaxStamina);
@@ -97,7 +97,7 @@ TEST_F(FCharacterNetTest, TheOwningClientAdoptsTheServersStaminaOnlyWhenFarOff)
     AVNCharacter* Ann = ServerCharacter(0);
     Ann->GetVNMovement()->SetStamina(60.0f);
     AVNCharacter* Own = ClientCopy(0, 0);
-    ASSERT_TRUE(Harness->StepUntil([&] { return Own->ServerStamina == 60.0f; }));
+    ASSERT_TRUE(Harness->StepUntil([&] { return Own->GetServerStamina() == 60.0f; }));
     ASSERT_TRUE(Own->IsLocallyControlled());
 
     Own->GetVNMovement()->SetStamina(75.0f);

@@ -3,6 +3,7 @@
 // pose, the tag facing the local camera) while the own character is left alone.
 #include "CharacterTestWorld.h"
 
+#include "Vorna/Characters/VNCharacterLook.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/VNCharacterAnimInstance.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
@@ -45,11 +46,11 @@ TEST_F(FCharacterPresentationTest, OddPlayerIdsGetTheAlternativeMeshOnlyWhenItIs
 {
     Settings().PlayerMesh = FSoftObjectPath("/Game/Body.Body");
     Settings().PlayerMeshAlt = FSoftObjectPath("/Game/BodyAlt.BodyAlt");
-    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(0).ToString(), "/Game/Body.Body");
-    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/BodyAlt.BodyAlt");
-    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(-3).ToString(), "/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(UVNCharacterLook::ChoosePlayerMesh(0).ToString(), "/Game/Body.Body");
+    EXPECT_EQ(UVNCharacterLook::ChoosePlayerMesh(1).ToString(), "/Game/BodyAlt.BodyAlt");
+    EXPECT_EQ(UVNCharacterLook::ChoosePlayerMesh(-3).ToString(), "/Game/BodyAlt.BodyAlt");
     Settings().PlayerMeshAlt = FSoftObjectPath();
-    EXPECT_EQ(AVNCharacter::ChoosePlayerMesh(1).ToString(), "/Game/Body.Body");
+    EXPECT_EQ(UVNCharacterLook::ChoosePlayerMesh(1).ToString(), "/Game/Body.Body");
 }
 
 TEST_F(FCharacterPresentationTest, TheHueIsTheLowByteOfTheIdTimes67Plus20WithoutOverflow)
@@ -62,7 +63,7 @@ TEST_F(FCharacterPresentationTest, TheHueIsTheLowByteOfTheIdTimes67Plus20Without
     const FCase Cases[] = {{0, 20}, {1, 87}, {4, 32}, {std::numeric_limits<int32>::max(), (0x7FFFFFFFu * 67u + 20u) & 0xFFu}, {-1, (0xFFFFFFFFu * 67u + 20u) & 0xFFu}};
     for (const FCase& Case : Cases)
     {
-        EXPECT_EQ(AVNCharacter::PlayerHue(Case.Id), Case.Hue) << Case.Id;
+        EXPECT_EQ(UVNCharacterLook::PlayerHue(Case.Id), Case.Hue) << Case.Id;
     }
 }
 
@@ -72,7 +73,7 @@ TEST_F(FCharacterPresentationTest, AnotherPlayersCharacterShowsItsNameDownedPose
     Step(1);
     EXPECT_EQ(Other->NameTag->GetText(), "Bob");
     EXPECT_EQ(Other->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
-    EXPECT_EQ(Other->GetColourPlayerId(), 1);
+    EXPECT_EQ(Other->GetLook()->GetColourPlayerId(), 1);
     auto* Tint = Cast<UMaterialInstanceDynamic>(Other->BodyShape->GetMaterial(0));
     ASSERT_NE(Tint, nullptr);
     FLinearColor Colour;
@@ -99,7 +100,7 @@ TEST_F(FCharacterPresentationTest, TheNameTagTurnsToTheLocalCameraAndTheOwnChara
     Step(2);
     EXPECT_EQ(Own->NameTag->GetText(), "") << "the own tag is not written";
     EXPECT_EQ(Own->HeadShape->GetRelativeLocation(), FVector(0.0, 0.0, 75.0));
-    EXPECT_EQ(Own->GetColourPlayerId(), -1);
+    EXPECT_EQ(Own->GetLook()->GetColourPlayerId(), -1);
     FMinimalViewInfo View;
     ASSERT_TRUE(VNView::CalcPlayerView(*Viewer, 0.0f, View));
     const double Expected = (View.Location - Other->NameTag->GetComponentLocation()).Rotation().Yaw;
@@ -114,7 +115,7 @@ TEST_F(FCharacterPresentationTest, AMeshSettingThatCannotLoadLeavesTheSimpleShap
     FLogCapture Capture;
     AVNCharacter* Other = PlayerWith("Bob", 2, FVector(500.0, 0.0, 0.0));
     Step(3);
-    EXPECT_TRUE(Other->IsLookApplied());
+    EXPECT_TRUE(Other->GetLook()->IsLookApplied());
     EXPECT_TRUE(Other->BodyShape->IsVisible());
     int32 Warnings = 0;
     for (const FLogLine& Line : Capture.Lines())
@@ -148,9 +149,9 @@ TEST_F(FCharacterPresentationTest, TheShippedBodyReplacesTheSimpleShapesAndHolds
     ASSERT_NE(Cast<UVNCharacterAnimInstance>(Other->Mesh->GetAnimInstance()), nullptr) << "the shipped PlayerAnimClass";
     for (uint8 Kind : {1, 2, 3, 4, 5})
     {
-        EXPECT_TRUE(Other->MoveClips.contains(Kind)) << "move kind " << int(Kind);
+        EXPECT_TRUE(Other->GetLook()->GetMoveClip(Kind)) << "move kind " << int(Kind);
     }
-    EXPECT_EQ(Other->RollClipSet.size(), 8u) << "the eight directional rolls ship";
+    EXPECT_EQ(Other->GetLook()->GetRollClips().size(), 8u) << "the eight directional rolls ship";
 }
 
 TEST_F(FCharacterPresentationTest, BothShippedBodiesCarryEveryClipTheCharacterPlays)
@@ -274,7 +275,7 @@ TEST_F(FCharacterPresentationTest, ARollTakesTheClipOfItsDirectionAgainstTheBody
                            {10.0, 100.0, 6}, {-150.0, 170.0, 1}};
     for (const FCase& Case : Cases)
     {
-        EXPECT_EQ(AVNCharacter::DirectionalRollIndex(Case.DirectionYaw, Case.ActorYaw), Case.Index)
+        EXPECT_EQ(UVNCharacterLook::DirectionalRollIndex(Case.DirectionYaw, Case.ActorYaw), Case.Index)
             << Case.DirectionYaw << " against " << Case.ActorYaw;
     }
 }
@@ -306,12 +307,12 @@ protected:
 
 TEST_F(FMoveAnimationTest, ACrouchAnimationHoldsItsPoseFromAThirdOfASecond)
 {
-    Body->MoveClips[5] = MakeClip(1.0f);
+    Body->GetLook()->UseMoveClip(5, MakeClip(1.0f));
     Body->Crouch();
     Step(FramesFor(1.0));
     UAnimMontage* Montage = Anim->GetCurrentActiveMontage();
     ASSERT_NE(Montage, nullptr);
-    EXPECT_EQ(Montage->Clip, Body->MoveClips[5]);
+    EXPECT_EQ(Montage->Clip, Body->GetLook()->GetMoveClip(5));
     EXPECT_FLOAT_EQ(Montage->PlayRate, 0.0f);
     EXPECT_NEAR(Anim->Montage_GetPosition(Montage), 0.3f, 0.6f / 60.0f + 1e-4f);
     Body->UnCrouch();
@@ -338,31 +339,34 @@ TEST_F(FMoveAnimationTest, ARollPlaysItsDirectionalClipOnlyWhenAllEightAreThere)
         Step(1);
     };
     const UAnimSequence* Single = MakeClip(0.8f);
-    Body->MoveClips[1] = Single;
+    Body->GetLook()->UseMoveClip(1, Single);
+    std::vector<const UAnimSequence*> Rolls;
     for (int32 Index = 0; Index < 7; ++Index)
     {
-        Body->RollClipSet.push_back(MakeClip(0.8f));
+        Rolls.push_back(MakeClip(0.8f));
     }
+    Body->GetLook()->UseRollClips(Rolls);
     Roll(FVector(0.0, 1.0, 0.0));
     ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
     EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Single) << "seven clips: the single roll clip";
     EXPECT_FLOAT_EQ(Anim->GetCurrentActiveMontage()->PlayRate, 0.8f / Settings().RollSeconds);
 
     EndRoll();
-    Body->RollClipSet.push_back(MakeClip(0.8f));
+    Rolls.push_back(MakeClip(0.8f));
+    Body->GetLook()->UseRollClips(Rolls);
     Roll(FVector(0.0, 1.0, 0.0));
     ASSERT_NE(Anim->GetCurrentActiveMontage(), nullptr);
-    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[2]) << "a roll to the right";
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->GetLook()->GetRollClips()[2]) << "a roll to the right";
     EndRoll();
     Roll(FVector(-1.0, 0.0, 0.0));
-    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->RollClipSet[4]) << "a roll straight back";
+    EXPECT_EQ(Anim->GetCurrentActiveMontage()->Clip, Body->GetLook()->GetRollClips()[4]) << "a roll straight back";
 }
 
 TEST_F(FMoveAnimationTest, AClimbAnimationLoopsAndPausesWhileTheClimberIsStill)
 {
     // The presentation alone: with no wall here the climb's own rules would let go at once.
     Movement(Body)->SetComponentTickEnabled(false);
-    Body->MoveClips[4] = MakeClip(1.0f);
+    Body->GetLook()->UseMoveClip(4, MakeClip(1.0f));
     Movement(Body)->SetMovementMode(MOVE_Custom, static_cast<uint8>(EVNMoveMode::Climb));
     Movement(Body)->Velocity = FVector(0.0, 0.0, 0.0);
     Step(1);

@@ -128,7 +128,7 @@ TEST_F(FCharacterSpeedTest, TheStaminaAttributeFollowsBigDriftsAndAlwaysEmptyAnd
     {
         Movement(Character)->SetStamina(Case.Predicted);
         Step(1);
-        EXPECT_FLOAT_EQ(Character->ServerStamina, Case.Predicted);
+        EXPECT_FLOAT_EQ(Character->GetServerStamina(), Case.Predicted);
         EXPECT_FLOAT_EQ(Abilities->GetNumericAttribute(Stamina), Case.Mirrored) << "after " << Case.Predicted;
     }
 }
@@ -138,5 +138,5 @@ TEST_F(FCharacterSpeedTest, WithoutAnAbilitySystemTheMirrorIsSkipped)
     EXPECT_EQ(Character->GetAbilitySystemComponent(), nullptr);
     Movement(Character)->SetStamina(40.0f);
     Step(1);
-    EXPECT_GT(Character->ServerStamina, 39.0f);
+    EXPECT_GT(Character->GetServerStamina(), 39.0f);
 }

@@ -44,7 +44,7 @@ TEST_F(FMovementRollSlideTest, ARollCoversItsDistanceInItsTimeAndDodgesHitsAtIts
     EXPECT_NEAR(Movement(Character)->GetStamina(), StaminaBefore - S.RollStamina, 1.0);
     EXPECT_TRUE(Character->bIsCrouched);
     EXPECT_TRUE(Movement(Character)->IsRollInvulnerable());
-    EXPECT_EQ(Character->ReplicatedMove, EVNReplicatedMove::Rolling);
+    EXPECT_EQ(Character->GetReplicatedMove(), EVNReplicatedMove::Rolling);
     EXPECT_EQ(Hit(), 0.0f) << "a hit inside the dodge window takes nothing";
 
     Forward(FramesFor(S.RollSeconds));
@@ -92,10 +92,10 @@ TEST_F(FMovementRollSlideTest, ASprintCrouchSlidesUntilItsTimeIsUpOrCrouchIsRele
     Forward(2);
     ASSERT_TRUE(Movement(Character)->IsSliding());
     EXPECT_GT(Speed2D(Character), S.SlideMinSpeed * 100.0);
-    EXPECT_EQ(Character->ReplicatedMove, EVNReplicatedMove::Sliding);
+    EXPECT_EQ(Character->GetReplicatedMove(), EVNReplicatedMove::Sliding);
     Forward(FramesFor(S.SlideMaxSeconds + 0.1));
     EXPECT_FALSE(Movement(Character)->IsSliding());
-    EXPECT_EQ(Character->ReplicatedMove, EVNReplicatedMove::None);
+    EXPECT_EQ(Character->GetReplicatedMove(), EVNReplicatedMove::None);
 
     // Up to speed again after the cooldown, then crouch let go of mid-slide.
     Character->UnCrouch();

@@ -120,7 +120,7 @@ TEST_F(FControllerNetTest, AnAdminLogsInAndItsChangeReachesEveryPlayer)
     {
         EXPECT_EQ(Reply(Ann, [Aid](AVNPlayerController& P) { P.ConsoleCommand(Aid); }), NotAnAdmin) << Aid;
     }
-    EXPECT_FALSE(ServerCharacter(Ann)->bGodMode);
+    EXPECT_FALSE(ServerCharacter(Ann)->IsGodMode());
     EXPECT_FALSE(Server(Ann)->GetTuningAids()->WantsSpawnMarkers());
     EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
     EXPECT_FALSE(LogIn(Ann, "guess").empty());

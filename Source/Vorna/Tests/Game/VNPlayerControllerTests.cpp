@@ -4,6 +4,7 @@
 // autoplay script's timing and the debug drawings of spawns and drops.
 #include "GameModeTestSupport.h"
 
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Game/VNAutoplayScript.h"
@@ -98,8 +99,8 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
         EXPECT_DOUBLE_EQ(Character->TravelComp->Shown.MessageUntil - Character->TravelComp->WorldSeconds(),
                          Case.Seconds);
     }
-    EXPECT_FALSE(Character->bGodMode);
-    EXPECT_TRUE(Character->bOneHitKills);
+    EXPECT_FALSE(Character->IsGodMode());
+    EXPECT_TRUE(Character->GetLauncher()->HasOneHitKills());
     EXPECT_FALSE(Player->GetTuningAids()->WantsSpawnMarkers());
     EXPECT_TRUE(Player->GetTuningAids()->WantsDropDrawings());
     EXPECT_TRUE(Character->TravelComp->HasDiscovered(Gateway));
@@ -108,9 +109,9 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
     EXPECT_EQ(Smithy->WheelTier, 2);
 
     Player->ConsoleCommand("VornaGod");
-    ASSERT_TRUE(Character->bGodMode);
+    ASSERT_TRUE(Character->IsGodMode());
     Player->ConsoleCommand("VornaKillMe");
-    EXPECT_FALSE(Character->bGodMode) << "god mode goes off before the blow";
+    EXPECT_FALSE(Character->IsGodMode()) << "god mode goes off before the blow";
 }
 
 TEST_F(FStandaloneControllerTest, VornaDoReadsAVerbAndTwoNumbers)
@@ -192,7 +193,7 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptRunsItsStepsAtTheirTimes)
     EXPECT_FALSE(Ran("VornaGod"));
     Game->Step(static_cast<int32>(0.1 / Game->GetFixedDelta()) + 1);
     EXPECT_TRUE(Ran("VornaGod"));
-    EXPECT_TRUE(Character->bGodMode);
+    EXPECT_TRUE(Character->IsGodMode());
     Game->Step(static_cast<int32>(2.9 / Game->GetFixedDelta()));
     EXPECT_FALSE(Ran("VornaShowSpawns"));
     Game->Step(static_cast<int32>(0.2 / Game->GetFixedDelta()) + 1);
@@ -214,7 +215,7 @@ TEST_F(FStandaloneControllerTest, TheAutoplayScriptGoesOnWhileTheGameIsPaused)
     World->SetPaused(true);
     Game->Step(static_cast<int32>(3.1 / Game->GetFixedDelta()));
     EXPECT_TRUE(Log.Contains("LogTemp", ELogVerbosity::Log, "VornaAutoplay: VornaGod"));
-    EXPECT_TRUE(Character->bGodMode);
+    EXPECT_TRUE(Character->IsGodMode());
 }
 
 TEST_F(FStandaloneControllerTest, AnAutoplayWaitUntilAStateEndsWhenItHoldsOrAtItsLongest)

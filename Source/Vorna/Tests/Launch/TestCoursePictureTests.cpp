@@ -1,10 +1,14 @@
 // Starts the game on the test-course map with an offscreen window and takes two
 // screenshots: the hub's pads in front of the player, then, after E on the
-// first pad, the movement course from its start. Each picture's structure is
+// first pad, the movement course from its start; and, in a run of its own, the
+// creature course's first pen, walked up to. Each picture's structure is
 // checked where the pieces' places project: the violet pads, the gap row's
 // blocks and the yellow size signs of the course. The HUD is hidden for them:
 // at this size its bars cover the first pad.
 #include "Launch/PictureTestSupport.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -67,4 +71,68 @@ TEST(TestCoursePicture, ShowsTheHubsPadsAndThenTheMovementCourse)
     EXPECT_GE(CountAround(Course, RunUpTop, IsPlatform), 20) << Course.GetPixel(int32(RunUpTop.X), int32(RunUpTop.Y)).ToString();
     EXPECT_GE(CountBelow(Course, 0, IsSignYellow), 30) << "the gaps' and ledges' size signs";
     EXPECT_EQ(CountBelow(Hub, 0, IsSignYellow), 0) << "no course sign at the hub";
+}
+
+namespace
+{
+// Pixels of the box (HalfX by HalfY around a place) that stand out from their own row's middle
+// shade: the plate and the kerbs behind a pen run level across the view, so each row of an empty
+// pen is even, while a creature standing there breaks every row it crosses.
+int StandOut(const FImage& Image, const FVector2D& Place, int HalfX, int HalfY)
+{
+    int Count = 0;
+    for (int DY = -HalfY; DY <= HalfY; ++DY)
+    {
+        std::vector<int> Row;
+        for (int DX = -HalfX; DX <= HalfX; ++DX)
+        {
+            const FColor C = Image.GetPixel(static_cast<int32>(Place.X) + DX, static_cast<int32>(Place.Y) + DY);
+            Row.push_back(C.R + C.G + C.B);
+        }
+        std::vector<int> Sorted = Row;
+        std::nth_element(Sorted.begin(), Sorted.begin() + Sorted.size() / 2, Sorted.end());
+        const int Middle = Sorted[Sorted.size() / 2];
+        Count += static_cast<int>(std::count_if(Row.begin(), Row.end(), [&](int Shade) { return std::abs(Shade - Middle) > 40; }));
+    }
+    return Count;
+}
+} // namespace
+
+// From the hub's first pad the player walks to the third (Creatures), uses it, walks along the
+// course's aisle to its first pen and turns to it: the pen's creature stands on its plate.
+TEST(TestCoursePicture, TheCreatureCoursesFirstPenHoldsItsCreature)
+{
+    const FPictureRun Run({"TestCourses", "-ResX=640", "-ResY=360",
+                           "-VornaAutoplay=ShowHUD; VornaDo push 90 1.25; wait 2; VornaDo interact; wait 4; VornaDo push 0 1.5; "
+                           "wait 2; VornaDo face 90 -12; wait 1; Screenshot Pen; wait 0.5; quit"});
+    if (!CanLookAt(Run))
+    {
+        return;
+    }
+    const std::string& Log = Run.Log;
+    ASSERT_NE(Log.find("Test course 2 (Creatures) loaded"), std::string::npos) << Log;
+    FLoggedView View;
+    ASSERT_TRUE(ReadLoggedViewOf(Log, "Pen.png", View)) << Log;
+    std::string Error;
+    FImage Picture;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Pen.png", Picture, Error)) << Error;
+    if (const char* Keep = std::getenv("VORNA_KEEP_PICTURES"))
+    {
+        VNScreenshot::SavePng(Picture, std::string(Keep) + "/CreatureCourse.png", Error);
+    }
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    ASSERT_TRUE(VNMaps::ReadMapFile("L_CreatureCourse", Map, Warnings, Error)) << Error;
+    const VNMaps::FMapFile::FActorEntry* Course = FindActor(Map, "CreatureCourse");
+    ASSERT_NE(Course, nullptr);
+    // The third course's level is placed 1600 m along X; the first pen's plate lies 6 m off the aisle.
+    const FVector Plate(160000.0 + Course->Location[0], Course->Location[1] + 600.0, Course->Location[2]);
+    ASSERT_GT(View.Location.X, Plate.X - 1000.0) << "the picture was taken in the course";
+    const FVector2D Feet = Project(View, Plate);
+    const FVector2D Head = Project(View, Plate + FVector(0.0, 0.0, 160.0));
+    ASSERT_TRUE(InView(Feet) && InView(Head)) << Feet.X << ", " << Feet.Y << " to " << Head.Y;
+    const FVector2D Middle((Feet.X + Head.X) * 0.5, (Feet.Y + Head.Y) * 0.5);
+    const int Rows = static_cast<int>((Feet.Y - Head.Y) * 0.5);
+    // Wide enough that the creature's body is no more than a third of each row.
+    EXPECT_GE(StandOut(Picture, Middle, Rows, Rows), Rows * Rows / 4) << "a creature's shape, not an empty plate";
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -184,6 +185,35 @@ TEST_F(ShippedGameIni, PlayerSettingsHoldTheirRelations)
     for (const FVNCreatureKind& Kind : Creatures->Kinds)
     {
         EXPECT_GE(P.MaxLevel, Kind.MinLevel) << Kind.Name;
+    }
+}
+
+// Every look the game can show has its content named: both bodies, the eight directional rolls
+// and every move clip, each creature kind's body and six clips, the elite overlay and the rock.
+TEST_F(ShippedGameIni, NamesTheContentOfEveryLook)
+{
+    const UVNPlayerSettings& P = *Player;
+    for (const FSoftObjectPath* Path : {&P.PlayerMesh, &P.PlayerMeshAlt, &P.RollClip, &P.SlideClip, &P.CrouchClip, &P.MantleClip, &P.ClimbClip})
+    {
+        EXPECT_FALSE(Path->IsNull());
+    }
+    EXPECT_NE(P.PlayerMesh.ToString(), P.PlayerMeshAlt.ToString()) << "a second body, not the first again";
+    std::set<std::string> Rolls;
+    for (const FSoftObjectPath& Roll : P.RollClips)
+    {
+        Rolls.insert(Roll.ToString());
+    }
+    EXPECT_EQ(P.RollClips.size(), 8u);
+    EXPECT_EQ(Rolls.size(), 8u) << "one clip for each direction";
+    EXPECT_FALSE(Creatures->RockMesh.IsNull());
+    EXPECT_FALSE(Creatures->EliteOverlay.IsNull());
+    for (const FVNCreatureKind& Kind : Creatures->Kinds)
+    {
+        for (const FSoftObjectPath* Path : {&Kind.Mesh, &Kind.RunClip, &Kind.IdleClip, &Kind.WindUpClip, &Kind.AttackClip, &Kind.HitClip,
+                                            &Kind.DeathClip})
+        {
+            EXPECT_FALSE(Path->IsNull()) << Kind.Name;
+        }
     }
 }
 

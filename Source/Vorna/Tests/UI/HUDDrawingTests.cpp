@@ -3,6 +3,7 @@
 // the wall warning's beep through the recording audio output.
 #include "Characters/CharacterTestWorld.h"
 
+#include "Vorna/Characters/VNCharacterView.h"
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
@@ -137,7 +138,7 @@ TEST_F(FHUDDrawingTest, TheCrosshairAndTheBodyBarsShowWhereThePlayerCanUseThem)
             Player->UnPossess();
         }
         Character->SmithComp->WorkingAt = Case.bWorking ? EVNStation::Anvil : EVNStation::None;
-        Character->SetFirstPerson(Case.bFirstPerson);
+        Character->GetView()->SetFirstPerson(Case.bFirstPerson);
         Draw();
         EXPECT_EQ(HasCrosshair(), Case.bCrosshair);
         EXPECT_EQ(RectAt(30, H - 60) != nullptr, Case.bBars);

@@ -4,6 +4,7 @@
 // the preferences. Widgets here only record what they were given.
 #include "Characters/CharacterTestWorld.h"
 
+#include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
@@ -187,7 +188,7 @@ TEST_F(FHUDHostingTest, EachOpenerPutsItsWidgetAboveTheGameAndClosingGivesTheGam
                               FCase{"forge", false}})
     {
         SCOPED_TRACE(Case.Kind);
-        Character->bFireHeld = true;
+        Character->GetLauncher()->SetFireHeld(true);
         SetPrefPlayerName(std::string("Closer") + Case.Kind);
         OpenByKind(Case.Kind);
         ASSERT_EQ(OpenKind(), Case.Kind);
@@ -197,7 +198,7 @@ TEST_F(FHUDHostingTest, EachOpenerPutsItsWidgetAboveTheGameAndClosingGivesTheGam
         EXPECT_EQ(Viewport->GetWidgets().GetKeyboardFocus().get(), Widget);
         EXPECT_TRUE(Player->bUIOnlyInput);
         EXPECT_TRUE(Player->bShowMouseCursor);
-        EXPECT_FALSE(Character->bFireHeld) << "a hold stays pressed while the widget has the keyboard";
+        EXPECT_FALSE(Character->GetLauncher()->IsFireHeld()) << "a hold stays pressed while the widget has the keyboard";
         EXPECT_EQ(UGameplayStatics::IsGamePaused(HUD), Case.bPauses);
         EXPECT_EQ(Widget->Args.OwningPlayer.Get(), Player);
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 class AActor;
+class APhysicsVolume;
+class AVNDropBlocker;
 class UVNDropSettings;
 class UWorld;
 
@@ -41,10 +43,24 @@ double TraceDownLimit(const UVNDropSettings& Settings);
 
 using FSpotSource = std::function<FVector()>;
 
+// What every spot of a search is kept out of, gathered once for the whole search (the world does
+// not change while it runs): the drop blockers and, with bAvoidWater, the water volumes.
+struct FKeptOut
+{
+    std::vector<const AVNDropBlocker*> Blockers;
+    std::vector<const APhysicsVolume*> Water;
+
+    static FKeptOut Of(const UWorld* World, const UVNDropSettings& Settings);
+    bool Contains(const FVector& Point) const;
+};
+
 // Ground to stand on under Point: a hit within the trace span, flat enough, not "NoDrop",
 // outside blockers and water, on the navigation mesh when asked, with room for a capsule.
 bool FindValidGround(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings, FVector& OutGround,
                      const AActor* Ignore = nullptr);
+// The same with what is kept out gathered already.
+bool FindValidGround(const UWorld* World, const FKeptOut& KeptOut, const FVector& Point, const UVNDropSettings& Settings,
+                     FVector& OutGround, const AActor* Ignore = nullptr);
 // Inside any drop blocker, or (with bAvoidWater) any water volume.
 bool InBlockerOrWater(const UWorld* World, const FVector& Point, const UVNDropSettings& Settings);
 

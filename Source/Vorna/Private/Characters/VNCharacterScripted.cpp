@@ -1,9 +1,10 @@
-// AVNCharacter: scripted actions. DoAction lets a script (VornaDo, autoplay)
-// press the character's keys: move, jump, face, interact and the smith's
+// UVNCharacterControls: scripted actions. A script (VornaDo, autoplay) presses
+// the character's keys by verb: move, jump, face, interact and the smith's
 // actions. The scripted push runs on world time, so a paused or fast-stepped
 // world pushes for the frames its own clock gives.
-#include "Vorna/Characters/VNCharacter.h"
+#include "Vorna/Characters/VNCharacterControls.h"
 
+#include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
 
@@ -27,14 +28,14 @@ int32 WholeNumber(float Value)
 }
 } // namespace
 
-void AVNCharacter::AfterSeconds(float Seconds, void (AVNCharacter::*Then)())
+void UVNCharacterControls::AfterSeconds(float Seconds, void (UVNCharacterControls::*Then)())
 {
-    TWeakObjectPtr<AVNCharacter> Weak(this);
+    TWeakObjectPtr<UVNCharacterControls> Weak(this);
     FTimerHandle Handle;
     GetWorld()->GetTimerManager().SetTimer(
         Handle, this,
         [Weak, Then] {
-            if (AVNCharacter* Still = Weak.Get())
+            if (UVNCharacterControls* Still = Weak.Get())
             {
                 (Still->*Then)();
             }
@@ -42,59 +43,60 @@ void AVNCharacter::AfterSeconds(float Seconds, void (AVNCharacter::*Then)())
         Seconds, false);
 }
 
-void AVNCharacter::ReleaseScriptedJump()
+void UVNCharacterControls::StopScriptedGrinding()
 {
-    GetVNMovement()->SetJumpHeld(false);
-    StopJumping();
+    Smith().SetGrinding(false);
 }
 
-void AVNCharacter::StopScriptedGrinding()
-{
-    SmithComp->SetGrinding(false);
-}
-
-void AVNCharacter::DoAction(const std::string& Verb, float A, float B)
+void UVNCharacterControls::DoAction(const std::string& Verb, float A, float B)
 {
     const std::string Word = VNString::ToLower(Verb);
-    UVNMovementComponent* Movement = GetVNMovement();
+    if (!DoBodyAction(Word, A, B))
+    {
+        DoSmithAction(Word, A, B);
+    }
+}
+
+bool UVNCharacterControls::DoBodyAction(const std::string& Word, float A, float B)
+{
+    UVNMovementComponent& Movement = *Character().GetVNMovement();
     if (Word == "roll")
     {
         if (IsAbleToAct())
         {
-            Movement->SetRollRequested(true);
+            Movement.SetRollRequested(true);
         }
     }
     else if (Word == "jump" || Word == "jumphold")
     {
         if (IsAbleToAct())
         {
-            Movement->SetJumpHeld(true);
-            Jump();
+            PressJump();
         }
         if (Word == "jump")
         {
-            AfterSeconds(0.15f, &AVNCharacter::ReleaseScriptedJump);
+            AfterSeconds(0.15f, &UVNCharacterControls::ReleaseJump);
         }
     }
     else if (Word == "jumpoff")
     {
-        ReleaseScriptedJump();
+        ReleaseJump();
     }
     else if (Word == "sprint" || Word == "sprintoff")
     {
-        Movement->SetSprintHeld(Word == "sprint");
+        Movement.SetSprintHeld(Word == "sprint");
     }
     else if (Word == "crouch" || Word == "crouchoff")
     {
-        Movement->bWantsToCrouch = Word == "crouch";
+        Movement.bWantsToCrouch = Word == "crouch";
     }
     else if (Word == "interact")
     {
-        Interact();
+        Character().Interact();
     }
     else if (Word == "face")
     {
-        if (AController* Owner = GetController())
+        if (AController* Owner = Character().GetController())
         {
             Owner->SetControlRotation(FRotator(B, A, 0.0));
         }
@@ -106,13 +108,14 @@ void AVNCharacter::DoAction(const std::string& Verb, float A, float B)
     }
     else
     {
-        DoSmithAction(Word, A, B);
+        return false;
     }
+    return true;
 }
 
-bool AVNCharacter::DoSmithAction(const std::string& Word, float A, float B)
+bool UVNCharacterControls::DoSmithAction(const std::string& Word, float A, float B)
 {
-    UVNSmithComponent& Smith = *SmithComp;
+    UVNSmithComponent& Smith = this->Smith();
     if (Word == "pick")
     {
         Smith.Pick(WholeNumber(A) - 1, WholeNumber(B) - 1);
@@ -174,7 +177,7 @@ bool AVNCharacter::DoSmithAction(const std::string& Word, float A, float B)
     else if (Word == "grind")
     {
         Smith.SetGrinding(true);
-        AfterSeconds(std::max(A, 0.1f), &AVNCharacter::StopScriptedGrinding);
+        AfterSeconds(std::max(A, 0.1f), &UVNCharacterControls::StopScriptedGrinding);
     }
     else
     {
@@ -183,10 +186,10 @@ bool AVNCharacter::DoSmithAction(const std::string& Word, float A, float B)
     return true;
 }
 
-void AVNCharacter::UpdateScriptedPush()
+void UVNCharacterControls::TickScriptedPush()
 {
     if (GetWorld()->GetTimeSeconds() < PushUntil)
     {
-        AddMovementInput(PushDirection, 1.0f);
+        Character().AddMovementInput(PushDirection, 1.0f);
     }
 }

@@ -1,8 +1,10 @@
-// AVNCharacter: how a player's character looks on every machine. Nothing here
+// UVNCharacterLook: how a player's character looks on every machine. Nothing here
 // replicates: the look comes from the player state and the replicated state.
 // The mesh and clips are glTF content the animation layer loads (and owns);
 // a mesh that does not load leaves the simple shapes. The move animations
 // play whatever clips MoveClips holds on the mesh's animation instance.
+#include "Vorna/Characters/VNCharacterLook.h"
+
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
@@ -22,6 +24,9 @@
 #include "Render/TextRenderComponent.h"
 #include "World/World.h"
 
+#include "Object/Reflection.h"
+
+#include "Core/Check.h"
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
 
@@ -56,32 +61,59 @@ const UAnimSequence* LoadClip(const FSoftObjectPath& Path)
 }
 } // namespace
 
-void AVNCharacter::UpdatePresentation(float)
+VN_IMPLEMENT_CLASS(UVNCharacterLook)
+
+AVNCharacter& UVNCharacterLook::Character() const
+{
+    auto* Owner = Cast<AVNCharacter>(GetOwner());
+    // Made by the character's constructor: on anything else the class itself is broken.
+    VN_CHECKF(Owner, "%s belongs to no player character", GetName().c_str());
+    return *Owner;
+}
+
+void UVNCharacterLook::Update()
 {
     ApplyPlayerLook();
     UpdateMoveAnimation();
-    if (!IsLocallyControlled())
+    if (!Character().IsLocallyControlled())
     {
         UpdateRemotePresentation();
     }
 }
 
-const FSoftObjectPath& AVNCharacter::ChoosePlayerMesh(int32 PlayerId)
+void UVNCharacterLook::UseMoveClip(uint8 Kind, const UAnimSequence* Clip)
+{
+    MoveClips[Kind] = Clip;
+}
+
+void UVNCharacterLook::UseRollClips(std::vector<const UAnimSequence*> Clips)
+{
+    RollClipSet = std::move(Clips);
+}
+
+const UAnimSequence* UVNCharacterLook::GetMoveClip(uint8 Kind) const
+{
+    const auto Found = MoveClips.find(Kind);
+    return Found == MoveClips.end() ? nullptr : Found->second;
+}
+
+const FSoftObjectPath& UVNCharacterLook::ChoosePlayerMesh(int32 PlayerId)
 {
     const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
     const bool bOdd = PlayerId % 2 == 1 || PlayerId % 2 == -1;
     return bOdd && IsSet(Settings->PlayerMeshAlt) ? Settings->PlayerMeshAlt : Settings->PlayerMesh;
 }
 
-uint8 AVNCharacter::PlayerHue(int32 PlayerId)
+uint8 UVNCharacterLook::PlayerHue(int32 PlayerId)
 {
     // Unsigned: large ids wrap instead of overflowing.
     return static_cast<uint8>((static_cast<uint32>(PlayerId) * 67u + 20u) & 0xFFu);
 }
 
-void AVNCharacter::ApplyPlayerLook()
+void UVNCharacterLook::ApplyPlayerLook()
 {
-    const APlayerState* State = GetPlayerState();
+    AVNCharacter& Body = Character();
+    const APlayerState* State = Body.GetPlayerState();
     if (bLookApplied || !State)
     {
         return;
@@ -96,26 +128,26 @@ void AVNCharacter::ApplyPlayerLook()
     USkeletalMesh* BodyMesh = VNAnimAssets::LoadSkeletalMesh(MeshPath.ToString(), &Problem);
     if (!BodyMesh)
     {
-        VN_LOG(LogVornaPlayer, Warning, "%s: the player mesh %s cannot be loaded (%s); the simple shapes stay", GetName().c_str(),
+        VN_LOG(LogVornaPlayer, Warning, "%s: the player mesh %s cannot be loaded (%s); the simple shapes stay", Body.GetName().c_str(),
                MeshPath.ToString().c_str(), Problem.c_str());
         return;
     }
-    Mesh->SetSkeletalMesh(BodyMesh);
+    Body.Mesh->SetSkeletalMesh(BodyMesh);
     if (UClass* AnimClass = LoadAnimClass(GetDefault<UVNPlayerSettings>()->PlayerAnimClass))
     {
-        Mesh->SetAnimInstanceClass(AnimClass);
+        Body.Mesh->SetAnimInstanceClass(AnimClass);
     }
-    BodyShape->SetVisibility(false, true);
-    HeadShape->SetVisibility(false, true);
-    if (Mesh->DoesSocketExist("hand_r"))
+    Body.BodyShape->SetVisibility(false, true);
+    Body.HeadShape->SetVisibility(false, true);
+    if (Body.Mesh->DoesSocketExist("hand_r"))
     {
-        Focus->AttachToComponent(Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "hand_r");
-        Focus->SetRelativeLocation(FVector(0.0, 10.0, 0.0));
+        Body.Focus->AttachToComponent(Body.Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "hand_r");
+        Body.Focus->SetRelativeLocation(FVector(0.0, 10.0, 0.0));
     }
     LoadLookClips();
 }
 
-void AVNCharacter::LoadLookClips()
+void UVNCharacterLook::LoadLookClips()
 {
     const UVNPlayerSettings* Settings = GetDefault<UVNPlayerSettings>();
     bool bAllLoaded = true;
@@ -141,21 +173,22 @@ void AVNCharacter::LoadLookClips()
     }
 }
 
-void AVNCharacter::UpdateRemotePresentation()
+void UVNCharacterLook::UpdateRemotePresentation()
 {
-    const APlayerState* State = GetPlayerState();
-    const bool bDowned = CombatComp->bDowned;
-    NameTag->SetText((State ? State->GetPlayerName() : std::string()) + (bDowned ? " (downed)" : ""));
+    AVNCharacter& Body = Character();
+    const APlayerState* State = Body.GetPlayerState();
+    const bool bDowned = Body.CombatComp->bDowned;
+    Body.NameTag->SetText((State ? State->GetPlayerName() : std::string()) + (bDowned ? " (downed)" : ""));
 
-    BodyShape->SetRelativeRotation(FRotator(bDowned ? 80.0 : 0.0, 0.0, 0.0));
-    HeadShape->SetRelativeLocation(bDowned ? FVector(80.0, 0.0, -70.0) : FVector(0.0, 0.0, 75.0));
-    Mesh->SetRelativeRotation(FRotator(0.0, -90.0, bDowned ? 80.0 : 0.0));
+    Body.BodyShape->SetRelativeRotation(FRotator(bDowned ? 80.0 : 0.0, 0.0, 0.0));
+    Body.HeadShape->SetRelativeLocation(bDowned ? FVector(80.0, 0.0, -70.0) : FVector(0.0, 0.0, 75.0));
+    Body.Mesh->SetRelativeRotation(FRotator(0.0, -90.0, bDowned ? 80.0 : 0.0));
 
     FMinimalViewInfo View;
     if (const APlayerController* Viewer = GetWorld()->GetFirstPlayerController(); Viewer && VNView::CalcPlayerView(*Viewer, 0.0f, View))
     {
-        const FVector ToCamera = View.Location - NameTag->GetComponentLocation();
-        NameTag->SetWorldRotation(FRotator(0.0, ToCamera.Rotation().Yaw, 0.0));
+        const FVector ToCamera = View.Location - Body.NameTag->GetComponentLocation();
+        Body.NameTag->SetWorldRotation(FRotator(0.0, ToCamera.Rotation().Yaw, 0.0));
     }
 
     const int32 Id = State ? State->GetPlayerId() : 0;
@@ -166,22 +199,24 @@ void AVNCharacter::UpdateRemotePresentation()
     }
 }
 
-void AVNCharacter::ApplyPlayerColour(int32 PlayerId)
+void UVNCharacterLook::ApplyPlayerColour(int32 PlayerId)
 {
+    AVNCharacter& Body = Character();
     UMaterial* Material = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
     if (!Material)
     {
         return;
     }
-    UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(Material, this);
+    UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(Material, &Body);
     Tint->SetVectorParameterValue("Color", FLinearColor::MakeFromHSV8(PlayerHue(PlayerId), ShapeSaturation, ShapeValue));
-    BodyShape->SetMaterial(0, Tint);
-    HeadShape->SetMaterial(0, Tint);
+    Body.BodyShape->SetMaterial(0, Tint);
+    Body.HeadShape->SetMaterial(0, Tint);
 }
 
-uint8 AVNCharacter::CurrentMoveKind() const
+uint8 UVNCharacterLook::CurrentMoveKind() const
 {
-    const UVNMovementComponent* Movement = GetVNMovement();
+    AVNCharacter& Body = Character();
+    const UVNMovementComponent* Movement = Body.GetVNMovement();
     if (Movement->IsInMoveMode(EVNMoveMode::Mantle))
     {
         return 3;
@@ -190,13 +225,13 @@ uint8 AVNCharacter::CurrentMoveKind() const
     {
         return 4;
     }
-    const bool bOwnState = IsLocallyControlled() || HasAuthority();
-    const bool bRolling = bOwnState ? Movement->IsRolling() : ReplicatedMove == EVNReplicatedMove::Rolling;
-    const bool bSliding = bOwnState ? Movement->IsSliding() : ReplicatedMove == EVNReplicatedMove::Sliding;
-    return bRolling ? 1 : bSliding ? 2 : bIsCrouched ? 5 : 0;
+    const bool bOwnState = Body.IsLocallyControlled() || Body.HasAuthority();
+    const bool bRolling = bOwnState ? Movement->IsRolling() : Body.GetReplicatedMove() == EVNReplicatedMove::Rolling;
+    const bool bSliding = bOwnState ? Movement->IsSliding() : Body.GetReplicatedMove() == EVNReplicatedMove::Sliding;
+    return bRolling ? 1 : bSliding ? 2 : Body.bIsCrouched ? 5 : 0;
 }
 
-int32 AVNCharacter::DirectionalRollIndex(double DirectionYaw, double ActorYaw)
+int32 UVNCharacterLook::DirectionalRollIndex(double DirectionYaw, double ActorYaw)
 {
     const double Relative = FRotator::NormalizeAxis(DirectionYaw - ActorYaw);
     // Halves go up: a roll exactly between two clips takes the clockwise one.
@@ -204,9 +239,10 @@ int32 AVNCharacter::DirectionalRollIndex(double DirectionYaw, double ActorYaw)
     return ((Step % 8) + 8) % 8;
 }
 
-void AVNCharacter::UpdateMoveAnimation()
+void UVNCharacterLook::UpdateMoveAnimation()
 {
-    UAnimInstance* Anim = Mesh->GetAnimInstance();
+    AVNCharacter& Body = Character();
+    UAnimInstance* Anim = Body.Mesh->GetAnimInstance();
     if (!Anim)
     {
         return;
@@ -216,9 +252,9 @@ void AVNCharacter::UpdateMoveAnimation()
     const UAnimSequence* Clip = Found == MoveClips.end() ? nullptr : Found->second;
     if (Kind == 1 && RollClipSet.size() == 8)
     {
-        const bool bOwnState = IsLocallyControlled() || HasAuthority();
-        const FVector Direction = bOwnState ? GetVNMovement()->GetMoveState().RollDirection : GetVelocity().GetSafeNormal2D();
-        Clip = RollClipSet[DirectionalRollIndex(Direction.Rotation().Yaw, GetActorRotation().Yaw)];
+        const bool bOwnState = Body.IsLocallyControlled() || Body.HasAuthority();
+        const FVector Direction = bOwnState ? Body.GetVNMovement()->GetMoveState().RollDirection : Body.GetVelocity().GetSafeNormal2D();
+        Clip = RollClipSet[DirectionalRollIndex(Direction.Rotation().Yaw, Body.GetActorRotation().Yaw)];
     }
     if (Kind != LastMoveClip)
     {
@@ -234,8 +270,9 @@ void AVNCharacter::UpdateMoveAnimation()
     SteerMoveMontage(*Anim, Kind);
 }
 
-void AVNCharacter::SteerMoveMontage(UAnimInstance& Anim, uint8 Kind)
+void UVNCharacterLook::SteerMoveMontage(UAnimInstance& Anim, uint8 Kind)
 {
+    AVNCharacter& Body = Character();
     UAnimMontage* Montage = Anim.GetCurrentActiveMontage();
     if (!Montage)
     {
@@ -248,6 +285,6 @@ void AVNCharacter::SteerMoveMontage(UAnimInstance& Anim, uint8 Kind)
     }
     else if (Kind == 4)
     {
-        Anim.Montage_SetPlayRate(Montage, GetVelocity().SizeSquared() > 100.0 ? 1.0f : 0.0f);
+        Anim.Montage_SetPlayRate(Montage, Body.GetVelocity().SizeSquared() > 100.0 ? 1.0f : 0.0f);
     }
 }
