@@ -36,6 +36,9 @@
 
 #include <array>
 
+#include <SDL.h>
+#include <imgui_internal.h>
+
 namespace
 {
 constexpr int32 Width = 640;
@@ -105,6 +108,18 @@ protected:
         Frames(1);
         Device.ReleaseKey(EKeys::LeftMouseButton);
         Frames(2);
+    }
+    // The game's own controller in place of the plain one: a standalone player, so an admin.
+    AVNPlayerController* PlayAsAdmin()
+    {
+        Player->Destroy();
+        AVNPlayerController* Admin = World->SpawnActor<AVNPlayerController>();
+        Admin->Possess(Character);
+        FActorSpawnParameters Params;
+        Params.Owner = Admin;
+        Admin->SetHUD(World->SpawnActor<AVNHUD>(FTransform::Identity, Params));
+        Frames(2);
+        return Admin;
     }
     static bool Overlap(const FWidgetTraceItem& A, const FWidgetTraceItem& B)
     {
@@ -254,14 +269,8 @@ TEST_F(FMenusOnScreenTest, TheAdminPanelsBoxesTakeTheKeyboardAfterAClickAndToolt
     FSettingsScope Settings;
     AVNGameState* GameState = World->SpawnActor<AVNGameState>();
     World->SetGameState(GameState);
-    Player->Destroy();
-    AVNPlayerController* Admin = World->SpawnActor<AVNPlayerController>();
-    Admin->Possess(Character);
-    FActorSpawnParameters Params;
-    Params.Owner = Admin;
-    AVNHUD* AdminHUD = World->SpawnActor<AVNHUD>(FTransform::Identity, Params);
-    Admin->SetHUD(AdminHUD);
-    Frames(2);
+    AVNPlayerController* Admin = PlayAsAdmin();
+    AVNHUD* AdminHUD = Cast<AVNHUD>(Admin->GetHUD());
     Device.TapKey(EKeys::F12);
     Frames(4);
     auto* Panel = dynamic_cast<SVNAdminPanel*>(AdminHUD->GetOpenWidget().get());
@@ -314,4 +323,52 @@ TEST_F(FMenusOnScreenTest, TheAdminPanelsBoxesTakeTheKeyboardAfterAClickAndToolt
     EXPECT_FALSE(Overlap(*Tip, *Edited)) << "over its own number box";
     EXPECT_TRUE(Tip->Y >= Edited->Y + Edited->Height || Tip->Y + Tip->Height <= Edited->Y);
     GameState->ResetOverrides("", Admin);
+}
+
+// The pause menu, an admin's with its testing switches, fits every window from 360 to 1080 pixels high:
+// it opens at its top, shows its scroll bar when its items overflow, and scrolls down to Quit game.
+TEST_F(FMenusOnScreenTest, ThePauseMenuFitsEveryWindowAndScrollsToItsLastButton)
+{
+    AVNPlayerController* Admin = PlayAsAdmin();
+    AVNHUD* AdminHUD = Cast<AVNHUD>(Admin->GetHUD());
+    for (const int32 Tall : {360, 720, 1080})
+    {
+        Viewport->GetWindow()->Resize(640, Tall);
+        Frames(2);
+        Device.TapKey(EKeys::Escape);
+        Frames(3);
+        ASSERT_NE(dynamic_cast<const SVNMenu*>(AdminHUD->GetOpenWidget().get()), nullptr) << Tall;
+        const ImGuiWindow* Panel = ImGui::FindWindowByName("PauseMenu");
+        ASSERT_NE(Panel, nullptr);
+        EXPECT_GE(Panel->Pos.y, 0.0f) << Tall;
+        EXPECT_LE(Panel->Pos.y + Panel->Size.y, static_cast<float>(Tall)) << Tall << ": the panel fits the window";
+        EXPECT_EQ(Panel->Scroll.y, 0.0f) << Tall << ": it opens at its top";
+        const FWidgetTrace& Drawn = Viewport->GetLastWidgets();
+        const FWidgetTraceItem* Title = Drawn.Find(EWidgetKind::Text, "Paused");
+        ASSERT_NE(Title, nullptr);
+        EXPECT_GE(Title->Y, Panel->Pos.y) << Tall << ": the title shows";
+        const FWidgetTraceItem* Quit = Drawn.Find(EWidgetKind::Button, "Quit game");
+        ASSERT_NE(Quit, nullptr);
+        const bool bOverflows = Quit->Y + Quit->Height > Panel->Pos.y + Panel->Size.y;
+        EXPECT_EQ(Panel->ScrollbarY, bOverflows) << Tall << ": the bar shows exactly when the items overflow";
+        EXPECT_TRUE(Tall > 720 || bOverflows) << "an admin's menu is taller than " << Tall;
+
+        Device.PointAt(320.0f, Tall * 0.5f);
+        Frames(1);
+        for (int32 Notch = 0; Notch < 60; ++Notch)
+        {
+            SDL_Event Wheel = {};
+            Wheel.type = SDL_MOUSEWHEEL;
+            Wheel.wheel.y = -1;
+            SDL_PushEvent(&Wheel);
+            Frames(1);
+        }
+        const FWidgetTraceItem* Scrolled = Drawn.Find(EWidgetKind::Button, "Quit game");
+        ASSERT_NE(Scrolled, nullptr);
+        EXPECT_LE(Scrolled->Y + Scrolled->Height, Panel->Pos.y + Panel->Size.y) << Tall << ": scrolled to, Quit game shows";
+        EXPECT_GE(Scrolled->Y, Panel->Pos.y) << Tall;
+        Device.TapKey(EKeys::Escape);
+        Frames(3);
+        ASSERT_EQ(AdminHUD->GetOpenWidget(), nullptr);
+    }
 }
