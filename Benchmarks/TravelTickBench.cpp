@@ -15,6 +15,7 @@
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
+#include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
 #include "Object/DeveloperSettings.h"
@@ -60,7 +61,9 @@ void TravelTick(benchmark::State& State)
         for (int32 Member = 0; Member < MembersPerTrip; ++Member)
         {
             AVNCharacter* Character = World->SpawnActor<AVNCharacter>(FTransform(FVector(400.0, Member * 150.0, 95.0)));
-            Character->PlayerState = World->SpawnActor<APlayerState>();
+            APlayerController* Player = World->SpawnActor<APlayerController>();
+            Player->PlayerState = World->SpawnActor<APlayerState>();
+            Player->Possess(Character);
             Parties[Character->PlayerState] = Trip + 1;
             Party.push_back(Character);
         }

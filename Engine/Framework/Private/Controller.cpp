@@ -6,6 +6,7 @@
 #include "Framework/PlayerState.h"
 
 #include "Net/NetReplication.h"
+#include "World/World.h"
 
 #include "Object/Reflection.h"
 
@@ -29,6 +30,10 @@ void AController::Possess(APawn* InPawn)
     Pawn = InPawn;
     Pawn->PossessedBy(this);
     SetControlRotation(Pawn->GetActorRotation());
+    if (UWorld* World = GetWorld())
+    {
+        World->OnPawnPossessed.Broadcast(Pawn);
+    }
 }
 
 void AController::UnPossess()

@@ -95,6 +95,15 @@ void APawn::PossessedBy(AController* NewController)
                                                                        : ENetRole::SimulatedProxy);
 }
 
+void APawn::EndPlay(EEndPlayReason Reason)
+{
+    Super::EndPlay(Reason);
+    if (Controller && Controller->GetPawn() == this)
+    {
+        Controller->UnPossess();
+    }
+}
+
 void APawn::UnPossessed()
 {
     Controller = nullptr;

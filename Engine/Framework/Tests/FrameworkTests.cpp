@@ -202,6 +202,41 @@ TEST_F(FFrameworkTest, ALeavingPlayersPawnGoesBeforeLogout)
     EXPECT_TRUE(GameMode->GameState->PlayerArray.empty());
 }
 
+TEST_F(FFrameworkTest, TheWorldIsToldOfEachPossessionOnceThePawnKnowsItsController)
+{
+    World->BeginPlay();
+    std::vector<std::pair<APawn*, AController*>> Told;
+    const FDelegateHandle Handle = World->OnPawnPossessed.AddLambda([&Told](APawn* Pawn) {
+        Told.emplace_back(Pawn, Pawn->GetController());
+    });
+    ATestPawn* Pawn = World->SpawnActor<ATestPawn>();
+    APlayerController* First = World->SpawnActor<APlayerController>();
+    APlayerController* Second = World->SpawnActor<APlayerController>();
+    First->Possess(Pawn);
+    First->Possess(Pawn);
+    Second->Possess(Pawn);
+    First->Possess(nullptr);
+    using FTold = std::vector<std::pair<APawn*, AController*>>;
+    EXPECT_EQ(Told, (FTold{{Pawn, First}, {Pawn, Second}})) << "a pawn already held is not taken again";
+    World->OnPawnPossessed.Remove(Handle);
+}
+
+TEST_F(FFrameworkTest, ADestroyedPawnLeavesItsControllerAtOnce)
+{
+    World->BeginPlay();
+    ATestPawn* Pawn = World->SpawnActor<ATestPawn>();
+    ATestPawn* Other = World->SpawnActor<ATestPawn>();
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    APlayerController* OtherPlayer = World->SpawnActor<APlayerController>();
+    Player->Possess(Pawn);
+    OtherPlayer->Possess(Other);
+    Pawn->Destroy();
+    EXPECT_EQ(Player->GetPawn(), nullptr);
+    EXPECT_EQ(OtherPlayer->GetPawn(), Other);
+    World->Tick(0.1f);
+    EXPECT_EQ(Player->GetPawn(), nullptr) << "nothing left pointing at the freed pawn";
+}
+
 TEST_F(FFrameworkTest, AnInstigatorReadsNullOnceItsPawnIsDestroyed)
 {
     ATestPawn* Pawn = World->SpawnActor<ATestPawn>();

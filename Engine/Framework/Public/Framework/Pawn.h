@@ -40,6 +40,8 @@ public:
 
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();
+    // A pawn that goes leaves its controller, which never holds a pawn that is gone.
+    void EndPlay(EEndPlayReason Reason) override;
     // Clients: the pawn's player state arrived or changed.
     virtual void OnRep_PlayerState() {}
 

@@ -27,6 +27,7 @@
 
 class AGameModeBase;
 class AGameStateBase;
+class APawn;
 class APlayerController;
 class FTickSchedule;
 class UActorRegistry;
@@ -153,6 +154,9 @@ public:
     TMulticastDelegate<AActor*> OnActorDestroyed;
     // Told when a component is destroyed on its own (not with its actor).
     TMulticastDelegate<UActorComponent*> OnComponentDestroyed;
+    // Told when a controller has taken a pawn, once the pawn knows its controller and player state
+    // (the game framework broadcasts it).
+    TMulticastDelegate<APawn*> OnPawnPossessed;
 
     // Internal: AActor::Destroy and UActorComponent::DestroyComponent hand their objects over
     // to be freed at the end of the frame.

@@ -12,6 +12,7 @@
 #include "Render/TextRenderComponent.h"
 #include "Render/TextureRenderTargetCube.h"
 
+#include "World/ActorRegistry.h"
 #include "World/SceneComponent.h"
 #include "World/World.h"
 
@@ -232,7 +233,7 @@ AVNGateway* AVNGateway::ResolveDestination() const
     Chosen = nullptr;
     double Best = 0.0;
     const UWorld* World = GetWorld();
-    for (AVNGateway* Other : World ? World->GetActorsOfClass<AVNGateway>() : std::vector<AVNGateway*>())
+    for (AVNGateway* Other : World ? World->GetActorRegistry()->GetAll<AVNGateway>() : std::vector<AVNGateway*>())
     {
         const double Distance = FVector::DistSquared(Other->GetActorLocation(), GetActorLocation());
         if (Other != this && (!Chosen || Distance < Best))

@@ -7,6 +7,7 @@
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
+#include "World/ActorRegistry.h"
 #include "World/World.h"
 
 #include "Core/Format.h"
@@ -16,10 +17,18 @@
 
 using namespace Vorna::TravelParts;
 
+namespace
+{
+// Gateways answer the actor registry, so finding them never walks the world's actors.
+std::vector<AVNGateway*> GatewaysOf(const UWorld* World)
+{
+    return World ? World->GetActorRegistry()->GetAll<AVNGateway>() : std::vector<AVNGateway*>();
+}
+} // namespace
+
 std::vector<AVNGateway*> FVNGatewayDirectory::All() const
 {
-    const UWorld* World = Owner.GetWorld();
-    return World ? World->GetActorsOfClass<AVNGateway>() : std::vector<AVNGateway*>();
+    return GatewaysOf(Owner.GetWorld());
 }
 
 AVNGateway* FVNGatewayDirectory::FindByPlace(const FVNPlaceRef& Place) const
@@ -42,7 +51,7 @@ AVNGateway* FVNGatewayDirectory::FindByName(const UWorld* World, std::string_vie
         return nullptr;
     }
     const std::string Suffix = " " + VNString::ToLower(Wanted);
-    for (AVNGateway* Gateway : World->GetActorsOfClass<AVNGateway>())
+    for (AVNGateway* Gateway : GatewaysOf(World))
     {
         const std::string Name = VNString::ToLower(Gateway->GatewayName);
         const bool bEndsWith = Name.size() >= Suffix.size() && Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
@@ -57,15 +66,8 @@ AVNGateway* FVNGatewayDirectory::FindByName(const UWorld* World, std::string_vie
 
 AVNGateway* FVNGatewayDirectory::NearestTo(const FVector& Point) const
 {
-    AVNGateway* Nearest = nullptr;
-    for (AVNGateway* Gateway : All())
-    {
-        if (!Nearest || FVector::DistSquared(Point, Gateway->GetActorLocation()) < FVector::DistSquared(Point, Nearest->GetActorLocation()))
-        {
-            Nearest = Gateway;
-        }
-    }
-    return Nearest;
+    const UWorld* World = Owner.GetWorld();
+    return World ? World->GetActorRegistry()->FindNearest<AVNGateway>(Point) : nullptr;
 }
 
 FVector FVNGatewayDirectory::Centre() const
@@ -89,7 +91,7 @@ std::vector<AVNGateway*> FVNGatewayDirectory::ListDestinations(const ACharacter*
     }
     const bool bDiscovery = GetDefault<UVNGatewaySettings>()->bDiscovery;
     const UVNTravellerComponent* Traveller = TravellerOf(Character);
-    for (AVNGateway* Other : World->GetActorsOfClass<AVNGateway>())
+    for (AVNGateway* Other : GatewaysOf(World))
     {
         if (Other != Gateway && (!bDiscovery || (Traveller && Traveller->HasDiscovered(Other))))
         {
@@ -118,19 +120,18 @@ AVNGateway* FVNGatewayDirectory::ChooseDestination(const ACharacter* Character, 
 void FVNGatewayDirectory::DiscoverNear(const std::vector<ACharacter*>& Players) const
 {
     const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
-    if (!Settings->bDiscovery)
+    const UWorld* World = Owner.GetWorld();
+    if (!Settings->bDiscovery || !World)
     {
         return;
     }
     const double Reach = static_cast<double>(Settings->DiscoverRadius) * 100.0;
-    const std::vector<AVNGateway*> Gateways = All();
-    for (ACharacter* Player : Gateways.empty() ? std::vector<ACharacter*>() : Players)
+    for (ACharacter* Player : Players)
     {
         UVNTravellerComponent* Traveller = TravellerOf(Player);
-        for (const AVNGateway* Gateway : Gateways)
+        for (const AVNGateway* Gateway : World->GetActorRegistry()->FindNear<AVNGateway>(Player->GetActorLocation(), Reach))
         {
-            if (FVector::DistSquared(Player->GetActorLocation(), Gateway->GetActorLocation()) <= Reach * Reach &&
-                Traveller->Discover(Gateway))
+            if (Traveller->Discover(Gateway))
             {
                 Traveller->ShowMessage(VNPrintf("Discovered %s: any gateway can bring you here now.", Gateway->GatewayName.c_str()), 5.0f);
                 VN_LOG(LogVornaTravel, Log, "%s discovered %s", PlayerNameOf(Player).c_str(), Gateway->GatewayName.c_str());

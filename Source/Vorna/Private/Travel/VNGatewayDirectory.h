@@ -1,7 +1,8 @@
 // FVNGatewayDirectory: the gateways of one world as travel asks for them — all
 // of them, by place or by name, the nearest to a point, the destinations a
 // gateway offers a character, and the discovery of those a player comes near.
-// Owned by the travel subsystem; reads the world and keeps nothing.
+// Owned by the travel subsystem; finds gateways through the world's actor
+// registry (never by walking the world's actors) and keeps nothing.
 #pragma once
 #include "Vorna/Travel/Planning/VNPlaceRef.h"
 

@@ -5,6 +5,7 @@
 #include "Vorna/Settings/VNGatewaySettings.h"
 
 #include "Framework/Controller.h"
+#include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 #include "Movement/CharacterMovementComponent.h"
 #include "Physics/CapsuleComponent.h"
@@ -17,9 +18,11 @@ using namespace Vorna::TravelParts;
 std::vector<ACharacter*> FVNTravelPlayers::Travellers() const
 {
     std::vector<ACharacter*> Found;
-    for (ACharacter* Character : Owner.GetWorld()->GetActorsOfClass<ACharacter>())
+    const UWorld* World = Owner.GetWorld();
+    for (const APlayerController* Player : World ? World->GetPlayerControllers() : std::vector<APlayerController*>())
     {
-        if (TravellerOf(Character))
+        ACharacter* Character = Player->GetPawn<ACharacter>();
+        if (Character && !IsGone(Character) && TravellerOf(Character))
         {
             Found.push_back(Character);
         }

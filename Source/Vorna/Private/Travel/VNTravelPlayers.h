@@ -1,7 +1,8 @@
 // FVNTravelPlayers: what the stages of a trip ask of players — the characters
 // that can travel, a character's party and level (through the hooks the game
 // binds), the id its seal and runs are kept under, and placing it with its
-// view turned. Owned by the travel subsystem; holds nothing of its own.
+// view turned. Players are read from the world's player controllers, never by
+// walking its actors. Owned by the travel subsystem; holds nothing of its own.
 #pragma once
 #include "Vorna/Travel/VNTravelHooks.h"
 
@@ -18,7 +19,7 @@ class FVNTravelPlayers
 public:
     FVNTravelPlayers(const UObject& InOwner, const FVNTravelHooks& InHooks) : Owner(InOwner), Hooks(InHooks) {}
 
-    // Every character of the world that carries a traveller, in the world's order.
+    // The characters of the world's players that carry a traveller, in the order the players came.
     std::vector<ACharacter*> Travellers() const;
     // The character first, then its party mates in the world's order.
     std::vector<ACharacter*> PartyOf(const ACharacter* Character) const;

@@ -40,6 +40,18 @@ UVNTravelSubsystem* UVNTravelSubsystem::Get(const UWorld* World)
     return World ? World->GetSubsystem<UVNTravelSubsystem>() : nullptr;
 }
 
+void UVNTravelSubsystem::Initialize()
+{
+    Super::Initialize();
+    GetWorld()->OnPawnPossessed.AddUObject(this, &UVNTravelSubsystem::RestoreKeptSeal);
+}
+
+void UVNTravelSubsystem::Deinitialize()
+{
+    GetWorld()->OnPawnPossessed.RemoveAll(this);
+    Super::Deinitialize();
+}
+
 void UVNTravelSubsystem::OnWorldBeginPlay()
 {
     Super::OnWorldBeginPlay();
@@ -77,7 +89,6 @@ void UVNTravelSubsystem::Tick(float DeltaSeconds)
         return;
     }
     Stages->Gateways.DiscoverNear(Stages->Players.Travellers());
-    RestoreKeptSeals();
     Stages->Gathers.Tick();
     // By index with the count read anew: a member's arrival may never add a trip, but stay safe.
     for (size_t Index = 0; Index < Stages->Trips.Num(); ++Index)
@@ -94,22 +105,18 @@ void UVNTravelSubsystem::Tick(float DeltaSeconds)
     Stages->Trips.RemoveEmpty();
 }
 
-// A new pawn of a sealed player (a reconnect) shows and keeps the seal it had.
-void UVNTravelSubsystem::RestoreKeptSeals()
+void UVNTravelSubsystem::RestoreKeptSeal(APawn* Pawn)
 {
-    // Mostly nothing is kept: then no player's id (a walk over the controllers each) is worked out.
-    if (Stages->Seals.IsEmpty())
+    const UWorld* World = GetWorld();
+    ACharacter* Character = Cast<ACharacter>(Pawn);
+    UVNTravellerComponent* Traveller = TravellerOf(Character);
+    // Mostly nothing is kept: then no player's id (a walk over the controllers) is worked out.
+    if (Stages->Seals.IsEmpty() || !World || !World->IsServer() || !Traveller || Stages->Trips.TripOf(Character))
     {
         return;
     }
-    for (ACharacter* Character : Stages->Players.Travellers())
-    {
-        if (Character->GetController() && !Stages->Trips.TripOf(Character))
-        {
-            Stages->Seals.RestoreOn(*TravellerOf(Character), Stages->Players.PlayerIdOf(Character));
-        }
-    }
     Stages->Seals.ForgetEnded(ServerSecondsOf(*this));
+    Stages->Seals.RestoreOn(*Traveller, Stages->Players.PlayerIdOf(Character));
 }
 
 bool UVNTravelSubsystem::TryStartTrip(ACharacter* Character, AVNGateway* Gateway, std::string* OutText, AVNGateway* Destination)

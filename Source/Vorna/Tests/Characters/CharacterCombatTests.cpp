@@ -14,6 +14,7 @@
 #include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
+#include "Framework/PlayerController.h"
 #include "Framework/PlayerStart.h"
 #include "Framework/PlayerState.h"
 #include "Physics/CapsuleComponent.h"
@@ -220,10 +221,12 @@ TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRe
     AVNCharacter* Friend = SpawnCharacter(FVector(300.0, 0.0, 0.0));
     AVNGateway* From = AddGateway(FVector(-1500.0, 0.0, 0.0), 0.0);
     AVNGateway* To = AddGateway(FVector(40000.0, 0.0, 0.0), 0.0);
-    // One party of two, straight in.
+    // One party of two players, straight in.
     for (AVNCharacter* Member : {Character, Friend})
     {
-        Member->PlayerState = World->SpawnActor<APlayerState>();
+        APlayerController* Player = World->SpawnActor<APlayerController>();
+        Player->PlayerState = World->SpawnActor<APlayerState>();
+        Player->Possess(Member);
     }
     Travel->Hooks.PartyKeyOf = [](const APlayerState&) { return int64(1); };
     UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();

@@ -7,6 +7,7 @@
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Travel/VNPathway.h"
 
+#include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 #include "Movement/MovementDefaults.h"
 #include "World/World.h"
@@ -66,8 +67,10 @@ AVNCharacter* FTripTest::AddPlayer(const std::string& Name, const FVector& Feet,
     AVNCharacter* Character = Game->Spawn<AVNCharacter>(FTransform(Feet + FVector(0.0, 0.0, 90.0 + Gap)));
     APlayerState* PlayerState = World->SpawnActor<APlayerState>();
     PlayerState->SetPlayerName(Name);
-    Character->PlayerState = PlayerState;
     Parties[PlayerState] = Party;
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    Player->PlayerState = PlayerState;
+    Player->Possess(Character);
     return Character;
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 class ACharacter;
+class APawn;
 class AVNGateway;
 class AVNPathway;
 struct FVNDropResult;
@@ -41,6 +42,8 @@ public:
     ~UVNTravelSubsystem() override;
     static UVNTravelSubsystem* Get(const UWorld* World);
 
+    void Initialize() override;
+    void Deinitialize() override;
     void OnWorldBeginPlay() override;
     void Tick(float DeltaSeconds) override;
 
@@ -109,7 +112,8 @@ public:
     static constexpr size_t MaxGatewayNameLength = 128;
 
 private:
-    void RestoreKeptSeals();
+    // A new pawn of a sealed player (a reconnect) shows the seal kept for it.
+    void RestoreKeptSeal(APawn* Pawn);
 
     FRandomStream Random;
     std::unique_ptr<FVNTravelStages> Stages;
