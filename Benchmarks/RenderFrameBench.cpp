@@ -253,7 +253,7 @@ void GatherManyBoxes(benchmark::State& State)
 }
 } // namespace
 
-BENCHMARK(OverworldFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OverworldFrame)->Args({1280, 720})->Args({640, 360})->Iterations(TimedFrames())->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CorridorFrame)->Args({1280, 720})->Iterations(TimedFrames())->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GatewayCubeCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GatherManyBoxes)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -113,6 +113,7 @@ void GatherStaticMesh(const UStaticMeshComponent& Mesh, FRenderScene& Out)
     Item.Transform = Mesh.GetComponentTransform();
     GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    Item.bCastShadow = Mesh.bCastShadow;
     GatherCubeView(Mesh, Item);
     if (const UMaterialInterface* Material = Mesh.GetMaterial(0); Material && Material->IsTranslucent())
     {
@@ -148,6 +149,7 @@ void GatherProceduralMesh(const UProceduralMeshComponent& Mesh, FRenderScene& Ou
         GatherMaterial(Mesh, Item.Color, Item.Glow, &Item.Shading);
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    Item.bCastShadow = Mesh.bCastShadow;
     Out.ProceduralMeshes.push_back(Item);
 }
 
@@ -167,6 +169,7 @@ void GatherSkeletalMesh(const USkeletalMeshComponent& Mesh, FRenderScene& Out)
         GatherMaterial(Mesh, Item.Color, Item.Glow);
     }
     Item.LightingChannels = Mesh.LightingChannels.Mask();
+    Item.bCastShadow = Mesh.bCastShadow;
     const UMaterialInterface* Overlay = Mesh.GetOverlayMaterial();
     if (Overlay)
     {
@@ -300,6 +303,7 @@ void GatherLight(const ULightComponent& Light, FRenderScene& Out)
         {
             Out.PointLights.push_back(FPointLightItem{Point->GetComponentLocation(), Point->LightColor, Point->Intensity,
                                                       Point->AttenuationRadius, Point->LightingChannels.Mask()});
+            Out.PointLights.back().bCastShadows = Point->bCastShadows;
             if (const auto* Spot = Cast<USpotLightComponent>(Point))
             {
                 AimSpotLight(*Spot, Out.PointLights.back());
@@ -310,7 +314,8 @@ void GatherLight(const ULightComponent& Light, FRenderScene& Out)
     {
         if (!Out.bHasSunFromWorld || Light.Intensity > Out.Sun.Intensity)
         {
-            Out.Sun = FDirectionalLightItem{Light.GetForwardVector(), Light.LightColor, Light.Intensity};
+            Out.Sun = FDirectionalLightItem{Light.GetForwardVector(), Light.LightColor, Light.Intensity, Light.bCastShadows,
+                                            Light.LightingChannels.Mask()};
             Out.bHasSunFromWorld = true;
         }
     }

@@ -209,6 +209,36 @@ TEST_F(FSceneGatherTest, CarriesTintsLightsFogAndText)
 
 // A spot light reaches the renderer as a point light with its aim and cone; a plain
 // point light shines all round.
+// Whether a light casts shadows and whether a mesh casts one come from their components; the sun
+// carries its lighting channels like the point lights do.
+TEST_F(FSceneGatherTest, LightsAndMeshesCarryWhetherTheyCastShadows)
+{
+    for (const double X : {500.0, -500.0})
+    {
+        auto* Lamp = World->SpawnActor<APointLight>(FTransform(FVector(X, 0, 0)));
+        Lamp->PointLightComponent->SetCastShadows(X > 0.0);
+        AStaticMeshActor* Block = Box(X * 0.5);
+        Block->StaticMeshComponent->bCastShadow = X > 0.0;
+    }
+    auto* Sun = World->SpawnActor<ADirectionalLight>();
+    Sun->LightComponent->SetCastShadows(false);
+    Sun->LightComponent->SetLightingChannels(false, true, false);
+    FRenderScene Scene;
+    VNScene::GatherScene(*World, FSceneView::Make(FMinimalViewInfo(), 640, 360), Scene);
+    ASSERT_EQ(Scene.PointLights.size(), 2u);
+    ASSERT_EQ(Scene.Meshes.size(), 2u);
+    for (const FPointLightItem& Light : Scene.PointLights)
+    {
+        EXPECT_EQ(Light.bCastShadows, Light.Location.X > 0.0) << Light.Location.ToString();
+    }
+    for (const FMeshDrawItem& Mesh : Scene.Meshes)
+    {
+        EXPECT_EQ(Mesh.bCastShadow, Mesh.Transform.GetLocation().X > 0.0) << Mesh.Transform.GetLocation().ToString();
+    }
+    EXPECT_FALSE(Scene.Sun.bCastShadows);
+    EXPECT_EQ(Scene.Sun.LightingChannels, 2);
+}
+
 TEST_F(FSceneGatherTest, SpotLightsCarryTheirAimAndCone)
 {
     AActor* Holder = World->SpawnActor<AActor>();

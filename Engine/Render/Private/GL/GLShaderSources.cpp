@@ -1,5 +1,6 @@
 #include "GL/GLShaderSources.h"
 
+#include "GL/GLShadowShaders.h"
 #include "GL/GLToneMapping.h"
 
 namespace VNShaders
@@ -84,7 +85,7 @@ void main()
 }
 )";
 
-const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE R"(
+const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE VN_GLSL_SHADOWS R"(
 in vec3 vRelative;
 in vec3 vNormal;
 in vec4 vColor;
@@ -157,21 +158,22 @@ void main()
     }
     vec3 F0 = mix(vec3(0.04), Albedo, uHighlights.y);
     vec3 Shine = vec3(0.0);
+    vec3 SunLight = uSunColor * SunShadow(vRelative, N);
     vec3 Light = mix(uGroundAmbient, uSkyAmbient, N.z * 0.5 + 0.5);
     if (uHighlights.x > 0.5)
     {
         vec3 R = reflect(-V, N);
         Shine += F0 * mix(uGroundAmbient, uSkyAmbient, R.z * 0.5 + 0.5) * 2.0;
-        Shine += Highlight(N, V, uSunDirection, uSunColor, F0);
+        Shine += Highlight(N, V, uSunDirection, SunLight, F0);
     }
-    Light += uSunColor * max(dot(N, uSunDirection), 0.0);
+    Light += SunLight * max(dot(N, uSunDirection), 0.0);
     for (int I = 0; I < uPointCount; ++I)
     {
         vec3 ToLight = uPointPosition[I].xyz - vRelative;
         float Distance = length(ToLight);
         float Near = Distance / uPointPosition[I].w;
         float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 0.25);
+        float Falloff = Window * Window / (Distance * Distance * 1e-4 + 0.25) * PointShadow(I, vRelative, N, uPointPosition[I].xyz);
         vec3 Toward = ToLight / max(Distance, 1e-3);
         float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
         Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);

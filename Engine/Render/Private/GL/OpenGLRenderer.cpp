@@ -17,6 +17,7 @@
 #include "GL/GLProgram.h"
 #include "GL/GLSkinnedMesh.h"
 #include "GL/GLShaderSources.h"
+#include "GL/GLShadows.h"
 #include "GL/GLText.h"
 #include "GL/GLVolumes.h"
 
@@ -46,6 +47,9 @@ constexpr float SkySunLux = 10.0f;
 const FLinearColor SkyAmbient(0.22f, 0.25f, 0.30f, 1.0f);
 const FLinearColor GroundAmbient(0.10f, 0.09f, 0.08f, 1.0f);
 const FLinearColor BelowHorizon(0.16f, 0.15f, 0.14f, 1.0f);
+
+// The texture unit the shadow atlas stays on (0 is for the pass at hand, 1 and 2 the clouds').
+constexpr int32 ShadowUnit = 3;
 
 float SkyScale(const FRenderScene& Scene)
 {
@@ -157,6 +161,10 @@ private:
     void DrawProceduralMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMeshes(const FRenderScene& Scene, const FSceneView& View);
     void DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View);
+    FGLSkinnedMesh& SkinnedMeshOf(const FSkeletalDrawItem& Item);
+    // What of the scene casts into one shadow view, depth only.
+    void DrawShadowCasters(const FRenderScene& Scene, const FVector& Camera, const FShadowPass& Pass, FGLProgram& Static,
+                           FGLProgram& Skinned);
     void SetDrawUniforms(FGLProgram& Program, const FTransform& Transform, const FVector& Camera, const FLinearColor& Color,
                          float Glow, float Opacity = 1.0f, const FSurfaceShading& Shading = FSurfaceShading());
     FProceduralCacheEntry& UpdateProcedural(const FProceduralDrawItem& Item);
@@ -172,8 +180,12 @@ private:
     std::unordered_map<uint64, std::unique_ptr<FGLCubeTarget>> CubeTargets;
     FGLVolumes Volumes;
     FGLDepthOfField DepthOfField;
+    FGLShadows Shadows;
     // The stops the frame's light is brightened by (its exposure, see Render/Exposure.h).
     float FrameStops = 0.0f;
+    // The frame's sun (colour times strength) and the channels it lights.
+    FLinearColor SunColor = FLinearColor::Black;
+    uint8 SunChannels = 0;
     // The frames in flight: each frame's end is fenced, and a frame starts once the one before
     // the last has been drawn, so the driver never queues more than two.
     GLsync FrameFences[2] = {nullptr, nullptr};
@@ -212,7 +224,7 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
     if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
         !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
-        !DepthOfField.Initialize(OutError) ||
+        !DepthOfField.Initialize(OutError) || !Shadows.Initialize(OutError) ||
         !CubeViewProgram.Build("cube view", VNShaders::MeshVertex, VNShaders::CubeViewFragment, OutError))
     {
         return false;
@@ -293,6 +305,25 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     FrameStops = VNExposure::StopsFor(Stats.ExposureEV100);
 
     FGLApi& GL = GetGL();
+    // A cube face is drawn without shadows: six views of shadow maps for a picture seen small.
+    if (bDrawingCubeFace)
+    {
+        Shadows.Clear();
+    }
+    else
+    {
+        Shadows.Plan(Scene, View, LightsInView);
+    }
+    if (Shadows.GetViewCount() > 0)
+    {
+        const FVector Camera = View.ViewInfo.Location;
+        Shadows.Render([&](const FShadowPass& Pass, FGLProgram& Static, FGLProgram& SkinnedDepth) {
+            DrawShadowCasters(Scene, Camera, Pass, Static, SkinnedDepth);
+        });
+        GL.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GL.glViewport(0, 0, FrameSizeX, FrameSizeY);
+    }
+    Stats.ShadowViewsDrawn = Shadows.GetViewCount();
     GL.glDisable(GL_CULL_FACE);
     GL.glDisable(GL_BLEND);
     GL.glEnable(GL_DEPTH_TEST);
@@ -366,9 +397,11 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     GL.glUniform1f(Program.Uniform("uExposureStops"), FrameStops);
     SetVector3(Program.Uniform("uViewOrigin"), View.ViewInfo.Location);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
-    SetColor3(Program.Uniform("uSunColor"), Scene.Sun.Color, Scene.Sun.Intensity * SunStrengthPerLux);
+    SunChannels = Scene.Sun.LightingChannels;
+    SunColor = Scene.Sun.Color * (Scene.Sun.Intensity * SunStrengthPerLux);
     SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient, SkyScale(Scene));
     SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient, SkyScale(Scene));
+    Shadows.Bind(Program, ShadowUnit);
     GL.glUniform1i(Program.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
     if (Scene.bHasFog)
     {
@@ -416,6 +449,8 @@ void FOpenGLRenderer::ChooseLightsInView(const FRenderScene& Scene, const FScene
 void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
                                      const FVector& Camera, uint8 Channels)
 {
+    // The sun too lights only what shares a channel with it.
+    SetColor3(Program.Uniform("uSunColor"), (SunChannels & Channels) != 0 ? SunColor : FLinearColor::Black);
     struct FNear
     {
         double Distance;
@@ -447,9 +482,13 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
     float Colors[VNShaders::MaxPointLightsPerDraw * 3] = {};
     float Aims[VNShaders::MaxPointLightsPerDraw * 4] = {};
     float Inners[VNShaders::MaxPointLightsPerDraw] = {};
+    GLint ShadowFirst[VNShaders::MaxPointLightsPerDraw] = {};
+    GLint ShadowFaces[VNShaders::MaxPointLightsPerDraw] = {};
+    float ShadowTexel[VNShaders::MaxPointLightsPerDraw] = {};
     for (int I = 0; I < Count; ++I)
     {
         const FPointLightItem& Light = *Chosen[I].Light;
+        ShadowFirst[I] = Shadows.FirstViewOf(&Light, ShadowFaces[I], ShadowTexel[I]);
         const FVector Relative = Light.Location - Camera;
         const float Strength = Light.Intensity * PointStrengthPerCandela;
         Positions[I * 4] = static_cast<float>(Relative.X);
@@ -473,6 +512,9 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
         GL.glUniform3fv(Program.Uniform("uPointColor"), Count, Colors);
         GL.glUniform4fv(Program.Uniform("uPointAim"), Count, Aims);
         GL.glUniform1fv(Program.Uniform("uPointInner"), Count, Inners);
+        GL.glUniform1iv(Program.Uniform("uPointShadow"), Count, ShadowFirst);
+        GL.glUniform1iv(Program.Uniform("uPointShadowFaces"), Count, ShadowFaces);
+        GL.glUniform1fv(Program.Uniform("uPointShadowTexel"), Count, ShadowTexel);
     }
 }
 
@@ -782,6 +824,18 @@ void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSce
         ++Stats.MeshesCulled;
         return;
     }
+    FGLSkinnedMesh& Mesh = SkinnedMeshOf(Item);
+    const FVector& Camera = View.ViewInfo.Location;
+    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
+    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
+                    Item.Shading);
+    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+    Mesh.Draw();
+    ++Stats.SkeletalMeshesDrawn;
+}
+
+FGLSkinnedMesh& FOpenGLRenderer::SkinnedMeshOf(const FSkeletalDrawItem& Item)
+{
     const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Item.Mesh->GetUniqueID())) << 32) | Item.Mesh->GetSerialNumber();
     FSkinnedCacheEntry& Entry = Skinned[Key];
     if (!Entry.Mesh)
@@ -790,13 +844,62 @@ void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSce
         Entry.Mesh->Upload(*Item.Mesh);
     }
     Entry.LastFrame = Stats.FramesDrawn;
-    const FVector& Camera = View.ViewInfo.Location;
-    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
-                    Item.Shading);
-    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
-    Entry.Mesh->Draw();
-    ++Stats.SkeletalMeshesDrawn;
+    return *Entry.Mesh;
+}
+
+void FOpenGLRenderer::DrawShadowCasters(const FRenderScene& Scene, const FVector& Camera, const FShadowPass& Pass,
+                                        FGLProgram& Static, FGLProgram& SkinnedDepth)
+{
+    FGLApi& GL = GetGL();
+    const GLint Model = Static.Uniform("uModel");
+    for (const FMeshDrawItem& Item : Scene.Meshes)
+    {
+        if (!Item.bCastShadow || Item.bTranslucent || Item.bOverlay || Item.bCubeViewRay || Item.bInFront || (Item.LightingChannels & Pass.Channels) == 0 ||
+            Item.Transform.ContainsNaN() || !Pass.MayCast(Item.Transform.GetLocation(), BoundingRadius(Item)))
+        {
+            continue;
+        }
+        GL.glUniformMatrix4fv(Model, 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
+        MeshOf(Item).Draw();
+    }
+    for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
+    {
+        if (!Item.bCastShadow || (Item.LightingChannels & Pass.Channels) == 0 || Item.Transform.ContainsNaN())
+        {
+            continue;
+        }
+        GL.glUniformMatrix4fv(Model, 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
+        for (const std::unique_ptr<FGLMesh>& Section : UpdateProcedural(Item).Sections)
+        {
+            if (!Section->IsEmpty())
+            {
+                Section->Draw();
+            }
+        }
+    }
+    bool bSkinning = false;
+    for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
+    {
+        const FVector& Scale = Item.Transform.GetScale3D();
+        const double Radius = 2.0 * Item.Mesh->GetBoundsRadius() * std::max({std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z)});
+        if (!Item.bCastShadow || Item.bOverlay || (Item.LightingChannels & Pass.Channels) == 0 || Item.Transform.ContainsNaN() || Item.Skin.empty() ||
+            Item.Skin.size() > static_cast<size_t>(VNShaders::MaxBonesPerDraw) || !Pass.MayCast(Item.Transform.GetLocation(), Radius))
+        {
+            continue;
+        }
+        if (!bSkinning)
+        {
+            SkinnedDepth.Use();
+            bSkinning = true;
+        }
+        GL.glUniformMatrix4fv(SkinnedDepth.Uniform("uModel"), 1, GL_FALSE, VNMatrix::ModelRelativeTo(Item.Transform, Camera).M);
+        GL.glUniformMatrix4fv(SkinnedDepth.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+        SkinnedMeshOf(Item).Draw();
+    }
+    if (bSkinning)
+    {
+        Static.Use();
+    }
 }
 
 bool FOpenGLRenderer::ReadPixels(FImage& OutImage, std::string&)

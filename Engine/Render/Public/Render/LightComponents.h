@@ -31,9 +31,10 @@ public:
     float Intensity = 10.0f;
     FLinearColor LightColor = FLinearColor::White;
     bool bAffectsWorld = true;
-    // Kept for game code; this renderer draws no shadows.
+    // What shares the light's channel casts shadows in it: the sun's always, the nearest few
+    // point and spot lights' (see the renderer).
     bool bCastShadows = true;
-    // Point lights light only the primitives that share a channel; a directional light ignores them.
+    // A light lights only the primitives that share a channel with it (the sky's light reaches all).
     FLightingChannels LightingChannels;
 };
 

@@ -42,6 +42,8 @@ struct FMeshDrawItem
     const UTextureRenderTargetCube* CubeMap = nullptr;
     // Drawn over the whole scene, last and without the depth test (marks that must never hide).
     bool bInFront = false;
+    // Into the shadow maps of the lights it shares a lighting channel with (solid draws only).
+    bool bCastShadow = true;
     // An overlay: the same mesh once more, translucent, over its own surface (where the depth is
     // equal as well as nearer).
     bool bOverlay = false;
@@ -58,6 +60,7 @@ struct FProceduralDrawItem
     float Glow = 0.0f;
     FSurfaceShading Shading;
     uint8 LightingChannels = 1;
+    bool bCastShadow = true;
 };
 
 struct FSkeletalDrawItem
@@ -70,6 +73,7 @@ struct FSkeletalDrawItem
     FLinearColor Color = FLinearColor::White;
     float Glow = 0.0f;
     uint8 LightingChannels = 1;
+    bool bCastShadow = true;
     // An overlay: the same pose once more after every opaque body, blended by Opacity over its
     // own surface, giving off the light of its shading.
     bool bOverlay = false;
@@ -89,6 +93,8 @@ struct FPointLightItem
     FVector Aim = FVector(0.0, 0.0, 0.0);
     float ConeInnerCos = -1.0f;
     float ConeOuterCos = -2.0f;
+    // What shares its lighting channel casts shadows in its light (see the renderer for how many).
+    bool bCastShadows = false;
 };
 
 // One cloud volume. Unit-box points (0..1 on each axis) reach the world through
@@ -125,6 +131,9 @@ struct FDirectionalLightItem
     FVector Direction = FVector(0.0, 0.0, -1.0);
     FLinearColor Color = FLinearColor::White;
     float Intensity = 10.0f;
+    bool bCastShadows = true;
+    // Like a point light's: it lights (and shadows) only what shares a channel with it.
+    uint8 LightingChannels = 1;
 };
 
 struct FFogItem

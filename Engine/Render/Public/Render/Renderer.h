@@ -25,6 +25,8 @@ struct FRenderStats
     int32 TextsDrawn = 0;
     int32 PointLightsUsed = 0;
     int32 VolumesDrawn = 0;
+    // Shadow map views drawn (the sun's, a spot light's, each face of a point light's).
+    int32 ShadowViewsDrawn = 0;
     // The exposure the last frame was drawn at, its bias included.
     float ExposureEV100 = 0.0f;
 };
