@@ -43,12 +43,16 @@
 
 namespace
 {
-constexpr int WarmUpFrames = 30;
-// The corridor's frames vary with what its clouds show: it is timed over many. A brief run (the
-// file check of every benchmark program) takes a few.
+// The frames vary with what the clouds and the animations show: they are timed over many, after a
+// warm-up. A brief run (the file check of every benchmark program) takes a few and waits for nothing.
+bool IsBriefRun()
+{
+    return std::getenv("VORNA_BENCH_BRIEF") != nullptr;
+}
+
 int TimedFrames()
 {
-    return std::getenv("VORNA_BENCH_BRIEF") ? 3 : 300;
+    return IsBriefRun() ? 3 : 300;
 }
 
 double ProcessCpuSeconds()
@@ -83,13 +87,13 @@ bool OpenOverworld(FEngineLoop& Loop, const FTestTempDir& SavedDir, benchmark::S
 // frame per iteration, each waited for, with what the last one drew as counters.
 void RunFrames(FEngineLoop& Loop, benchmark::State& State)
 {
-    for (int Warm = 0; Warm < WarmUpFrames; ++Warm)
+    for (int Warm = 0; Warm < (IsBriefRun() ? 1 : 30); ++Warm)
     {
         Loop.Tick(1.0 / 60.0);
     }
     // The navigation mesh builds on worker threads at the start: no frame is timed beside it.
     const UNavigationSystemV1* Navigation = UNavigationSystemV1::Get(FEngineLoop::GetPrimaryWorld());
-    for (int Wait = 0; Navigation && Navigation->IsBuilding() && Wait < 6000; ++Wait)
+    for (int Wait = 0; !IsBriefRun() && Navigation && Navigation->IsBuilding() && Wait < 6000; ++Wait)
     {
         Loop.Tick(1.0 / 60.0);
     }
