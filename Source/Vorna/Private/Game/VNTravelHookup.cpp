@@ -37,6 +37,10 @@ void VNBindTravelHooks(UWorld* World)
         }
         Controller.SetControlRotation(Facing);
     };
+    Hooks.MayUseAnyGateway = [](const AController& Controller) {
+        const AVNPlayerController* Player = Cast<AVNPlayerController>(&Controller);
+        return Player && Player->IsAdmin();
+    };
     Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
     Hooks.ReleaseWork = [](ACharacter& Character) {
         if (AVNCharacter* Player = Cast<AVNCharacter>(&Character))

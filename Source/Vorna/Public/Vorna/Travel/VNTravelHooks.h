@@ -1,6 +1,7 @@
 // FVNTravelHooks: what the travel subsystem asks of the areas above it (the
 // player state's party and level, the player id persistence files a player
-// under, telemetry, the controller's view turn, a character's station work).
+// under, telemetry, the controller's view turn, a character's station work,
+// who may use a gateway from afar).
 // Travel may not name those areas, so the game mode binds these when it starts;
 // each unbound hook has a plain fallback the subsystem uses instead.
 #pragma once
@@ -30,4 +31,6 @@ struct FVNTravelHooks
     std::function<void(AController&, const FRotator&)> FaceView;
     // Lets go of held inputs and station work before a character is moved into a trip.
     std::function<void(ACharacter&)> ReleaseWork;
+    // The player may use any gateway from wherever it stands (an admin; fallback: nobody may).
+    std::function<bool(const AController&)> MayUseAnyGateway;
 };
