@@ -108,7 +108,13 @@ bool Parse(std::string_view Text, FJson& Out, std::string& OutError, size_t MaxB
         FJsonChecker Checker(Text.size());
         if (!FJson::sax_parse(Text.begin(), Text.end(), &Checker))
         {
-            OutError = Checker.GetError();
+            // JSON never holds a NUL: a file saved as UTF-16 without its byte-order mark does.
+            const size_t Nul = Text.substr(0, 64).find('\0');
+            OutError = Nul == std::string_view::npos
+                           ? Checker.GetError()
+                           : VNPrintf("JSON holds a NUL byte at byte %zu: text in UTF-16 without a byte-order mark? "
+                                      "Save it as UTF-8",
+                                      Nul + 1);
             return false;
         }
         FJson Parsed = FJson::parse(Text.begin(), Text.end(), nullptr, false);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 
 struct FEditableTextAccess
@@ -38,17 +39,24 @@ constexpr ImGuiItemFlags NotFocusable = ImGuiItemFlags_NoTabStop | ImGuiItemFlag
 
 FWidgetTrace* GTrace = nullptr;
 
+// A box being drawn. Its splitter holds the draw list's channels while the box is open, and a
+// splitter copied holds the same buffers twice: frames never move or copy (a deque keeps each in
+// place as boxes nest).
 struct FBoxFrame
 {
+    FBoxFrame() = default;
+    FBoxFrame(const FBoxFrame&) = delete;
+    FBoxFrame& operator=(const FBoxFrame&) = delete;
+
     ImVec2 Start;
     float Width = 0.0f;
     FPadding Padding;
     std::optional<FLinearColor> Background;
     ImDrawListSplitter Splitter;
 };
-std::vector<FBoxFrame>& BoxStack()
+std::deque<FBoxFrame>& BoxStack()
 {
-    static std::vector<FBoxFrame> Stack;
+    static std::deque<FBoxFrame> Stack;
     return Stack;
 }
 std::vector<ImGuiID>& ScrollStack()

@@ -281,6 +281,17 @@ void UVNPersistence::OnLoaded(APlayerController* Player, const std::string& Play
     }
     Entry->bLoading = false;
     std::string Scratch;
+    const FVNPendingSave* Unsaved = Result == EVNLoadResult::Failed ? nullptr : FindUnsaved(PlayerId);
+    if (Unsaved && Unsaved->bUsesAccountStore == Entry->bUsesAccountStore &&
+        (Result == EVNLoadResult::New || Record.SavedAt < Unsaved->Record.SavedAt))
+    {
+        // Back before their last save was kept: the store's answer is older than what this server
+        // last saw of them, and loading it would let the next save throw that progress away.
+        VN_LOG(LogVornaPlayers, Log, "%s's last record isn't kept yet: loading it instead of the store's %s",
+               IdForLog(PlayerId, Scratch), Result == EVNLoadResult::New ? "answer that they are new" : "older one");
+        OnLoaded(Player, PlayerId, EVNLoadResult::Found, FVNPlayerRecord(Unsaved->Record));
+        return;
+    }
     switch (Result)
     {
     case EVNLoadResult::Found:

@@ -150,7 +150,7 @@ TEST_F(FGameModeNetTest, WithoutSignInsAVisitShorterThanTheFirstAutosaveIsSavedA
     Harness->AddClient("?Name=Ann");
     ASSERT_TRUE(Harness->StepUntilJoined());
     UVNPersistence* Persistence = Harness->Server().GameInstance->GetSubsystem<UVNPersistence>();
-    EXPECT_EQ(Persistence->FindTracked(Harness->ServerControllerOf(0)), nullptr) << "no autosave has run yet";
+    EXPECT_TRUE(Persistence->IsLoaded(Harness->ServerControllerOf(0))) << "loaded at login, before any autosave";
     Harness->RemoveClient(0);
     Harness->Step(3);
     const FVNPlayerRecord* Saved = Store->FindRecord("Ann");
