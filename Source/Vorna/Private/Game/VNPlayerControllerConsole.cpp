@@ -89,7 +89,6 @@ void AVNPlayerController::VornaOneHitKills() { ServerTuningAid(std::string("OneH
 void AVNPlayerController::VornaSetLevel(int32 Level) { ServerSetLevel(Level); }
 void AVNPlayerController::VornaShowDrops() { ServerTuningAid(std::string("ShowDrops")); }
 void AVNPlayerController::VornaShowSpawns() { ServerTuningAid(std::string("ShowSpawns")); }
-void AVNPlayerController::VornaUseGateway(const std::string& Name) { ServerUseGateway(Name); }
 
 void AVNPlayerController::VornaSmithy(int32 Furnace, int32 Anvil, int32 Wheel)
 {

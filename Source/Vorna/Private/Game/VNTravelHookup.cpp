@@ -48,6 +48,10 @@ void VNBindTravelHooks(UWorld* World)
         }
         Controller.SetControlRotation(Facing);
     };
+    Hooks.MayUseAnyGateway = [](const AController& Controller) {
+        const AVNPlayerController* Player = Cast<AVNPlayerController>(&Controller);
+        return Player && Player->IsAdmin();
+    };
     Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
     Hooks.ShowSpawn = [](const ACharacter& Member, const FVector& At, const std::string& What, bool bElite) {
         const UVNTuningAidCalls* Aids = AidsOf(Member);

@@ -256,7 +256,7 @@ TEST_F(FControllerNetTest, GoToFindsGatewaysByNameOrIdAndOnlyAnAdminMoves)
     EXPECT_EQ(Character->GetActorLocation(), InTrip);
 }
 
-TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTheTripIsAccepted)
+TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndIsBroughtToItsExitEvenWhenTheTripIsRefused)
 {
     const int32 Ann = Join("Ann");
     AVNCharacter* Character = ServerCharacter(Ann);
@@ -277,17 +277,18 @@ TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndMovesOnlyOnceTh
     EXPECT_EQ(Use(std::string(200, 'x')), "");
     EXPECT_FALSE(Travel->IsTravelling(Character));
 
-    // At Old Mill, with no other gateway discovered yet: the refusal is shown and the player stays where it stood
-    // (the server moves it by its own moves too, so it may settle onto the ground meanwhile).
-    const FVector AtMill = OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0);
-    Character->SetActorLocation(AtMill);
+    // At Old Mill, with no other gateway discovered yet: the refusal is shown, and the player stands at the
+    // gateway's exit point all the same (the server moves it by its own moves too, so it may settle onto the
+    // ground meanwhile).
+    Character->SetActorLocation(OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0));
     EXPECT_EQ(Use(""), "This gateway can't take you anywhere yet: walk to another gateway to discover it.");
-    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), AtMill), 1.0);
+    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), OldMill->ExitPoint()), 1.0);
 
-    // A player held or already travelling is refused too.
+    // A player held or already travelling is refused where it stands.
     Travel->AddTripMembers({Character});
+    const FVector InTrip = Character->GetActorLocation();
     EXPECT_EQ(Use("Old Mill"), "Already in the pathway.");
-    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), AtMill), 1.0);
+    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), InTrip), 1.0);
 }
 
 TEST_F(FControllerNetTest, TwoPlayersFormAPartyByConsoleCommandsAndAFullPartyRefuses)
