@@ -2,7 +2,8 @@
 # scripts/server.sh as an operator runs it on one machine: vorna-services and
 # a dedicated server keeping its players there. A headless player signs up
 # at that account service, makes a character and joins the server with a
-# join ticket; SIGTERM to server.sh stops the server (which saves the player
+# join ticket, and the server's log names her once it has redeemed it;
+# SIGTERM to server.sh stops the server (which saves the player
 # to the player service) and then the service, and the record is in the
 # service's database.
 set -u
@@ -38,9 +39,13 @@ VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
   >"$dir/ann.log" 2>&1 &
 client=$!
 pids+=("$client")
-await 600 grep -qE "LogVornaJoin: .* joined as Wren \(.+, account ann\): level 1, 0 gateways discovered$" "$log" ||
+await 600 grep -qE "LogVornaPlayers: .* joined as Wren \(.+, account ann\): level 1, 0 gateways discovered$" "$log" ||
   fail "Wren was not seated on the server with her ticket"
 id=$(grep -oE "joined as Wren \([^,]+," "$log" | head -n 1 | sed -E 's/.*\((.*),/\1/')
+# Her connection joined under its address alone; once the ticket is redeemed the log names her there.
+address=$(grep -E "LogNet: .*127\.0\.0\.1:[0-9]+\)? joined$" "$log" | head -n 1 | grep -oE "127\.0\.0\.1:[0-9]+")
+[[ -n "$address" ]] || fail "no join line with the address of Wren's connection"
+grep -q "LogVornaPlayers: $address signed in as Wren$" "$log" || fail "the server never named the player at $address"
 
 kill -TERM "$script_pid"
 await 200 bash -c "! kill -0 $script_pid 2>/dev/null" || fail "server.sh did not stop"
