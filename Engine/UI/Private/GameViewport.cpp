@@ -343,17 +343,20 @@ void FGameViewport::RouteEvents()
         Device->CollectEvents(Events);
     }
     const bool bTextInput = UIHost && UIHost->WantsTextInput();
+    HeldKeys.BeginFrame();
     for (size_t Index = 0; Index < Events.size(); ++Index)
     {
         const FInputEvent& Event = Events[Index];
-        if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && Widgets.RouteKeyDown(Event.Key, bTextInput))
-        {
-            continue;
-        }
-        // The window's own keys reach the UI through SDL; other devices' through the host.
+        HeldKeys.Apply(Event);
+        // The window's own keys reach the UI through SDL; other devices' through the host, in the
+        // same order as the keys the widgets take.
         if (UIHost && Index >= FirstDeviceEvent && AppliedMode != EInputModeKind::GameOnly && IsKeyOrButtonChange(Event))
         {
             UIHost->QueueDeviceEvent(Event);
+        }
+        if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && RouteUIKey(Event.Key, bTextInput))
+        {
+            continue;
         }
         if (AppliedMode == EInputModeKind::UIOnly)
         {
@@ -365,6 +368,24 @@ void FGameViewport::RouteEvents()
         }
         GameInput.Apply(Event);
     }
+}
+
+bool FGameViewport::RouteUIKey(const FKey& Key, bool bTextInput)
+{
+    const bool bTab = Key == EKeys::Tab && UIHost;
+    const int Direction = HeldKeys.IsKeyDown(EKeys::LeftShift) || HeldKeys.IsKeyDown(EKeys::RightShift) ? -1 : 1;
+    const std::shared_ptr<SWidget> Focused = Widgets.GetKeyboardFocus();
+    if (bTab && bTextInput)
+    {
+        // A box holds the keyboard: Tab moves on, even when there is nowhere else to go.
+        VNWidgets::MoveKeyboardFocus(Direction, Focused.get());
+        return true;
+    }
+    if (Widgets.RouteKeyDown(Key, bTextInput))
+    {
+        return true;
+    }
+    return bTab && VNWidgets::MoveKeyboardFocus(Direction, Focused.get());
 }
 
 void FGameViewport::FeedScriptedPointerAndText()

@@ -21,7 +21,12 @@
 #include "TestGame.h"
 #include "TestTempDir.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 class AOnScreenTestHUD : public AHUD
 {
@@ -354,4 +359,179 @@ TEST_F(FUIOnScreenTest, TextTypedAfterKeysLandsAfterThemHoweverManyFramesTheyTak
     }
     Frames(30);
     EXPECT_EQ(Box->Address.Get(), "10.0.0.7:7777");
+}
+
+namespace
+{
+// A sign-in form: two boxes, the second a password box whose Enter submits.
+class SSignInForm : public SCompoundWidget
+{
+public:
+    void Draw(const FWidgetDrawContext&) override
+    {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 160));
+        VNUI::BeginWidgetWindow("Form", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoNav);
+        VNWidgets::EditableText("user", User, {});
+        VNWidgets::FEditStyle Secret;
+        Secret.bPassword = true;
+        Submits += VNWidgets::EditableText("password", Password, Secret).Commit == ETextCommit::OnEnter ? 1 : 0;
+        ImGui::End();
+    }
+    FEditableText User;
+    FEditableText Password;
+    int32 Submits = 0;
+};
+
+// Key events as the window's keyboard gives them, straight into SDL's queue.
+void PushWindowKey(Uint32 Type, SDL_Scancode Scancode)
+{
+    SDL_Event Event = {};
+    Event.type = Type;
+    Event.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    Event.key.keysym.scancode = Scancode;
+    SDL_PushEvent(&Event);
+}
+
+void PushWindowText(const char* Text)
+{
+    SDL_Event Event = {};
+    Event.type = SDL_TEXTINPUT;
+    std::snprintf(Event.text.text, sizeof(Event.text.text), "%s", Text);
+    SDL_PushEvent(&Event);
+}
+} // namespace
+
+// Tab and Shift-Tab move the keyboard between a screen's boxes in drawing order, from the window's
+// keyboard and from a virtual device alike; Enter in the password box submits.
+TEST_F(FUIOnScreenTest, TabAndShiftTabMoveTheKeyboardBetweenAScreensBoxes)
+{
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    auto Form = std::make_shared<SSignInForm>();
+    Viewport->AddViewportWidgetContent(Form, 0);
+    Viewport->GetWidgets().SetKeyboardFocus(Form);
+    Player->bUIOnlyInput = true;
+    const auto Frames = [&](int32 Count) {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(World, 0.016f);
+            Viewport->Draw(World, 0.016f);
+        }
+    };
+    const auto Focused = [&](const char* Id) {
+        const FWidgetTraceItem* Box = Viewport->GetLastWidgets().FindById(EWidgetKind::TextBox, Id);
+        return Box && Box->bFocused;
+    };
+    Frames(2);
+    ASSERT_FALSE(Focused("user") || Focused("password"));
+
+    // Nothing holds the keyboard: Tab goes to the first box, Shift-Tab to the last.
+    PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    PushWindowKey(SDL_KEYUP, SDL_SCANCODE_TAB);
+    Frames(4);
+    EXPECT_TRUE(Focused("user"));
+    PushWindowText("ann");
+    Frames(2);
+    PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    PushWindowKey(SDL_KEYUP, SDL_SCANCODE_TAB);
+    PushWindowText("secret");
+    Frames(4);
+    EXPECT_EQ(Form->User.Get(), "ann");
+    EXPECT_EQ(Form->Password.Get(), "secret") << "typed after Tab, it goes into the next box";
+    EXPECT_TRUE(Focused("password"));
+
+    struct FCase
+    {
+        bool bShift;
+        const char* Then; // the box holding the keyboard after the Tab
+    };
+    // From the password box, by the virtual device: back, forward again, and round past the end.
+    const FCase Cases[] = {{true, "user"}, {false, "password"}, {false, "user"}, {true, "password"}};
+    for (const FCase& Case : Cases)
+    {
+        if (Case.bShift)
+        {
+            Device.PressKey(EKeys::LeftShift);
+        }
+        Device.TapKey(EKeys::Tab);
+        if (Case.bShift)
+        {
+            Device.ReleaseKey(EKeys::LeftShift);
+        }
+        Frames(4);
+        EXPECT_TRUE(Focused(Case.Then)) << (Case.bShift ? "Shift-Tab to " : "Tab to ") << Case.Then;
+    }
+    EXPECT_EQ(Form->Submits, 0) << "moving on is no commit by Enter";
+    Device.TapKey(EKeys::Enter);
+    Frames(3);
+    EXPECT_EQ(Form->Submits, 1) << "Enter in the password box submits";
+    Viewport->RemoveInputDevice(&Device);
+}
+
+// A key pressed and let go inside one frame still edits: each change takes a frame of its own, and
+// text typed after it lands after it.
+TEST_F(FUIOnScreenTest, AKeyTappedInsideOneFrameStillReachesTheTextBox)
+{
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    auto Box = std::make_shared<SAddressBox>();
+    Viewport->AddViewportWidgetContent(Box, 0);
+    Player->bUIOnlyInput = true;
+    const auto Frames = [&](int32 Count) {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(World, 0.016f);
+            Viewport->Draw(World, 0.016f);
+        }
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Tap;
+        const char* Expected;
+    };
+    const FCase Cases[] = {
+        {"the window's BackSpace",
+         [] {
+             PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+             PushWindowKey(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+         },
+         "old:"},
+        {"the window's BackSpace, then a typed 2",
+         [] {
+             PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+             PushWindowKey(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+             PushWindowText("2");
+         },
+         "old:2"},
+        {"two taps of the window's BackSpace",
+         [] {
+             for (int32 Tap = 0; Tap < 2; ++Tap)
+             {
+                 PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+                 PushWindowKey(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+             }
+         },
+         "old"},
+        {"the virtual device's BackSpace", [&] { Device.TapKey(EKeys::BackSpace); }, "old:"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Box->Address.Set("old:1");
+        Box->Address.FocusNextTick();
+        Frames(3);
+        // Taking the keyboard selects the whole text: End goes behind it.
+        PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_END);
+        PushWindowKey(SDL_KEYUP, SDL_SCANCODE_END);
+        Frames(3);
+        Case.Tap();
+        Frames(8);
+        EXPECT_EQ(Box->Address.Get(), Case.Expected) << Case.Name;
+        // Out of the box, so the next case starts it afresh.
+        PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+        PushWindowKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+        Frames(3);
+    }
+    Viewport->RemoveInputDevice(&Device);
 }

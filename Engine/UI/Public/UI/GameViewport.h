@@ -5,7 +5,8 @@
 // loop calls ProcessInput before the world ticks and Draw after it.
 //   ProcessInput: window events (closing asks to exit; losing focus releases
 //   every held key), then every device's events, routed by the input mode to
-//   the focused widget or the game; then the local player's actions run.
+//   the focused widget or the game (Tab and Shift-Tab move the keyboard
+//   between the text boxes of a screen); then the local player's actions run.
 //   Draw: the world from the local player's view, the HUD on the canvas, the
 //   widgets in z-order, a requested screenshot, then the window shows it.
 // A headless viewport draws the HUD onto a recording canvas instead.
@@ -102,6 +103,8 @@ private:
     // True when the window lost focus.
     bool PumpWindow(bool bUIInput);
     void RouteEvents();
+    // A key going down while the UI takes input: Tab between boxes, else the focused widget's keys.
+    bool RouteUIKey(const FKey& Key, bool bTextInput);
     void UpdateMouse(const APlayerController* Player);
     void PlaceFreeCameraFor(UWorld* World);
     void UpdateView(APlayerController* Player, float DeltaSeconds);
@@ -116,6 +119,8 @@ private:
     FSDLInputDevice Mouse;
     std::vector<IInputDevice*> Devices;
     FInputState GameInput;
+    // Every device's keys as held, whoever takes them (Shift for Shift-Tab).
+    FInputState HeldKeys;
     FViewportWidgets Widgets;
     FFreeCamera FreeCamera;
     TWeakObjectPtr<UWorld> FreeCameraWorld;
