@@ -7,6 +7,8 @@
 #include "Vorna/Game/VNAdminCalls.h"
 #include "Vorna/Game/VNGameState.h"
 #include "Vorna/Game/VNPlayerController.h"
+
+#include "Framework/ConsoleCommands.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNMemoryPlayerStore.h"
@@ -320,4 +322,18 @@ TEST_F(FControllerNetTest, TwoPlayersFormAPartyByConsoleCommandsAndAFullPartyRef
     Client(Ann)->ConsoleCommand("VornaInviteAll");
     Harness->Step(8);
     EXPECT_EQ(BobState->GetInviteFrom(), nullptr);
+}
+
+// A tuning aid typed at a client's console is refused by the server, and the refusal comes back to the
+// console it was typed at, beside the admin panel's reply line.
+TEST_F(FControllerNetTest, ACommandAPlayerMayNotRunIsRefusedAtTheConsoleItWasTypedAt)
+{
+    const int32 Ann = Join("Ann");
+    std::vector<std::string> Shown;
+    const int Listener = VNConsole::AddOutputListener([&](const std::string& Line) { Shown.push_back(Line); });
+    Client(Ann)->ConsoleCommand("VornaGod");
+    Harness->Step(8);
+    VNConsole::RemoveOutputListener(Listener);
+    EXPECT_EQ(Shown, std::vector<std::string>{"The server says: " + NotAnAdmin});
+    EXPECT_FALSE(ServerCharacter(Ann)->IsGodMode());
 }
