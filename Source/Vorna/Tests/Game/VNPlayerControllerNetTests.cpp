@@ -8,6 +8,8 @@
 #include "Vorna/Game/VNAdminCalls.h"
 #include "Vorna/Game/VNGameState.h"
 #include "Vorna/Game/VNPlayerController.h"
+
+#include "Framework/ConsoleCommands.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNMemoryPlayerStore.h"
@@ -420,4 +422,18 @@ TEST_F(FControllerNetTest, SpawnMarkersAndDropDrawingsReachOnlyThePlayerWhoSwitc
     EXPECT_FLOAT_EQ(Landings(Ann).front().Timing.Lifetime, 30.0f);
     EXPECT_LT(FVector::Dist(Landings(Ann).front().Center, Landed + FVector(0.0, 0.0, 100.0)), 1.0);
     EXPECT_TRUE(Landings(Bob).empty());
+}
+
+// A tuning aid typed at a client's console is refused by the server, and the refusal comes back to the
+// console it was typed at, beside the admin panel's reply line.
+TEST_F(FControllerNetTest, ACommandAPlayerMayNotRunIsRefusedAtTheConsoleItWasTypedAt)
+{
+    const int32 Ann = Join("Ann");
+    std::vector<std::string> Shown;
+    const int Listener = VNConsole::AddOutputListener([&](const std::string& Line) { Shown.push_back(Line); });
+    Client(Ann)->ConsoleCommand("VornaGod");
+    Harness->Step(8);
+    VNConsole::RemoveOutputListener(Listener);
+    EXPECT_EQ(Shown, std::vector<std::string>{"The server says: " + NotAnAdmin});
+    EXPECT_FALSE(ServerCharacter(Ann)->IsGodMode());
 }
