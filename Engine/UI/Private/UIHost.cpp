@@ -180,6 +180,11 @@ void FUIHost::ProcessEvent(const SDL_Event& Event)
     case SDL_KEYUP:
         // Keys go through the queue, a change a frame, so a tap shorter than a frame still reaches the UI;
         // ImGui repeats a held key itself.
+        if (Event.type == SDL_KEYDOWN)
+        {
+            // The console key opens and closes the console: what it would type goes nowhere.
+            bDropNextText = Event.key.keysym.scancode == SDL_SCANCODE_GRAVE;
+        }
         if (!Event.key.repeat)
         {
             const FKey Key = VNSDLKeys::KeyFromScancode(Event.key.keysym.scancode);
@@ -188,7 +193,11 @@ void FUIHost::ProcessEvent(const SDL_Event& Event)
         return;
     case SDL_TEXTINPUT:
         // Behind the keys typed before it, as they were typed.
-        QueueDeviceText(Event.text.text);
+        if (!bDropNextText)
+        {
+            QueueDeviceText(Event.text.text);
+        }
+        bDropNextText = false;
         return;
     case SDL_WINDOWEVENT:
         if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

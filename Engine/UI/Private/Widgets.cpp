@@ -21,6 +21,21 @@
 struct FEditableTextAccess
 {
     static std::vector<char>& Buffer(FEditableText& Text) { return Text.Buffer; }
+    static bool& ReplacePending(FEditableText& Text) { return Text.bReplacePending; }
+    // While the box is typed into ImGui edits its own copy: a replacement goes in there.
+    static int ApplyReplacement(ImGuiInputTextCallbackData* Data)
+    {
+        FEditableText& Text = *static_cast<FEditableText*>(Data->UserData);
+        if (Text.bReplacePending)
+        {
+            const std::string_view Wanted = Text.Get();
+            Data->DeleteChars(0, Data->BufTextLen);
+            Data->InsertChars(0, Wanted.data(), Wanted.data() + Wanted.size());
+            Data->SelectionStart = Data->SelectionEnd = Data->CursorPos = Data->BufTextLen;
+            Text.bReplacePending = false;
+        }
+        return 0;
+    }
     // True once when a focus asked for on an earlier frame is due.
     static bool TakeDueFocus(FEditableText& Text)
     {
@@ -406,8 +421,19 @@ FTextEditResult EditableText(const char* Id, FEditableText& Text, const FEditSty
     }
     const size_t Before = Fingerprint(Text.Get());
     const std::string Hint(Style.Hint);
-    const bool bEnter = ImGui::InputTextWithHint("##text", Hint.c_str(), Buffer.data(), Buffer.size(), Flags);
+    const bool bReplacing = FEditableTextAccess::ReplacePending(Text);
+    if (bReplacing)
+    {
+        Flags |= ImGuiInputTextFlags_CallbackAlways;
+    }
+    const bool bEnter = ImGui::InputTextWithHint("##text", Hint.c_str(), Buffer.data(), Buffer.size(), Flags,
+                                                 bReplacing ? &FEditableTextAccess::ApplyReplacement : nullptr, &Text);
     const ImGuiID ItemId = ImGui::GetItemID();
+    if (FEditableTextAccess::ReplacePending(Text))
+    {
+        // Not typed into this frame, so ImGui read Buffer as it is: nothing left to replace.
+        FEditableTextAccess::ReplacePending(Text) = false;
+    }
     const bool bDeactivated = ImGui::IsItemDeactivated();
     const bool bFocused = ImGui::IsItemActive();
     ImGui::EndDisabled();

@@ -1,5 +1,6 @@
 // The UI on an offscreen window: the HUD canvas under the widgets, widgets
 // stacked by z-order, and ImGui's layout file under Saved.
+#include "UI/GameConsole.h"
 #include "UI/GameViewport.h"
 #include "UI/WidgetWindow.h"
 #include "UI/Widgets.h"
@@ -16,6 +17,7 @@
 #include "Object/Reflection.h"
 
 #include "Core/FileHelper.h"
+#include "Core/Log.h"
 #include "Core/Paths.h"
 #include "OffscreenVideo.h"
 #include "TestGame.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -533,5 +536,154 @@ TEST_F(FUIOnScreenTest, AKeyTappedInsideOneFrameStillReachesTheTextBox)
         PushWindowKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
         Frames(3);
     }
+    Viewport->RemoveInputDevice(&Device);
+}
+
+namespace
+{
+// A command for the console to run: it logs a line, prints one for the console and replies.
+void RegisterEchoCommand()
+{
+    static const bool bRegistered = [] {
+        VNConsole::RegisterEngineCommand("EchoTest", [](UWorld*, const std::string& Args, std::string& OutReply) {
+            VN_LOG(LogTemp, Log, "echo logged %s", Args.c_str());
+            VNConsole::Print("echo printed " + Args);
+            OutReply = "echo replied " + Args;
+        });
+        VNConsole::RegisterEngineCommand("EchoSecret", [](UWorld*, const std::string&, std::string& OutReply) {
+            OutReply = "taken";
+        });
+        VNConsole::MarkTakesSecret("EchoSecret");
+        return true;
+    }();
+    (void)bRegistered;
+}
+
+bool HasLine(const FGameConsole& Console, const std::string& Text)
+{
+    const std::deque<std::string>& Lines = Console.GetLines();
+    return std::find(Lines.begin(), Lines.end(), Text) != Lines.end();
+}
+} // namespace
+
+// The console key opens a line over the game that runs commands, shows their output and the log's
+// warnings, walks back through the lines run and completes names; closed, the game's keys are as
+// they were, and nothing of the key or of what was typed is left behind.
+TEST_F(FUIOnScreenTest, TheConsoleKeyOpensALineThatRunsCommandsAndLeavesNoTraceWhenClosed)
+{
+    RegisterEchoCommand();
+    FVirtualInputDevice Device;
+    Viewport->AddInputDevice(&Device);
+    FVirtualUIDevice& Keys = Viewport->GetScriptedInput();
+    FGameConsole* Console = Viewport->GetConsole();
+    ASSERT_NE(Console, nullptr);
+    const auto Frames = [&](int32 Count) {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Viewport->ProcessInput(World, 0.016f);
+            Viewport->Draw(World, 0.016f);
+        }
+    };
+    const auto Type = [&](const char* Text) {
+        Keys.TypeText(Text);
+        Frames(3);
+    };
+    const auto Tap = [&](const FKey& Key) {
+        Keys.TapKey(Key);
+        Frames(4);
+    };
+    Frames(2);
+    Device.PressKey(EKeys::W);
+    Frames(1);
+    ASSERT_TRUE(Viewport->GetGameInput().IsKeyDown(EKeys::W));
+
+    // By the window's keyboard: the key left of 1 and the character it types.
+    PushWindowKey(SDL_KEYDOWN, SDL_SCANCODE_GRAVE);
+    PushWindowText("`");
+    PushWindowKey(SDL_KEYUP, SDL_SCANCODE_GRAVE);
+    Frames(4);
+    ASSERT_TRUE(Console->IsOpen());
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::GameAndUI);
+    EXPECT_FALSE(Viewport->GetGameInput().IsKeyDown(EKeys::W)) << "what the game held is let go";
+    const FWidgetTraceItem* Line = Viewport->GetLastWidgets().FindById(EWidgetKind::TextBox, "console");
+    ASSERT_NE(Line, nullptr);
+    EXPECT_TRUE(Line->bFocused);
+    EXPECT_LT(Line->Y, 360.0f) << "at the top of the screen";
+    EXPECT_EQ(Console->GetTyped(), "") << "the console key types nothing";
+
+    Type("EchoTest one");
+    Tap(EKeys::Enter);
+    EXPECT_TRUE(HasLine(*Console, "> EchoTest one"));
+    EXPECT_TRUE(HasLine(*Console, "echo logged one")) << "the command's log line";
+    EXPECT_TRUE(HasLine(*Console, "echo printed one"));
+    EXPECT_TRUE(HasLine(*Console, "echo replied one"));
+    EXPECT_EQ(Console->GetTyped(), "");
+    Device.TapKey(EKeys::S);
+    Frames(2);
+    EXPECT_FALSE(Viewport->GetGameInput().WasKeyPressed(EKeys::S) || Viewport->GetGameInput().IsKeyDown(EKeys::S))
+        << "the console holds the keyboard";
+
+    VN_LOG(LogTemp, Warning, "a warning while it is open");
+    VN_LOG(LogTemp, Log, "a plain line while it is open");
+    EXPECT_TRUE(HasLine(*Console, "LogTemp: Warning: a warning while it is open"));
+    EXPECT_FALSE(HasLine(*Console, "a plain line while it is open")) << "only a command's own lines";
+
+    Type("NoSuchThing");
+    Tap(EKeys::Enter);
+    EXPECT_TRUE(HasLine(*Console, "Command not recognized: NoSuchThing"));
+    Type("EchoSecret hunter2");
+    Tap(EKeys::Enter);
+    EXPECT_TRUE(HasLine(*Console, "> EchoSecret ..."));
+    for (const std::string& Shown : Console->GetLines())
+    {
+        EXPECT_EQ(Shown.find("hunter2"), std::string::npos) << "a secret is never shown";
+    }
+
+    // Up walks back over the lines run (the secret one is not kept), Down forward again.
+    struct FWalk
+    {
+        const FKey* Key;
+        const char* Typed;
+    };
+    const FWalk Walks[] = {{&EKeys::Up, "NoSuchThing"}, {&EKeys::Up, "EchoTest one"}, {&EKeys::Up, "EchoTest one"},
+                           {&EKeys::Down, "NoSuchThing"}, {&EKeys::Down, ""}};
+    for (const FWalk& Walk : Walks)
+    {
+        Tap(*Walk.Key);
+        EXPECT_EQ(Console->GetTyped(), Walk.Typed) << Walk.Key->ToString();
+    }
+    Tap(EKeys::Up);
+    Tap(EKeys::Up);
+    Type(" two");
+    EXPECT_EQ(Console->GetTyped(), "EchoTest one two") << "typing goes on at the end of a line walked back to";
+    Tap(EKeys::Escape);
+    EXPECT_FALSE(Console->IsOpen()) << "Escape closes it";
+
+    // Tab completes a name, from the engine's commands and the player's.
+    Tap(FGameConsole::ConsoleKey());
+    ASSERT_TRUE(Console->IsOpen());
+    Type("echot");
+    Tap(EKeys::Tab);
+    EXPECT_EQ(Console->GetTyped(), "EchoTest ");
+    Type("three");
+    Tap(EKeys::Enter);
+    EXPECT_TRUE(HasLine(*Console, "echo replied three"));
+    Type("Ech");
+    Tap(EKeys::Tab);
+    EXPECT_EQ(Console->GetTyped(), "Echo") << "as far as the names agree";
+    EXPECT_TRUE(HasLine(*Console, "EchoSecret  EchoTest")) << "and the choices shown";
+
+    Tap(FGameConsole::ConsoleKey());
+    EXPECT_FALSE(Console->IsOpen());
+    EXPECT_EQ(Viewport->GetInputMode(), EInputModeKind::GameOnly);
+    EXPECT_EQ(Viewport->GetLastWidgets().FindById(EWidgetKind::TextBox, "console"), nullptr);
+    Device.TapKey(EKeys::S);
+    Frames(1);
+    EXPECT_TRUE(Viewport->GetGameInput().WasKeyPressed(EKeys::S)) << "the game has its keys back";
+    EXPECT_TRUE(Viewport->GetGameInput().GetHeldKeys().empty() || Viewport->GetGameInput().IsKeyDown(EKeys::W))
+        << "nothing held by the console's keys";
+    Device.ReleaseKey(EKeys::W);
+    Frames(1);
+    EXPECT_TRUE(Viewport->GetGameInput().GetHeldKeys().empty());
     Viewport->RemoveInputDevice(&Device);
 }

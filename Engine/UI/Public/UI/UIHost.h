@@ -76,6 +76,7 @@ private:
     std::optional<ImVec2> DevicePointer;
     bool DeviceButtons[ImGuiMouseButton_COUNT] = {};
     int QueuePausedFrames = 0;
+    bool bDropNextText = false;
     // Left and right Shift, Control and Alt.
     bool ModifiersDown[6] = {};
 

@@ -72,11 +72,14 @@ public:
     // The box takes the keyboard on the next frame drawn after this one.
     void FocusNextTick();
     bool IsFocusPending() const { return bFocusPending; }
+    // Set, also while the box is being typed into: its next drawing shows Text, the caret at its end.
+    void Replace(std::string_view Text);
 
 private:
     friend struct FEditableTextAccess;
     std::vector<char> Buffer;
     bool bFocusPending = false;
+    bool bReplacePending = false;
     int FocusRequestFrame = -1;
 };
 
