@@ -31,9 +31,9 @@ leftovers() {
     [[ -n "${VORNA_PRIVATE_TMP:-}" ]] && find /tmp -mindepth 1 -not -path "$dir" -not -path "$dir/*"
   } | head -5
 }
-# The full-load server's larger rows join 32 to 128 clients: over a minute for the files its smaller
-# rows leave just the same.
-skip='-FullLoadServerFrame/(32|64|128)/'
+# The full-load server's rows each play 600 frames, and its larger ones join 16 to 128 clients:
+# minutes for the files its smallest row leaves just the same.
+skip='-FullLoadServerFrame/(16|32|64|128)/'
 for bench in "$@"; do
   name=$(basename "$bench")
   if ! VORNA_BENCH_BRIEF=1 TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 --benchmark_filter="$skip" >"$dir/out" 2>&1; then

@@ -37,16 +37,16 @@ std::vector<uint8> MakeDatagram(EDatagram Kind, FRandomStream& Random, uint32 Se
     }
     if (Kind == EDatagram::ConnectRequest)
     {
-        // No peer, a sent time, then a connect command asking for no channels: ENet refuses the few
-        // the limiter lets through.
-        std::vector<uint8> Bytes(52, 0);
+        // No peer, a sent time, a check, then a connect command asking for no channels: the limiter
+        // and the handshake pool see each, and ENet drops the few they let through at the wrong check.
+        std::vector<uint8> Bytes(56, 0);
         Bytes[0] = 0x8F;
         Bytes[1] = 0xFF;
-        Bytes[4] = 0x82;
-        Bytes[5] = 0xFF;
-        Bytes[7] = 1;
-        Bytes[44] = static_cast<uint8>(Serial);
-        Bytes[45] = static_cast<uint8>(Serial >> 8);
+        Bytes[8] = 0x82;
+        Bytes[9] = 0xFF;
+        Bytes[11] = 1;
+        Bytes[48] = static_cast<uint8>(Serial);
+        Bytes[49] = static_cast<uint8>(Serial >> 8);
         return Bytes;
     }
     std::vector<uint8> Bytes(static_cast<size_t>(Random.RandRange(2, 60)));

@@ -54,6 +54,10 @@ FHostileSender::FHostileSender(int InPort, const FHostilePlan& InPlan) : Port(In
         {
             SendHalfOpenConnects();
         }
+        else if (Plan.Kind == EHostileTraffic::SilentHandshakes)
+        {
+            HoldSilentHandshakes();
+        }
         else
         {
             SendDatagrams();
@@ -121,6 +125,10 @@ void FHostileSender::SendHalfOpenConnects()
         enet_deinitialize();
         return;
     }
+    if (!Plan.bPlainEnet)
+    {
+        Host->checksum = enet_crc32;
+    }
     // Only ever flushed, never serviced: the server's answers go unread, so no handshake finishes.
     const auto Start = FClock::now();
     double NextRefresh = 0.0;
@@ -142,5 +150,75 @@ void FHostileSender::SendHalfOpenConnects()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     enet_host_destroy(Host);
+    enet_deinitialize();
+}
+
+void FHostileSender::HoldSilentHandshakes()
+{
+    ENetAddress To{};
+    if (enet_initialize() != 0 || enet_address_set_host_ip(&To, "127.0.0.1") != 0)
+    {
+        Error = "ENet could not start";
+        bFailed = true;
+        return;
+    }
+    To.port = static_cast<enet_uint16>(Port);
+    std::vector<ENetHost*> Hosts;
+    for (int Address = 0; Address < Plan.Addresses; ++Address)
+    {
+        ENetAddress From{};
+        const std::string Ip = "127.0.0." + std::to_string(2 + Address);
+        ENetHost* Host = enet_address_set_host_ip(&From, Ip.c_str()) == 0
+                             ? enet_host_create(&From, static_cast<size_t>(Plan.Requests), 2, 0, 0)
+                             : nullptr;
+        if (!Host)
+        {
+            Error = "no ENet host on " + Ip;
+            bFailed = true;
+            break;
+        }
+        if (!Plan.bPlainEnet)
+        {
+            Host->checksum = enet_crc32;
+        }
+        Hosts.push_back(Host);
+    }
+    // Serviced, so that every handshake finishes; nothing is ever sent on the links.
+    const auto Start = FClock::now();
+    double NextRefresh = 0.0;
+    for (double Elapsed = 0.0; !bFailed && !TimeIsUp(Elapsed); Elapsed = SecondsSince(Start))
+    {
+        for (ENetHost* Host : Hosts)
+        {
+            if (Elapsed >= NextRefresh)
+            {
+                for (ENetPeer* Peer = Host->peers; Peer < Host->peers + Host->peerCount; ++Peer)
+                {
+                    enet_peer_reset(Peer);
+                }
+                for (int Request = 0; Request < Plan.Requests; ++Request)
+                {
+                    Sent += enet_host_connect(Host, &To, 2, 0) ? 1 : 0;
+                }
+            }
+            ENetEvent Event;
+            while (enet_host_service(Host, &Event, 0) > 0)
+            {
+                if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+                {
+                    enet_packet_destroy(Event.packet);
+                }
+            }
+        }
+        if (Elapsed >= NextRefresh)
+        {
+            NextRefresh += Plan.RefreshSeconds;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (ENetHost* Host : Hosts)
+    {
+        enet_host_destroy(Host);
+    }
     enet_deinitialize();
 }

@@ -1,10 +1,13 @@
 // One kind of hostile traffic at a server's UDP port, sent from a thread of
 // its own that stops by itself after its time (or when told to): empty
-// datagrams, garbage, or connect requests that never finish ENet's handshake,
-// refreshed every few seconds. It sends to 127.0.0.1 only, at most its rate
-// times its time. The half-open requests leave from 127.0.0.2, another
-// loopback address, so that the server can tell their address from the real
-// players' (the server's few answers to them stay on the loopback too).
+// datagrams, garbage, connect requests that never finish ENet's handshake,
+// or handshakes that finish and then say nothing, both refreshed every few
+// seconds. It sends to 127.0.0.1 only, at most its rate times its time. The
+// handshakes leave from other loopback addresses (127.0.0.2 and on), so that
+// the server can tell their addresses from the real players' (the server's
+// few answers to them stay on the loopback too). They speak ENet as the game
+// does, every datagram checked, unless told to speak it plain (as games
+// before the check did, to measure those).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -16,6 +19,8 @@ enum class EHostileTraffic
     EmptyDatagrams,
     Garbage,
     HalfOpenConnects,
+    // ENet's handshake finished, then silence: Requests peers from each of Addresses addresses.
+    SilentHandshakes,
 };
 
 struct FHostilePlan
@@ -26,6 +31,10 @@ struct FHostilePlan
     int Requests = 128;
     double RefreshSeconds = 4.0;
     double Seconds = 0.0;
+    // Silent handshakes: from 127.0.0.2 up.
+    int Addresses = 1;
+    // ENet without the datagram check.
+    bool bPlainEnet = false;
 };
 
 class FHostileSender
@@ -44,6 +53,7 @@ public:
 private:
     void SendDatagrams();
     void SendHalfOpenConnects();
+    void HoldSilentHandshakes();
     bool TimeIsUp(double Elapsed) const { return bStop || Elapsed >= Plan.Seconds; }
 
     int Port;

@@ -5,7 +5,9 @@
 # hands the options below to every test it starts.
 set(VORNA_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined (empty: none)")
 if(VORNA_SANITIZE)
-  add_compile_options(-fsanitize=${VORNA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Line tables are all a finding's stack needs: the build takes less time and disk than with full
+  # debug information.
+  add_compile_options(-fsanitize=${VORNA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${VORNA_SANITIZE})
   # GCC 12's flow analysis under the sanitizers reports uninitialised members inside libstdc++'s
   # <regex> and <functional> that are not; the plain build keeps the warning.

@@ -114,7 +114,32 @@ private:
         {
             Out.set_header(Key.c_str(), Value);
         }
+        if (Reply.SecondsPerByte > 0.0)
+        {
+            Trickle(Reply, Out);
+            return;
+        }
         Out.set_content(Reply.Body, Reply.ContentType.c_str());
+    }
+
+    void Trickle(const FFakeReply& Reply, httplib::Response& Out)
+    {
+        const std::string Body = Reply.Body;
+        const double Gap = Reply.SecondsPerByte;
+        Out.set_chunked_content_provider(Reply.ContentType, [this, Body, Gap](size_t Offset, httplib::DataSink& Sink) {
+            std::unique_lock<std::mutex> Lock(Mutex);
+            if (Wake.wait_for(Lock, std::chrono::duration<double>(Gap), [this] { return bStopping; }))
+            {
+                return false;
+            }
+            Lock.unlock();
+            if (Offset >= Body.size())
+            {
+                Sink.done();
+                return true;
+            }
+            return Sink.write(Body.data() + Offset, 1);
+        });
     }
 
     httplib::Server Server;

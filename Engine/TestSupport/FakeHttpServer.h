@@ -38,6 +38,8 @@ struct FFakeReply
     std::string ContentType = "application/json";
     // Waits this long before answering (cut short when the server stops).
     double DelaySeconds = 0.0;
+    // Above 0: the body goes out a byte at a time, this long apart (a service that trickles).
+    double SecondsPerByte = 0.0;
     std::vector<std::pair<std::string, std::string>> Headers;
 };
 

@@ -49,8 +49,7 @@ size_t EndOfCommand(std::string_view Line, size_t At)
 enum class EHide
 {
     Nothing,
-    NextWord,     // a login command's password
-    RestOfCommand // typed text, which may be a password and may hold blanks
+    RestOfCommand // a login command's password or typed text: either may hold blanks
 };
 } // namespace
 
@@ -83,11 +82,8 @@ std::string FCommandLine::ForLog(std::string_view CommandLine)
             ++End;
         }
         const std::string_view Word = CommandLine.substr(At, End - At);
-        Out += Hide == EHide::NextWord ? std::string("***") : VNUrl::ForLog(Word);
-        Hide = Hide == EHide::NextWord            ? EHide::Nothing
-               : EndsWithNoCase(Word, "login")    ? EHide::NextWord
-               : EndsWithNoCase(Word, "uitype")   ? EHide::RestOfCommand
-                                                  : EHide::Nothing;
+        Out += VNUrl::ForLog(Word);
+        Hide = EndsWithNoCase(Word, "login") || EndsWithNoCase(Word, "uitype") ? EHide::RestOfCommand : EHide::Nothing;
         At = End;
     }
     return Out;

@@ -24,6 +24,10 @@ private:
     int32 BadHeaderLine = 0; // the unreadable header that the following keys fall under, or 0
     int32 Line = 0;
     int32 Warnings = 0;
+    // Lines past the bounds on sections and keys: the first is warned about, the rest counted.
+    int32 SectionsSkipped = 0;
+    int32 KeysSkipped = 0;
+    bool bInSkippedSection = false;
 };
 
 void FConfigLayerParser::ParseLine(std::string_view Text, int32 LineNumber)
@@ -71,8 +75,19 @@ void FConfigLayerParser::ParseHeader(std::string_view Trimmed)
         BadHeaderLine = Line;
         return;
     }
-    Section = &File.FindOrAddSection(Name);
     BadHeaderLine = 0;
+    bInSkippedSection = false;
+    if (!File.FindSectionMutable(Name) && File.NumSections() >= FConfigFile::MaxSections)
+    {
+        if (SectionsSkipped++ == 0)
+        {
+            Warn("more sections than the 4096 allowed: this one and each later new one are skipped");
+        }
+        Section = nullptr;
+        bInSkippedSection = true;
+        return;
+    }
+    Section = &File.FindOrAddSection(Name);
 }
 
 void FConfigLayerParser::ParseKeyLine(std::string_view Trimmed)
@@ -97,6 +112,10 @@ void FConfigLayerParser::ParseKeyLine(std::string_view Trimmed)
         Warn("key starts with a second + - . or !");
         return;
     }
+    if (bInSkippedSection)
+    {
+        return; // counted with its section
+    }
     if (!Section)
     {
         if (BadHeaderLine > 0)
@@ -115,6 +134,14 @@ void FConfigLayerParser::ParseKeyLine(std::string_view Trimmed)
 void FConfigLayerParser::Apply(char Op, std::string_view Key, std::string_view Value)
 {
     const bool bAdds = Op == '+' || Op == '.';
+    if (Op != '-' && Op != '!' && Section->CountValues(Key) == 0 && Section->NumKeys() >= FConfigFile::MaxKeysPerSection)
+    {
+        if (KeysSkipped++ == 0)
+        {
+            Warn("more keys in one section than the 4096 allowed: this one and each later new one are skipped");
+        }
+        return;
+    }
     if (bAdds && Section->CountValues(Key) >= FConfigFile::MaxValuesPerKey)
     {
         if (Op == '.' || !Section->HasValue(Key, Value))
@@ -157,6 +184,12 @@ void FConfigLayerParser::Warn(const char* Reason)
 
 void FConfigLayerParser::Finish() const
 {
+    const std::string Skipped(Source);
+    if (SectionsSkipped > 1 || KeysSkipped > 1)
+    {
+        VN_LOG(LogConfig, Warning, "%s: %d sections and %d keys past the bounds were skipped", Skipped.c_str(),
+               SectionsSkipped, KeysSkipped);
+    }
     if (Warnings > FConfigFile::MaxWarningsPerLayer)
     {
         const std::string SourceText(Source);

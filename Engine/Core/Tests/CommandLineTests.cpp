@@ -196,6 +196,9 @@ TEST(CommandLineForLog, TicketsLoginPasswordsAndTypedTextAreMaskedAndTheRestStan
         {"-VornaAutoplay=\"VornaAdminLogin hunter2;VornaGoTo Harbour\"",
          "-VornaAutoplay=\"VornaAdminLogin ***;VornaGoTo Harbour\""},
         {"-ExecCmds=\"adminlogin pw2,stat fps\" -log", "-ExecCmds=\"adminlogin ***,stat fps\" -log"},
+        // A password with blanks is hidden whole, up to the end of its command.
+        {"-VornaAutoplay=\"VornaAdminLogin staff only; wait 0.5\"", "-VornaAutoplay=\"VornaAdminLogin ***; wait 0.5\""},
+        {"-ExecCmds=\"adminlogin correct horse battery\" -log", "-ExecCmds=\"adminlogin ***\" -log"},
         {"Overworld -log", "Overworld -log"},
         {"-VornaAutoplay=\"UIClick Password;UIType correct horse battery;UIKey Enter\"",
          "-VornaAutoplay=\"UIClick Password;UIType ***;UIKey Enter\""},
@@ -208,5 +211,39 @@ TEST(CommandLineForLog, TicketsLoginPasswordsAndTypedTextAreMaskedAndTheRestStan
     {
         EXPECT_EQ(FCommandLine::ForLog(Line), Expected) << "[" << Line << "]";
     }
+}
+} // namespace
+
+namespace
+{
+TEST(CommandLineOptions, OptionsNothingReadsAreFoundWithTheNearestKnownOne)
+{
+    FCommandLine::AddKnownOptions({"port=", "PlayerStore=", "PlayerStoreDir=", "NoVSync", "server"});
+    const struct
+    {
+        std::string_view Line;
+        std::vector<std::pair<std::string, std::string>> Unknown;
+    } Cases[] = {
+        {"-server -port=7777 -novsync -PLAYERSTORE=Http", {}},
+        {"-PlayerStor=Http", {{"-PlayerStor=", "-PlayerStore="}}},
+        // Only the name is shown: a value may be a secret.
+        {"-Frobnicate=s3cret -serv", {{"-Frobnicate=", "-port="}, {"-serv", "-server"}}},
+        // A switch written as a setting, or a setting without its value, is no known option.
+        {"-server=1 -port", {{"-server=", "-server"}, {"-port", "-port="}}},
+        // A map's own options, bare words and paths are not options of the process.
+        {"Overworld?Zone=North -nullrhi2 /Game/Maps/Overworld later", {{"-nullrhi2", "-port="}}},
+        {"\"-PlayerStoreDr=/a b\" portt=1", {{"-PlayerStoreDr=", "-PlayerStoreDir="}, {"portt=", "-port="}}},
+    };
+    for (const auto& Case : Cases)
+    {
+        FCommandLine::Set(Case.Line);
+        std::vector<std::pair<std::string, std::string>> Found;
+        for (const FCommandLine::FUnknownOption& Option : FCommandLine::FindUnknownOptions())
+        {
+            Found.emplace_back(Option.Given, Option.Nearest);
+        }
+        EXPECT_EQ(Found, Case.Unknown) << Case.Line;
+    }
+    FCommandLine::Reset();
 }
 } // namespace

@@ -118,6 +118,55 @@ TEST(ConfigParse, OversizedTextIsRefusedWholeAndFloodsOfBadLinesAreSummarised)
     }
 }
 
+// 200,000 sections of one key each fit in a few megabytes of text and took over a hundred
+// megabytes once read: sections and the keys of a section are bounded, with one warning each.
+TEST(ConfigParse, SectionsAndKeysPastTheirBoundsAreSkippedWithOneWarningEach)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        size_t Sections;
+        size_t KeysOfS;
+        std::vector<std::string> Warnings;
+    } Cases[] = {
+        {"sections",
+         [] {
+             std::string Text;
+             for (int I = 0; I < 200000; ++I)
+             {
+                 Text += "[S" + std::to_string(I) + "]\nKey=1\n";
+             }
+             return Text + "[S0]\nLate=2\n";
+         }(),
+         FConfigFile::MaxSections, 1,
+         {"Test.ini:8193: more sections than the 4096 allowed: this one and each later new one are skipped",
+          "Test.ini: 195904 sections and 0 keys past the bounds were skipped"}},
+        {"keys",
+         [] {
+             std::string Text = "[S]\n";
+             for (int I = 0; I < 5000; ++I)
+             {
+                 Text += "Key" + std::to_string(I) + "=1\n";
+             }
+             return Text + "Key0=2\n";
+         }(),
+         1, FConfigFile::MaxKeysPerSection,
+         {"Test.ini:4098: more keys in one section than the 4096 allowed: this one and each later new one are skipped",
+          "Test.ini: 0 sections and 904 keys past the bounds were skipped"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        FLogCapture Capture;
+        const FConfigFile File = Parse(Case.Text);
+        EXPECT_EQ(File.NumSections(), Case.Sections) << Case.Name;
+        ASSERT_NE(File.FindSection(Case.Sections == 1 ? "S" : "S0"), nullptr) << Case.Name;
+        EXPECT_EQ(File.FindSection(Case.Sections == 1 ? "S" : "S0")->NumKeys(), Case.KeysOfS + (Case.Sections == 1 ? 0 : 1))
+            << Case.Name << ": a known section and key still take their later lines";
+        EXPECT_EQ(ConfigWarnings(Capture), Case.Warnings) << Case.Name;
+    }
+}
+
 TEST(ConfigParse, BomCrLfCommentsAndPaddingAreNotPartOfTheData)
 {
     const FConfigFile File = Parse("\xEF\xBB\xBF[ /Script/Vorna.VNPlayerSettings ]\r\n"

@@ -8,8 +8,10 @@
 #include "Core/Json.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/StringUtil.h"
 
 #include <cmath>
+#include <map>
 
 VN_DEFINE_LOG_CATEGORY(LogMaps, Log, VeryVerbose);
 
@@ -20,28 +22,53 @@ namespace
 constexpr size_t MaxMapBytes = 16 << 20;
 constexpr size_t MaxActors = 100000;
 
-bool ReadTriple(const FJson& Entry, const char* Key, double (&Out)[3], std::string& OutWarning)
+// How far each of an actor's three numbers may go: a world is some kilometres across, and a
+// scale or an angle past these is a typo that would break every transform made from it.
+struct FTripleRule
+{
+    const char* Key;
+    double Limit;
+    const char* Default;
+};
+constexpr FTripleRule LocationRule{"location", 1.0e7, "0, 0, 0"};
+constexpr FTripleRule RotationRule{"rotation", 1.0e5, "0, 0, 0"};
+constexpr FTripleRule ScaleRule{"scale", 1.0e4, "1, 1, 1"};
+
+// A member of the wrong type is no member at all to the readers below: say so.
+bool HasWrongType(const FJson& Object, const char* Key, bool (FJson::*IsWanted)() const)
+{
+    const FJson* Found = VNJson::FindField(Object, Key);
+    return Found && !Found->is_null() && !(Found->*IsWanted)();
+}
+
+bool ReadTriple(const FJson& Entry, const FTripleRule& Rule, double (&Out)[3], std::string& OutWarning)
 {
     const FJson* Array = nullptr;
-    if (!VNJson::TryGetArrayField(Entry, Key, Array))
+    if (!VNJson::TryGetArrayField(Entry, Rule.Key, Array))
     {
+        if (HasWrongType(Entry, Rule.Key, &FJson::is_array))
+        {
+            OutWarning = VNPrintf("\"%s\" needs three numbers: left at %s", Rule.Key, Rule.Default);
+            return false;
+        }
         return true; // left out: the default stays
-    }
-    if (Array->size() != 3)
-    {
-        OutWarning = VNPrintf("\"%s\" needs three numbers", Key);
-        return false;
     }
     double Values[3];
     for (size_t I = 0; I < 3; ++I)
     {
-        const FJson& Item = (*Array)[I];
-        if (!Item.is_number() || !std::isfinite(Item.get<double>()))
+        const FJson* Item = I < Array->size() ? &(*Array)[I] : nullptr;
+        if (Array->size() != 3 || !Item->is_number() || !std::isfinite(Item->get<double>()))
         {
-            OutWarning = VNPrintf("\"%s\" needs three numbers", Key);
+            OutWarning = VNPrintf("\"%s\" needs three numbers: left at %s", Rule.Key, Rule.Default);
             return false;
         }
-        Values[I] = Item.get<double>();
+        Values[I] = Item->get<double>();
+        if (std::abs(Values[I]) > Rule.Limit)
+        {
+            OutWarning = VNPrintf("\"%s\" is out of range (at most %g either way): left at %s", Rule.Key, Rule.Limit,
+                                  Rule.Default);
+            return false;
+        }
     }
     std::copy(Values, Values + 3, Out);
     return true;
@@ -55,18 +82,28 @@ void ReadActor(const FJson& Entry, size_t Index, FMapFile& Out, std::vector<std:
         OutWarnings.push_back(VNPrintf("actor %zu has no \"class\"", Index));
         return;
     }
-    VNJson::TryGetStringField(Entry, "name", Actor.Name);
-    std::string Warning;
-    for (auto [Key, Target] : {std::pair{"location", &Actor.Location}, std::pair{"rotation", &Actor.Rotation},
-                               std::pair{"scale", &Actor.Scale}})
+    if (!VNJson::TryGetStringField(Entry, "name", Actor.Name) && HasWrongType(Entry, "name", &FJson::is_string))
     {
-        if (!ReadTriple(Entry, Key, *Target, Warning))
+        OutWarnings.push_back(VNPrintf("actor %zu: \"name\" is not a string: named after its class", Index));
+    }
+    std::string Warning;
+    for (auto [Rule, Target] : {std::pair{&LocationRule, &Actor.Location}, std::pair{&RotationRule, &Actor.Rotation},
+                                std::pair{&ScaleRule, &Actor.Scale}})
+    {
+        if (!ReadTriple(Entry, *Rule, *Target, Warning))
         {
             OutWarnings.push_back(VNPrintf("actor %zu: %s", Index, Warning.c_str()));
         }
     }
     const FJson* Properties = nullptr;
-    if (VNJson::TryGetObjectField(Entry, "properties", Properties))
+    if (!VNJson::TryGetObjectField(Entry, "properties", Properties))
+    {
+        if (HasWrongType(Entry, "properties", &FJson::is_object))
+        {
+            OutWarnings.push_back(VNPrintf("actor %zu: \"properties\" is not an object: none set", Index));
+        }
+    }
+    else
     {
         for (auto It = Properties->begin(); It != Properties->end(); ++It)
         {
@@ -84,6 +121,27 @@ void ReadActor(const FJson& Entry, size_t Index, FMapFile& Out, std::vector<std:
     Out.Actors.push_back(std::move(Actor));
 }
 
+// Clients find a map's actors by name: two of one name would be one actor to them. A later
+// actor of a name taken already keeps its place in the file but is named after its class.
+void RenameRepeatedNames(FMapFile& Map, std::vector<std::string>& OutWarnings)
+{
+    std::map<std::string, size_t, VNString::FCaseInsensitiveLess> FirstOfName;
+    for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
+    {
+        std::string& Name = Map.Actors[Index].Name;
+        if (Name.empty())
+        {
+            continue;
+        }
+        const auto [Found, bNew] = FirstOfName.emplace(Name, Index);
+        if (!bNew)
+        {
+            OutWarnings.push_back(VNPrintf("actor %zu: the name \"%s\" is actor %zu's already: named after its class",
+                                           Index, Name.c_str(), Found->second));
+            Name.clear();
+        }
+    }
+}
 } // namespace
 
 std::string NormaliseMapName(const std::string& MapText)
@@ -132,10 +190,17 @@ bool ParseMapFile(const std::string& Text, FMapFile& Out, std::vector<std::strin
         OutError = "a map file is a JSON object";
         return false;
     }
-    VNJson::TryGetStringField(Root, "gameMode", Out.GameMode);
+    if (!VNJson::TryGetStringField(Root, "gameMode", Out.GameMode) && HasWrongType(Root, "gameMode", &FJson::is_string))
+    {
+        OutWarnings.push_back("\"gameMode\" is not a string: the map's game mode is the settings'");
+    }
     const FJson* Actors = nullptr;
     if (!VNJson::TryGetArrayField(Root, "actors", Actors))
     {
+        if (HasWrongType(Root, "actors", &FJson::is_array))
+        {
+            OutWarnings.push_back("\"actors\" is not an array: the map is empty");
+        }
         return true;
     }
     for (size_t I = 0; I < Actors->size() && I < MaxActors; ++I)
@@ -146,6 +211,7 @@ bool ParseMapFile(const std::string& Text, FMapFile& Out, std::vector<std::strin
     {
         OutWarnings.push_back(VNPrintf("only the first %zu actors were read", MaxActors));
     }
+    RenameRepeatedNames(Out, OutWarnings);
     return true;
 }
 

@@ -22,6 +22,8 @@
 #include "Core/Parse.h"
 #include "Core/Utf16.h"
 
+#include <algorithm>
+
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
 namespace
@@ -99,6 +101,13 @@ int32 MaxConnections(UWorld& World)
     return Session && Session->MaxPlayers > 0 ? Session->MaxPlayers + VNNetGame::ConnectionMargin : 0;
 }
 
+int32 MaxConnectionsPerAddress(UWorld& World)
+{
+    const AGameModeBase* GameMode = World.GetAuthGameMode();
+    const AGameSession* Session = GameMode ? GameMode->GameSession : nullptr;
+    return Session ? std::max(Session->MaxPlayersPerAddress, 0) : 0;
+}
+
 void ConnectionClosed(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection)
 {
     auto* Player = Cast<APlayerController>(Connection.GetOwningActor());
@@ -156,6 +165,7 @@ bool Listen(UWorld& World, const VNUrl::FURL&, std::string& OutError)
     FParse::Value(FCommandLine::Get(), "multihome=", Settings.BindAddress);
     Settings.Port = GetListenPort();
     Settings.MaxConnections = MaxConnections(World);
+    Settings.MaxConnectionsPerAddress = MaxConnectionsPerAddress(World);
     auto* Driver = NewObject<UNetDriver>(&World);
     const TWeakObjectPtr<UWorld> WeakWorld(&World);
     FNetServerHooks Hooks;

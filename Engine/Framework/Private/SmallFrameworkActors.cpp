@@ -37,6 +37,10 @@ void AGameSession::PostInitializeComponents()
     {
         MaxPlayers = Configured;
     }
+    if (FConfigCache::EngineIni().GetInt("/Script/Engine.GameSession", "MaxPlayersPerAddress", Configured))
+    {
+        MaxPlayersPerAddress = Configured;
+    }
 }
 
 bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const std::string& KickReason)

@@ -176,6 +176,37 @@ TEST_F(FFrameworkTest, NamesComeFromTheNameOptionAndSetNameSkipsEmptyNames)
     EXPECT_EQ(Player->PlayerState->GetPlayerName(), "Bob");
 }
 
+// A name is shown to everyone and sent to every client: a 10 MB one is cut, with one warning.
+TEST_F(FFrameworkTest, ANameIsCutToItsBoundAndOtherwiseKeptAsGiven)
+{
+    World->BeginPlay();
+    std::string Error;
+    APlayerController* Player = GameMode->LoginLocalPlayer("", Error);
+    const std::string Euro = "\xE2\x82\xAC";
+    const size_t Max = APlayerState::MaxPlayerNameBytes;
+    const struct
+    {
+        std::string Given;
+        std::string Kept;
+        bool bWarned;
+    } Cases[] = {
+        {"Ann", "Ann", false},
+        {std::string(10u << 20, 'L'), std::string(Max, 'L'), true},
+        // Never half a character: the euro sign across the bound goes whole.
+        {std::string(Max - 1, 'x') + Euro, std::string(Max - 1, 'x'), true},
+        {std::string(Max - 3, 'x') + Euro, std::string(Max - 3, 'x') + Euro, false},
+        // Bytes that are no UTF-8 stay: two names must never become one record's.
+        {"B\xFFob", "B\xFFob", false},
+    };
+    for (const auto& Case : Cases)
+    {
+        FLogCapture Capture;
+        Player->SetName(Case.Given);
+        EXPECT_EQ(Player->PlayerState->GetPlayerName(), Case.Kept) << Case.Given.size();
+        EXPECT_EQ(Capture.ContainsFragment("LogEngine", "A player's name of "), Case.bWarned) << Case.Given.size();
+    }
+}
+
 TEST_F(FFrameworkTest, PlayerCountsAndDistinctIds)
 {
     World->BeginPlay();
@@ -324,8 +355,8 @@ TEST(MapFiles, MalformedEntriesAreWarningsAndTheRestLoads)
     EXPECT_EQ(Map.Actors[0].Location[2], 3.0);
     EXPECT_EQ(Warnings, (std::vector<std::string>{
                             "actor 1 has no \"class\"",
-                            "actor 2: \"location\" needs three numbers",
-                            "actor 3: \"rotation\" needs three numbers",
+                            "actor 2: \"location\" needs three numbers: left at 0, 0, 0",
+                            "actor 3: \"rotation\" needs three numbers: left at 0, 0, 0",
                             "actor 3: property \"PlayerStartTag\" must be struct text in a string",
                             "actor 4 has no \"class\"",
                         }));
@@ -336,6 +367,50 @@ TEST(MapFiles, MalformedEntriesAreWarningsAndTheRestLoads)
         std::string BadError;
         const bool bRead = VNMaps::ParseMapFile(Bad, Ignored, IgnoredWarnings, BadError);
         EXPECT_TRUE(!bRead || Ignored.Actors.empty()) << Bad;
+    }
+}
+
+// Members of the wrong type, numbers past any world's size and repeated names: each is one
+// warning that says what stands instead, and the rest of the map loads.
+TEST(MapFiles, WrongTypesWildNumbersAndRepeatedNamesAreWarnedAndBounded)
+{
+    const struct
+    {
+        const char* Text;
+        std::vector<std::string> Warnings;
+    } Cases[] = {
+        {R"({"gameMode": 3, "actors": [{"class": "PlayerStart"}]})",
+         {"\"gameMode\" is not a string: the map's game mode is the settings'"}},
+        {R"({"actors": {"class": "PlayerStart"}})", {"\"actors\" is not an array: the map is empty"}},
+        {R"({"actors": [{"class": "PlayerStart", "name": 5, "location": "here", "properties": [1]}]})",
+         {"actor 0: \"name\" is not a string: named after its class",
+          "actor 0: \"location\" needs three numbers: left at 0, 0, 0",
+          "actor 0: \"properties\" is not an object: none set"}},
+        {R"({"actors": [{"class": "PlayerStart", "scale": [1e308, 1, -1e308], "location": [0, 0, 2e7],
+                         "rotation": [0, 1e300, 0]}]})",
+         {"actor 0: \"location\" is out of range (at most 1e+07 either way): left at 0, 0, 0",
+          "actor 0: \"rotation\" is out of range (at most 100000 either way): left at 0, 0, 0",
+          "actor 0: \"scale\" is out of range (at most 10000 either way): left at 1, 1, 1"}},
+        {R"({"actors": [{"class": "PlayerStart", "name": "Start"}, {"class": "PlayerStart", "name": "start"},
+                        {"class": "PlayerStart", "name": "Start"}]})",
+         {"actor 1: the name \"start\" is actor 0's already: named after its class",
+          "actor 2: the name \"Start\" is actor 0's already: named after its class"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        VNMaps::FMapFile Map;
+        std::vector<std::string> Warnings;
+        std::string Error;
+        ASSERT_TRUE(VNMaps::ParseMapFile(Case.Text, Map, Warnings, Error)) << Error;
+        EXPECT_EQ(Warnings, Case.Warnings) << Case.Text;
+        for (const VNMaps::FMapFile::FActorEntry& Actor : Map.Actors)
+        {
+            for (int I = 0; I < 3; ++I)
+            {
+                EXPECT_LE(std::abs(Actor.Scale[I]), 1.0e4) << Case.Text;
+                EXPECT_LE(std::abs(Actor.Location[I]), 1.0e7) << Case.Text;
+            }
+        }
     }
 }
 

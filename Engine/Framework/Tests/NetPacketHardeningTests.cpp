@@ -340,7 +340,7 @@ TEST(NetPacketHardening, AClientThatStopsReadingIsDroppedOnceItsBacklogPassesThe
     FNetWriter Hello;
     Hello.WriteUInt32(0x54454E56);
     // The wire protocol's version.
-    Hello.WriteUInt16(3);
+    Hello.WriteUInt16(4);
     Hello.WriteUInt32(FNetworkVersion::GetLocalNetworkVersion());
     Hello.WriteString("?Name=Stalled");
     FNetWriter Join;

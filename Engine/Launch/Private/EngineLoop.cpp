@@ -20,6 +20,7 @@
 #include "Core/Clock.h"
 #include "Core/CommandLine.h"
 #include "Core/ConfigCache.h"
+#include "Core/ExitStatus.h"
 #include "Core/Log.h"
 #include "Core/MathUtil.h"
 #include "Core/ModuleManager.h"
@@ -117,7 +118,9 @@ bool FEngineLoop::PreInit(const std::string& CommandLine)
 
 bool FEngineLoop::Init()
 {
+    VNStartup::AddEngineOptions();
     FModuleManager::Get().StartupAllModules();
+    VNStartup::WarnAboutUnknownOptions();
     VNConsole::ExitHandler() = [] { FEngineLoop::RequestExit("console"); };
     VN_LOG(LogInit, Log, "%s started (network version %u)", FApp::GetProjectName().c_str(),
            FNetworkVersion::GetLocalNetworkVersion());
@@ -134,7 +137,17 @@ bool FEngineLoop::Init()
     UEngine* Engine = UEngine::Get();
     VNNetGame::InstallEngineHooks(*Engine);
     FWorldContext& Context = Engine->CreateContext(bServer ? ENetMode::DedicatedServer : ENetMode::Standalone);
-    return OpenFirstMap(*Engine, Context);
+    if (!OpenFirstMap(*Engine, Context))
+    {
+        return false;
+    }
+    if (VNExitStatus::Get() != 0)
+    {
+        // A check of the game's as play began (its records folder, say) refused to go on.
+        Exit();
+        return false;
+    }
+    return true;
 }
 
 bool FEngineLoop::OpenFirstMap(UEngine& Engine, FWorldContext& Context)
@@ -352,6 +365,7 @@ int GuardedMain(int ArgC, const char* const* ArgV)
         return 1;
     }
     const int ExitCode = Loop.Run();
+    // Shutting down ends play, which may find work it couldn't finish (records left unsaved).
     Loop.Exit();
-    return ExitCode;
+    return std::max(ExitCode, VNExitStatus::Get());
 }

@@ -1,5 +1,7 @@
 #include "StartupChecks.h"
 
+#include "Launch/EngineLoop.h"
+
 #include "Framework/MapLoader.h"
 #include "Framework/NetGame.h"
 
@@ -11,6 +13,7 @@
 #include "Core/Utf16.h"
 
 #include <cstdlib>
+#include <iterator>
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogInit);
 
@@ -113,5 +116,23 @@ bool CheckCommandLine()
                Shown.c_str());
     }
     return true;
+}
+
+void AddEngineOptions()
+{
+    FCommandLine::AddKnownOptions(std::vector<std::string_view>(std::begin(FEngineLoop::CommandLineOptions),
+                                                                std::end(FEngineLoop::CommandLineOptions)));
+}
+
+void WarnAboutUnknownOptions()
+{
+    const std::vector<FCommandLine::FUnknownOption> Unknown = FCommandLine::FindUnknownOptions();
+    for (size_t Index = 0; Index < Unknown.size() && Index < MaxNamedWords; ++Index)
+    {
+        const std::string Shown =
+            VNUtf16::TruncateToUtf16Units(VNUtf16::SanitizeUtf8(Unknown[Index].Given), MaxLoggedWordUnits);
+        VN_LOG(LogInit, Warning, "Ignoring the unknown option %s (the nearest known one is %s)", Shown.c_str(),
+               Unknown[Index].Nearest.c_str());
+    }
 }
 } // namespace VNStartup

@@ -1,6 +1,7 @@
 // What the engine loop checks before it opens anything: whether this machine
 // can show a window at all, the window's size from the command line, the
-// listen port, and bare words that the first-word rule passes over. Each
+// listen port, bare words that the first-word rule passes over, and options
+// nothing reads (a typo of a real one, most likely). Each
 // check logs its own line (LogInit); the loop decides what to do with the
 // answer. Nothing here keeps state.
 #pragma once
@@ -26,4 +27,9 @@ std::vector<std::string> FindMisplacedMapWords();
 
 // Refuses a bad -port= (an error line) and warns about misplaced map words. False: do not start.
 bool CheckCommandLine();
+
+// The options the engine reads (the game module adds its own as it starts).
+void AddEngineOptions();
+// One warning per option nothing reads, naming the nearest known one; once every module started.
+void WarnAboutUnknownOptions();
 } // namespace VNStartup

@@ -56,7 +56,10 @@ bool FEnetConnectLimiter::IsConnectRequest(std::span<const uint8> Datagram)
     {
         return false;
     }
-    const size_t CommandAt = (PeerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : PeerFieldBytes;
+    // Our hosts check every datagram: the check's four bytes follow the header.
+    constexpr size_t CheckBytes = sizeof(enet_uint32);
+    const size_t CommandAt =
+        ((PeerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : PeerFieldBytes) + CheckBytes;
     return Datagram.size() > CommandAt &&
            (Datagram[CommandAt] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
 }

@@ -1,10 +1,12 @@
 // What an FEnetTransport keeps about its ENet host: the host, its peers under
 // the transport's own ids, the peers it is letting go, the events taken in
 // while waiting between frames, and for a listening host the connect-request
-// limiter. Owned by the transport; the receive loop
-// (EnetTransportReceive.cpp) and the rest of the transport share it.
+// limiter and the pool of peers still shaking hands. Owned by the transport;
+// the receive loop (EnetTransportReceive.cpp) and the rest of the transport
+// share it.
 #pragma once
 #include "EnetConnectLimiter.h"
+#include "EnetHandshakePool.h"
 
 #include "Net/NetTransport.h"
 
@@ -44,6 +46,9 @@ struct FEnetHostState
     // Peers this side disconnected: their later disconnect events are not news.
     std::set<FNetPeer> Leaving;
     FEnetConnectLimiter ConnectLimiter;
+    FEnetHandshakePool Handshakes;
+    // Disconnected events of peers the pool let go, for the next report.
+    std::vector<FNetTransportEvent> LetGo;
     // Taken in while waiting between frames: the next poll reports them first.
     std::vector<FNetTransportEvent> Held;
     size_t HeldBytes = 0;
@@ -67,4 +72,17 @@ struct FEnetHostState
     bool HasRoomForHeldEvents() const;
     // Peers ENet took on but the transport has not yet adopted get the short handshake time-out.
     void ShortenHandshakeTimeouts();
+    // A connect request is let in: the oldest peer still shaking hands makes room when it would not fit.
+    void MakeRoomForConnect(double Now);
+    // Peers still shaking hands that have sent nothing for long go.
+    void DropSilentPeers(double Now);
+    // Lets a peer still shaking hands go at once; the driver hears of it when it knew the peer.
+    void LetPeerGo(ENetPeer* Peer);
 };
+
+// Every datagram either side sends carries a check keyed by its connection's random id (ENet's
+// connect id, chosen by the connecting side and exchanged in ENet's handshake): a datagram forged
+// by someone who does not see the traffic is dropped before it reaches the connection.
+void UseConnectionChecks(ENetHost& Host);
+// A fresh, unpredictable seed for the connect id of the host's next connection.
+void SeedConnectIds(ENetHost& Host);

@@ -9,11 +9,13 @@
 #include "Core/Format.h"
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -63,12 +65,32 @@ std::string HostFailure(const ENetAddress* Address, int Error)
     return VNPrintf("Couldn't open UDP %s%s.", AddressText(*Address).c_str(), Reason.c_str());
 }
 
+// The connections past their hello, and the handshake pool besides.
 size_t ListenPeerCount(int32 MaxConnections)
 {
-    const int32 Wanted = MaxConnections > 0 ? MaxConnections : FEnetTransport::DefaultMaxPeers;
+    const int32 Wanted = (MaxConnections > 0 ? MaxConnections : FEnetTransport::DefaultMaxPeers) +
+                         static_cast<int32>(FEnetHandshakePool::Capacity);
     return static_cast<size_t>(std::clamp<int32>(Wanted, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID));
 }
 } // namespace
+
+void UseConnectionChecks(ENetHost& Host)
+{
+    // ENet writes the connection's id where the check goes, then asks for the check of the whole
+    // datagram: the CRC of a datagram no one outside has seen cannot be made without that id.
+    Host.checksum = enet_crc32;
+}
+
+void SeedConnectIds(ENetHost& Host)
+{
+    // ENet counts its connect ids up from the seed; its own seed is the host's address and the time.
+    enet_uint32 Seed = 0;
+    if (getrandom(&Seed, sizeof(Seed), 0) != static_cast<ssize_t>(sizeof(Seed)))
+    {
+        Seed = static_cast<enet_uint32>(std::random_device{}());
+    }
+    Host.randomSeed = Seed;
+}
 
 FNetPeer FEnetHostState::Adopt(ENetPeer* Peer)
 {
@@ -95,6 +117,7 @@ bool FEnetHostState::MakeHost(const ENetAddress* Address, size_t PeerCount, std:
     }
     Host->maximumPacketSize = VNNetLimits::MaxPacketBytes;
     Host->maximumWaitingData = 4 * VNNetLimits::MaxPacketBytes;
+    UseConnectionChecks(*Host);
     return true;
 }
 
@@ -166,7 +189,9 @@ bool FEnetTransport::Listen(const FNetListenSettings& Settings, std::string& Out
     {
         return false;
     }
-    State->Host->duplicatePeers = MaxPeersPerAddress;
+    // Players behind one address are limited by the driver, which tells them why; peers still shaking
+    // hands by the pool, whatever their address.
+    State->Host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     State->InstallConnectFilter();
     State->bListening = true;
     return true;
@@ -194,6 +219,7 @@ bool FEnetTransport::Connect(const std::string& Host, int32 Port, FNetPeer& OutP
     {
         return false;
     }
+    SeedConnectIds(*State->Host);
     ENetPeer* Peer = enet_host_connect(State->Host, &Address, ChannelCount, 0);
     if (!Peer)
     {
@@ -249,6 +275,15 @@ void FEnetTransport::Disconnect(FNetPeer Peer, bool bAfterPendingSends)
     }
     // A peer that does not answer its goodbye (one refused mid-handshake, say) frees its slot soon.
     enet_peer_timeout(Found->second, 0, FEnetHostState::HandshakeTimeoutMs, FEnetHostState::HandshakeTimeoutMs);
+}
+
+void FEnetTransport::ConfirmPeer(FNetPeer Peer)
+{
+    const auto Found = State->Peers.find(Peer);
+    if (Found != State->Peers.end())
+    {
+        State->Handshakes.Confirm(Found->second);
+    }
 }
 
 uint64 FEnetTransport::GetUnacknowledgedBytes(FNetPeer Peer) const

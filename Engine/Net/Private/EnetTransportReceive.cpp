@@ -4,8 +4,9 @@
 // receive budget in a poll, the next frame while waiting between frames (what
 // arrives then is kept for the next poll, so the socket's buffer does not
 // overflow while the game sleeps). Connect requests pass the per-address
-// limiter first (ENet's intercept hook), and peers still in ENet's handshake
-// get a short time-out.
+// limiter first (ENet's intercept hook) and find room in the handshake pool,
+// the oldest peer still shaking hands making way when it is full; peers still
+// in ENet's handshake get a short time-out, and one that says nothing goes.
 #include "Net/EnetTransport.h"
 
 #include "EnetHostState.h"
@@ -48,11 +49,16 @@ int ENET_CALLBACK FilterDatagram(ENetHost* Host, ENetEvent*)
         return 0;
     }
     const std::span<const uint8> Datagram(Host->receivedData, Host->receivedDataLength);
-    if (FEnetConnectLimiter::IsConnectRequest(Datagram) &&
-        !State->ConnectLimiter.Allow(Host->receivedAddress.host, NowSeconds()))
+    if (!FEnetConnectLimiter::IsConnectRequest(Datagram))
+    {
+        return 0;
+    }
+    const double Now = NowSeconds();
+    if (!State->ConnectLimiter.Allow(Host->receivedAddress.host, Now))
     {
         return 1;
     }
+    State->MakeRoomForConnect(Now);
     return 0;
 }
 } // namespace
@@ -76,6 +82,7 @@ void FEnetHostState::Report(ENetEvent& Event, std::vector<FNetTransportEvent>& O
     }
     case ENET_EVENT_TYPE_DISCONNECT:
     {
+        Handshakes.Forget(Event.peer);
         const FNetPeer Id = IdOf(Event.peer);
         Peers.erase(Id);
         Event.peer->data = nullptr;
@@ -91,6 +98,7 @@ void FEnetHostState::Report(ENetEvent& Event, std::vector<FNetTransportEvent>& O
     }
     case ENET_EVENT_TYPE_RECEIVE:
     {
+        Handshakes.Heard(Event.peer);
         const FNetPeer Id = IdOf(Event.peer);
         if (Id != 0 && !Leaving.contains(Id))
         {
@@ -132,6 +140,43 @@ void FEnetHostState::ShortenHandshakeTimeouts()
     }
 }
 
+void FEnetHostState::LetPeerGo(ENetPeer* Peer)
+{
+    Handshakes.Forget(Peer);
+    const FNetPeer Id = IdOf(Peer);
+    if (Id != 0)
+    {
+        Peers.erase(Id);
+        if (!Leaving.erase(Id))
+        {
+            FNetTransportEvent Out;
+            Out.Type = FNetTransportEvent::EType::Disconnected;
+            Out.Peer = Id;
+            LetGo.push_back(std::move(Out));
+        }
+    }
+    Peer->data = nullptr;
+    enet_peer_reset(Peer);
+}
+
+void FEnetHostState::MakeRoomForConnect(double Now)
+{
+    Handshakes.NoteArrivals(*Host, Now);
+    if (ENetPeer* Oldest = Handshakes.ToMakeRoom(*Host))
+    {
+        LetPeerGo(Oldest);
+    }
+}
+
+void FEnetHostState::DropSilentPeers(double Now)
+{
+    Handshakes.NoteArrivals(*Host, Now);
+    for (ENetPeer* Peer : Handshakes.Silent(Now))
+    {
+        LetPeerGo(Peer);
+    }
+}
+
 bool FEnetHostState::WaitForDatagram(FReceiveClock::duration Timeout, bool& bOutInterrupted) const
 {
     const auto Nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(Timeout).count();
@@ -153,6 +198,9 @@ void FEnetHostState::Receive(FReceiveClock::time_point Deadline, std::vector<FNe
     for (;;)
     {
         const int Result = enet_host_service(Host, &Event, 0);
+        // Peers the pool let go while ENet read (to make room for a connect) are news now.
+        OutEvents.insert(OutEvents.end(), std::make_move_iterator(LetGo.begin()), std::make_move_iterator(LetGo.end()));
+        LetGo.clear();
         if (Result > 0)
         {
             Report(Event, OutEvents);
@@ -168,6 +216,9 @@ void FEnetHostState::Receive(FReceiveClock::time_point Deadline, std::vector<FNe
     }
     if (bListening)
     {
+        DropSilentPeers(NowSeconds());
+        OutEvents.insert(OutEvents.end(), std::make_move_iterator(LetGo.begin()), std::make_move_iterator(LetGo.end()));
+        LetGo.clear();
         ShortenHandshakeTimeouts();
     }
 }

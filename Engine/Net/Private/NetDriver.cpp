@@ -67,6 +67,7 @@ bool UNetDriver::InitListen(UWorld& World, std::unique_ptr<INetTransport> Transp
     S.World = &World;
     S.bHadWorld = true;
     S.ServerHooks = std::move(Hooks);
+    S.MaxConnectionsPerAddress = Settings.MaxConnectionsPerAddress;
     World.SetNetDriver(this);
     ServerSide->Listen(World);
     S.Ticker = FTSTicker::GetCoreTicker().AddTicker([Weak = TWeakObjectPtr<UNetDriver>(this)](float DeltaSeconds) {

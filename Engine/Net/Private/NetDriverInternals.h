@@ -42,6 +42,8 @@ struct FNetDriverCore
     FTSTickerHandle Ticker;
     FNetServerHooks ServerHooks;
     FNetClientHooks ClientHooks;
+    // Server: connections past their hello one IP address may have (0: no limit).
+    int32 MaxConnectionsPerAddress = 0;
     // Client: the options its hello carries, the server's address, and when it pings next.
     std::string JoinOptions;
     std::string ServerAddress;

@@ -2,10 +2,13 @@
 // atomics. The net driver and all it shares stay on the game thread, and every
 // connection's channel takes a new sent state at each update of each actor:
 // std::shared_ptr would pay two atomic operations for each. The last holder
-// frees the value.
+// destroys the value; its room goes back to a pool of the type's (a few
+// thousand kept), so the states made every frame take no allocation.
 #pragma once
 #include <cstddef>
+#include <new>
 #include <utility>
+#include <vector>
 
 template <class T>
 class TImmutableShared
@@ -15,7 +18,13 @@ public:
     static TImmutableShared Make(T&& Value)
     {
         TImmutableShared Made;
-        Made.Block = new FBlock{std::move(Value), 1};
+        std::vector<void*>& Free = FreeRoom();
+        void* Room = Free.empty() ? ::operator new(sizeof(FBlock)) : Free.back();
+        if (!Free.empty())
+        {
+            Free.pop_back();
+        }
+        Made.Block = new (Room) FBlock{std::move(Value), 1};
         return Made;
     }
     TImmutableShared(const TImmutableShared& Other) : Block(Other.Block)
@@ -42,7 +51,16 @@ public:
     {
         if (Block && --Block->Holders == 0)
         {
-            delete Block;
+            Block->~FBlock();
+            std::vector<void*>& Free = FreeRoom();
+            if (Free.size() < MaxPooled)
+            {
+                Free.push_back(Block);
+            }
+            else
+            {
+                ::operator delete(Block);
+            }
         }
     }
 
@@ -58,5 +76,13 @@ private:
         T Value;
         size_t Holders = 0;
     };
+    static constexpr size_t MaxPooled = 4096;
+    // Never destroyed: values held by other statics may go during exit.
+    static std::vector<void*>& FreeRoom()
+    {
+        static std::vector<void*>* Free = new std::vector<void*>();
+        return *Free;
+    }
+
     FBlock* Block = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Core/NetworkVersion.h"
 
 #include <cmath>
+#include <string_view>
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
@@ -17,6 +18,27 @@ namespace
 FConnectionInternals& In(UNetConnection& Connection)
 {
     return Connection.Internals();
+}
+
+// "host" of "host:port".
+std::string_view HostOf(std::string_view Address)
+{
+    const size_t Colon = Address.rfind(':');
+    return Colon == std::string_view::npos ? Address : Address.substr(0, Colon);
+}
+
+// Connections past their hello (welcomed or playing) from the IP address of Connection, itself left out.
+int32 ConnectionsFromAddressOf(const UNetDriver& Driver, const UNetConnection& Connection)
+{
+    const std::string_view Host = HostOf(Connection.Internals().RemoteAddress);
+    int32 Count = 0;
+    for (UNetConnection* Other : Driver.ConnectionTable().All())
+    {
+        const ENetConnectionState State = Other->Internals().State;
+        const bool bPastHello = State == ENetConnectionState::Welcomed || State == ENetConnectionState::Open;
+        Count += Other != &Connection && bPastHello && HostOf(Other->Internals().RemoteAddress) == Host;
+    }
+    return Count;
 }
 
 bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader)
@@ -48,6 +70,14 @@ bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
                                   Local, Version));
         return true;
     }
+    const int32 Limit = Driver.Core().MaxConnectionsPerAddress;
+    if (Limit > 0 && ConnectionsFromAddressOf(Driver, Connection) >= Limit)
+    {
+        VN_LOG(LogNet, Log, "Refusing %s: %d players from that address are here already", Internals.RemoteAddress.c_str(),
+               Limit);
+        Connection.Close("This server is full from your address.");
+        return true;
+    }
     FNetServerHooks& Hooks = Driver.Core().ServerHooks;
     const std::string Refusal = Hooks.PreLogin ? Hooks.PreLogin(Connection) : std::string();
     if (!Refusal.empty())
@@ -61,6 +91,8 @@ bool HandleHello(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Rea
     Payload.WriteString(World ? World->GetMapName() : std::string());
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::Welcome, Payload);
     VNNetDriver::SetState(Driver, Connection, ENetConnectionState::Welcomed);
+    // A player's game, then: it has a seat's room now, no longer the handshake pool's.
+    Driver.Core().Transport->ConfirmPeer(Internals.Peer);
     return true;
 }
 

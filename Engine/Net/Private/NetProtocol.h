@@ -62,7 +62,7 @@ enum class ENetMessage : uint8
 namespace VNNetProtocol
 {
 constexpr uint32 Magic = 0x54454E56; // "VNET"
-constexpr uint16 Version = 3;
+constexpr uint16 Version = 4;
 
 // The reliable stream of an actor's messages (never 0, the connection's own).
 uint8 StreamOfActor(uint32 NetId);

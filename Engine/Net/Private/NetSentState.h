@@ -209,9 +209,10 @@ struct FServerActor
     FActorSnapshot Snapshot;
     uint64 Version = 0;
     FRestVersions RestVersions;
-    // The latest version's updates as written so far, one per state and group connections came
-    // from; emptied when the version moves on.
+    // The latest version's updates as written so far (the first NumDeltas), one per state and
+    // group connections came from; forgotten when the version moves on, their room kept.
     std::vector<FSharedDelta> Deltas;
+    size_t NumDeltas = 0;
     // Listed by the server replicator as able to hold references already.
     bool bListedAsHolder = false;
 };

@@ -380,7 +380,7 @@ void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
         Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
         Entry.RestVersions.Moving += Change.bMoving ? 1 : 0;
         Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
-        Entry.Deltas.clear();
+        VNNetUpdate::ForgetDeltas(Entry);
     }
     Pass.Versions[Index] = Entry.Version;
     ListIfHolder(Entry, Actor);

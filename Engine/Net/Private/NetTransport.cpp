@@ -27,6 +27,10 @@ uint64 INetTransport::GetUnacknowledgedBytes(FNetPeer) const
     return 0;
 }
 
+void INetTransport::ConfirmPeer(FNetPeer)
+{
+}
+
 namespace VNNetTransport
 {
 std::unique_ptr<INetTransport> Make()

@@ -8,6 +8,7 @@
 #include "World/Actor.h"
 
 #include <optional>
+#include <span>
 
 namespace
 {
@@ -268,7 +269,7 @@ FKnownParts KnownParts(const FSentState& From, const FRestVersions& Versions, co
 constexpr size_t MaxSharedDeltas = 16;
 
 // Made equal to a state another connection already holds, so that both share the next update.
-FSentStateRef Interned(const std::vector<FSharedDelta>& Deltas, FSentState&& Made, const FDeltaGroup& Group)
+FSentStateRef Interned(std::span<const FSharedDelta> Deltas, FSentState&& Made, const FDeltaGroup& Group)
 {
     for (const FSharedDelta& Known : Deltas)
     {
@@ -343,24 +344,43 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSentStateRef& From,
                              const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow)
 {
-    for (const FSharedDelta& Known : Entry.Deltas)
+    const std::span<const FSharedDelta> Known(Entry.Deltas.data(), Entry.NumDeltas);
+    for (const FSharedDelta& Delta : Known)
     {
-        if (Known.From == From && Known.Group == Group)
+        if (Delta.From == From && Delta.Group == Group)
         {
-            return Known;
+            return Delta;
         }
     }
-    FSharedDelta& Made = Entry.Deltas.size() < MaxSharedDeltas ? Entry.Deltas.emplace_back() : Overflow.emplace_back();
+    if (Entry.NumDeltas < MaxSharedDeltas && Entry.NumDeltas == Entry.Deltas.size())
+    {
+        Entry.Deltas.emplace_back();
+    }
+    FSharedDelta& Made = Entry.NumDeltas < MaxSharedDeltas ? Entry.Deltas[Entry.NumDeltas] : Overflow.emplace_back();
     Made.From = From;
     Made.Group = Group;
     FSentState To;
+    // Written into the room the slot's last update left.
     FNetWriter Body;
-    if (WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersions, *From, Group, To))
-    {
-        Made.Body = std::move(Body.GetMutableData());
-    }
-    Made.To = Interned(Entry.Deltas, std::move(To), Group);
+    std::swap(Body.GetMutableData(), Made.Body);
+    Body.Reset();
+    WriteBody(Body, Actor, Entry.Snapshot, Entry.RestVersions, *From, Group, To);
+    std::swap(Body.GetMutableData(), Made.Body);
+    Made.To = Interned(std::span<const FSharedDelta>(Entry.Deltas.data(), Entry.NumDeltas), std::move(To), Group);
+    Entry.NumDeltas += &Made == Entry.Deltas.data() + Entry.NumDeltas ? 1 : 0;
     return Made;
+}
+
+void ForgetDeltas(FServerActor& Entry)
+{
+    for (size_t Index = 0; Index < Entry.NumDeltas; ++Index)
+    {
+        FSharedDelta& Delta = Entry.Deltas[Index];
+        Delta.From = FSentStateRef();
+        Delta.To = FSentStateRef();
+        Delta.Body.clear();
+    }
+    Entry.NumDeltas = 0;
 }
 
 } // namespace VNNetUpdate

@@ -30,4 +30,6 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
 // is full.
 const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSentStateRef& From,
                              const FDeltaGroup& Group, std::deque<FSharedDelta>& Overflow);
+// The entry's version moved on: its updates are let go of, their bytes' room kept for the next.
+void ForgetDeltas(FServerActor& Entry);
 } // namespace VNNetUpdate

@@ -63,7 +63,7 @@ TEST(EnetConnectLimiter, OnlyAHeaderForNoPeerFollowedByAConnectCommandIsAConnect
     ToPeerZero[0] &= 0xF0;
     ToPeerZero[1] = 0x00;
     std::vector<uint8> Acknowledge = Real;
-    Acknowledge[4] = 0x01;
+    Acknowledge[8] = 0x01;
     struct FCase
     {
         const char* What;
@@ -72,10 +72,13 @@ TEST(EnetConnectLimiter, OnlyAHeaderForNoPeerFollowedByAConnectCommandIsAConnect
     };
     const FCase Cases[] = {
         {"a real ENet client's first datagram", Real, true},
-        {"without a sent time, the command follows the peer field", {0x0F, 0xFF, 0x82, 0xFF}, true},
+        {"without a sent time, the command follows the peer field and the check",
+         {0x0F, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x82, 0xFF}, true},
         {"empty", {}, false},
         {"one byte", {0x0F}, false},
         {"a header and no command", {0x8F, 0xFF, 0x12, 0x34}, false},
+        {"a header, the check and no command", {0x8F, 0xFF, 0x12, 0x34, 0x01, 0x02, 0x03, 0x04}, false},
+        {"a connect command where an unchecked datagram has it", {0x0F, 0xFF, 0x82, 0xFF}, false},
         {"a compressed body", Compressed, false},
         {"addressed to peer 0", ToPeerZero, false},
         {"an acknowledgement for no peer", Acknowledge, false},

@@ -1,6 +1,6 @@
 // A listening ENet transport on 127.0.0.1 against traffic no game client
-// sends: empty datagrams ahead of a connect, more connections from one
-// address than its share, a handshake that is never finished, and a flood
+// sends: empty datagrams ahead of a connect, more handshakes than it has room
+// for, a peer that says nothing, a datagram whose check is wrong, and a flood
 // while the game sleeps between frames.
 #include "EnetConnectRequest.h"
 #include "EnetHostState.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -99,54 +100,113 @@ TEST(EnetHostileTraffic, EmptyDatagramsQueuedAheadOfAConnectDoNotHoldItUp)
     EXPECT_TRUE(ConnectedWithin(*Server, *Client, 20)) << "each poll must read past empty datagrams";
 }
 
-TEST(EnetHostileTraffic, AHostTakesNoMoreConnectionsThanItsRoomAndOneAddressNoMoreThanItsShare)
+namespace
 {
-    struct FCase
+// Half-open handshakes from strangers of several addresses (each within its allowance of connect
+// requests), never answered.
+void SendHalfOpen(const FEnetTransport& Server, int32 Requests, uint8 FirstAddress, uint32 FirstId)
+{
+    const std::vector<uint8> Request = CaptureEnetConnectRequest();
+    ASSERT_FALSE(Request.empty());
+    const int32 PerAddress = static_cast<int32>(FEnetConnectLimiter::Burst) - 1;
+    for (int32 Sent = 0; Sent < Requests;)
     {
-        const char* What;
-        int32 MaxConnections;
-        int32 Clients;
-        int32 Admitted;
-    };
-    const FCase Cases[] = {
-        {"one address fills no more than its share", 24, FEnetTransport::MaxPeersPerAddress + 2,
-         FEnetTransport::MaxPeersPerAddress},
-        {"the room is what the listener asked for", 2, 3, 2},
-    };
-    for (const FCase& Case : Cases)
-    {
-        auto Server = ListenOnLoopback(Case.MaxConnections);
-        ASSERT_TRUE(Server);
-        std::vector<std::unique_ptr<FEnetTransport>> Clients;
-        for (int32 Index = 0; Index < Case.Clients; ++Index)
+        FUdpTestSocket Stranger(static_cast<uint8>(FirstAddress + Sent / PerAddress));
+        for (int32 Index = 0; Index < PerAddress && Sent < Requests; ++Index, ++Sent)
         {
-            Clients.push_back(ConnectTo(*Server));
+            Stranger.SendTo(Server.GetListenPort(), WithConnectId(Request, FirstId + static_cast<uint32>(Sent)));
         }
-        // Long enough for the refused ones to ask again (ENet resends a connect after half a second).
-        EXPECT_EQ(Count(Pump(*Server, Clients, 0.8), EType::Connected), Case.Admitted) << Case.What;
     }
 }
 
-TEST(EnetHostileTraffic, AHandshakeNeverFinishedGivesItsSlotBackWithinSeconds)
+bool DisconnectedAmong(const std::vector<FNetTransportEvent>& Events, FNetPeer Peer)
+{
+    return std::any_of(Events.begin(), Events.end(),
+                       [Peer](const auto& E) { return E.Type == EType::Disconnected && E.Peer == Peer; });
+}
+
+FNetPeer ConnectedPeer(const std::vector<FNetTransportEvent>& Events)
+{
+    for (const FNetTransportEvent& Event : Events)
+    {
+        if (Event.Type == EType::Connected)
+        {
+            return Event.Peer;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+// More half-open handshakes than the host has room for: the oldest make way for a real client,
+// and one whose hello was confirmed is never let go for newcomers.
+TEST(EnetHostileTraffic, PeersStillShakingHandsMakeRoomOldestFirstAndAConfirmedOneStays)
 {
     auto Server = ListenOnLoopback(1);
     ASSERT_TRUE(Server);
+    const int32 MoreThanTheRoom = 1 + static_cast<int32>(FEnetHandshakePool::Capacity) + 4;
+    SendHalfOpen(*Server, MoreThanTheRoom, 20, 0x1000);
+    Pump(*Server, {}, 0.1);
+
+    std::vector<std::unique_ptr<FEnetTransport>> Clients;
+    FNetPeer ToServer = 0;
+    Clients.push_back(ConnectTo(*Server, &ToServer));
+    std::vector<FNetTransportEvent> Seen = Pump(*Server, Clients, 0.3);
+    const FNetPeer Ann = ConnectedPeer(Seen);
+    ASSERT_NE(Ann, 0u) << "the oldest handshakes made room";
+    Server->ConfirmPeer(Ann);
+
+    SendHalfOpen(*Server, MoreThanTheRoom, 40, 0x2000);
+    Clients.push_back(ConnectTo(*Server));
+    Seen = Pump(*Server, Clients, 0.5);
+    EXPECT_NE(ConnectedPeer(Seen), 0u) << "a second client found room too";
+    EXPECT_FALSE(DisconnectedAmong(Seen, Ann)) << "a confirmed peer is no one's room";
+    Clients[0]->Send(ToServer, ENetLane::Reliable, std::vector<uint8>{7});
+    Clients[0]->Flush();
+    Seen = Pump(*Server, Clients, 0.2);
+    EXPECT_EQ(Count(Seen, EType::Received), 1) << "Ann's link still carries";
+}
+
+// A peer that finishes ENet's handshake and then says nothing is let go within seconds (the driver
+// is told); one that speaks waits for the driver, which gives a hello its own time.
+TEST(EnetHostileTraffic, APeerThatSaysNothingIsLetGoAndOneThatSpeaksStays)
+{
+    auto Server = ListenOnLoopback(24);
+    ASSERT_TRUE(Server);
+    std::vector<std::unique_ptr<FEnetTransport>> Clients;
+    FNetPeer SpeakerToServer = 0;
+    Clients.push_back(ConnectTo(*Server));
+    Clients.push_back(ConnectTo(*Server, &SpeakerToServer));
+    std::vector<FNetTransportEvent> Seen = Pump(*Server, Clients, 0.3);
+    ASSERT_EQ(Count(Seen, EType::Connected), 2);
+    Clients[1]->Send(SpeakerToServer, ENetLane::Reliable, std::vector<uint8>{1});
+    Clients[1]->Flush();
+    const auto Since = FClock::now();
+    const std::vector<FNetTransportEvent> Later = Pump(*Server, Clients, FEnetHandshakePool::SilentSeconds + 1.0);
+    EXPECT_EQ(Count(Later, EType::Disconnected), 1) << "only the silent one goes";
+    EXPECT_EQ(Count(Later, EType::Received), 1);
+    EXPECT_LT(std::chrono::duration<double>(FClock::now() - Since).count(), FEnetHandshakePool::SilentSeconds + 1.5);
+}
+
+// Every datagram carries its connection's check: one changed on the way is dropped, the link stays.
+TEST(EnetHostileTraffic, ADatagramWhoseCheckIsWrongIsDropped)
+{
     const std::vector<uint8> Request = CaptureEnetConnectRequest();
-    ASSERT_FALSE(Request.empty());
-    FUdpTestSocket Stranger;
-    Stranger.SendTo(Server->GetListenPort(), WithConnectId(Request, 0x5EED));
-    const auto HalfOpenSince = FClock::now();
+    ASSERT_GT(Request.size(), 8u);
+    auto Server = ListenOnLoopback(24);
+    ASSERT_TRUE(Server);
+    std::vector<uint8> Broken = WithConnectId(Request, 0xBEEF);
+    Broken[5] ^= 0x01; // the check
+    FUdpTestSocket Stranger(9);
+    Stranger.SendTo(Server->GetListenPort(), Broken);
+    Stranger.SendTo(Server->GetListenPort(), WithConnectId(Request, 0xBEF0));
+    Pump(*Server, {}, 0.1);
+    int32 Answers = 0;
+    while (Stranger.Receive(100))
     {
-        std::vector<std::unique_ptr<FEnetTransport>> Early;
-        Early.push_back(ConnectTo(*Server));
-        EXPECT_EQ(Count(Pump(*Server, Early, 1.0), EType::Connected), 0) << "the stranger holds the only slot";
+        ++Answers;
     }
-    // ENet looks at a handshake when it resends (0.5, 1.5, 3.5 s after it began): the first look
-    // past the time-out drops it, so it is gone within twice the time-out.
-    const double Deadline = 2.0 * FEnetHostState::HandshakeTimeoutMs / 1000.0 + 0.5;
-    Pump(*Server, {}, Deadline - std::chrono::duration<double>(FClock::now() - HalfOpenSince).count());
-    auto Late = ConnectTo(*Server);
-    EXPECT_TRUE(ConnectedWithin(*Server, *Late, 200));
+    EXPECT_EQ(Answers, 1) << "only the request with its right check was answered";
 }
 
 TEST(EnetHostileTraffic, WaitingBetweenFramesDrainsAFloodAndKeepsWhatArrivedForTheNextPoll)

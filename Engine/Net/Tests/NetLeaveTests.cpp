@@ -46,6 +46,10 @@ struct FBareEnetClient
         enet_address_set_host_ip(&Address, "127.0.0.1");
         Address.port = static_cast<enet_uint16>(Port);
         Host = enet_host_create(nullptr, 1, 1 + NetReliableStreams, 0, 0);
+        if (Host)
+        {
+            UseConnectionChecks(*Host); // as every game's host does
+        }
         Peer = Host ? enet_host_connect(Host, &Address, 1 + NetReliableStreams, 0) : nullptr;
     }
     ~FBareEnetClient()

@@ -278,6 +278,8 @@ TEST_F(FEnetPairTest, AConnectionOutlivesAnEndThatStallsForEightSeconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(bClientConnected && ToClient != 0);
+    // A player's link: its hello was heard (else a silent peer would be let go at once).
+    Server.ConfirmPeer(ToClient);
 
     // The client is silent for eight seconds while the server keeps sending it reliable packets.
     const auto StallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(8);

@@ -1,7 +1,8 @@
-// A plain UDP socket on 127.0.0.1 for transport tests: it plays the stranger
-// that sends what no ENet peer would (empty datagrams, replayed connect
-// requests that are never answered) and catches what a transport sends it.
-// It only ever sends to 127.0.0.1. Closed when it goes.
+// A plain UDP socket on the loopback for transport tests: it plays the
+// stranger that sends what no ENet peer would (empty datagrams, replayed
+// connect requests that are never answered) and catches what a transport
+// sends it. It sends from 127.0.0.1, or another loopback address it is given
+// (a stranger of its own address), and only ever to 127.0.0.1. Closed when it goes.
 #pragma once
 #include "Core/CoreTypes.h"
 
@@ -18,10 +19,12 @@
 class FUdpTestSocket
 {
 public:
-    FUdpTestSocket()
+    // LastByte picks the loopback address it sends from: 127.0.0.<LastByte>.
+    explicit FUdpTestSocket(uint8 LastByte = 1)
     {
         Socket = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in Address = LoopbackAddress(0);
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + LastByte);
         bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address));
     }
     ~FUdpTestSocket() { close(Socket); }

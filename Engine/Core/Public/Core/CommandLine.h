@@ -29,7 +29,22 @@ struct FCommandLine
     // The bare words after the first token, by the same rule ("vorna -nullrhi Overworld" gives
     // "Overworld"): nothing reads them, so start-up can tell the user they were passed over.
     static std::vector<std::string> GetLaterBareWords();
-    // For the log: join tickets masked, and the word after any word ending in "login" (a console
-    // line that logs in, given to a script or ExecCmds) shown as "***".
+    // For the log: join tickets masked, and the rest of a console command after a word ending in
+    // "login" or "uitype" (a password, given to a script or ExecCmds, blanks and all) as "***".
     static std::string ForLog(std::string_view CommandLine);
+
+    // The options some part of the process reads: "port=" takes a value, "server" is a switch.
+    // Each part adds its own at start-up; letter case is ignored.
+    static void AddKnownOptions(const std::vector<std::string_view>& Names);
+    static bool IsKnownOption(std::string_view Name);
+    struct FUnknownOption
+    {
+        // As given up to its '=' ("-Frobnicate="): a value may be a secret.
+        std::string Given;
+        // The known option fewest letters away, written as one is given ("-port=").
+        std::string Nearest;
+    };
+    // The options of the command line (switches, and settings after the first word) that
+    // nothing reads, in their order.
+    static std::vector<FUnknownOption> FindUnknownOptions();
 };

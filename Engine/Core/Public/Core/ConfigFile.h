@@ -65,6 +65,7 @@ public:
     // Every value of Key in order (arrays built with +Key= lines).
     std::vector<std::string> FindValues(std::string_view Key) const;
     size_t CountValues(std::string_view Key) const;
+    size_t NumKeys() const { return Keys.size(); }
 
     // Mutation without checks: FConfigFile's setters check keys and values first.
     void SetValue(std::string_view Key, std::string_view Value);
@@ -100,6 +101,10 @@ public:
     static constexpr size_t MaxLineBytes = 64u * 1024;
     // Keeps a hostile file from making every + and - line scan a huge array.
     static constexpr size_t MaxValuesPerKey = 1024;
+    // A settings file has a few dozen sections of a few dozen keys: a file of many more is
+    // malformed or hostile, and would take memory out of all proportion to its size.
+    static constexpr size_t MaxSections = 4096;
+    static constexpr size_t MaxKeysPerSection = 4096;
     // Past this many warnings a layer reports only how many more lines it skipped.
     static constexpr int32 MaxWarningsPerLayer = 100;
 
@@ -112,6 +117,7 @@ public:
     const FConfigSection* FindSection(std::string_view Name) const;
     std::vector<std::string> GetSectionNames() const; // first-seen order
     bool IsEmpty() const { return Sections.empty(); }
+    size_t NumSections() const { return Sections.size(); }
     void Clear();
 
     bool GetValue(std::string_view Section, std::string_view Key, std::string& OutRaw) const;

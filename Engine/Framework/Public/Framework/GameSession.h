@@ -13,6 +13,9 @@ class AGameSession : public AActor
 public:
     // From the engine ini ([/Script/Engine.GameSession] MaxPlayers); 16 when not given.
     int32 MaxPlayers = 16;
+    // Players behind one IP address (a household, a LAN party, a carrier's NAT), from the engine
+    // ini (MaxPlayersPerAddress); 0 when not given: no limit of its own, the seats hold them all.
+    int32 MaxPlayersPerAddress = 0;
 
     void PostInitializeComponents() override;
     bool AtCapacity(int32 NumPlayers) const { return MaxPlayers > 0 && NumPlayers >= MaxPlayers; }

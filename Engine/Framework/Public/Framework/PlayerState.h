@@ -1,5 +1,5 @@
 // APlayerState: what everyone may know of one player — a unique player id
-// (never negative) and a name. Made by the game mode for each controller.
+// (never negative) and a bounded name. Made by the game mode for each controller.
 #pragma once
 #include "World/Actor.h"
 
@@ -14,7 +14,9 @@ public:
     int32 GetPlayerId() const { return PlayerId; }
     void SetPlayerId(int32 Id) { PlayerId = Id; }
     const std::string& GetPlayerName() const { return PlayerName; }
-    virtual void SetPlayerName(const std::string& Name) { PlayerName = Name; }
+    // A name is at most this long; a longer one is cut (with a warning) at a character's start.
+    static constexpr size_t MaxPlayerNameBytes = 256;
+    virtual void SetPlayerName(const std::string& Name);
     bool IsSpectator() const { return bIsSpectator; }
     void SetIsSpectator(bool bSpectator) { bIsSpectator = bSpectator; }
 

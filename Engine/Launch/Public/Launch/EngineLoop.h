@@ -7,12 +7,15 @@
 // renderer, and so does a client without a display (DISPLAY, WAYLAND_DISPLAY)
 // unless SDL_VIDEODRIVER names a driver (offscreen renders without one).
 // A bad -port= stops start-up; so does a first map that can't open, and for a
-// dedicated server also one that can't listen (the process then exits 1).
+// dedicated server also one that can't listen (the process then exits 1), and
+// so does a check that raises the exit status (Core/ExitStatus.h) while the
+// first map opens. A status raised later is the exit status after a clean stop.
 // -ExecCmds="Screenshot Shot1; Quit" runs console lines, in order, at the
 // start of frame -ExecCmdsFrame= (1 when not given).
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FGameViewport;
@@ -33,6 +36,12 @@ public:
     static constexpr size_t MaxExecCommandLength = 1024;
     // The longest step one frame may simulate.
     static constexpr double MaxDeltaSeconds = 0.1;
+    // The options of the command line the engine reads (the game module names its own); any
+    // other is warned about at start-up with the nearest known one.
+    static constexpr std::string_view CommandLineOptions[] = {
+        "server",  "nullrhi",  "port=",         "multihome=", "LogCmds=", "ProjectDir=", "SavedDir=", "MaxFPS=",
+        "ExecCmds=", "ExecCmdsFrame=", "ResX=", "ResY=",      "fullscreen", "windowed",  "NoVSync",
+    };
 
     // Reads the command line from argv, finds the project, loads the ini files and fills every
     // settings default object, before any map loads. False when the command line is refused.

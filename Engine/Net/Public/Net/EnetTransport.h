@@ -2,9 +2,12 @@
 // unreliable and unsequenced, channels 2 on the other reliable streams.
 // Polled on the game thread; ENet itself runs no threads.
 // A listening host expects hostile traffic: it has room for the connections
-// it was given (DefaultMaxPeers without a number), at most MaxPeersPerAddress
-// of them from one IP address; connect requests are rate-limited per address;
-// a peer that does not finish ENet's handshake is dropped within seconds; and
+// it was given (DefaultMaxPeers without a number) and a pool of its own for
+// peers that have not said their hello, the oldest of which makes room for a
+// new one; connect requests are rate-limited per address; a peer that does
+// not finish ENet's handshake, or says nothing, is dropped within seconds;
+// every datagram carries a check keyed by its connection's random id, so a
+// forged one (a disconnect, commands behind a player's header) is dropped; and
 // every poll reads the socket until it is empty or the receive budget is
 // spent, so neither empty datagrams nor a flood of garbage starve it. Between
 // frames it keeps reading (WaitForTraffic), so a flood does not overflow the
@@ -20,8 +23,6 @@ class FEnetTransport : public INetTransport
 {
 public:
     static constexpr int32 DefaultMaxPeers = 128;
-    // Players behind one router share an address; an attacker's one address fills no more than this.
-    static constexpr int32 MaxPeersPerAddress = 4;
     // Real time one poll may spend reading datagrams; what is left waits for the next poll.
     static constexpr double ReceiveBudgetSeconds = 0.004;
 
@@ -33,6 +34,7 @@ public:
     bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) override;
     void SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data) override;
     void Disconnect(FNetPeer Peer, bool bAfterPendingSends) override;
+    void ConfirmPeer(FNetPeer Peer) override;
     void Poll(std::vector<FNetTransportEvent>& OutEvents) override;
     void Flush() override;
     void WaitForTraffic(double Seconds) override;

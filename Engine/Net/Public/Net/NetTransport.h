@@ -55,8 +55,11 @@ struct FNetListenSettings
     std::string BindAddress;
     // 0 picks a free port.
     int32 Port = 0;
-    // Connections at once, those still shaking hands included; 0 leaves it to the transport.
+    // Connections at once past their hello; 0 leaves it to the transport. Peers still shaking hands
+    // have a pool of their own besides.
     int32 MaxConnections = 0;
+    // Connections past their hello from one IP address; 0: no limit of its own.
+    int32 MaxConnectionsPerAddress = 0;
 };
 
 class INetTransport
@@ -74,6 +77,9 @@ public:
     void Send(FNetPeer Peer, ENetLane Channel, std::span<const uint8> Data) { SendOn(Peer, Channel, 0, Data); }
     // bAfterPendingSends lets the packets already sent arrive first.
     virtual void Disconnect(FNetPeer Peer, bool bAfterPendingSends) = 0;
+    // Server: the peer said a valid hello, so it is a player's game: it leaves the pool of peers
+    // still shaking hands (which the transport may let go to make room). Loopback: nothing.
+    virtual void ConfirmPeer(FNetPeer Peer);
     // Appends what happened since the last poll.
     virtual void Poll(std::vector<FNetTransportEvent>& OutEvents) = 0;
     // Pushes queued packets out now.

@@ -217,7 +217,7 @@ void UVNCharacterControls::HandleInteractCompleted(const FInputActionValue&)
 
 void UVNCharacterControls::HandleAbort(const FInputActionValue& Value)
 {
-    Character().ServerSetAbort(Value.IsActuated());
+    Character().SendAbortHeld(Value.IsActuated());
 }
 
 void UVNCharacterControls::HandleMenu(const FInputActionValue&)
@@ -244,5 +244,5 @@ void UVNCharacterControls::ReleaseHeldInputs()
     Character().GetVNMovement()->bWantsToCrouch = false;
     SetSprintHeld(false);
     ReleaseJump();
-    Character().ServerSetAbort(false);
+    Character().SendAbortHeld(false);
 }

@@ -1,6 +1,7 @@
-// AVNCharacter: the interact key's order, the two reach searches, the travel
-// request, and the revive and abort holds. The client decides from replicated
-// state; the server repeats the reach test before acting.
+// AVNCharacter: the interact key's order, the reach searches, and the revive
+// and abort holds. The client decides from replicated state; a gateway's use
+// and the holds go through the traveller, whose server call repeats the reach
+// test before acting.
 #include "Vorna/Characters/VNCharacter.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
@@ -16,30 +17,8 @@
 #include "Framework/PlayerController.h"
 #include "World/World.h"
 
-#include <cmath>
-
 namespace
 {
-// The gateway nearest in flat distance within Range (cm), less than the height limit apart; of
-// equal distances the one found later.
-AVNGateway* NearestGatewayWithin(const AVNCharacter& Character, double Range)
-{
-    AVNGateway* Best = nullptr;
-    double BestDistance = Range;
-    const FVector Here = Character.GetActorLocation();
-    for (AVNGateway* Gateway : Character.GetWorld()->GetActorsOfClass<AVNGateway>())
-    {
-        const FVector There = Gateway->GetActorLocation();
-        const double Flat = FVector::Dist2D(Here, There);
-        if (Flat <= BestDistance && std::abs(There.Z - Here.Z) < AVNCharacter::ReachHeightLimit)
-        {
-            BestDistance = Flat;
-            Best = Gateway;
-        }
-    }
-    return Best;
-}
-
 IVNCharacterMenus* MenusOnThisMachine(const AVNCharacter& Character)
 {
     const auto* Player = Cast<APlayerController>(Character.GetController());
@@ -55,9 +34,7 @@ void AVNCharacter::Interact()
     }
     if (FindDownedMateInReach())
     {
-        bReviveHeld = true;
-        // On the server this runs in place; a client sends it.
-        ServerSetRevive(true);
+        StartReviveHold();
         return;
     }
     if (SmithComp->Interact())
@@ -85,7 +62,7 @@ void AVNCharacter::Interact()
         Menus->OpenDestinationMenu(Gateway, Destinations);
         return;
     }
-    TravelTo(Gateway, Destinations.size() == 1 ? Destinations.front() : nullptr);
+    TravelComp->UseGateway(Gateway, Destinations.size() == 1 ? Destinations.front() : nullptr);
 }
 
 AVNCharacter* AVNCharacter::FindDownedMateInReach() const
@@ -104,50 +81,7 @@ AVNCharacter* AVNCharacter::FindDownedMateInReach() const
 
 AVNGateway* AVNCharacter::FindGatewayInReach() const
 {
-    return NearestGatewayWithin(*this, GetDefault<UVNGatewaySettings>()->InteractRange * 100.0);
-}
-
-bool AVNCharacter::IsGatewayInServerReach(const AVNGateway* Gateway) const
-{
-    if (!Gateway)
-    {
-        return false;
-    }
-    const double Range = GetDefault<UVNGatewaySettings>()->InteractRange * 100.0 + ServerReachMargin;
-    const FVector Here = GetActorLocation();
-    const FVector There = Gateway->GetActorLocation();
-    return FVector::Dist2D(Here, There) <= Range && std::abs(There.Z - Here.Z) < ReachHeightLimit;
-}
-
-void AVNCharacter::TravelTo(AVNGateway* Gateway, AVNGateway* Destination)
-{
-    if (!HasAuthority())
-    {
-        ServerTravelTo(Gateway, Destination);
-        return;
-    }
-    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld());
-    std::string Message;
-    if (Travel && Gateway && !Travel->TryStartTrip(this, Gateway, Message, Destination))
-    {
-        TravelComp->ShowMessage(Message, 3.0f);
-    }
-}
-
-void AVNCharacter::ServerTravelTo_Implementation(AVNGateway* Gateway, AVNGateway* Destination)
-{
-    if (!Gateway)
-    {
-        return;
-    }
-    // Not only the nearest: the client's prediction runs ahead, and of two gateways at the same
-    // distance each machine may name a different one.
-    if (!IsGatewayInServerReach(Gateway))
-    {
-        TravelComp->ShowMessage("Move closer to the gateway.", 3.0f);
-        return;
-    }
-    TravelTo(Gateway, Destination);
+    return TravelComp->FindGatewayInReach();
 }
 
 void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
@@ -164,6 +98,12 @@ void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
     Hub->UsePad(this, Course);
 }
 
+void AVNCharacter::StartReviveHold()
+{
+    bReviveHeld = true;
+    TravelComp->HoldRevive(true);
+}
+
 void AVNCharacter::EndReviveHold()
 {
     if (!bReviveHeld)
@@ -171,23 +111,11 @@ void AVNCharacter::EndReviveHold()
         return;
     }
     bReviveHeld = false;
-    // On the server this runs in place; a client sends it.
-    ServerSetRevive(false);
+    TravelComp->HoldRevive(false);
 }
 
-void AVNCharacter::ServerSetRevive_Implementation(bool bHeld)
-{
-    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
-    {
-        Travel->SetReviveHeld(this, bHeld);
-    }
-}
-
-void AVNCharacter::ServerSetAbort_Implementation(bool bHeld)
+void AVNCharacter::SendAbortHeld(bool bHeld)
 {
     bAbortHeld = bHeld;
-    if (UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(GetWorld()))
-    {
-        Travel->SetAbortHeld(this, bHeld);
-    }
+    TravelComp->HoldAbort(bHeld);
 }

@@ -122,7 +122,7 @@ bool UVNCharacterControls::DoSmithAction(const std::string& Word, float A, float
     }
     else if (Word == "aim")
     {
-        Smith.Aim = std::clamp(A, 0.0f, 1.0f);
+        Smith.SetAim(A);
     }
     else if (Word == "cursor")
     {
@@ -130,7 +130,7 @@ bool UVNCharacterControls::DoSmithAction(const std::string& Word, float A, float
     }
     else if (Word == "place" || Word == "turn")
     {
-        FVNBarPose Pose = Smith.LocalPose;
+        FVNBarPose Pose = Smith.Steered().LocalPose;
         if (Word == "place")
         {
             Pose.X = A;
@@ -149,7 +149,7 @@ bool UVNCharacterControls::DoSmithAction(const std::string& Word, float A, float
     else if (Word == "inspect")
     {
         Smith.ToggleInspect();
-        if (Smith.bInspecting)
+        if (Smith.Steered().bInspecting)
         {
             Smith.AddLookInput(FVector2D(A, B));
         }

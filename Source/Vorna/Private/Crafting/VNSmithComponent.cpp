@@ -1,3 +1,5 @@
+// UVNSmithComponent: its replicated state, the server calls (each checks its
+// numbers and forwards), the frame, and what both halves ask of the bar's place.
 #include "Vorna/Crafting/VNSmithComponent.h"
 
 #include "Vorna/Crafting/VNSmithy.h"
@@ -5,6 +7,7 @@
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VornaLog.h"
 
+#include "Framework/Pawn.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -12,7 +15,6 @@
 #include "Core/Log.h"
 
 #include <cmath>
-#include <initializer_list>
 
 VN_IMPLEMENT_STRUCT(FVNForgedItem,
     VN_FIELD(Pattern),
@@ -37,35 +39,62 @@ VN_REPLICATION(UVNSmithComponent,
 
 namespace
 {
-// A client's numbers must all be finite: a NaN would pass clamps and reach the grid.
-bool AllFinite(std::initializer_list<double> Values)
-{
-    for (double Value : Values)
-    {
-        if (!std::isfinite(Value))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsFinitePose(const FVNBarPose& Pose)
-{
-    return AllFinite({Pose.X, Pose.Y, Pose.Yaw});
-}
-
 void RefuseCall(const char* Call)
 {
     VN_LOG(LogVornaForge, Warning, "Refused %s: it carried a number that is not finite", Call);
 }
 } // namespace
 
-UVNSmithComponent::UVNSmithComponent()
+UVNSmithComponent::UVNSmithComponent() : Controls(*this)
 {
     // Ticks for the test smith's slices and the forge watch.
     bCanEverTick = true;
     SetIsReplicated(true);
+}
+
+bool UVNSmithComponent::IsLocalSmith() const
+{
+    const APawn* Pawn = GetOwner<APawn>();
+    return Pawn && Pawn->IsLocallyControlled();
+}
+
+void UVNSmithComponent::TickComponent(float DeltaTime)
+{
+    Super::TickComponent(DeltaTime);
+    StepTestSmithSlices();
+    if (IsLocalSmith())
+    {
+        Controls.Tick(DeltaTime);
+    }
+}
+
+bool UVNSmithComponent::IsFloatingAtGrinder() const
+{
+    return WorkingAt == EVNStation::Grinder && Workpiece && !Workpiece->bQuenched &&
+           GetDefault<UVNForgingSettings>()->bFloatingPiece;
+}
+
+AVNSmithy* UVNSmithComponent::FindNearestSmithy() const
+{
+    // The bar knows its smithy; only without one is every smithy of the world looked at.
+    if (AVNSmithy* Own = Workpiece ? Workpiece->GetSmithy() : nullptr)
+    {
+        return Own;
+    }
+    const AActor* Owner = GetOwner();
+    UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+    AVNSmithy* Nearest = nullptr;
+    double Best = 0.0;
+    for (AVNSmithy* Smithy : World ? World->GetActorsOfClass<AVNSmithy>() : std::vector<AVNSmithy*>())
+    {
+        const double Distance = FVector::DistSquared(Smithy->GetActorLocation(), Owner->GetActorLocation());
+        if (!Nearest || Distance < Best)
+        {
+            Nearest = Smithy;
+            Best = Distance;
+        }
+    }
+    return Nearest;
 }
 
 double UVNSmithComponent::Now() const
@@ -99,21 +128,6 @@ void UVNSmithComponent::DestroyWorkpiece()
     }
 }
 
-bool UVNSmithComponent::InReachOf(EVNStation Station) const
-{
-    // Another station of the same forge may lie nearer; the one worked at must still be within reach.
-    const AVNSmithy* Smithy = WorkSmithy.Get();
-    const AActor* Owner = GetOwner();
-    if (!Smithy || !Owner)
-    {
-        return false;
-    }
-    const FVector Point = Smithy->StationWorldPoint(Station);
-    const FVector From = Owner->GetActorLocation();
-    return FVector::Dist2D(From, Point) <= GetDefault<UVNForgingSettings>()->StationRange * 100.0 &&
-           std::abs(Point.Z - From.Z) < 300.0;
-}
-
 void UVNSmithComponent::ServerUse_Implementation(AVNSmithy*, EVNStation Station)
 {
     // The client's smithy is not trusted: the server finds the station in reach itself.
@@ -141,7 +155,7 @@ void UVNSmithComponent::ServerLeave_Implementation()
 void UVNSmithComponent::ServerBlow_Implementation(FVector AtCursor, FVNBarPose WithPose, EVNBlow Type, float Charge,
                                                   float WithBrush)
 {
-    if (!AllFinite({AtCursor.X, AtCursor.Y, Charge, WithBrush}) || !IsFinitePose(WithPose))
+    if (!FVNSmithGuard::AllFinite({AtCursor.X, AtCursor.Y, Charge, WithBrush}) || !FVNSmithGuard::IsFinitePose(WithPose))
     {
         return RefuseCall("ServerBlow");
     }
@@ -154,7 +168,7 @@ void UVNSmithComponent::ServerBlow_Implementation(FVector AtCursor, FVNBarPose W
 
 void UVNSmithComponent::ServerGrind_Implementation(float AtAim, float Across, float Angle, float Seconds, EVNGrindMode Mode)
 {
-    if (!AllFinite({AtAim, Across, Angle, Seconds}))
+    if (!FVNSmithGuard::AllFinite({AtAim, Across, Angle, Seconds}))
     {
         return RefuseCall("ServerGrind");
     }
@@ -168,7 +182,7 @@ void UVNSmithComponent::ServerGrind_Implementation(float AtAim, float Across, fl
 void UVNSmithComponent::ServerGrindAt_Implementation(FVector AtCursor, FVNBarPose WithPose, float Seconds,
                                                      EVNGrindMode Mode, float WithBrush)
 {
-    if (!AllFinite({AtCursor.X, AtCursor.Y, Seconds, WithBrush}) || !IsFinitePose(WithPose))
+    if (!FVNSmithGuard::AllFinite({AtCursor.X, AtCursor.Y, Seconds, WithBrush}) || !FVNSmithGuard::IsFinitePose(WithPose))
     {
         return RefuseCall("ServerGrindAt");
     }
@@ -181,7 +195,7 @@ void UVNSmithComponent::ServerGrindAt_Implementation(FVector AtCursor, FVNBarPos
 
 void UVNSmithComponent::ServerPose_Implementation(FVNBarPose NewPose)
 {
-    if (!IsFinitePose(NewPose))
+    if (!FVNSmithGuard::IsFinitePose(NewPose))
     {
         return RefuseCall("ServerPose");
     }

@@ -158,10 +158,10 @@ bool UVNSmithComponent::UseAnvil(AVNSmithy& Smithy)
         return false;
     }
     Smithy.AnvilUser = GetOwner();
-    WorkSmithy = &Smithy;
+    Guard.TakeStationAt(Smithy);
     WorkingAt = EVNStation::Anvil;
     Bar.Pose = StartPose(Bar);
-    LocalPose = Bar.Pose;
+    Controls.StartAtPose(Bar.Pose);
     Bar.SetSpot(EVNWorkSpot::Anvil);
     ShowToOwner("At the anvil: hammer it out to the wireframe, leaving it a little thick for the grinder", 3.0f);
     return true;
@@ -215,7 +215,7 @@ bool UVNSmithComponent::UseGrinder(AVNSmithy& Smithy)
         return false;
     }
     Smithy.WheelUser = GetOwner();
-    WorkSmithy = &Smithy;
+    Guard.TakeStationAt(Smithy);
     WorkingAt = EVNStation::Grinder;
     if (!Bar.bQuenched)
     {
@@ -287,7 +287,7 @@ bool UVNSmithComponent::PickBar(AVNSmithy* Smithy, int32 PatternIndex, int32 Mat
 
 void UVNSmithComponent::LeaveStation()
 {
-    if (AVNSmithy* Smithy = WorkSmithy.Get())
+    if (AVNSmithy* Smithy = Guard.GetWorkSmithy())
     {
         if (Smithy->AnvilUser.Get() == GetOwner())
         {
@@ -300,7 +300,7 @@ void UVNSmithComponent::LeaveStation()
     }
     const bool bWasWorking = WorkingAt != EVNStation::None;
     WorkingAt = EVNStation::None;
-    WorkSmithy = nullptr;
+    Guard.Leave();
     if (bWasWorking && Workpiece && Workpiece->Spot != EVNWorkSpot::Furnace)
     {
         Workpiece->SetSpot(EVNWorkSpot::Hand);

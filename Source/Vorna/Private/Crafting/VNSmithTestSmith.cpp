@@ -106,7 +106,7 @@ void UVNSmithComponent::FinishTestSmithBlows()
 void UVNSmithComponent::TestSmithGrind()
 {
     const UVNForgingSettings& Settings = Forging();
-    const AVNSmithy* Smithy = WorkSmithy.Get();
+    const AVNSmithy* Smithy = Guard.GetWorkSmithy();
     const FVNWheelTier* Wheel = Settings.GetWheelTier(Smithy ? Smithy->WheelTier : 1);
     if (!Workpiece || !Workpiece->GetPattern() || !Wheel || Workpiece->bScrap)
     {
@@ -130,58 +130,4 @@ void UVNSmithComponent::TestSmithGrind()
     ShowToOwner(Bar.bQuenched ? VNPrintf("The test smith ground the bevel: sharpness %.0f%%", EdgeSharpness(Bar.Grid, Pattern, Settings) * 100.0f)
                               : VNPrintf("The test smith ground the faces and the profile: shape %.0f%%", Score.Score * 100.0f),
                 4.0f);
-}
-
-void UVNSmithComponent::StartForgeWatch(int32 Blows, float Every)
-{
-    WatchBlowsLeft = std::max(Blows, 0);
-    WatchEvery = FMath::Clamp(Every, 0.25f, 5.0f);
-    WatchBlowsStruck = 0;
-    NextWatchAt = GetWorld() ? Now() + WatchEvery : 0.0;
-}
-
-void UVNSmithComponent::StepForgeWatch(double Time)
-{
-    if (Time < NextWatchAt)
-    {
-        return;
-    }
-    if (WorkingAt != EVNStation::Anvil || !CanBeHammered(Workpiece.Get()))
-    {
-        WatchBlowsLeft = 0;
-        return;
-    }
-    NextWatchAt = Time + WatchEvery;
-    const UVNForgingSettings& Settings = Forging();
-    AVNWorkpiece& Bar = *Workpiece;
-    const FVNPlannedBlow Plan = PlanTestSmithBlow(
-        Bar.Grid, *Bar.GetPattern(), Settings,
-        SafeChargeAcceptor(BlowWorkspace, Bar.Grid, *Bar.GetPattern(), *Bar.GetMaterial(), Bar.Heat, Settings));
-    if (!Plan.bValid)
-    {
-        ShowToOwner(VNPrintf("The test smith stopped after %d blows: %s", WatchBlowsStruck, CoverageReport("no safe blow left").c_str()),
-                    6.0f);
-        WatchBlowsLeft = 0;
-        return;
-    }
-    // A peen whose line runs along the bar needs the bar turned across the anvil.
-    const bool bTurn = Plan.Type == EVNBlow::Peen && std::abs(Plan.Direction.X) > 0.5;
-    LocalPose.bOnEdge = false;
-    LocalPose.bOtherEdge = false;
-    LocalPose.Yaw = bTurn ? 90.0f : 0.0f;
-    LocalPose.X = FMath::Clamp(LocalPose.X, -30.0f, 30.0f);
-    LocalPose.Y = FMath::Clamp(LocalPose.Y, -55.0f, 55.0f);
-    RollAngle = 0.0f;
-    const double Yaw = LocalPose.Yaw * 3.14159265358979323846 / 180.0;
-    const double Along = Plan.At.X;
-    const double Across = Plan.At.Y;
-    Cursor.X = FMath::Clamp(LocalPose.X + (std::cos(Yaw) * Across - std::sin(Yaw) * Along) * 100.0, -75.0, 75.0);
-    Cursor.Y = FMath::Clamp(LocalPose.Y + (std::sin(Yaw) * Across + std::cos(Yaw) * Along) * 100.0, -75.0, 75.0);
-    Blow(Plan.Type, Plan.Charge);
-    --WatchBlowsLeft;
-    ++WatchBlowsStruck;
-    if (WatchBlowsLeft == 0)
-    {
-        ShowToOwner(VNPrintf("The test smith struck %d blows", WatchBlowsStruck), 4.0f);
-    }
 }

@@ -100,13 +100,13 @@ bool UVNSmithComponent::StrikeBlow(const FVector2D& Cursor, const FVNBarPose& Wi
         return false;
     }
     // The bar must still lie on this smith's anvil, soft and whole, with the smith beside it.
-    if (Workpiece->Spot != EVNWorkSpot::Anvil || Workpiece->bQuenched || Workpiece->bScrap || !InReachOf(EVNStation::Anvil))
+    if (Workpiece->Spot != EVNWorkSpot::Anvil || Workpiece->bQuenched || Workpiece->bScrap ||
+        !Guard.InReachOf(GetOwner(), EVNStation::Anvil))
     {
         return false;
     }
     const double Time = Now();
-    // The client waits the full cooldown; the server allows a quarter less for jitter.
-    if (Time - LastServerBlowAt < Settings.BlowCooldown * 0.75)
+    if (!Guard.IsBlowDue(Time))
     {
         return false;
     }
@@ -117,7 +117,7 @@ bool UVNSmithComponent::StrikeBlow(const FVector2D& Cursor, const FVNBarPose& Wi
         ShowToOwner("That spot isn't over the anvil: slide the bar there (W A S D)", 3.0f);
         return false;
     }
-    LastServerBlowAt = Time;
+    Guard.NoteBlow(Time);
     const FVNBlowSpot Spot = BlowAt(*Workpiece, Cursor, Workpiece->Pose, Type, Charge, Brush);
     return Spot.Type == EVNBlow::Cut ? StrikeCut(Spot) : StrikeHammer(Spot, Charge, Brush);
 }
@@ -177,31 +177,22 @@ bool UVNSmithComponent::StrikeHammer(const FVNBlowSpot& Spot, float Charge, floa
     {
         ShowToOwner("Too cold to work: back in the furnace (cold blows strain it, and it cracks)", 3.0f);
     }
-    else if (Pattern && Settings.bThinWarning && Now() - LastTooThinAt > 4.0 &&
+    else if (Pattern && Settings.bThinWarning && Guard.IsTooThinLineDue(Now()) &&
              CountThinCells(Bar.Grid, *Pattern, Settings) > ThinBefore)
     {
-        LastTooThinAt = Now();
+        Guard.NoteTooThinLine(Now());
         ShowToOwner("Too thin there: under the finished thickness (red). That metal can't be put back", 3.0f);
     }
     Bar.CheckScrap();
     return true;
 }
 
-float UVNSmithComponent::GrantGrindSeconds(float Seconds)
-{
-    const double Time = Now();
-    GrindBank = std::min(GrindBankSeconds, GrindBank + std::max(0.0, Time - LastGrindAt));
-    LastGrindAt = Time;
-    const float Granted = static_cast<float>(std::min<double>(FMath::Clamp(Seconds, 0.0f, MaxGrindChunk), GrindBank));
-    GrindBank -= Granted;
-    return Granted;
-}
-
 bool UVNSmithComponent::CanGrindAtWheel() const
 {
-    return WorkingAt == EVNStation::Grinder && WorkSmithy.IsValid() && Workpiece && Workpiece->GetPattern() &&
-           Workpiece->Spot == EVNWorkSpot::Grinder && !Workpiece->bScrap &&
-           Forging().GetWheelTier(WorkSmithy->WheelTier) && InReachOf(EVNStation::Grinder);
+    const AVNSmithy* Smithy = Guard.GetWorkSmithy();
+    return WorkingAt == EVNStation::Grinder && Smithy && Workpiece && Workpiece->GetPattern() &&
+           Workpiece->Spot == EVNWorkSpot::Grinder && !Workpiece->bScrap && Forging().GetWheelTier(Smithy->WheelTier) &&
+           Guard.InReachOf(GetOwner(), EVNStation::Grinder);
 }
 
 void UVNSmithComponent::GrindPiece(float Aim, float Seconds, EVNGrindMode Mode, float Across, float Angle)
@@ -213,12 +204,11 @@ void UVNSmithComponent::GrindPiece(float Aim, float Seconds, EVNGrindMode Mode, 
     const UVNForgingSettings& Settings = Forging();
     AVNWorkpiece& Bar = *Workpiece;
     const FVNForgePattern& Pattern = *Bar.GetPattern();
-    const FVNWheelTier* Wheel = Settings.GetWheelTier(WorkSmithy->WheelTier);
+    const FVNWheelTier* Wheel = Settings.GetWheelTier(Guard.GetWorkSmithy()->WheelTier);
     if ((Mode == EVNGrindMode::Bevel) != Bar.bQuenched)
     {
-        if (Now() - LastGrindRefusalAt > 3.0)
+        if (Guard.TakeGrindRefusalLine(Now()))
         {
-            LastGrindRefusalAt = Now();
             ShowToOwner(Bar.bQuenched ? "It's hardened: the shape is set. Only the bevel now (3)"
                                       : "Sharpen it after quenching: grind the faces (1) and the profile (2) now",
                         3.0f);
@@ -229,7 +219,7 @@ void UVNSmithComponent::GrindPiece(float Aim, float Seconds, EVNGrindMode Mode, 
     const double Length = Span.bAny ? (Span.Last - Span.First + 1) * Bar.Grid.Cell : 0.0;
     const float Wobble = (2.0f * Bar.Stream.FRand() - 1.0f) * Wheel->Wobble / static_cast<float>(std::max(Length, 0.01));
     const float Contact = Aim + Wobble;
-    const float Granted = GrantGrindSeconds(Seconds);
+    const float Granted = Guard.GrantGrindSeconds(Seconds, Now());
     switch (Mode)
     {
     case EVNGrindMode::Faces: GrindFaces(Bar.Grid, Pattern, Contact, Granted, Wheel, Settings); break;
@@ -259,7 +249,7 @@ bool UVNSmithComponent::GrindAtPad(const FVector2D& Cursor, const FVNBarPose& Wi
         return false;
     }
     AVNWorkpiece& Bar = *Workpiece;
-    const FVNWheelTier* Wheel = Settings.GetWheelTier(WorkSmithy->WheelTier);
+    const FVNWheelTier* Wheel = Settings.GetWheelTier(Guard.GetWorkSmithy()->WheelTier);
     SetBarPose(WithPose);
     const FVNBarPose& Pose = Bar.Pose;
     const double Yaw = Radians(Pose.Yaw);
@@ -267,7 +257,7 @@ bool UVNSmithComponent::GrindAtPad(const FVector2D& Cursor, const FVNBarPose& Wi
     const double Dy = Cursor.Y - Pose.Y;
     const FVector2D Centre((std::cos(Yaw) * Dy - std::sin(Yaw) * Dx) * 0.01, (std::sin(Yaw) * Dy + std::cos(Yaw) * Dx) * 0.01);
     const float Radius = FMath::Clamp(Brush, Settings.BrushMin, Settings.BrushMax) * Settings.GrindPadRadius;
-    const float Amount = GrantGrindSeconds(Seconds) * Settings.GrindSpeed;
+    const float Amount = Guard.GrantGrindSeconds(Seconds, Now()) * Settings.GrindSpeed;
     if (Mode == EVNGrindMode::Faces)
     {
         PadGrindFaces(Bar.Grid, *Bar.GetPattern(), Bar.GrindLayout.X, Bar.GrindLayout.Y, Centre, Radius, Amount,

@@ -314,9 +314,9 @@ void AVNWorkpiece::PlaceAtSpot()
     {
         const APawn* Pawn = Cast<APawn>(Smith);
         const UVNSmithComponent* Local = Pawn && Pawn->IsLocallyControlled() ? Pawn->FindComponentByClass<UVNSmithComponent>() : nullptr;
-        const FVNBarPose& Shown = Local ? Local->LocalPose : Pose;
+        const FVNBarPose& Shown = Local ? Local->Steered().LocalPose : Pose;
         const FTransform PoseFrame(FRotator(0.0, Shown.Yaw + 90.0, 0.0), FVector(Shown.X, Shown.Y, BarHalfHeight + 0.05));
-        const float Roll = Local ? Local->RollAngle : (Shown.bOnEdge ? (Shown.bOtherEdge ? -90.0f : 90.0f) : 0.0f);
+        const float Roll = Local ? Local->Steered().RollAngle : (Shown.bOnEdge ? (Shown.bOtherEdge ? -90.0f : 90.0f) : 0.0f);
         SetActorTransform(RollFrame(Roll) * PoseFrame * At->SpotTransform(bPosedAtWheel ? EVNStation::Grinder : EVNStation::Anvil));
         return;
     }

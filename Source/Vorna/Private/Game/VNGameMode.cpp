@@ -8,6 +8,7 @@
 #include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Game/VNServerStatus.h"
+#include "Vorna/Settings/VNAdminLogin.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/UI/VNHUD.h"
@@ -92,7 +93,10 @@ void AVNGameMode::PostLogin(APlayerController* NewPlayer)
     }
     if (!Persistence->RequiresSignIn())
     {
-        return; // tracked by name at the next rename with a pawn, or by the next autosave
+        // Kept by name: loaded now, so that the first minutes are played with the record and a short
+        // visit is saved too.
+        Persistence->TrackPlayer(NewPlayer);
+        return;
     }
     std::string Ticket;
     if (auto* Player = Cast<AVNPlayerController>(NewPlayer))
@@ -187,9 +191,19 @@ void AVNGameMode::BeginPlay()
 {
     Super::BeginPlay();
     VNBindTravelHooks(GetWorld());
-    if (UVNPersistence* Persistence = GetPersistence(); Persistence && GetNetMode() != ENetMode::Standalone)
+    if (GetNetMode() == ENetMode::DedicatedServer && !HasAdminPassword())
+    {
+        VN_LOG(LogVornaAdminLogin, Warning,
+               "ADMIN_PASSWORD is not set: no one can log in as this server's admin (set it in the server's environment)");
+    }
+    UVNPersistence* Persistence = GetPersistence();
+    if (Persistence && GetNetMode() != ENetMode::Standalone)
     {
         Persistence->WarnIfSignInsCantWork();
+    }
+    if (Persistence && !Persistence->CheckRecordsFolder(GetWorld()) && GetNetMode() == ENetMode::DedicatedServer)
+    {
+        return; // start-up fails: no status file says this server runs
     }
     StartStatusFile();
     StartAutosave();
@@ -220,14 +234,7 @@ void AVNGameMode::StartAutosave()
     {
         return;
     }
-    float Period = Online->SaveEverySeconds;
-    if (Period < MinSaveEverySeconds)
-    {
-        VN_LOG(LogVornaPlayers, Warning, "SaveEverySeconds %g is too short: saving every %g s", Period,
-               MinSaveEverySeconds);
-        Period = MinSaveEverySeconds;
-    }
-    GetWorld()->GetTimerManager().SetTimer(SaveTimer, this, [this] { SaveAllPlayers(); }, Period, true);
+    GetWorld()->GetTimerManager().SetTimer(SaveTimer, this, [this] { SaveAllPlayers(); }, Online->SaveEverySeconds, true);
 }
 
 void AVNGameMode::WriteStatusFile()
@@ -269,6 +276,10 @@ void AVNGameMode::EndPlay(EEndPlayReason Reason)
         // The controllers still exist here: they end play after the game mode.
         Persistence->SaveAll(World);
         Persistence->FlushStores(EndPlayFlushSeconds);
+        if (Reason == EEndPlayReason::Quit)
+        {
+            Persistence->ReportUnsavedRecords();
+        }
     }
     Super::EndPlay(Reason);
 }

@@ -42,6 +42,12 @@ bool HasCompany(const AGameStateBase* GameState, const APlayerState* Own)
     return false;
 }
 
+// A console shows a line as typed: the admin password stays off the screen.
+const bool bSecretsMarked = [] {
+    VNConsole::MarkTakesSecret("VornaAdminLogin");
+    return true;
+}();
+
 bool IsInTestCourse(const AVNCharacter* Character)
 {
     const AVNTestCourseHub* Hub = Character ? AVNTestCourseHub::Find(Character->GetWorld()) : nullptr;
@@ -89,7 +95,6 @@ void AVNPlayerController::VornaOneHitKills() { ServerTuningAid(std::string("OneH
 void AVNPlayerController::VornaSetLevel(int32 Level) { ServerSetLevel(Level); }
 void AVNPlayerController::VornaShowDrops() { ServerTuningAid(std::string("ShowDrops")); }
 void AVNPlayerController::VornaShowSpawns() { ServerTuningAid(std::string("ShowSpawns")); }
-void AVNPlayerController::VornaUseGateway(const std::string& Name) { ServerUseGateway(Name); }
 
 void AVNPlayerController::VornaSmithy(int32 Furnace, int32 Anvil, int32 Wheel)
 {

@@ -50,6 +50,43 @@ bool ReadSeat(const FJson& Answer, FVNSeat& Seat)
     }
     return true;
 }
+
+// A 404 the service itself gave: no body, or a JSON one. A proxy's or web server's page is no word
+// from the service about this player, so it is never taken for a new player.
+bool IsServiceAnswer(const std::string& Body)
+{
+    if (VNString::TrimView(Body).empty())
+    {
+        return true;
+    }
+    FJson Parsed;
+    std::string Error;
+    return VNJson::Parse(Body, Parsed, Error, Vorna::RecordJson::MaxTextBytes);
+}
+
+// The service has no record of the player. A copy this server kept of an earlier save is the player's
+// progress all the same: it is loaded, so that a record the service lost is never replaced by a new one.
+EVNLoadResult LoadLocalCopy(const UVNJsonPlayerStore* Copy, const std::string& PlayerId, FVNPlayerRecord& Out)
+{
+    if (!Copy)
+    {
+        return EVNLoadResult::New;
+    }
+    const EVNLoadResult Result = Copy->ReadRecordFile(PlayerId, Out);
+    if (Result == EVNLoadResult::Found)
+    {
+        VN_LOG(LogVornaPlayers, Warning,
+               "The player service has no record of %s: loading this server's copy (level %d, saved %s) instead",
+               Vorna::PlayerIds::ForLog(PlayerId).c_str(), Out.Level, Out.SavedAt.empty() ? "at an unknown time" : Out.SavedAt.c_str());
+    }
+    else if (Result == EVNLoadResult::Failed)
+    {
+        VN_LOG(LogVornaPlayers, Warning,
+               "The player service has no record of %s and this server's copy can't be read: not new, so not saved",
+               Vorna::PlayerIds::ForLog(PlayerId).c_str());
+    }
+    return Result;
+}
 } // namespace
 
 std::string UVNHttpPlayerStore::TokenFromEnvironment()
@@ -120,24 +157,35 @@ void UVNHttpPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
         OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
         return;
     }
+    TWeakObjectPtr<UVNJsonPlayerStore> WeakBackup = Backup;
     Send(EHttpVerb::Get, Path, std::string(),
-         [PlayerId, OnLoaded = std::move(OnLoaded)](const FHttpResponse& Response)
+         [PlayerId, WeakBackup, OnLoaded = std::move(OnLoaded)](const FHttpResponse& Response)
          {
              FVNPlayerRecord Record;
-             std::string Error;
-             if (Response.Status == 200 && Vorna::RecordJson::FromText(Response.Body, Record, Error))
+             std::string Why;
+             if (Response.Status == 200 && Vorna::RecordJson::FromText(Response.Body, Record, Why))
              {
                  Record.PlayerId = PlayerId;
                  OnLoaded(EVNLoadResult::Found, Record);
                  return;
              }
-             if (Response.Status == 404)
+             if (Response.Status == 404 && IsServiceAnswer(Response.Body))
              {
-                 OnLoaded(EVNLoadResult::New, FVNPlayerRecord());
+                 const EVNLoadResult Result = LoadLocalCopy(WeakBackup.Get(), PlayerId, Record);
+                 OnLoaded(Result, Result == EVNLoadResult::Found ? Record : FVNPlayerRecord());
                  return;
              }
-             VN_LOG(LogVornaPlayers, Warning, "Loading %s from the player service failed (%s)",
-                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str());
+             if (Response.Status == 404)
+             {
+                 Why = "a page that isn't the player service's answer: is PlayerServiceUrl right?";
+             }
+             else if (Response.Status != 200)
+             {
+                 Why = Vorna::ServiceText::WhyFailed(Response);
+             }
+             VN_LOG(LogVornaPlayers, Warning, "Loading %s from the player service failed (%s)%s%s",
+                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str(),
+                    Why.empty() ? "" : ": ", Why.c_str());
              OnLoaded(EVNLoadResult::Failed, FVNPlayerRecord());
          });
 }
@@ -147,7 +195,14 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
     OnSaved = OrNothing(std::move(OnSaved));
     if (UVNJsonPlayerStore* Copy = Backup.Get())
     {
-        Copy->WriteRecordFile(Record);
+        std::string Why;
+        const bool bCopied = Copy->WriteRecordFile(Record, Why);
+        if (!bCopied && !bBackupFailing)
+        {
+            // Once until it works again: every save of every player would say the same.
+            VN_LOG(LogVornaPlayers, Warning, "This server's copies of the records aren't being kept: %s", Why.c_str());
+        }
+        bBackupFailing = !bCopied;
     }
     std::string Text;
     std::string Error;
@@ -166,8 +221,10 @@ void UVNHttpPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
                  OnSaved(true);
                  return;
              }
-             VN_LOG(LogVornaPlayers, Warning, "Saving %s to the player service failed (%s): kept, will retry",
-                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str());
+             const std::string Why = Vorna::ServiceText::WhyFailed(Response);
+             VN_LOG(LogVornaPlayers, Warning, "Saving %s to the player service failed (%s): kept, will retry%s%s",
+                    Vorna::PlayerIds::ForLog(PlayerId).c_str(), Vorna::ServiceText::StatusForLog(Response.Status).c_str(),
+                    Why.empty() ? "" : "; ", Why.c_str());
              OnSaved(false);
          });
 }

@@ -11,7 +11,10 @@
 #include "Core/FileHelper.h"
 #include "Core/Paths.h"
 
+#include "Core/Format.h"
+
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 VN_IMPLEMENT_CLASS(UVNJsonPlayerStore,
@@ -78,10 +81,19 @@ EVNLoadResult UVNJsonPlayerStore::ReadRecordFile(const std::string& Id, FVNPlaye
     std::string Text;
     std::string Error;
     FVNPlayerRecord Record;
-    if (State == EFileState::Unknown || !FFileHelper::LoadFileToString(Path, Text, Error, Vorna::RecordJson::MaxTextBytes) ||
-        !Vorna::RecordJson::FromText(Text, Record, Error))
+    if (State == EFileState::Unknown)
     {
-        VN_LOG(LogVornaPlayers, Warning, "Couldn't read %s", Path.c_str());
+        Error = VNPrintf("Couldn't read %s: %s", Path.c_str(), std::strerror(errno));
+    }
+    else if (FFileHelper::LoadFileToString(Path, Text, Error, Vorna::RecordJson::MaxTextBytes) &&
+             !Vorna::RecordJson::FromText(Text, Record, Error))
+    {
+        Error = VNPrintf("Couldn't read %s: %s", Path.c_str(), Error.c_str());
+    }
+    if (!Error.empty())
+    {
+        VN_LOG(LogVornaPlayers, Warning, "%s; not saving %s until it can be read", Error.c_str(),
+               Vorna::PlayerIds::ForLog(Id).c_str());
         return EVNLoadResult::Failed;
     }
     Record.PlayerId = Id;
@@ -89,25 +101,41 @@ EVNLoadResult UVNJsonPlayerStore::ReadRecordFile(const std::string& Id, FVNPlaye
     return EVNLoadResult::Found;
 }
 
-bool UVNJsonPlayerStore::WriteRecordFile(const FVNPlayerRecord& Record) const
+bool UVNJsonPlayerStore::CheckWritable(std::string& OutError) const
+{
+    // A name no player id can take (ids never start with a dot).
+    const std::string Probe = FPaths::Combine(GetFolder(), ".write-check");
+    if (!FFileHelper::SaveStringToFile("{}", Probe, OutError))
+    {
+        return false;
+    }
+    FFileHelper::DeleteFile(Probe);
+    return true;
+}
+
+bool UVNJsonPlayerStore::WriteRecordFile(const FVNPlayerRecord& Record, std::string& OutError) const
 {
     if (Record.PlayerId.empty())
     {
+        OutError = "the record names no player";
         return false;
     }
     const std::string Path = RecordFilePath(Record.PlayerId);
     if (Path.empty())
     {
         WarnRefusedId(Record.PlayerId);
+        OutError = "the player id can't name a record file";
         return false;
     }
     std::string Text;
+    return Vorna::RecordJson::ToText(Record, Text, OutError) &&
+           FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), Path, OutError);
+}
+
+bool UVNJsonPlayerStore::WriteRecordFile(const FVNPlayerRecord& Record) const
+{
     std::string Error;
-    if (!Vorna::RecordJson::ToText(Record, Text, Error))
-    {
-        return false;
-    }
-    return FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), Path, Error);
+    return WriteRecordFile(Record, Error);
 }
 
 void UVNJsonPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
@@ -121,7 +149,14 @@ void UVNJsonPlayerStore::Load(const std::string& PlayerId, FVNOnLoaded OnLoaded)
 void UVNJsonPlayerStore::Save(const FVNPlayerRecord& Record, FVNOnSaved OnSaved)
 {
     OnSaved = OrNothing(std::move(OnSaved));
-    OnSaved(WriteRecordFile(Record));
+    std::string Error;
+    const bool bKept = WriteRecordFile(Record, Error);
+    if (!bKept)
+    {
+        VN_LOG(LogVornaPlayers, Warning, "Saving %s failed (%s): kept, will retry",
+               Vorna::PlayerIds::ForLog(Record.PlayerId).c_str(), Error.c_str());
+    }
+    OnSaved(bKept);
 }
 
 std::string UVNJsonPlayerStore::Describe() const

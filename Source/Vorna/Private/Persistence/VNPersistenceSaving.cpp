@@ -3,9 +3,12 @@
 // records of failed saves, the retry ticker and the stores' flush.
 #include "Vorna/Persistence/VNPersistence.h"
 
+#include "Vorna/Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Persistence/VNJsonPlayerStore.h"
 #include "Vorna/Persistence/VNPlayerIds.h"
 #include "Vorna/Persistence/VNPlayerLevel.h"
 #include "Vorna/Persistence/VNPlayerStore.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/TestCourses/VNTestCourseHub.h"
@@ -24,6 +27,7 @@
 #include "World/World.h"
 
 #include "Core/Clock.h"
+#include "Core/ExitStatus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +224,7 @@ void UVNPersistence::SaveRecord(const FVNPendingSave& Save)
         }
         return;
     }
-    InFlight[PlayerId] = Save.Sequence;
+    InFlight[PlayerId] = Save;
     TWeakObjectPtr<UVNPersistence> WeakThis(this);
     StoreFor(Save.bUsesAccountStore)->Save(Save.Record, [WeakThis, Save](bool bSaved) {
         if (UVNPersistence* Self = WeakThis.Get())
@@ -228,6 +232,19 @@ void UVNPersistence::SaveRecord(const FVNPendingSave& Save)
             Self->OnSaved(Save, bSaved);
         }
     });
+}
+
+const FVNPendingSave* UVNPersistence::FindUnsaved(const std::string& PlayerId) const
+{
+    const auto Held = PendingSaves.find(PlayerId);
+    const auto Out = InFlight.find(PlayerId);
+    const FVNPendingSave* HeldSave = Held == PendingSaves.end() ? nullptr : &Held->second;
+    const FVNPendingSave* OutSave = Out == InFlight.end() ? nullptr : &Out->second;
+    if (HeldSave && OutSave)
+    {
+        return HeldSave->Sequence > OutSave->Sequence ? HeldSave : OutSave;
+    }
+    return HeldSave ? HeldSave : OutSave;
 }
 
 void UVNPersistence::OnSaved(const FVNPendingSave& Save, bool bSaved)
@@ -312,8 +329,10 @@ void UVNPersistence::SaveLeavingPlayer(APlayerController* Player)
         }
         return;
     }
-    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s)", Vorna::PlayerIds::ForLog(Entry->PlayerId).c_str(),
-           Entry->bLoaded ? "saving" : "never loaded: not saved");
+    const FVNPlayerRecord& Known = Entry->Record;
+    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s; last known: %d gateways, %s)", Vorna::PlayerIds::ForLog(Entry->PlayerId).c_str(),
+           Entry->bLoaded ? "saving" : "never loaded: not saved", static_cast<int32>(Known.Discovered.size()),
+           Known.bHasLocation ? Known.Location.ToString().c_str() : "no position");
     SavePlayer(Player);
     std::erase_if(Tracked, [Player](const FVNTrackedPlayer& Each) { return Each.Controller.Get() == Player; });
 }
@@ -331,6 +350,63 @@ void UVNPersistence::FlushStores(float Seconds)
         // One limit for both: the second store gets what the first left of it.
         const double Left = std::max(Limit - (FPlatformTime::Seconds() - Start), 0.0);
         AccountStore->Flush(static_cast<float>(Left));
+    }
+}
+
+bool UVNPersistence::CheckRecordsFolder(UWorld* World)
+{
+    if (!IsActiveIn(World))
+    {
+        return true;
+    }
+    UVNPlayerStore* Chosen = GetStore();
+    const auto* Files = Cast<UVNJsonPlayerStore>(Chosen);
+    const auto* Service = Cast<UVNHttpPlayerStore>(Chosen);
+    const UVNJsonPlayerStore* Copies = Service ? Service->Backup.Get() : nullptr;
+    std::string Why;
+    if (Files && !Files->CheckWritable(Why))
+    {
+        if (World->GetNetMode() == ENetMode::DedicatedServer)
+        {
+            VN_LOG(LogVornaPlayers, Error, "Player records can't be kept in %s: %s", Files->GetFolder().c_str(),
+                   Why.c_str());
+            VNExitStatus::Raise(1);
+        }
+        else
+        {
+            VN_LOG(LogVornaPlayers, Warning, "Player records can't be kept in %s, so progress won't be saved: %s",
+                   Files->GetFolder().c_str(), Why.c_str());
+        }
+        return false;
+    }
+    if (Copies && !Copies->CheckWritable(Why))
+    {
+        VN_LOG(LogVornaPlayers, Warning, "This server's copies of the records can't be kept in %s: %s",
+               Copies->GetFolder().c_str(), Why.c_str());
+    }
+    return true;
+}
+
+void UVNPersistence::ReportUnsavedRecords()
+{
+    std::map<std::string, const FVNPendingSave*> Unsaved;
+    for (const auto& [PlayerId, Save] : PendingSaves)
+    {
+        Unsaved[PlayerId] = FindUnsaved(PlayerId);
+    }
+    for (const auto& [PlayerId, Save] : InFlight)
+    {
+        Unsaved[PlayerId] = FindUnsaved(PlayerId);
+    }
+    for (const auto& [PlayerId, Save] : Unsaved)
+    {
+        // Whole, on one line: an operator can put it back by hand.
+        VN_LOG(LogVornaPlayers, Error, "The record of %s couldn't be saved before the stop; it was: %s",
+               Vorna::PlayerIds::ForLog(PlayerId).c_str(), VNJson::DumpCondensed(Vorna::RecordJson::ToJson(Save->Record)).c_str());
+    }
+    if (!Unsaved.empty())
+    {
+        VNExitStatus::Raise(UnsavedRecordsExitStatus);
     }
 }
 

@@ -33,12 +33,22 @@ void SetError(std::string* OutError, const char* Text)
         *OutError = Text;
     }
 }
+
+std::string_view ConfiguredAdminPassword()
+{
+    const char* Configured = std::getenv(VNAdminPasswordVariable);
+    return VNString::TrimView(Configured ? Configured : "");
+}
 } // namespace
+
+bool HasAdminPassword()
+{
+    return !ConfiguredAdminPassword().empty();
+}
 
 bool CheckAdminPassword(std::string_view Given, std::string* OutError)
 {
-    const char* Configured = std::getenv(VNAdminPasswordVariable);
-    const std::string_view Expected = VNString::TrimView(Configured ? Configured : "");
+    const std::string_view Expected = ConfiguredAdminPassword();
     if (Expected.empty())
     {
         SetError(OutError,

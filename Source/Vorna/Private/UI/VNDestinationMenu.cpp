@@ -3,6 +3,7 @@
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Travel/VNGateway.h"
+#include "Vorna/Travel/VNTravellerComponent.h"
 #include "Vorna/UI/VNHostedWidgets.h"
 
 #include "Framework/PlayerController.h"
@@ -96,7 +97,7 @@ void SVNDestinationMenu::ChooseDestination(int32 Index)
     Close();
     if (To && Character && From)
     {
-        Character->TravelTo(From, To);
+        Character->TravelComp->UseGateway(From, To);
     }
 }
 

@@ -165,14 +165,14 @@ void DrawMeasures(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgePatter
 std::string HelpLine(const UVNSmithComponent& Smith, const AVNWorkpiece* Bar)
 {
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
-    if (Smith.bInspecting)
+    if (Smith.Steered().bInspecting)
     {
         return "Inspecting: mouse turns the view, wheel zooms    F: back to work";
     }
-    const double Brush = Smith.Brush * 100.0;
+    const double Brush = Smith.Steered().Brush * 100.0;
     if (Smith.WorkingAt == EVNStation::Anvil)
     {
-        if (Smith.Tool == EVNSmithTool::Cut)
+        if (Smith.Steered().Tool == EVNSmithTool::Cut)
         {
             return S.bFloatingPiece ? "HOT CUT: click cuts along the line (the shorter piece falls away)    1: hammer    "
                                       "A D turn, W S roll    F: inspect    E: done"
@@ -188,7 +188,7 @@ std::string HelpLine(const UVNSmithComponent& Smith, const AVNWorkpiece* Bar)
     }
     if (Smith.IsFloatingAtGrinder())
     {
-        return Smith.GrindMode == EVNGrindMode::Faces
+        return Smith.Steered().GrindMode == EVNGrindMode::Faces
                    ? VNPrintf("1 EVEN THICKNESS: hold left to grind the high metal down to the line    2: the outline    "
                               "wheel: pad %.0f%%    A D turn, W S roll    F: inspect    E: done",
                               Brush)
@@ -196,7 +196,7 @@ std::string HelpLine(const UVNSmithComponent& Smith, const AVNWorkpiece* Bar)
                               "thickness    wheel: pad %.0f%%    A D turn, W S roll    F: inspect    E: done",
                               Brush);
     }
-    switch (Smith.GrindMode)
+    switch (Smith.Steered().GrindMode)
     {
     case EVNGrindMode::Faces:
         return "FACES: hold left to grind the high spots down to the finished thickness    Mouse: along    2: profile  "
@@ -210,7 +210,7 @@ std::string HelpLine(const UVNSmithComponent& Smith, const AVNWorkpiece* Bar)
         const float Recipe = Pattern ? Pattern->RecipeAngle(S) : S.BevelAngle;
         return VNPrintf("BEVEL %.0f deg (the recipe: %.0f; wheel changes it): hold left to sharpen the %s edge    "
                         "Mouse: along    R: the other edge    1: faces  2: profile    E: done",
-                        Smith.BevelDegrees, Recipe, Smith.WheelAcross >= 0.0f ? "far" : "near");
+                        Smith.Steered().BevelDegrees, Recipe, Smith.Steered().WheelAcross >= 0.0f ? "far" : "near");
     }
     }
 }

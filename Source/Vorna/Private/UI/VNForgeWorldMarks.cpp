@@ -67,7 +67,7 @@ FTransform WorkFrame(const AVNSmithy& Smithy, const AVNWorkpiece& Bar, EVNStatio
 // The cursor's point: on the bar when the bar answers, else over the frame 1 cm up.
 FVector CursorPoint(const UVNSmithComponent& Smith, const FTransform& Frame)
 {
-    FVector Point = Frame.TransformPosition(FVector(Smith.Cursor.X, Smith.Cursor.Y, 1.0));
+    FVector Point = Frame.TransformPosition(FVector(Smith.Steered().Cursor.X, Smith.Steered().Cursor.Y, 1.0));
     FVector OnBar;
     if (Smith.CursorPointOnBar(OnBar))
     {
@@ -78,7 +78,7 @@ FVector CursorPoint(const UVNSmithComponent& Smith, const FTransform& Frame)
 
 const char* ThinWarningText(const UVNSmithComponent& Smith, bool bThinStops)
 {
-    if (Smith.bCharging)
+    if (Smith.Steered().bCharging)
     {
         return bThinStops ? "Too hard: it would go too thin (it won't strike)" : "Too hard: this would go too thin";
     }
@@ -90,37 +90,37 @@ void DrawAnvilMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSm
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
     const FTransform Frame = WorkFrame(Smithy, Bar, EVNStation::Anvil);
     const FVector2D Face = AVNSmithy::AnvilFaceHalfSize();
-    const bool bInside = S.bFloatingPiece || (std::abs(Smith.Cursor.X) <= Face.X && std::abs(Smith.Cursor.Y) <= Face.Y);
-    const FLinearColor Colour = !bInside ? OffFaceColour : Smith.bThinBlowWarning ? WarningColour : CursorColour;
-    const double Radius = S.HammerRadius * 100.0 * (S.bFloatingPiece ? Smith.Brush : 1.0f);
+    const bool bInside = S.bFloatingPiece || (std::abs(Smith.Steered().Cursor.X) <= Face.X && std::abs(Smith.Steered().Cursor.Y) <= Face.Y);
+    const FLinearColor Colour = !bInside ? OffFaceColour : Smith.Steered().bThinBlowWarning ? WarningColour : CursorColour;
+    const double Radius = S.HammerRadius * 100.0 * (S.bFloatingPiece ? Smith.Steered().Brush : 1.0f);
     const FVector K = CursorPoint(Smith, Frame);
     const FVector2D Centre = Flat(Canvas.Project(K));
     auto Offset = [&](const FVector2D& By) { return Flat(Canvas.Project(K + Frame.TransformVector(FVector(By.X, By.Y, 0.0)))); };
 
-    if (Smith.Tool == EVNSmithTool::Cut)
+    if (Smith.Steered().Tool == EVNSmithTool::Cut)
     {
         Line(Canvas, Offset(FVector2D(-15.0, 0.0)), Offset(FVector2D(15.0, 0.0)), bInside ? CutColour : OffFaceColour, 3.0f);
     }
-    else if (Smith.LocalPose.bOnEdge)
+    else if (Smith.Steered().LocalPose.bOnEdge)
     {
-        const double Yaw = Smith.LocalPose.Yaw * FMath::PI / 180.0;
+        const double Yaw = Smith.Steered().LocalPose.Yaw * FMath::PI / 180.0;
         const FVector2D Along(-Radius * std::sin(Yaw), Radius * std::cos(Yaw));
         Line(Canvas, Offset(-Along), Offset(Along), Colour, 3.0f);
     }
-    else if (Smith.bCharging && Smith.ChargeBlow == EVNBlow::Peen)
+    else if (Smith.Steered().bCharging && Smith.Steered().ChargeBlow == EVNBlow::Peen)
     {
         Line(Canvas, Offset(FVector2D(-Radius, 0.0)), Offset(FVector2D(Radius, 0.0)), Colour, 4.0f);
     }
-    if (Smith.Tool == EVNSmithTool::Hammer)
+    if (Smith.Steered().Tool == EVNSmithTool::Hammer)
     {
         ForRing(32, Radius, [&](const FVector2D& A, const FVector2D& B) { Line(Canvas, Offset(A), Offset(B), Colour, 2.0f); });
     }
-    if (Smith.bCharging)
+    if (Smith.Steered().bCharging)
     {
         DrawBar(Canvas, static_cast<float>(Centre.X - 40.0), static_cast<float>(Centre.Y + 40.0), 80.0f, 10.0f,
                 Smith.ChargeShare(), ChargeColour);
     }
-    if (bInside && Smith.bThinBlowWarning && Smith.Tool == EVNSmithTool::Hammer)
+    if (bInside && Smith.Steered().bThinBlowWarning && Smith.Steered().Tool == EVNSmithTool::Hammer)
     {
         Canvas.DrawShadowedText(ThinWarningText(Smith, S.bThinStops), WarningColour, static_cast<float>(Centre.X),
                                 static_cast<float>(Centre.Y - 50.0), 0.9f, true);
@@ -143,9 +143,9 @@ void DrawPadRing(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNSmith
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
     const FTransform Frame = WorkFrame(Smithy, Bar, EVNStation::Grinder);
     const FVector K = CursorPoint(Smith, Frame);
-    const FLinearColor Colour = Smith.GrindMode == EVNGrindMode::Faces ? EvenPadColour : OutlinePadColour;
+    const FLinearColor Colour = Smith.Steered().GrindMode == EVNGrindMode::Faces ? EvenPadColour : OutlinePadColour;
     auto At = [&](const FVector2D& By) { return Flat(Canvas.Project(K + Frame.TransformVector(FVector(By.X, By.Y, 0.0)))); };
-    ForRing(40, S.GrindPadRadius * 100.0 * Smith.Brush,
+    ForRing(40, S.GrindPadRadius * 100.0 * Smith.Steered().Brush,
             [&](const FVector2D& A, const FVector2D& B) { Canvas.DrawThickLine(At(A), At(B), Colour, 2.0f); });
 }
 
@@ -168,25 +168,25 @@ double BevelEdgeAcross(const FVNBarGrid& Grid, const FViewFrame& Frame, double A
 void DrawWheelContact(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNWorkpiece& Bar, const FViewFrame& Frame)
 {
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
-    const FLinearColor Colour = Smith.bProfileIntoOutline ? WarningColour : ContactColour;
+    const FLinearColor Colour = Smith.Steered().bProfileIntoOutline ? WarningColour : ContactColour;
     const FVNBarGrid& Grid = Bar.Grid;
     // Where the wheel grinds: the aim's share along the metal, as the grinding itself places it.
-    const double Along = Frame.MetalStart + Frame.MetalLen * Smith.Aim;
-    double Across = Smith.WheelAcross + Frame.Origin.Y;
+    const double Along = Frame.MetalStart + Frame.MetalLen * Smith.Steered().Aim;
+    double Across = Smith.Steered().WheelAcross + Frame.Origin.Y;
     double Radius = 0.0;
-    if (Smith.GrindMode == EVNGrindMode::Profile)
+    if (Smith.Steered().GrindMode == EVNGrindMode::Profile)
     {
         Radius = S.ProfileRadius;
     }
-    else if (Smith.GrindMode == EVNGrindMode::Bevel)
+    else if (Smith.Steered().GrindMode == EVNGrindMode::Bevel)
     {
         Radius = S.GrindRadius;
-        Across = BevelEdgeAcross(Grid, Frame, Along, Smith.WheelAcross >= 0.0f ? 1.0 : -1.0);
+        Across = BevelEdgeAcross(Grid, Frame, Along, Smith.Steered().WheelAcross >= 0.0f ? 1.0 : -1.0);
     }
     const float Thickest = Grid.Thickness.empty() ? 0.0f : *std::max_element(Grid.Thickness.begin(), Grid.Thickness.end());
     const double Up = 50.0 * Thickest + 0.2;
     auto World = [&](double X, double Y) { return Flat(Canvas.Project(Bar.BarPointToWorld(X, Y, Up))); };
-    if (Smith.GrindMode == EVNGrindMode::Faces)
+    if (Smith.Steered().GrindMode == EVNGrindMode::Faces)
     {
         const double X = (Along - Frame.Min) * Frame.Scale + Frame.Left;
         Line(Canvas, FVector2D(X, Frame.CentreY - Frame.G / 2.0), FVector2D(X, Frame.SideY + 25.0), Colour, 3.0f);
@@ -203,7 +203,7 @@ void DrawWheelContact(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVN
             Line(Canvas, World(Along + A.X, Across + A.Y), World(Along + B.X, Across + B.Y), Colour, 3.0f);
         });
     }
-    if (Smith.bProfileIntoOutline)
+    if (Smith.Steered().bProfileIntoOutline)
     {
         const FVector2D Q = World(Along, Across);
         Canvas.DrawShadowedText("This would cut inside the outline", WarningColour, static_cast<float>(Q.X),
@@ -214,7 +214,7 @@ void DrawWheelContact(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVN
 
 void DrawWorldMarks(ICanvas& Canvas, const UVNSmithComponent& Smith, const AVNWorkpiece& Bar, const FViewFrame& Frame)
 {
-    if (Smith.bInspecting)
+    if (Smith.Steered().bInspecting)
     {
         return;
     }

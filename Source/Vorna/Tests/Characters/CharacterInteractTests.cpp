@@ -127,7 +127,7 @@ TEST_F(FInteractTest, TheKeyServesTheFirstMatchOfItsOrder)
 
         Character->Interact();
 
-        EXPECT_EQ(Character->bReviveHeld, Case.bRevivesHold);
+        EXPECT_EQ(Character->IsReviveHeld(), Case.bRevivesHold);
         EXPECT_EQ(IsHoldingRevive(), Case.bRevivesHold);
         EXPECT_EQ(IsTravelling(), Case.bTravels);
         ExpectLine(Case.bTravels && Case.Message[0] == '\0', Case.Message);
@@ -150,7 +150,7 @@ TEST_F(FInteractTest, ManyDestinationsOpenThePickerOnlyOnTheMachineWithTheHUD)
     EXPECT_FALSE(IsTravelling());
 
     // The choice comes back as a travel request.
-    Character->TravelTo(Near, Far);
+    Character->TravelComp->UseGateway(Near, Far);
     EXPECT_TRUE(IsTravelling());
 }
 
@@ -191,11 +191,11 @@ TEST_F(FInteractTest, TheServerActsOnATripRequestOnlyWithinReachAndSaysSoOtherwi
         AVNGateway* Elsewhere = AddGateway(FVector(-60000.0, 0.0, 0.0));
         AVNGateway* Asked = AddGateway(FVector(Case.Distance, 0.0, 0.0), Elsewhere);
 
-        Character->ServerTravelTo_Implementation(Asked, nullptr);
+        Character->TravelComp->ServerUseGateway_Implementation(Asked, nullptr);
 
         EXPECT_EQ(IsTravelling(), Case.bTravels);
         ExpectLine(Case.bTravels, Case.Message);
     }
-    Character->ServerTravelTo_Implementation(nullptr, nullptr);
+    Character->TravelComp->ServerUseGateway_Implementation(nullptr, nullptr);
     EXPECT_FALSE(IsTravelling());
 }

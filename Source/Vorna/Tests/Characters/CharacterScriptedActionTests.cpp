@@ -1,6 +1,7 @@
 // Scripted actions: each verb does what its key would, on a possessed
 // character of a standalone world; the push runs on the world's own clock.
 #include "Characters/CharacterTestWorld.h"
+#include "Crafting/SmithSteerSupport.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Crafting/VNSmithComponent.h"
@@ -59,20 +60,22 @@ TEST_F(FScriptedActionTest, SmithVerbsSetTheSmithsValuesWithinTheirLimits)
     {
         SCOPED_TRACE(std::string(Case.Verb) + " " + std::to_string(Case.A));
         UVNSmithComponent& Smith = *Character->SmithComp;
-        Smith.Aim = 0.5f;
-        Smith.WheelAcross = 0.0f;
-        Smith.Cursor = FVector2D(0.0, 0.0);
-        Smith.LocalPose = FVNBarPose();
+        ChangeSteer(Smith, [&](FVNSmithSteer& Steer) {
+            Steer.Aim = 0.5f;
+            Steer.WheelAcross = 0.0f;
+            Steer.Cursor = FVector2D(0.0, 0.0);
+            Steer.LocalPose = FVNBarPose();
+        });
 
         Character->DoAction(Case.Verb, Case.A, Case.B);
 
-        EXPECT_FLOAT_EQ(Smith.Aim, Case.GrindAim);
-        EXPECT_FLOAT_EQ(Smith.WheelAcross, Case.Across);
-        EXPECT_DOUBLE_EQ(Smith.Cursor.X, Case.Cursor.X);
-        EXPECT_DOUBLE_EQ(Smith.Cursor.Y, Case.Cursor.Y);
-        EXPECT_FLOAT_EQ(Smith.LocalPose.X, Case.PoseX);
-        EXPECT_FLOAT_EQ(Smith.LocalPose.Y, Case.PoseY);
-        EXPECT_FLOAT_EQ(Smith.LocalPose.Yaw, Case.PoseYaw);
+        EXPECT_FLOAT_EQ(Smith.Steered().Aim, Case.GrindAim);
+        EXPECT_FLOAT_EQ(Smith.Steered().WheelAcross, Case.Across);
+        EXPECT_DOUBLE_EQ(Smith.Steered().Cursor.X, Case.Cursor.X);
+        EXPECT_DOUBLE_EQ(Smith.Steered().Cursor.Y, Case.Cursor.Y);
+        EXPECT_FLOAT_EQ(Smith.Steered().LocalPose.X, Case.PoseX);
+        EXPECT_FLOAT_EQ(Smith.Steered().LocalPose.Y, Case.PoseY);
+        EXPECT_FLOAT_EQ(Smith.Steered().LocalPose.Yaw, Case.PoseYaw);
     }
 }
 

@@ -3,6 +3,7 @@
 // only through lighting channel 1, and carrying the bar's pose on its work spot into the
 // frame in front of the close-up camera; hidden everywhere else and for everyone else.
 #include "SmithyTestWorld.h"
+#include "Crafting/SmithSteerSupport.h"
 
 #include "Framework/PlayerController.h"
 #include "Render/CameraComponent.h"
@@ -35,12 +36,12 @@ TEST_F(FFloatingPieceTest, TheCopyFloatsOnlyWhileItsOwnSmithWorksTheBar)
     EXPECT_TRUE(Floats()) << "at the anvil";
     EXPECT_TRUE(Bar()->ShownLocation().Equals(Copy.GetComponentLocation(), 1e-6));
     Smith->ToggleInspect();
-    ASSERT_TRUE(Smith->bInspecting);
+    ASSERT_TRUE(Smith->Steered().bInspecting);
     Step(1);
-    EXPECT_NEAR(FVector::Dist(Smithy->AnvilCamera->GetComponentLocation(), Copy.GetComponentLocation()), Smith->OrbitDistance, 0.01)
+    EXPECT_NEAR(FVector::Dist(Smithy->AnvilCamera->GetComponentLocation(), Copy.GetComponentLocation()), Smith->Steered().OrbitDistance, 0.01)
         << "inspection orbits the bar where this machine shows it";
     Smith->ToggleInspect();
-    ASSERT_FALSE(Smith->bInspecting);
+    ASSERT_FALSE(Smith->Steered().bInspecting);
 
     Forging().bFloatingPiece = false;
     Step(1);
@@ -71,7 +72,7 @@ TEST_F(FFloatingPieceTest, TheCopyShowsTheBarsPoseOnItsSpotInTheFloatingFrame)
     Turned.X = 4.0f;
     Turned.Y = -9.0f;
     Turned.Yaw = 35.0f;
-    Smith->LocalPose = Turned;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.LocalPose = Turned; });
     Step(1);
     ASSERT_TRUE(Floats());
     const AVNWorkpiece& Piece = *Bar();
@@ -123,11 +124,13 @@ TEST_F(FFloatingPieceTest, ABarRolledOntoItsEdgeRestsOnThatEdge)
     for (const float Roll : {90.0f, -90.0f})
     {
         // Left on an edge, the floating piece settles there.
-        Smith->RollAngle = Roll;
-        Smith->LocalPose.bOnEdge = true;
-        Smith->LocalPose.bOtherEdge = Roll < 0.0f;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+            Steer.RollAngle = Roll;
+            Steer.LocalPose.bOnEdge = true;
+            Steer.LocalPose.bOtherEdge = Roll < 0.0f;
+        });
         Step(30);
-        ASSERT_FLOAT_EQ(Smith->RollAngle, Roll);
+        ASSERT_FLOAT_EQ(Smith->Steered().RollAngle, Roll);
         EXPECT_NEAR(Piece.GetActorLocation().Z - Flat, Reach - Piece.BarHalfHeight, 1e-3) << "roll " << Roll;
         EXPECT_NEAR(std::abs(FVector::DotProduct(Piece.GetActorUpVector(), FVector(0, 0, 1))), 0.0, 1e-6) << "on its edge";
     }

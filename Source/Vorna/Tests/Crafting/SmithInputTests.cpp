@@ -3,6 +3,7 @@
 // edge toggle and the setters' limits, the wheel's aim and bevel, the inspection
 // orbit, the floating piece's roll and turn, and the station's close-up view.
 #include "SmithyTestWorld.h"
+#include "Crafting/SmithSteerSupport.h"
 
 #include "Framework/PlayerController.h"
 
@@ -22,7 +23,7 @@ protected:
     void WorkAt(EVNStation Station)
     {
         FSmithAtWorkTest::WorkAt(Station);
-        ASSERT_EQ(Smith->ShownStation, Station);
+        ASSERT_EQ(Smith->Steered().ShownStation, Station);
     }
 
     void QuenchTheBar()
@@ -36,10 +37,10 @@ protected:
     {
         const AVNWorkpiece& Piece = *Bar();
         FVNBarGrid Copy = Piece.Grid;
-        const FVNBlowSpot Spot = BlowAt(Piece, Smith->Cursor, Smith->LocalPose, Type, Charge, Smith->Brush);
+        const FVNBlowSpot Spot = BlowAt(Piece, Smith->Steered().Cursor, Smith->Steered().LocalPose, Type, Charge, Smith->Steered().Brush);
         FVNBlowWorkspace Workspace;
         ApplyBlow(Workspace, Copy, FVector2D(Spot.Along, Spot.Across), Spot.Type, Spot.Share, Spot.Direction, Forging(), nullptr,
-                  0.0f, nullptr, Smith->Brush);
+                  0.0f, nullptr, Smith->Steered().Brush);
         return Copy.Thickness;
     }
 };
@@ -68,14 +69,14 @@ TEST_F(FSmithInputTest, AHeldChargeLandsAFullBlowAndAClickATap)
     {
         WaitOutCooldown();
         Smith->BeginCharge(Case.Button);
-        ASSERT_TRUE(Smith->bCharging) << Case.Name;
+        ASSERT_TRUE(Smith->Steered().bCharging) << Case.Name;
         Step(FramesFor(Case.HeldSeconds));
         const std::vector<float> Before = Bar()->Grid.Thickness;
         const std::vector<float> Expected = GridAfterBlow(Case.Type, Case.Charge);
         Smith->ReleaseCharge(Case.Button == 0 ? 1 : 0);
-        EXPECT_TRUE(Smith->bCharging) << Case.Name << ": the other button's release leaves the charge alone";
+        EXPECT_TRUE(Smith->Steered().bCharging) << Case.Name << ": the other button's release leaves the charge alone";
         Smith->ReleaseCharge(Case.Button);
-        EXPECT_FALSE(Smith->bCharging) << Case.Name;
+        EXPECT_FALSE(Smith->Steered().bCharging) << Case.Name;
         EXPECT_NE(Bar()->Grid.Thickness, Before) << Case.Name << ": " << LastLine();
         EXPECT_EQ(Bar()->Grid.Thickness, Expected) << Case.Name;
     }
@@ -93,13 +94,13 @@ TEST_F(FSmithInputTest, TheHotCutCutsAtOnceAndABlowInsideTheCooldownIsDropped)
 
     WaitOutCooldown();
     Smith->SelectTool(2);
-    EXPECT_EQ(Smith->Tool, EVNSmithTool::Cut);
-    const double Before = Smith->NextBlowAt;
+    EXPECT_EQ(Smith->Steered().Tool, EVNSmithTool::Cut);
+    const double Before = Smith->Steered().NextBlowAt;
     Smith->BeginCharge(0);
-    EXPECT_FALSE(Smith->bCharging) << "the hot-cut starts no charge";
-    EXPECT_GT(Smith->NextBlowAt, Before) << "it struck at once";
+    EXPECT_FALSE(Smith->Steered().bCharging) << "the hot-cut starts no charge";
+    EXPECT_GT(Smith->Steered().NextBlowAt, Before) << "it struck at once";
     Smith->SelectTool(3);
-    EXPECT_EQ(Smith->Tool, EVNSmithTool::Cut) << "key 3 at the anvil changes nothing";
+    EXPECT_EQ(Smith->Steered().Tool, EVNSmithTool::Cut) << "key 3 at the anvil changes nothing";
 }
 
 TEST_F(FSmithInputTest, TheEdgeToggleCyclesAndTheSettersKeepTheirLimits)
@@ -110,40 +111,40 @@ TEST_F(FSmithInputTest, TheEdgeToggleCyclesAndTheSettersKeepTheirLimits)
     for (const auto& [bOnEdge, bOtherEdge] : Cycle)
     {
         Smith->ToggleEdge();
-        EXPECT_EQ(Smith->LocalPose.bOnEdge, bOnEdge);
-        EXPECT_EQ(Smith->LocalPose.bOtherEdge, bOtherEdge);
+        EXPECT_EQ(Smith->Steered().LocalPose.bOnEdge, bOnEdge);
+        EXPECT_EQ(Smith->Steered().LocalPose.bOtherEdge, bOtherEdge);
     }
     Smith->SetCursor(FVector2D(100.0, -100.0));
-    EXPECT_EQ(Smith->Cursor, FVector2D(75.0, -75.0));
+    EXPECT_EQ(Smith->Steered().Cursor, FVector2D(75.0, -75.0));
     FVNBarPose Far;
     Far.X = 40.0f;
     Far.Y = -60.0f;
     Far.Yaw = 30.0f;
     Smith->SetLocalPose(Far);
-    EXPECT_EQ(Smith->LocalPose.X, 30.0f);
-    EXPECT_EQ(Smith->LocalPose.Y, -55.0f);
-    EXPECT_EQ(Smith->LocalPose.Yaw, 30.0f);
+    EXPECT_EQ(Smith->Steered().LocalPose.X, 30.0f);
+    EXPECT_EQ(Smith->Steered().LocalPose.Y, -55.0f);
+    EXPECT_EQ(Smith->Steered().LocalPose.Yaw, 30.0f);
     Smith->SetAcross(0.2f);
-    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.12f);
+    EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, 0.12f);
     Smith->SetBrush(100.0f);
-    EXPECT_FLOAT_EQ(Smith->Brush, Forging().BrushMax);
+    EXPECT_FLOAT_EQ(Smith->Steered().Brush, Forging().BrushMax);
 }
 
 TEST_F(FSmithInputTest, TheWheelStartsFromTheBarsStateAndItsKeysKeepTheirLimits)
 {
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     WorkAt(EVNStation::Grinder);
-    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Faces);
-    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f);
-    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.0f);
+    EXPECT_EQ(Smith->Steered().GrindMode, EVNGrindMode::Faces);
+    EXPECT_FLOAT_EQ(Smith->Steered().Aim, 0.5f);
+    EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, 0.0f);
     ASSERT_TRUE(Smith->Interact()) << "E again leaves";
     Step(1);
     QuenchTheBar();
     WorkAt(EVNStation::Grinder);
-    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Bevel);
-    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f);
-    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.05f);
-    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Bar()->GetPattern()->RecipeAngle(Forging()));
+    EXPECT_EQ(Smith->Steered().GrindMode, EVNGrindMode::Bevel);
+    EXPECT_FLOAT_EQ(Smith->Steered().Aim, 0.5f);
+    EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, 0.05f);
+    EXPECT_FLOAT_EQ(Smith->Steered().BevelDegrees, Bar()->GetPattern()->RecipeAngle(Forging()));
 
     struct FEdgeCase
     {
@@ -153,54 +154,56 @@ TEST_F(FSmithInputTest, TheWheelStartsFromTheBarsStateAndItsKeysKeepTheirLimits)
     const FEdgeCase Edges[] = {{0.02f, -0.05f}, {-0.08f, 0.08f}};
     for (const FEdgeCase& Case : Edges)
     {
-        Smith->WheelAcross = Case.From;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.WheelAcross = Case.From; });
         Smith->ToggleEdge();
-        EXPECT_FLOAT_EQ(Smith->WheelAcross, Case.To) << Case.From;
+        EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, Case.To) << Case.From;
     }
     Smith->SelectTool(1);
-    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Faces);
-    Smith->WheelAcross = -0.03f;
+    EXPECT_EQ(Smith->Steered().GrindMode, EVNGrindMode::Faces);
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.WheelAcross = -0.03f; });
     Smith->SelectTool(3);
-    EXPECT_EQ(Smith->GrindMode, EVNGrindMode::Bevel);
-    EXPECT_FLOAT_EQ(Smith->WheelAcross, -0.05f);
+    EXPECT_EQ(Smith->Steered().GrindMode, EVNGrindMode::Bevel);
+    EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, -0.05f);
 
-    Smith->BevelDegrees = 20.0f;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.BevelDegrees = 20.0f; });
     Smith->AddTurnInput(1.0f);
-    EXPECT_FLOAT_EQ(Smith->BevelDegrees, 22.0f);
+    EXPECT_FLOAT_EQ(Smith->Steered().BevelDegrees, 22.0f);
     for (int32 Notch = 0; Notch < 40; ++Notch)
     {
         Smith->AddTurnInput(1.0f);
     }
-    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMax);
+    EXPECT_FLOAT_EQ(Smith->Steered().BevelDegrees, Forging().BevelAngleMax);
     for (int32 Notch = 0; Notch < 40; ++Notch)
     {
         Smith->AddTurnInput(-1.0f);
     }
-    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMin);
+    EXPECT_FLOAT_EQ(Smith->Steered().BevelDegrees, Forging().BevelAngleMin);
 
-    Smith->Aim = 0.5f;
-    Smith->WheelAcross = 0.0f;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+        Steer.Aim = 0.5f;
+        Steer.WheelAcross = 0.0f;
+    });
     Smith->AddLookInput(FVector2D(100.0, 1000.0));
-    EXPECT_FLOAT_EQ(Smith->Aim, 0.5f + 100.0f * Forging().AimPerPixel);
-    EXPECT_FLOAT_EQ(Smith->WheelAcross, 0.12f) << "across the bar, held to the wheel's reach";
+    EXPECT_FLOAT_EQ(Smith->Steered().Aim, 0.5f + 100.0f * Forging().AimPerPixel);
+    EXPECT_FLOAT_EQ(Smith->Steered().WheelAcross, 0.12f) << "across the bar, held to the wheel's reach";
 
     Smith->ToggleInspect();
-    ASSERT_TRUE(Smith->bInspecting);
+    ASSERT_TRUE(Smith->Steered().bInspecting);
     Smith->AddTurnInput(1.0f);
-    EXPECT_FLOAT_EQ(Smith->OrbitDistance, 64.0f);
+    EXPECT_FLOAT_EQ(Smith->Steered().OrbitDistance, 64.0f);
     for (int32 Notch = 0; Notch < 40; ++Notch)
     {
         Smith->AddTurnInput(1.0f);
     }
-    EXPECT_FLOAT_EQ(Smith->OrbitDistance, 20.0f);
+    EXPECT_FLOAT_EQ(Smith->Steered().OrbitDistance, 20.0f);
     Smith->AddLookInput(FVector2D(0.0, 1000.0));
-    EXPECT_FLOAT_EQ(Smith->OrbitPitch, 10.0f);
+    EXPECT_FLOAT_EQ(Smith->Steered().OrbitPitch, 10.0f);
     const UCameraComponent* Camera = Smithy->GrinderCamera;
     EXPECT_NEAR(FVector::Dist(Camera->GetComponentLocation(), Bar()->GetActorLocation()), 20.0, 0.01)
         << "the orbit keeps its distance from the bar";
-    EXPECT_FLOAT_EQ(Smith->BevelDegrees, Forging().BevelAngleMin) << "the wheel axis orbits while inspecting";
+    EXPECT_FLOAT_EQ(Smith->Steered().BevelDegrees, Forging().BevelAngleMin) << "the wheel axis orbits while inspecting";
     Smith->ToggleInspect();
-    EXPECT_FALSE(Smith->bInspecting);
+    EXPECT_FALSE(Smith->Steered().bInspecting);
     EXPECT_TRUE(Camera->GetRelativeTransform().Equals(Smithy->CloseUpTransform(EVNStation::Grinder, false), 0.01))
         << "the camera goes back home";
 }
@@ -215,13 +218,13 @@ TEST_F(FSmithInputTest, TheFloatingPieceRollsOntoItsSecondEdgeAndTurnsAboutTheVi
     {
         Smith->AddMoveInput(-1.0f, 0.0f);
         Step(1);
-        bSecondEdgeAtHalfway = bSecondEdgeAtHalfway && (Smith->LocalPose.bOtherEdge == (Smith->RollAngle < -45.0f));
+        bSecondEdgeAtHalfway = bSecondEdgeAtHalfway && (Smith->Steered().LocalPose.bOtherEdge == (Smith->Steered().RollAngle < -45.0f));
     }
-    EXPECT_FLOAT_EQ(Smith->RollAngle, -90.0f);
+    EXPECT_FLOAT_EQ(Smith->Steered().RollAngle, -90.0f);
     EXPECT_TRUE(bSecondEdgeAtHalfway) << "on the second edge once the roll passes -45";
     Step(FramesFor(0.5));
-    EXPECT_FLOAT_EQ(Smith->RollAngle, -90.0f) << "letting go keeps it there";
-    EXPECT_TRUE(Smith->LocalPose.bOnEdge && Smith->LocalPose.bOtherEdge);
+    EXPECT_FLOAT_EQ(Smith->Steered().RollAngle, -90.0f) << "letting go keeps it there";
+    EXPECT_TRUE(Smith->Steered().LocalPose.bOnEdge && Smith->Steered().LocalPose.bOtherEdge);
 
     FVNBarPose Start;
     Start.Y = -20.0f;
@@ -232,15 +235,15 @@ TEST_F(FSmithInputTest, TheFloatingPieceRollsOntoItsSecondEdgeAndTurnsAboutTheVi
         Smith->AddMoveInput(0.0f, 1.0f);
         Step(1);
     }
-    EXPECT_FLOAT_EQ(Smith->PieceTurnRate, Forging().BarTurnSpeed) << "full speed after the ease";
+    EXPECT_FLOAT_EQ(Smith->Steered().PieceTurnRate, Forging().BarTurnSpeed) << "full speed after the ease";
     // Easing in takes half the ease's worth of full-speed turning.
     const double Turned = Forging().BarTurnSpeed * (Seconds - 0.5 * Forging().BarTurnEase);
-    EXPECT_NEAR(Smith->LocalPose.Yaw, Turned, 2.0);
-    const double Radians = FMath::DegreesToRadians(static_cast<double>(Smith->LocalPose.Yaw));
-    EXPECT_NEAR(Smith->LocalPose.X, 20.0 * std::sin(Radians), 0.01) << "the position turns about the middle";
-    EXPECT_NEAR(Smith->LocalPose.Y, -20.0 * std::cos(Radians), 0.01);
+    EXPECT_NEAR(Smith->Steered().LocalPose.Yaw, Turned, 2.0);
+    const double Radians = FMath::DegreesToRadians(static_cast<double>(Smith->Steered().LocalPose.Yaw));
+    EXPECT_NEAR(Smith->Steered().LocalPose.X, 20.0 * std::sin(Radians), 0.01) << "the position turns about the middle";
+    EXPECT_NEAR(Smith->Steered().LocalPose.Y, -20.0 * std::cos(Radians), 0.01);
     Step(FramesFor(0.5));
-    EXPECT_TRUE(Bar()->Pose.Yaw == Smith->LocalPose.Yaw && Bar()->Pose.X == Smith->LocalPose.X)
+    EXPECT_TRUE(Bar()->Pose.Yaw == Smith->Steered().LocalPose.Yaw && Bar()->Pose.X == Smith->Steered().LocalPose.X)
         << "the steered pose reaches the server";
 }
 
@@ -337,8 +340,8 @@ TEST_F(FSmithInputTest, TheMouseMovesTheHammerAtTheFloatingViewsScreenSpeed)
     WorkAt(EVNStation::Anvil);
     const double Rate = Forging().CursorScreenSpeed * Smithy->FloatCmPerPixel(EVNStation::Anvil, Bar()->GetPattern()->Length);
     Smith->AddLookInput(FVector2D(10.0, -20.0));
-    EXPECT_NEAR(Smith->Cursor.Y, 10.0 * Rate, 1e-9) << "the horizontal mouse runs along the bar";
-    EXPECT_NEAR(Smith->Cursor.X, -20.0 * Rate, 1e-9) << "the vertical mouse runs across it";
+    EXPECT_NEAR(Smith->Steered().Cursor.Y, 10.0 * Rate, 1e-9) << "the horizontal mouse runs along the bar";
+    EXPECT_NEAR(Smith->Steered().Cursor.X, -20.0 * Rate, 1e-9) << "the vertical mouse runs across it";
 }
 
 TEST_F(FSmithInputTest, TheThinBlowWarningShowsOnlyForAHammerBlowThatWouldGoTooThin)
@@ -371,7 +374,7 @@ TEST_F(FSmithInputTest, TheThinBlowWarningShowsOnlyForAHammerBlowThatWouldGoTooT
         Smith->SetCursor(Case.Cursor);
         Smith->BeginCharge(0);
         Step(FramesFor(Forging().ChargeSeconds + 0.15));
-        EXPECT_EQ(Smith->bThinBlowWarning, Case.bShown) << Case.Name;
+        EXPECT_EQ(Smith->Steered().bThinBlowWarning, Case.bShown) << Case.Name;
         Smith->SelectTool(1);
     }
 }
@@ -386,7 +389,7 @@ TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
     Step(FramesFor(1.0));
     const float Ground = Bar()->BevelSeconds;
     EXPECT_GT(Ground, 0.85f);
-    EXPECT_LT(Ground, 1.0f + UVNSmithComponent::GrindBankSeconds);
+    EXPECT_LT(Ground, 1.0f + FVNSmithGuard::GrindBankSeconds);
     EXPECT_NE(Bar()->Grid.Thickness, Before);
     Smith->SetGrinding(false);
     Step(FramesFor(0.5));
@@ -394,6 +397,6 @@ TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
     Smith->SetGrinding(true);
     ASSERT_TRUE(Smith->Interact());
     Step(FramesFor(0.5));
-    EXPECT_FALSE(Smith->bGrinding) << "leaving the wheel lets go";
+    EXPECT_FALSE(Smith->Steered().bGrinding) << "leaving the wheel lets go";
     EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground);
 }

@@ -213,24 +213,24 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
 
     Device.TapKey(EKeys::E);
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Steered().ShownStation == EVNStation::Anvil; }));
     EXPECT_GT(FVector::Dist(Viewport->GetLastView().ViewInfo.Location, Seen->AnvilCamera->GetComponentLocation()), 10.0)
         << "the close-up blends in from the pawn's view rather than cutting to it";
     EXPECT_EQ(ServerSmith()->WorkingAt, EVNStation::Anvil);
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Seen);
     EXPECT_TRUE(Seen->AnvilCamera->IsActive());
 
-    const FVector2D Before = OwnSmith()->Cursor;
+    const FVector2D Before = OwnSmith()->Steered().Cursor;
     Device.MoveMouse(40.0f, 0.0f);
     Frames(1);
-    EXPECT_GT(OwnSmith()->Cursor.Y, Before.Y) << "the mouse moves the hammer along the bar";
+    EXPECT_GT(OwnSmith()->Steered().Cursor.Y, Before.Y) << "the mouse moves the hammer along the bar";
     Device.MoveMouse(-40.0f, 0.0f);
     Frames(1);
 
     const std::vector<float> Stock = ServerSmith()->Workpiece->Grid.Thickness;
     Device.PressKey(EKeys::LeftMouseButton);
     Frames(static_cast<int32>(Forging.ChargeSeconds / Harness->GetFixedDelta()) + 2);
-    EXPECT_TRUE(OwnSmith()->bCharging);
+    EXPECT_TRUE(OwnSmith()->Steered().bCharging);
     Device.ReleaseKey(EKeys::LeftMouseButton);
     ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece->Grid.Thickness != Stock; })) << "the blow reached the server's bar";
     ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece->Grid.Thickness != Stock; }, 120)) << "and came back in the rows";
@@ -271,7 +271,7 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
 
     Device.TapKey(EKeys::E);
     const FVector CloseUp = Viewport->GetLastView().ViewInfo.Location;
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::None; }));
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Steered().ShownStation == EVNStation::None; }));
     EXPECT_EQ(Harness->ClientController(0)->GetViewTarget(), Harness->ClientController(0)->GetPawn());
     EXPECT_TRUE(Viewport->GetLastView().ViewInfo.Location.Equals(CloseUp, 0.1)) << "the way back starts at the close-up";
     Frames(static_cast<int32>(Forging.CameraBlend / Harness->GetFixedDelta()) + 2);
@@ -289,7 +289,7 @@ TEST_F(FSmithOnScreenTest, AtTheAnvilTheVeilDimsTheRoomBehindTheFloatingCopy)
     ASSERT_TRUE(Forging.bFloatingPiece);
     Forging.AnvilViewVeil = 0.0f;
     Device.TapKey(EKeys::E);
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Steered().ShownStation == EVNStation::Anvil; }));
     Frames(static_cast<int32>(Forging.CameraBlend / Harness->GetFixedDelta()) + 3);
     const FImage Clear = Shoot("AnvilUnveiled");
     Forging.AnvilViewVeil = 0.5f;
@@ -325,7 +325,7 @@ TEST_F(FSmithOnScreenTest, AtTheAnvilTheTooThinMarksShowOverTheFloatingBar)
 {
     ASSERT_NE(PickAtAForgeAhead(), nullptr);
     Device.TapKey(EKeys::E);
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->ShownStation == EVNStation::Anvil; }));
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Steered().ShownStation == EVNStation::Anvil; }));
     Frames(static_cast<int32>(GetDefault<UVNForgingSettings>()->CameraBlend / Harness->GetFixedDelta()) + 3);
     const FImage Before = Shoot("AnvilBeforeMarks");
 

@@ -35,7 +35,7 @@ TEST_F(FSmithTuningAidTest, TheForgeWatchDrivesTheTestSmithToAFinishedPiece)
         Step(12);
     }
     ASSERT_FALSE(Smith->IsWatching());
-    EXPECT_GT(Smith->WatchBlowsStruck, 20);
+    EXPECT_GT(Smith->GetControls().GetWatchBlowsStruck(), 20);
     EXPECT_NE(Bar()->Grid.Thickness, Stock);
     EXPECT_EQ(LastLine().rfind("The test smith stopped after", 0), 0u) << LastLine();
 
@@ -58,7 +58,7 @@ TEST_F(FSmithTuningAidTest, TheTestSmithsServerBlowsAreSpreadOverFrames)
     Smith->StartTestSmithBlows(2000);
     Step(1);
     ASSERT_TRUE(Smith->IsTestSmithBlowing()) << "one frame holds a few blows, not the whole run";
-    EXPECT_GE(Smith->TestBlowsStruck, 1);
+    EXPECT_GE(Smith->GetTestBlowsStruck(), 1);
     EXPECT_TRUE(Lines.empty());
     for (int32 Frame = 0; Frame < 2000 && Smith->IsTestSmithBlowing(); ++Frame)
     {
@@ -66,7 +66,7 @@ TEST_F(FSmithTuningAidTest, TheTestSmithsServerBlowsAreSpreadOverFrames)
     }
     ASSERT_FALSE(Smith->IsTestSmithBlowing());
     ASSERT_EQ(Lines.size(), 1u);
-    EXPECT_EQ(Lines[0].rfind(VNPrintf("The test smith struck %d blows: ", Smith->TestBlowsStruck), 0), 0u) << Lines[0];
+    EXPECT_EQ(Lines[0].rfind(VNPrintf("The test smith struck %d blows: ", Smith->GetTestBlowsStruck()), 0), 0u) << Lines[0];
 }
 
 TEST_F(FSmithTuningAidTest, TheTestSmithLeavesAQuenchedBarAloneAndTheWatchKeepsItsLimits)
@@ -76,7 +76,7 @@ TEST_F(FSmithTuningAidTest, TheTestSmithLeavesAQuenchedBarAloneAndTheWatchKeepsI
     Lines.clear();
     Smith->StartTestSmithBlows(10);
     Step(2);
-    EXPECT_EQ(Smith->TestBlowsStruck, 0);
+    EXPECT_EQ(Smith->GetTestBlowsStruck(), 0);
     EXPECT_TRUE(Lines.empty());
 
     const struct
@@ -89,8 +89,8 @@ TEST_F(FSmithTuningAidTest, TheTestSmithLeavesAQuenchedBarAloneAndTheWatchKeepsI
     for (const auto& Case : Cases)
     {
         Smith->StartForgeWatch(Case.Blows, Case.Every);
-        EXPECT_EQ(Smith->WatchBlowsLeft, Case.Left);
-        EXPECT_FLOAT_EQ(Smith->WatchEvery, Case.Used);
+        EXPECT_EQ(Smith->GetControls().GetWatchBlowsLeft(), Case.Left);
+        EXPECT_FLOAT_EQ(Smith->GetControls().GetWatchEvery(), Case.Used);
     }
 }
 
@@ -107,16 +107,16 @@ TEST_F(FSmithTuningAidTest, TheForgingWordsIgnoreLetterCaseAndHoldTheBlowsTheyAs
     };
     for (const auto& Case : Cases)
     {
-        Smith->TestBlowsLeft = 0;
+        Smith->StopTestSmithBlows();
         EXPECT_TRUE(RunForgingTuningWord(*Smith, Case.Word)) << Case.Word;
-        EXPECT_EQ(Smith->TestBlowsLeft, Case.Blows) << Case.Word;
+        EXPECT_EQ(Smith->GetTestBlowsLeft(), Case.Blows) << Case.Word;
     }
-    Smith->TestBlowsLeft = 0;
+    Smith->StopTestSmithBlows();
     for (const char* Other : {"ForgeAutoX", "Forge", "ForgeAuto"})
     {
         EXPECT_FALSE(RunForgingTuningWord(*Smith, Other)) << Other;
     }
-    EXPECT_EQ(Smith->TestBlowsLeft, 0);
+    EXPECT_EQ(Smith->GetTestBlowsLeft(), 0);
     Lines.clear();
     EXPECT_TRUE(RunForgingTuningWord(*Smith, "forgeautogrind"));
     ASSERT_EQ(Lines.size(), 1u);

@@ -89,7 +89,7 @@ TEST_F(FWorkpieceNetTest, TheClientRebuildsTheServersGridFromThePackedRowsAndPla
 
     const std::vector<float> Before = ClientBar()->Grid.Thickness;
     Harness->Step(30);
-    Smith->LastServerBlowAt = -1000.0;
+    Smith->GetGuard().ForgetBlows();
     ASSERT_TRUE(Smith->StrikeBlow(FVector2D(0.0, 0.0), Smith->Workpiece->Pose, EVNBlow::Flat, 1.0f, 1.0f));
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientHoldsServerGrid(); })) << "the rows after a blow";
     EXPECT_NE(ClientBar()->Grid.Thickness, Before);

@@ -155,7 +155,7 @@ TEST_F(FGameModeTest, ALocalPlayerIsTrackedByNameAndARenameLoadsTheNewNamesRecor
     EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log, "New player Cy"));
 }
 
-TEST_F(FGameModeTest, WithoutSignInsARemotePlayerKeepsItsNameAndIsTrackedOnceItHasAPawn)
+TEST_F(FGameModeTest, WithoutSignInsARemotePlayerKeepsItsNameAndIsLoadedAtLogin)
 {
     FCommandLine::Set("-NoAccounts");
     OpenWorld(ENetMode::DedicatedServer);
@@ -163,7 +163,10 @@ TEST_F(FGameModeTest, WithoutSignInsARemotePlayerKeepsItsNameAndIsTrackedOnceItH
     AVNPlayerController* Player = Join("?Name=Rae");
     EXPECT_FALSE(Player->IsActorBeingDestroyed());
     EXPECT_EQ(NameOf(Player), "Rae");
-    EXPECT_EQ(Persistence()->FindTracked(Player), nullptr);
+    ASSERT_NE(Persistence()->FindTracked(Player), nullptr) << "the first minutes are played with the record";
+    EXPECT_EQ(Persistence()->FindTracked(Player)->PlayerId, "Rae");
+    EXPECT_TRUE(Persistence()->IsLoaded(Player));
+    EXPECT_EQ(Store->Calls, (std::vector<std::string>{"load Rae"}));
     Player->SetName("Rae2");
     ASSERT_NE(Persistence()->FindTracked(Player), nullptr);
     EXPECT_EQ(Persistence()->FindTracked(Player)->PlayerId, "Rae2");

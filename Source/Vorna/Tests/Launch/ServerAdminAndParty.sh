@@ -31,6 +31,7 @@ wait "$server" || fail "the server stopped with status $?"
 grep -qE "LogVornaAdminLogin: Ann \(127\.0\.0\.1\): admin login refused \(.+\)$" "$dir/server.log" ||
   fail "no refused login keyed by Ann's address"
 grep -q "LogVornaAdminLogin: Ann (127.0.0.1): admin login accepted ()" "$dir/server.log" || fail "no accepted login"
+! grep -q "ADMIN_PASSWORD is not set" "$dir/server.log" || fail "a server with an admin password warned of none"
 grep -q "LogVornaAdmin: Ann changed Player.WalkSpeed 6 -> 9 (1 settings changed now)" "$dir/server.log" ||
   fail "the server did not log the change"
 grep -q "LogVornaPlayer: Ann invited Bob to a party" "$dir/server.log" || fail "no invitation in the server's log"

@@ -4,11 +4,13 @@
 # again after both quit. The server rewrites the file every 0.2 s here
 # (-StatusFileSeconds=), so each count shows within a moment of the change.
 # The join and leave lines name each player (never the ticket Ann brings),
-# and both short visits are saved as they leave.
+# and both short visits are saved as they leave. Started without
+# ADMIN_PASSWORD, the server warns that no one can be its admin.
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
 status="$dir/status.json"
+unset ADMIN_PASSWORD
 players_are() { grep -q "^{\"players\": $1, " "$status" 2>/dev/null; }
 
 start_server server -NoAccounts "-StatusFile=$status" -StatusFileSeconds=0.2
@@ -44,9 +46,12 @@ for name in Ann Bob; do
   grep -qE "LogNet: $name \(127\.0\.0\.1:[0-9]+\) joined$" "$dir/server.log" || fail "no join line naming $name"
   grep -qE "LogNet: $name \(127\.0\.0\.1:[0-9]+\) left: The player left\.$" "$dir/server.log" ||
     fail "no leave line naming $name"
-  grep -q "LogVornaPlayers: $name is leaving (saving)" "$dir/server.log" || fail "$name was not saved on leaving"
+  grep -qE "LogVornaPlayers: $name is leaving \(saving; last known: 0 gateways, X=[-0-9.]+ Y=[-0-9.]+ Z=[-0-9.]+\)$" \
+    "$dir/server.log" || fail "$name was not saved on leaving, or the line lacks what was last known of them"
   [[ -f "$dir/Saved/Players/$name.json" ]] || fail "no record file for $name"
 done
 ! grep -q "secret-of-" "$dir/server.log" || fail "the server logged a join ticket"
+grep -q "LogVornaAdminLogin: Warning: ADMIN_PASSWORD is not set: no one can log in as this server's admin" "$dir/server.log" ||
+  fail "a server without an admin password did not say so"
 ! grep -q "never tracked" "$dir/server.log" || fail "a short visit was warned about"
 echo "status file counted 2 players, then 0, on port $port"

@@ -2,7 +2,7 @@
 # Start-ups that must stop at once with exit status 1, an error line saying
 # why, and no status file: a -port= that is no port (for a server and a client
 # alike), a second server on a port already in use, and a -multihome= address
-# that is not this machine's.
+# that is not this machine's, and a records folder it can't write to.
 set -u
 game="$1"
 source "$(dirname "$0")/LaunchTestSupport.sh"
@@ -34,4 +34,9 @@ refused "Couldn't open Overworld: Couldn't listen for players: Couldn't open UDP
 refused "Couldn't open Overworld: Couldn't listen for players: Couldn't open UDP 192.0.2.1:$port: Cannot assign requested address." \
   -server "-port=$port" -multihome=192.0.2.1
 kill -0 "$server" 2>/dev/null || fail "the first server stopped"
+
+# A records folder that can't be written: a server that would lose every player's progress.
+touch "$dir/not-a-folder"
+refused "Player records can't be kept in $dir/not-a-folder/Players: Couldn't save $dir/not-a-folder/Players/.write-check: creating the folder $dir/not-a-folder failed: Not a directory" \
+  -server "-port=$((20000 + RANDOM % 40000))" -multihome=127.0.0.1 -PlayerStoreDir="$dir/not-a-folder/Players"
 echo "every refused start-up stopped at once with exit status 1"

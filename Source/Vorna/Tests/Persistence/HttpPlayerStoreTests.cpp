@@ -99,20 +99,37 @@ TEST_F(HttpPlayerStore, OnlyA404IsANewPlayerAndOnlyA200IsASave)
     EXPECT_EQ(Load("nobody").first, EVNLoadResult::New);
     EXPECT_EQ(Load("nobody").second, FVNPlayerRecord());
     FLogCapture Logs;
-    const std::pair<int, const char*> BadLoads[] = {{500, "{}"}, {401, ""}, {200, "not json"}, {200, "[1]"}, {204, ""}};
-    for (const auto& [Status, Body] : BadLoads)
+    // Each warning says what was wrong with the answer, where it can be told.
+    const struct
     {
-        Service.GetWorld().Script("GET", "/players/p", FFakeReply(Status, Body));
-        EXPECT_EQ(Load("p").first, EVNLoadResult::Failed) << Status << " " << Body;
+        int Status;
+        const char* Body;
+        const char* Said;
+    } BadLoads[] = {
+        {500, "{}", "(HTTP 500)"},
+        {401, "", "(HTTP 401)"},
+        {403, "{\"error\":\"wrong token\"}", "(HTTP 403): wrong token"},
+        {200, "not json", "(HTTP 200): JSON is not valid at byte 2"},
+        {200, "[1]", "(HTTP 200): the record is not a JSON object"},
+        {200, "{\"level\":\"seven\"}", "(HTTP 200): \"level\" is not a whole number in range"},
+        {204, "", "(HTTP 204)"},
+        // A web server's page is no word from the service that the player is new.
+        {404, "<html>Not Found</html>", "(HTTP 404): a page that isn't the player service's answer: is PlayerServiceUrl right?"},
+    };
+    for (const auto& Case : BadLoads)
+    {
+        Service.GetWorld().Script("GET", "/players/p", FFakeReply(Case.Status, Case.Body));
+        EXPECT_EQ(Load("p").first, EVNLoadResult::Failed) << Case.Status << " " << Case.Body;
         EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
-                                  "Loading p from the player service failed (HTTP " + std::to_string(Status) + ")"));
+                                  std::string("Loading p from the player service failed ") + Case.Said))
+            << Case.Said;
     }
     // An answer over the cap is no answer at all.
     Service.GetWorld().Script("GET", "/players/p",
                               FFakeReply(200, "{\"level\":2,\"pad\":\"" + std::string(1024 * 1024, 'x') + "\"}"));
     EXPECT_EQ(Load("p").first, EVNLoadResult::Failed);
     EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
-                              "Loading p from the player service failed (no answer)"));
+                              "Loading p from the player service failed (no answer): the answer was larger than 1048576 bytes"));
     for (int Status : {201, 204, 500})
     {
         Service.GetWorld().Script("PUT", "/players/p", FFakeReply(Status, "{}"));
@@ -121,6 +138,35 @@ TEST_F(HttpPlayerStore, OnlyA404IsANewPlayerAndOnlyA200IsASave)
                                   "Saving p to the player service failed (HTTP " + std::to_string(Status) +
                                       "): kept, will retry"));
     }
+}
+
+// A service that lost a record answers 404; the copy this server kept of the player's last save is
+// their progress all the same, so they are never taken for new (their next save would replace it).
+TEST_F(HttpPlayerStore, A404ForAPlayerThisServerKeptACopyOfLoadsTheCopy)
+{
+    FVNPlayerRecord Ann = Sample("Ann");
+    Ann.Level = 7;
+    Ann.SavedAt = "2026-01-31T18:05:09.042Z";
+    ASSERT_TRUE(Save(Ann));
+    Service.GetWorld().PlayerRecords.clear();
+    FLogCapture Logs;
+    const auto [Result, Back] = Load("Ann");
+    EXPECT_EQ(Result, EVNLoadResult::Found);
+    EXPECT_EQ(Back.Level, 7);
+    EXPECT_EQ(Back.Discovered, Ann.Discovered);
+    EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
+                              "The player service has no record of Ann: loading this server's copy (level 7, saved "
+                              "2026-01-31T18:05:09.042Z) instead"));
+
+    // A copy that can't be read may be anything: not new, so never saved over.
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::SaveStringToFile("{\"level\": ", Temp / "Backup/Cy.json", Error)) << Error;
+    EXPECT_EQ(Load("Cy").first, EVNLoadResult::Failed);
+    EXPECT_TRUE(Logs.ContainsFragment("LogVornaPlayers", "has no record of Cy and this server's copy can't be read"));
+    // Without a copy the service's word stands.
+    EXPECT_EQ(Load("Dee").first, EVNLoadResult::New);
+    Store->Backup = nullptr;
+    EXPECT_EQ(Load("Ann").first, EVNLoadResult::New);
 }
 
 TEST_F(HttpPlayerStore, WithoutAnAnswerLoadsFailAndSavesAreKeptOnlyInTheBackup)
@@ -136,7 +182,7 @@ TEST_F(HttpPlayerStore, WithoutAnAnswerLoadsFailAndSavesAreKeptOnlyInTheBackup)
     EXPECT_EQ(Loaded, EVNLoadResult::Failed);
     EXPECT_EQ(Saved, false);
     EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
-                              "Loading Bob from the player service failed (no answer)"));
+                              "Loading Bob from the player service failed (no answer): the connection was refused or failed"));
     EXPECT_EQ(ReadFile(Temp / "Backup/Bob.json"), PrettyText(Sample("Bob")));
 
     // A time-out is no answer too.

@@ -14,6 +14,7 @@
 #include "Physics/CapsuleComponent.h"
 
 #include "Core/Clock.h"
+#include "Core/CommandLine.h"
 
 #include <cmath>
 #include <limits>
@@ -288,6 +289,41 @@ TEST_F(FSavingTest, APlayerInATestCourseIsSavedAtTheHubsReturnPoint)
         const FVector Expected = Case.bInCourse ? Hub->ReturnPoint() : Case.Centre - FVector(0.0, 0.0, HalfHeight);
         EXPECT_TRUE(Kept->bHasLocation) << Case.Name;
         EXPECT_NEAR(FVector::Dist(Kept->Location, Expected), 0.0, 0.01) << Case.Name;
+        Game.reset();
+    }
+}
+
+// Back before their last save was kept: the record this server still holds is newer than the
+// store's (or the store has none yet), so it is the one loaded; the next save would otherwise
+// throw that progress away.
+TEST_F(FSavingTest, APlayerBackBeforeTheirLastSaveWasKeptGetsThatRecord)
+{
+    for (const bool bStoreHasAnOlderOne : {true, false})
+    {
+        OpenWorld(ENetMode::DedicatedServer);
+        FCommandLine::Set("-NoAccounts");
+        World->BeginPlay();
+        if (bStoreHasAnOlderOne)
+        {
+            FVNPlayerRecord Older;
+            Older.PlayerId = "Bob";
+            Older.Level = 3;
+            Older.SavedAt = "2000-01-01T00:00:00.000Z";
+            Store->Save(Older, nullptr);
+        }
+        AVNPlayerController* Player = Join("?Name=Bob");
+        ASSERT_TRUE(Persistence()->IsLoaded(Player));
+        Store->bFailSaves = true;
+        SetLevel(Player, 5);
+        GameMode->RemovePlayer(Player);
+        ASSERT_EQ(PendingLevel(), 5) << "the failed save is held";
+
+        Player = Join("?Name=Bob");
+        EXPECT_TRUE(Persistence()->IsLoaded(Player));
+        EXPECT_EQ(Cast<AVNPlayerState>(Player->PlayerState)->Level, 5) << bStoreHasAnOlderOne;
+        Store->bFailSaves = false;
+        Persistence()->SaveAll(World);
+        EXPECT_EQ(StoredLevel(), 5) << bStoreHasAnOlderOne;
         Game.reset();
     }
 }

@@ -1,17 +1,21 @@
-// The player service store under faults while players are saved: 500s,
-// answers slower than the time-out and refused connections. Each player's
+// The player service store under faults: while players are saved (500s,
+// answers slower than the time-out and refused connections), and while a
+// returning player is loaded (every kind of bad answer). Each player's
 // newest record is held meanwhile; once the service is back every held record
 // arrives, and what the service accepted of each player only ever grows newer.
 #include "Game/GameModeTestSupport.h"
 
 #include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Persistence/VNHttpPlayerStore.h"
+#include "Vorna/Persistence/VNRecordJson.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 
+#include "Core/CommandLine.h"
 #include "Core/Json.h"
 
 #include "FakeHttpServer.h"
+#include "Persistence/FakeServices.h"
 #include "HttpTestPump.h"
 #include "TestTempDir.h"
 
@@ -191,3 +195,110 @@ TEST_F(FServiceFaultTest, ASeatWithAnUnreadableRecordLoadsTheRecordInstead)
         Game.reset();
     }
 }
+
+namespace
+{
+// One bad answer to a returning player's load (made when the case runs: one of them is 50 MB).
+struct FBadLoad
+{
+    const char* Name;
+    FFakeReply (*Make)();
+};
+
+FFakeReply Slow(FFakeReply Reply, double DelaySeconds, double SecondsPerByte)
+{
+    Reply.DelaySeconds = DelaySeconds;
+    Reply.SecondsPerByte = SecondsPerByte;
+    return Reply;
+}
+
+const FBadLoad BadLoads[] = {
+    // The service lost the record; this server kept a copy of the last save.
+    {"NotFound", [] { return FFakeReply(404, R"({"error":"No record"})"); }},
+    {"ServerError", [] { return FFakeReply(500, R"({"error":"database is down"})"); }},
+    {"Unauthorised", [] { return FFakeReply(401, R"({"error":"wrong token"})"); }},
+    {"NotJson", [] { return FFakeReply(200, R"({"playerId": "Ann", "level": 7,)"); }},
+    {"FiftyMegabytes", [] { return FFakeReply(200, R"({"level":1,"pad":")" + std::string(50u << 20, 'x') + R"("})"); }},
+    {"Hangs", [] { return Slow(FFakeReply(200, "{}"), 30.0, 0.0); }},
+    {"Trickles", [] { return Slow(FFakeReply(200, R"({"playerId":"Ann","level":1})"), 0.0, 0.1); }},
+};
+
+class FBadLoadTest : public FServiceFaultTest, public ::testing::WithParamInterface<FBadLoad>
+{
+};
+
+int32 LevelOf(const std::string& RecordText)
+{
+    FVNPlayerRecord Record;
+    std::string Error;
+    return Vorna::RecordJson::FromText(RecordText, Record, Error) ? Record.Level : -1;
+}
+} // namespace
+
+// Ann (level 7) comes back while the player service answers her load badly. Whatever the answer,
+// nothing is saved over her record until it is loaded; once the service answers again she is
+// loaded at level 7 and saved as she is.
+TEST_P(FBadLoadTest, AReturningPlayersRecordIsNeverOverwrittenAfterABadAnswer)
+{
+    GetMutableDefault<UVNOnlineSettings>()->RetrySeconds = 1.0f;
+    GetMutableDefault<UVNPlayerSettings>()->MaxLevel = 50;
+    FCommandLine::Set("-NoAccounts");
+    auto Services = std::make_shared<FFakeServiceWorld>();
+    FFakePlayerService Service(Services);
+    FVNPlayerRecord Ann;
+    Ann.PlayerId = "Ann";
+    Ann.Level = 7;
+    Ann.Discovered = {{FName("Overworld"), FName("gw_harbour")}};
+    Ann.SavedAt = "2026-01-31T18:05:09.042Z";
+    std::string AnnText;
+    std::string Error;
+    ASSERT_TRUE(Vorna::RecordJson::ToText(Ann, AnnText, Error)) << Error;
+    Services->PlayerRecords["Ann"] = AnnText;
+
+    OpenWorld(ENetMode::DedicatedServer);
+    auto* Http = NewObject<UVNHttpPlayerStore>(Persistence());
+    Http->Url = Service.BaseUrl();
+    Http->Token = Services->PlayerServiceToken;
+    Http->Timeout = 1.0f;
+    auto* Backup = NewObject<UVNJsonPlayerStore>(Http);
+    Backup->Folder = Backups.Get();
+    ASSERT_TRUE(Backup->WriteRecordFile(Ann)) << "the copy of her last save here";
+    Http->Backup = Backup;
+    Persistence()->SetStore(Http);
+    Services->Script("GET", "/players/Ann", GetParam().Make());
+    World->BeginPlay();
+
+    AVNPlayerController* Player = Join("?Name=Ann");
+    const auto Puts = [&] {
+        std::vector<int32> Levels;
+        for (const FFakeRequest& Request : Service.Requests())
+        {
+            if (Request.Method == "PUT")
+            {
+                Levels.push_back(LevelOf(Request.Body));
+            }
+        }
+        return Levels;
+    };
+    ASSERT_TRUE(PumpHttpUntil([&] { return Http->Pending == 0 && Service.NumRequests() >= 1; }, 10.0));
+    Persistence()->SaveAll(World);
+    ASSERT_TRUE(PumpHttpUntil([&] { return Http->Pending == 0; }, 10.0));
+    for (int32 Level : Puts())
+    {
+        EXPECT_EQ(Level, 7) << "only her own record goes back";
+    }
+
+    Services->ClearScripts();
+    ASSERT_TRUE(PumpHttpUntil([&] { return Persistence()->IsLoaded(Player); }, 10.0));
+    EXPECT_EQ(Cast<AVNPlayerState>(Player->PlayerState)->Level, 7);
+    Persistence()->SaveAll(World);
+    ASSERT_TRUE(PumpHttpUntil([&] { return Http->Pending == 0 && Persistence()->GetPendingSaves().empty(); }, 10.0));
+    const std::vector<int32> Levels = Puts();
+    ASSERT_FALSE(Levels.empty());
+    EXPECT_EQ(Levels, std::vector<int32>(Levels.size(), 7));
+    std::lock_guard Lock(Services->Mutex);
+    EXPECT_EQ(LevelOf(Services->PlayerRecords["Ann"]), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBadAnswer, FBadLoadTest, ::testing::ValuesIn(BadLoads),
+                         [](const ::testing::TestParamInfo<FBadLoad>& Info) { return std::string(Info.param.Name); });

@@ -103,14 +103,25 @@ TEST_F(JsonPlayerStore, OnlyAMissingFileIsANewPlayer)
     WriteRaw("Torn.json", "{\"level\": 3,");
     WriteRaw("Wrong.json", "{\"level\": \"three\"}");
     ASSERT_EQ(mkdir((Temp / "Players/Folder.json").c_str(), 0755), 0);
+    WriteRaw("Huge.json", "{\"level\": 3, \"pad\": \"" + std::string(Vorna::RecordJson::MaxTextBytes, 'x') + "\"}");
     FLogCapture Logs;
-    for (const char* Id : {"Empty", "List", "Torn", "Wrong", "Folder"})
+    // Each warning says why, so that an operator knows what to mend.
+    const std::pair<const char*, const char*> Cases[] = {
+        {"Empty", "JSON text is empty"},
+        {"List", "the record is not a JSON object"},
+        {"Torn", "JSON ends too early"},
+        {"Wrong", "\"level\" is not a whole number in range"},
+        {"Folder", "Is a directory"},
+        {"Huge", "it is larger than the limit of 1048576 bytes"},
+    };
+    for (const auto& [Id, Why] : Cases)
     {
         const auto [Result, Record] = LoadNow(Id);
         EXPECT_EQ(Result, EVNLoadResult::Failed) << Id;
         EXPECT_EQ(Record, FVNPlayerRecord()) << Id;
         EXPECT_TRUE(Logs.Contains("LogVornaPlayers", ELogVerbosity::Warning,
-                                  "Couldn't read " + Temp.Get() + "/Players/" + Id + ".json"))
+                                  "Couldn't read " + Temp.Get() + "/Players/" + Id + ".json: " + Why +
+                                      "; not saving " + Id + " until it can be read"))
             << Id;
     }
     // A folder that is not a folder: the file's state is unknown, which is not "missing".

@@ -174,7 +174,7 @@ TEST_F(FTripObstacleRunTest, AMemberPastAPieceClearsItsRunAndTheRunsGoOutOnceWit
     const FVNTrip* Trip = StartTrip(Ann);
     ASSERT_NE(Trip, nullptr);
     const std::string TripId = Trip->TripId;
-    const FVNCorridorPlan& Plan = PlanOf(Ann);
+    const FVNCorridorPlan Plan = PlanOf(Ann);
     const std::vector<int32> Pieces = Obstacles(Plan);
     ASSERT_FALSE(Pieces.empty());
     const FVNCorridorPiece& Piece = Plan.Pieces[static_cast<size_t>(Pieces[0])];
@@ -254,7 +254,7 @@ TEST_F(FTripObstacleRunTest, PitEntriesAndHazardHitsFailTheRunOncePerEntry)
     UseModules({{EVNModule::Gap, 1.0f}});
     AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
     ASSERT_NE(StartTrip(Ann), nullptr);
-    const FVNCorridorPlan& Plan = PlanOf(Ann);
+    const FVNCorridorPlan Plan = PlanOf(Ann);
     const std::vector<int32> Pieces = Obstacles(Plan);
     ASSERT_FALSE(Pieces.empty());
     const FVNCorridorPiece& Gap = Plan.Pieces[static_cast<size_t>(Pieces[0])];
@@ -305,7 +305,7 @@ TEST_F(FTripObstacleRunTest, ALeaverChargesItsEndToItsLastUnclearedRun)
         UseModules({{EVNModule::Gap, 1.0f}, {EVNModule::CrumblingPath, 1.0f}});
         AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
         ASSERT_NE(StartTrip(Ann), nullptr);
-        const FVNCorridorPlan& Plan = PlanOf(Ann);
+        const FVNCorridorPlan Plan = PlanOf(Ann);
         const std::vector<int32> Pieces = Obstacles(Plan);
         ASSERT_GE(Pieces.size(), 2u);
         StandIn(Ann, Plan.Pieces[static_cast<size_t>(Pieces[0])]);
@@ -329,7 +329,7 @@ TEST_F(FTripObstacleRunTest, WithTelemetryOffNoRunIsKeptOrSent)
     GetMutableDefault<UVNGenerationSettings>()->bObstacleTelemetry = false;
     AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
     ASSERT_NE(StartTrip(Ann), nullptr);
-    const FVNCorridorPlan& Plan = PlanOf(Ann);
+    const FVNCorridorPlan Plan = PlanOf(Ann);
     ASSERT_FALSE(Obstacles(Plan).empty());
     StandIn(Ann, Plan.Pieces[static_cast<size_t>(Obstacles(Plan)[0])]);
     EXPECT_TRUE(OpenRuns(Ann).empty());

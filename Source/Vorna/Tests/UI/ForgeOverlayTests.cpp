@@ -1,6 +1,7 @@
 // The smithy overlay drawn on a recording canvas: the station prompts, where
 // the bar block sits, its heat band and measures, and the help line.
 #include "UI/ForgeOverlayTestWorld.h"
+#include "Crafting/SmithSteerSupport.h"
 
 #include "Core/Format.h"
 
@@ -157,7 +158,7 @@ TEST_F(FForgeOverlayTest, AtTheAnvilTheBlockDropsAndTheHelpLineShowsTheTool)
     Smith->SetTool(EVNSmithTool::Cut);
     Draw();
     EXPECT_NE(Text("HOT CUT: click cuts along the line"), nullptr);
-    Smith->bInspecting = true;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.bInspecting = true; });
     Draw();
     EXPECT_NE(Text("Inspecting: mouse turns the view, wheel zooms    F: back to work"), nullptr);
 }

@@ -4,6 +4,8 @@
 // at the anvil, the hot-cut line, the wheel's contact, and both rings on the floating copy.
 #include "UI/ForgeOverlayTestWorld.h"
 
+#include "Crafting/SmithSteerSupport.h"
+
 #include "Vorna/Crafting/BarGrid/VNBarHeat.h"
 
 #include "Framework/PlayerController.h"
@@ -333,11 +335,13 @@ TEST_F(FForgeViewsTest, AtTheAnvilTheHammerRingAndTheCutLineShowWhereTheBlowFall
     {
         SCOPED_TRACE(Case.Name);
         Forging().bFloatingPiece = Case.bFloating;
-        Smith->Cursor = Case.Cursor;
-        Smith->Tool = Case.Tool;
-        Smith->bThinBlowWarning = Case.bThinWarning;
-        Smith->bCharging = Case.bChargingPeen;
-        Smith->ChargeBlow = Case.bChargingPeen ? EVNBlow::Peen : EVNBlow::Flat;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+            Steer.Cursor = Case.Cursor;
+            Steer.Tool = Case.Tool;
+            Steer.bThinBlowWarning = Case.bThinWarning;
+            Steer.bCharging = Case.bChargingPeen;
+            Steer.ChargeBlow = Case.bChargingPeen ? EVNBlow::Peen : EVNBlow::Flat;
+        });
         Draw();
         const std::vector<const FCanvasItem*> Ring = Lines(2.0f, &Case.Colour);
         const std::vector<const FCanvasItem*> Cut = Lines(3.0f, &Case.Colour);
@@ -367,13 +371,15 @@ TEST_F(FForgeViewsTest, AtTheAnvilTheHammerRingAndTheCutLineShowWhereTheBlowFall
 
     // The cut line runs through the point the hammer's ring circles.
     Forging().bFloatingPiece = false;
-    Smith->Cursor = FVector2D(2.0, 5.0);
-    Smith->bCharging = false;
-    Smith->Tool = EVNSmithTool::Hammer;
-    Smith->bThinBlowWarning = false;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+        Steer.Cursor = FVector2D(2.0, 5.0);
+        Steer.bCharging = false;
+        Steer.Tool = EVNSmithTool::Hammer;
+        Steer.bThinBlowWarning = false;
+    });
     Draw();
     const FVector2D RingMiddle = Middle(Lines(2.0f, &Yellow));
-    Smith->Tool = EVNSmithTool::Cut;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.Tool = EVNSmithTool::Cut; });
     Draw();
     const std::vector<const FCanvasItem*> Cut = Lines(3.0f, &CutLine);
     ASSERT_EQ(Cut.size(), 1u);
@@ -383,7 +389,7 @@ TEST_F(FForgeViewsTest, AtTheAnvilTheHammerRingAndTheCutLineShowWhereTheBlowFall
     const double Length = std::sqrt(Along.X * Along.X + Along.Y * Along.Y);
     ASSERT_GT(Length, 20.0);
     EXPECT_LT(std::abs(ToRing.X * Along.Y - ToRing.Y * Along.X) / Length, 1.5) << "off the cut line";
-    Smith->bInspecting = true;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.bInspecting = true; });
     Draw();
     EXPECT_TRUE(Lines(3.0f).empty()) << "no marks while inspecting";
     EXPECT_EQ(Views().ViewW, 1280.0f * 0.3f) << "the views stay";
@@ -398,11 +404,11 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
     LookThrough(*Smithy->GrinderCamera);
 
     // Faces: a line across both views at the aim's share of the metal.
-    Smith->GrindMode = EVNGrindMode::Faces;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.GrindMode = EVNGrindMode::Faces; });
     for (const float Aim : {0.0f, 1.0f})
     {
         SCOPED_TRACE(Aim);
-        Smith->Aim = Aim;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.Aim = Aim; });
         Draw();
         const FDrawnViews Drawn = Views();
         const FCanvasItem* Band = SideBand();
@@ -426,12 +432,14 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
     }
 
     // Bevel: a ring on the metal's edge on the wheel's side.
-    Smith->GrindMode = EVNGrindMode::Bevel;
-    Smith->Aim = 0.5f;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+        Steer.GrindMode = EVNGrindMode::Bevel;
+        Steer.Aim = 0.5f;
+    });
     for (const float Across : {0.01f, -0.01f})
     {
         SCOPED_TRACE(Across);
-        Smith->WheelAcross = Across;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.WheelAcross = Across; });
         Draw();
         const FDrawnViews Drawn = Views();
         const std::vector<const FCanvasItem*> Ring = Lines(2.0f, &Contact);
@@ -451,8 +459,10 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
     }
 
     // Profile cutting into the outline: the warning colour and its line.
-    Smith->GrindMode = EVNGrindMode::Profile;
-    Smith->bProfileIntoOutline = true;
+    ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+        Steer.GrindMode = EVNGrindMode::Profile;
+        Steer.bProfileIntoOutline = true;
+    });
     Draw();
     EXPECT_EQ(Lines(2.0f, &Orange).size(), 24u);
     EXPECT_EQ(Canvas.FindTexts("This would cut inside the outline").size(), 2u);
@@ -477,7 +487,7 @@ TEST_F(FForgeViewsTest, AFloatingPieceAtTheWheelShowsThePadInTheGrindingModesCol
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(static_cast<int>(Case.Mode));
-        Smith->GrindMode = Case.Mode;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) { Steer.GrindMode = Case.Mode; });
         Draw();
         EXPECT_EQ(ItemsIn(ECanvasItemKind::Triangles, Case.Pad).size(), 40u) << "a ring of thick lines";
         EXPECT_TRUE(Lines(3.0f, &Contact).empty()) << "no fixed wheel's contact";
@@ -516,9 +526,11 @@ TEST_F(FForgeViewsTest, OnTheFloatingCopyTheMarksSitWhereTheCopyIsSeen)
         ASSERT_TRUE(Use(Case.Station));
         Step(1);
         ASSERT_TRUE(Bar()->IsFloating()) << LastLine();
-        Smith->Cursor = FVector2D(3.0, 1.0);
-        Smith->Tool = EVNSmithTool::Hammer;
-        Smith->GrindMode = EVNGrindMode::Faces;
+        ChangeSteer(*Smith, [&](FVNSmithSteer& Steer) {
+            Steer.Cursor = FVector2D(3.0, 1.0);
+            Steer.Tool = EVNSmithTool::Hammer;
+            Steer.GrindMode = EVNGrindMode::Faces;
+        });
         Step(1);
         LookThrough(*Case.Camera);
         Draw();
@@ -543,12 +555,12 @@ TEST_F(FForgeViewsTest, OnTheFloatingCopyTheMarksSitWhereTheCopyIsSeen)
             const FVector Screen = Canvas.Project(In.TransformPosition(FVector(X, Y, 0.0)));
             return FVector2D(Screen.X, Screen.Y);
         };
-        const FVector2D Cursor = Seen(Frame, Smith->Cursor.X, Smith->Cursor.Y);
+        const FVector2D Cursor = Seen(Frame, Smith->Steered().Cursor.X, Smith->Steered().Cursor.Y);
         EXPECT_LT((Centre - Cursor).Size(), 4.0) << "the ring's middle, on the copy under the cursor";
-        const double Radius = Case.RadiusCm * Smith->Brush;
-        const double Expected = (Seen(Frame, Smith->Cursor.X + Radius, Smith->Cursor.Y) - Cursor).Size();
+        const double Radius = Case.RadiusCm * Smith->Steered().Brush;
+        const double Expected = (Seen(Frame, Smith->Steered().Cursor.X + Radius, Smith->Steered().Cursor.Y) - Cursor).Size();
         EXPECT_NEAR((Ring.front() - Centre).Size(), Expected, 0.1 * Expected) << "sized as the copy";
-        const FVector2D OnTheSpot = Seen(Smithy->SpotTransform(Case.Station), Smith->Cursor.X, Smith->Cursor.Y);
+        const FVector2D OnTheSpot = Seen(Smithy->SpotTransform(Case.Station), Smith->Steered().Cursor.X, Smith->Steered().Cursor.Y);
         EXPECT_GT((OnTheSpot - Cursor).Size(), 30.0) << "the real bar is seen elsewhere, so the case tells them apart";
     }
 }

@@ -77,29 +77,19 @@ public:
     // player, the smithy station, the nearest gateway in reach, a test-course pad.
     void Interact();
     AVNCharacter* FindDownedMateInReach() const;
+    // The traveller's reach rule; using the gateway goes through the traveller too.
     AVNGateway* FindGatewayInReach() const;
-    // The server's reach test for a request: InteractRange plus ServerReachMargin, the same height rule.
-    bool IsGatewayInServerReach(const AVNGateway* Gateway) const;
-    // Asks for a trip from Gateway toward Destination (none: the gateway decides).
-    void TravelTo(AVNGateway* Gateway, AVNGateway* Destination);
-    // Acted on only for a gateway in reach on the server; else the player is told to move closer.
-    virtual void ServerTravelTo_Implementation(AVNGateway* Gateway, AVNGateway* Destination);
-    VN_SERVER_CALL(ServerTravelTo, Reliable)
     // Acted on only in a world with a test-course hub, off a trip, with that pad under the player
     // on the server; then the hub sends the player through it.
     virtual void ServerUseCoursePad_Implementation(int32 Course);
     VN_SERVER_CALL(ServerUseCoursePad, Reliable)
-    // Client prediction runs ahead of the server: a press at the edge of reach still counts there.
-    static constexpr double ServerReachMargin = 50.0;
-    // Gateways this far above or below are out of reach, cm.
-    static constexpr double ReachHeightLimit = 1000.0;
-
-    // The abort and revive holds reach the server through these; a revive hold ends with Interact's release.
+    // The abort and revive holds reach the server through the traveller. A revive hold starts with
+    // Interact beside a downed player and ends with its release.
+    void StartReviveHold();
     void EndReviveHold();
-    virtual void ServerSetAbort_Implementation(bool bHeld);
-    VN_SERVER_CALL(ServerSetAbort, Reliable)
-    virtual void ServerSetRevive_Implementation(bool bHeld);
-    VN_SERVER_CALL(ServerSetRevive, Reliable)
+    bool IsReviveHeld() const { return bReviveHeld; }
+    void SendAbortHeld(bool bHeld);
+    bool IsAbortHeld() const { return bAbortHeld; }
 
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;
@@ -147,10 +137,6 @@ public:
     EVNReplicatedMove GetReplicatedMove() const { return ReplicatedMove; }
     bool IsGodMode() const { return bGodMode; }
 
-    // Machine-local: this player holds Interact to revive someone; server: it holds the abort key.
-    bool bReviveHeld = false;
-    bool bAbortHeld = false;
-
 protected:
     bool CanJumpInternal() const override;
 
@@ -176,6 +162,9 @@ private:
     float ServerStamina = 0.0f;
     EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
     bool bGodMode = false;
+    // Machine-local: this player holds Interact to revive someone, or the abort key.
+    bool bReviveHeld = false;
+    bool bAbortHeld = false;
     // The owning client has received the server's stamina at least once.
     bool bServerStaminaKnown = false;
 };

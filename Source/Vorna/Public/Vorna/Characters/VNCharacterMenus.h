@@ -12,6 +12,6 @@ public:
     virtual ~IVNCharacterMenus() = default;
     virtual void OpenMenu() = 0;
     virtual void OpenAdminPanel() = 0;
-    // The destination picker for Gateway; the choice comes back as AVNCharacter::TravelTo.
+    // The destination picker for Gateway; the choice comes back as the traveller's use of it.
     virtual void OpenDestinationMenu(AVNGateway* /*Gateway*/, const std::vector<AVNGateway*>& /*Destinations*/) {}
 };

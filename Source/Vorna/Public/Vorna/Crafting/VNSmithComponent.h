@@ -3,19 +3,22 @@
 // character hands its move, look and turn input and its buttons to it.
 //
 // It owns the player's bar (Workpiece, spawned and destroyed here) and the list of
-// pieces made (Forged, owner only). Everything that changes the bar runs on the
-// server and checks again what the client sent: reach, station, the bar's state,
-// the blow's cooldown, grinding time against the server's clock, and finite numbers.
-// Lines for the player go out through OnOwnerMessage, which the character binds to
-// its message line. On the owning machine it also keeps what the input steers (cursor,
-// pose, charge, tool, wheel aim, inspection) and looks through the station's close-up
-// camera of its smithy; the smithy owns the cameras, this only moves and picks them.
+// pieces made (Forged, owner only), and two halves with their own state: the
+// controls (FVNSmithControls: what the owning machine's input steers, its views
+// and uploads; the input operations here forward to it) and the server's guard
+// (FVNSmithGuard: the station taken and its reach, the blow's cooldown, grinding
+// time against the server's clock, the client's numbers). Everything that changes
+// the bar runs on the server and asks the guard first. Lines for the player go out
+// through OnOwnerMessage, which the character binds to its message line. The
+// smithy owns the close-up cameras; the controls only move and pick them.
 #pragma once
 #include "Vorna/Crafting/BarGrid/VNBarBlowWorkspace.h"
 #include "Vorna/Crafting/BarGrid/VNBarBlows.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrid.h"
 #include "Vorna/Crafting/BarGrid/VNBarGrinding.h"
 #include "Vorna/Crafting/VNBlowSpot.h"
+#include "Vorna/Crafting/VNSmithControls.h"
+#include "Vorna/Crafting/VNSmithGuard.h"
 #include "Vorna/Crafting/VNSmithTypes.h"
 #include "Vorna/Crafting/VNSmithy.h"
 
@@ -44,44 +47,37 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
     void TickComponent(float DeltaTime) override;
 
-    // Input side, on the owning machine: what the character's station hand-off calls. Input
-    // at the wrong station or in the wrong state is ignored; the server work says why it refuses.
-    // At the workbench without a bar it opens the forge picker of the local player's HUD.
-    bool Interact();
-    // False when the player has no HUD that shows the picker.
-    bool OpenForgeMenu(AVNSmithy& Smithy) const;
-    // Takes a stock bar at the station in reach (any serves).
-    void Pick(int32 Pattern, int32 Material);
-    // Look counts: h horizontal, v vertical. Orbit the inspection, aim the wheel or move the cursor.
-    void AddLookInput(const FVector2D& Look);
-    // One axis at a time is fine: an axis of 0 leaves its part alone.
-    void AddMoveInput(float Forward, float Right);
-    // Wheel notches, +1 or -1 each.
-    void AddTurnInput(float Notches);
-    // Button 0 is Fire (a flat blow), 1 AltFire (a peen); with the hot-cut a press cuts at once.
-    void BeginCharge(int32 Button);
-    void ReleaseCharge(int32 Button);
-    void SetGrinding(bool bOn);
-    // 1, 2 or 3: the anvil's tool, or the wheel's mode.
-    void SelectTool(int32 Slot);
-    void ToggleEdge();
-    void ToggleInspect();
-    void SetAcross(float Metres);
-    void SetBrush(float Share);
-    void SetCursor(const FVector2D& Centimetres);
-    void SetLocalPose(const FVNBarPose& Pose);
-    void SetTool(EVNSmithTool NewTool);
-    // A blow at the cursor with the local pose, after the client's full cooldown; false when dropped.
-    bool Blow(EVNBlow Type, float Charge);
-    // The charge of the blow being held, 0..1 (0 when none is).
-    float ChargeShare() const;
+    // The owning machine's controls and the server's guard.
+    FVNSmithControls& GetControls() { return Controls; }
+    const FVNSmithControls& GetControls() const { return Controls; }
+    const FVNSmithSteer& Steered() const { return Controls.Steered(); }
+    FVNSmithGuard& GetGuard() { return Guard; }
+
+    // Input side, on the owning machine: what the character's station hand-off calls.
+    bool Interact() { return Controls.Interact(); }
+    void Pick(int32 Pattern, int32 Material) { Controls.Pick(Pattern, Material); }
+    void AddLookInput(const FVector2D& Look) { Controls.AddLookInput(Look); }
+    void AddMoveInput(float Forward, float Right) { Controls.AddMoveInput(Forward, Right); }
+    void AddTurnInput(float Notches) { Controls.AddTurnInput(Notches); }
+    void BeginCharge(int32 Button) { Controls.BeginCharge(Button); }
+    void ReleaseCharge(int32 Button) { Controls.ReleaseCharge(Button); }
+    void SetGrinding(bool bOn) { Controls.SetGrinding(bOn); }
+    void SelectTool(int32 Slot) { Controls.SelectTool(Slot); }
+    void ToggleEdge() { Controls.ToggleEdge(); }
+    void ToggleInspect() { Controls.ToggleInspect(); }
+    void SetAim(float Share) { Controls.SetAim(Share); }
+    void SetAcross(float Metres) { Controls.SetAcross(Metres); }
+    void SetBrush(float Share) { Controls.SetBrush(Share); }
+    void SetCursor(const FVector2D& Centimetres) { Controls.SetCursor(Centimetres); }
+    void SetLocalPose(const FVNBarPose& Pose) { Controls.SetLocalPose(Pose); }
+    void SetTool(EVNSmithTool NewTool) { Controls.SetTool(NewTool); }
+    bool Blow(EVNBlow Type, float Charge) { return Controls.Blow(Type, Charge); }
+    float ChargeShare() const { return Controls.ChargeShare(); }
+    bool CursorPointOnBar(FVector& OutPoint) const { return Controls.CursorPointOnBar(OutPoint); }
     // At the wheel with a soft bar that floats in the close-up view.
     bool IsFloatingAtGrinder() const;
     // The smithy the local view belongs to: the bar's, else the nearest one; null when none exists.
     AVNSmithy* FindNearestSmithy() const;
-    // Where the cursor meets the bar in the world (the struck edge when the bar is on its edge
-    // under the hammer, else the metal's top face under the cursor); false without a usable bar.
-    bool CursorPointOnBar(FVector& OutPoint) const;
 
     // Tuning aids. The test smith strikes up to Blows planned blows on the server, a few
     // each frame so no other player waits, and reports when done; its grinding runs at once.
@@ -89,8 +85,10 @@ public:
     bool IsTestSmithBlowing() const { return TestBlowsLeft > 0; }
     void TestSmithGrind();
     // On the owning machine: planned blows through the normal blow path, one every Every seconds.
-    void StartForgeWatch(int32 Blows, float Every);
-    bool IsWatching() const { return WatchBlowsLeft > 0; }
+    void StartForgeWatch(int32 Blows, float Every) { Controls.StartForgeWatch(Blows, Every); }
+    bool IsWatching() const { return Controls.IsWatching(); }
+    // How far the bar's outline is covered, for the test smith's reports.
+    std::string CoverageReport(const char* NotCovered) const;
 
     // Server work
     bool UseStation(AVNSmithy* Smithy, EVNStation Station);
@@ -102,6 +100,8 @@ public:
     void LeaveStation();
     void FinishPiece();
     void ShowToOwner(const std::string& Text, float Seconds) const;
+    // The world's seconds (0 without a world).
+    double Now() const;
 
     // Server calls: each checks its numbers and forwards. Cursors travel as vectors (Z unused).
     virtual void ServerUse_Implementation(AVNSmithy* Smithy, EVNStation Station);
@@ -123,11 +123,6 @@ public:
 
     // The most pieces Forged keeps; the oldest go first.
     static constexpr int32 MaxForged = 64;
-    // Grinding time a smith may bank ahead of the server's clock, seconds: a chunk's worth
-    // and a little for a late packet, so sending faster never grinds faster.
-    static constexpr double GrindBankSeconds = 0.4;
-    // The longest chunk of grinding one call may claim.
-    static constexpr float MaxGrindChunk = 0.3f;
 
     // Replicated. Weak: the world may end the bar before its smith.
     TWeakObjectPtr<AVNWorkpiece> Workpiece;
@@ -136,110 +131,36 @@ public:
     // Owner only: every piece made, oldest first, at most MaxForged.
     std::vector<FVNForgedItem> Forged;
 
-    // Owning machine: the state the input steers, set afresh at every station.
-    // Where the wheel touches along the bar's metal (share) and across it (m, -0.12..0.12).
-    float Aim = 0.5f;
-    float WheelAcross = 0.0f;
-    float BevelDegrees = 20.0f;
-    // Profile grinding at the contact would cut inside the pattern's outline.
-    bool bProfileIntoOutline = false;
-    // Where the hammer (or the pad) falls over the anvil, cm, -75..75 each, and its size share.
-    FVector2D Cursor = FVector2D(0.0, 0.0);
-    float Brush = 1.0f;
-    // This frame's turn (A/D) and roll (W/S) of the floating piece, -1..1.
-    float TurnInput = 0.0f;
-    float RollInput = 0.0f;
-    // Degrees a second, and the roll toward an edge in degrees (-90..90).
-    float PieceTurnRate = 0.0f;
-    float RollAngle = 0.0f;
-    // The pose steered here (the bar is drawn in it), and the one last sent.
-    FVNBarPose LocalPose;
-    FVNBarPose SentPose;
-    double NextPoseSendAt = 0.0;
-    bool bCharging = false;
-    EVNBlow ChargeBlow = EVNBlow::Flat;
-    double ChargeStartedAt = 0.0;
-    bool bGrinding = false;
-    // Grinding seconds gathered since the last send.
-    float GrindHeld = 0.0f;
-    // No blow is sent before this world time.
-    double NextBlowAt = 0.0;
-    EVNSmithTool Tool = EVNSmithTool::Hammer;
-    EVNGrindMode GrindMode = EVNGrindMode::Faces;
-    // The blow under the cursor would take metal under the finished thickness.
-    bool bThinBlowWarning = false;
-    double NextThinCheckAt = 0.0;
-    // The free inspection view: it orbits the bar with the station's close-up camera.
-    bool bInspecting = false;
-    float OrbitYaw = 0.0f;
-    float OrbitPitch = -55.0f;
-    float OrbitDistance = 70.0f;
-    TWeakObjectPtr<UCameraComponent> InspectCamera;
-    FTransform InspectCameraHome;
-    // The station the local view was last set up for.
-    EVNStation ShownStation = EVNStation::None;
-    // What this smith's blows keep between one and the next (its own, never another smith's).
-    FVNBlowWorkspace BlowWorkspace;
-
-    // Server only
-    TWeakObjectPtr<AVNSmithy> WorkSmithy;
-    double LastServerBlowAt = -1000.0;
-    double LastTooThinAt = -1000.0;
-    double LastGrindRefusalAt = -1000.0;
-    // The grinding time banked and when it was last topped up from the server's clock.
-    double GrindBank = 0.0;
-    double LastGrindAt = -1000.0;
-
     // The test smith's blows still to strike, and struck so far (server).
-    int32 TestBlowsLeft = 0;
-    int32 TestBlowsStruck = 0;
+    int32 GetTestBlowsLeft() const { return TestBlowsLeft; }
+    int32 GetTestBlowsStruck() const { return TestBlowsStruck; }
+    void StopTestSmithBlows() { TestBlowsLeft = 0; }
     // Wall-clock seconds the test smith may take of one server frame.
     static constexpr double TestSmithFrameBudget = 0.004;
-    // The forge watch (owning machine).
-    int32 WatchBlowsLeft = 0;
-    float WatchEvery = 0.0f;
-    double NextWatchAt = 0.0;
-    int32 WatchBlowsStruck = 0;
 
     // A line for this player and how long it shows; the character binds its message line.
     TMulticastDelegate<const std::string&, float> OnOwnerMessage;
 
 private:
-    double Now() const;
+    FVNSmithControls Controls;
+    FVNSmithGuard Guard;
+    // What this smith's blows keep between one and the next (its own, never another smith's).
+    FVNBlowWorkspace BlowWorkspace;
+    int32 TestBlowsLeft = 0;
+    int32 TestBlowsStruck = 0;
+
     // The owner is a pawn this machine controls.
     bool IsLocalSmith() const;
-    // The owning machine's work each frame (view, steering, uploads, previews, grinding).
-    void TickLocalInput(float DeltaTime);
     void StepTestSmithSlices();
-    // Sets the close-up view and the input state up for the station now worked at.
-    void ShowStationView();
-    void ResetInputState();
-    void SteerFloatingPiece(float DeltaTime);
-    void TurnFloatingPiece(FVNBarPose& Pose, float Turn, float DeltaTime);
-    void RollFloatingPiece(FVNBarPose& Pose, float Roll, float DeltaTime);
-    void UploadPose(double Time);
-    void PreviewThinBlow(double Time);
-    void PreviewProfile();
-    void SendGrinding(float DeltaTime);
-    void PlaceInspectView();
-    void EndInspection();
-    // Steering works at the anvil and with the floating piece at the wheel.
-    bool IsSteering() const;
     bool UseFurnace(AVNSmithy& Smithy);
     bool UseAnvil(AVNSmithy& Smithy);
     bool UseQuench(AVNSmithy& Smithy);
     bool UseGrinder(AVNSmithy& Smithy);
     bool StrikeCut(const FVNBlowSpot& Spot);
     bool StrikeHammer(const FVNBlowSpot& Spot, float Charge, float Brush);
-    // The smith still stands in reach of its smithy's station.
-    bool InReachOf(EVNStation Station) const;
     bool CanGrindAtWheel() const;
-    // Grinding seconds the server's clock allows for a chunk that claims Seconds.
-    float GrantGrindSeconds(float Seconds);
     void DestroyWorkpiece();
     // One planned blow struck straight on the bar; false when the planner found none.
     bool StrikeTestSmithBlow();
     void FinishTestSmithBlows();
-    void StepForgeWatch(double Time);
-    std::string CoverageReport(const char* NotCovered) const;
 };

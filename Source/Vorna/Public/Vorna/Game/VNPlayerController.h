@@ -75,10 +75,6 @@ public:
     void ServerSetLevel(int32 Level);
     void ServerTuningAid(const std::string& Aid);
     void ClientAdminSays(const std::string& Message);
-    // Empty: the nearest gateway. Only an admin may name a gateway out of reach; a name longer
-    // than the admin texts is refused unread.
-    virtual void ServerUseGateway_Implementation(const std::string& Name);
-    VN_SERVER_CALL(ServerUseGateway, Reliable)
 
     // What the menus send.
     bool IsMenuAdmin() const override { return IsAdmin(); }

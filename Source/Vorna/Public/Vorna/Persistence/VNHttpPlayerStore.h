@@ -42,4 +42,5 @@ private:
     void WarnOnceIfUnencrypted();
 
     bool bWarnedUnencrypted = false;
+    bool bBackupFailing = false;
 };

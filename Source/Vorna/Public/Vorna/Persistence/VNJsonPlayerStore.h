@@ -25,5 +25,10 @@ public:
     // New only when no file is there; a file that can't be read or parsed is Failed.
     // Out is written only with Found, with its PlayerId set to Id.
     EVNLoadResult ReadRecordFile(const std::string& Id, FVNPlayerRecord& Out) const;
+    // Whether records can be written into the folder now (made when missing): a file is written
+    // there and removed. False with the reason.
+    bool CheckWritable(std::string& OutError) const;
+    // Logs nothing: the caller says what a failed write means for it.
+    bool WriteRecordFile(const FVNPlayerRecord& Record, std::string& OutError) const;
     bool WriteRecordFile(const FVNPlayerRecord& Record) const;
 };

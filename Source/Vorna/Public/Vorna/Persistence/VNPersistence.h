@@ -112,6 +112,18 @@ public:
     // Waits for both stores' writes, at most Seconds in all.
     void FlushStores(float Seconds);
 
+    // The process's exit status when it stops with records it couldn't save.
+    static constexpr int UnsavedRecordsExitStatus = 3;
+    // As a hosting world begins play: whether records can be written where the store keeps them
+    // (its folder, or the player service store's folder of copies). A dedicated server whose
+    // store is the files can keep no one's progress without it: an error, and start-up fails
+    // (the exit status says so); otherwise a warning. False when the records can't be kept.
+    bool CheckRecordsFolder(UWorld* World);
+    // At the process's stop, after the last flush: each record no store kept is written to the
+    // log whole (an error line each), so nothing is lost without a trace, and the exit status
+    // says records went unsaved.
+    void ReportUnsavedRecords();
+
     // The core ticker's work, at most every max(RetrySeconds, 1) s: held saves go out again,
     // failed loads are tried again, tracked records are refreshed. Always true.
     bool TickPersistence(float DeltaSeconds);
@@ -149,14 +161,16 @@ private:
     void SaveRecord(const FVNPendingSave& Save);
     void OnSaved(const FVNPendingSave& Save, bool bSaved);
     void ForgetGoneControllers();
+    // The newest record of the player this process built and no store has kept yet (held or out).
+    const FVNPendingSave* FindUnsaved(const std::string& PlayerId) const;
 
     UVNPlayerStore* Store = nullptr;
     UVNPlayerStore* AccountStore = nullptr;
     std::vector<FVNTrackedPlayer> Tracked;
     // Per player id (compared as ids are, Vorna::PlayerIds::SameId): the newest record not saved yet.
     std::map<std::string, FVNPendingSave> PendingSaves;
-    // Per player id: the sequence of the save that is out.
-    std::map<std::string, uint64> InFlight;
+    // Per player id: the save that is out.
+    std::map<std::string, FVNPendingSave> InFlight;
     uint64 NextSequence = 1;
     FTSTickerHandle TickerHandle;
     double LastWorkSeconds = 0.0;

@@ -14,6 +14,9 @@
 
 inline constexpr const char* VNAdminPasswordVariable = "ADMIN_PASSWORD";
 
+// Whether ADMIN_PASSWORD holds a password (not only blanks).
+bool HasAdminPassword();
+
 // True when Given is the configured password; else false with the reason.
 bool CheckAdminPassword(std::string_view Given, std::string* OutError = nullptr);
 

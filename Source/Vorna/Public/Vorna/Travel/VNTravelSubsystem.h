@@ -59,6 +59,11 @@ public:
     {
         return TryStartTrip(Character, Gateway, &OutText, Destination);
     }
+    // A player's use of a gateway (none: the one nearest to it), as its traveller's server call
+    // hands it over: refused where it
+    // stands when it is in a trip, downed, held or out of reach (unless it may use any gateway);
+    // else moved to the gateway's exit point, then the trip is tried. A refusal is shown for 3 s.
+    void UseGateway(ACharacter* Character, AVNGateway* Gateway, AVNGateway* Destination);
     // Puts the characters into one new trip from the gateway nearest the first toward that gateway's
     // destination at once, without the refusals and leaving them where they stand (tests and tools
     // reach a state inside a trip with it). Nothing without a gateway.
