@@ -160,8 +160,8 @@ private:
     UVNBoltLauncher* Launcher = nullptr;
     UVNCharacterView* View = nullptr;
     UVNCharacterLook* Look = nullptr;
-    float ServerStamina = 0.0f;
-    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
+    TReplicated<float> ServerStamina = 0.0f;
+    TReplicated<EVNReplicatedMove> ReplicatedMove = EVNReplicatedMove::None;
     bool bGodMode = false;
     // The owning client has received the server's stamina at least once.
     bool bServerStaminaKnown = false;
