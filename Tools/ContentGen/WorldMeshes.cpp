@@ -3,6 +3,7 @@
 #include "MeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -277,6 +278,65 @@ std::string Ground()
     return ModelText(M.ToModel("Ground", FCollision{}));
 }
 
+// A rocky ridge along Y, drawn into the 100 cm cube the map stretches to a long cliff: a
+// scree plinth over the whole footprint (so the box it collides as has no gap where a
+// player walks), broken rock faces up to a jagged crest that falls away toward both ends.
+std::string Ridge()
+{
+    FMeshBuilder M;
+    constexpr int Stations = 100;
+    const FRgb Scree = {0.36f, 0.34f, 0.30f};
+    const FRgb Crest = {0.50f, 0.49f, 0.46f};
+    // The profile across at one station, from the -X foot over the crest to the +X foot.
+    auto Profile = [](int Station, std::array<FVec, 8>& Out) {
+        const float Y = -50.0f + 100.0f * static_cast<float>(Station) / Stations;
+        const float S = static_cast<float>(Station);
+        const float Ends = std::clamp((50.0f - std::abs(Y)) / 12.0f, 0.0f, 1.0f);
+        const float Rough = 0.65f * Noise2(S / 9.0f, 0.5f, 41u) + 0.35f * Hash01(Station, 3, 43u);
+        const float Top = -30.0f + (45.0f + 35.0f * Rough) * (0.35f + 0.65f * Ends);
+        const float Lean = 14.0f * (Noise2(S / 14.0f, 2.5f, 47u) - 0.5f);
+        const float Shoulder = -34.0f + (Top + 34.0f) * (0.45f + 0.2f * Hash01(Station, 5, 53u));
+        Out = {FVec{-50.0f, Y, -50.0f},
+               FVec{-50.0f, Y, -36.0f},
+               FVec{-30.0f - 8.0f * Hash01(Station, 7, 59u), Y, Shoulder},
+               FVec{Lean - 7.0f, Y, Top},
+               FVec{Lean + 6.0f, Y, Top - 6.0f * Hash01(Station, 9, 61u)},
+               FVec{30.0f + 8.0f * Hash01(Station, 11, 67u), Y, Shoulder - 4.0f},
+               FVec{50.0f, Y, -36.0f},
+               FVec{50.0f, Y, -50.0f}};
+    };
+    std::array<FVec, 8> Near;
+    std::array<FVec, 8> Far;
+    Profile(0, Near);
+    for (int Station = 0; Station < Stations; ++Station)
+    {
+        Profile(Station + 1, Far);
+        const FVec Inside = {0.0f, (Near[0][1] + Far[0][1]) * 0.5f, -50.0f};
+        for (int Face = 0; Face + 1 < 8; ++Face)
+        {
+            const float Shade = Hash01(Station, Face, 71u);
+            const FRgb Colour = Face == 0 || Face == 6 ? Mix(Scree, Rock, 0.3f * Shade)
+                                : Face == 3       ? Mix(Crest, Moss, 0.45f * Shade)
+                                                  : Mix(Rock, Mix(StoneDark, Scree, 0.5f), Shade);
+            M.Quad(Near[Face], Far[Face], Far[Face + 1], Near[Face + 1], Colour, Inside);
+        }
+        Near = Far;
+    }
+    // The ends, fanned from the middle of their foot.
+    for (int End : {0, Stations})
+    {
+        std::array<FVec, 8> Cap;
+        Profile(End, Cap);
+        const FVec Foot = {0.0f, Cap[0][1], -50.0f};
+        const FVec Inside = {0.0f, End == 0 ? -45.0f : 45.0f, -45.0f};
+        for (int Face = 0; Face + 1 < 8; ++Face)
+        {
+            M.Triangle(Foot, Cap[Face], Cap[Face + 1], Mix(Rock, Scree, 0.5f), Inside);
+        }
+    }
+    return ModelText(M.ToModel("Ridge", FCollision{}));
+}
+
 // A smithy's open shed in the smithy's own frame: a thatched lean-to on posts over the
 // stations (they stand along Y from -500 to 500, worked from -X), a back wall behind them.
 std::string SmithyShed()
@@ -339,7 +399,7 @@ std::vector<FShippedMesh> ShippedMeshes()
 {
     const std::pair<const char*, std::function<std::string()>> Makers[] = {
         {"House", House},   {"Roof", Roof},   {"Tower", Tower},         {"Boulder", Boulder},          {"Pine", Pine},
-        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch},
+        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge},
     };
     std::vector<FShippedMesh> Out;
     for (const auto& [Name, Make] : Makers)

@@ -27,6 +27,9 @@ struct FRegistry
 {
     std::vector<FExecEntry> Execs;
     std::map<std::string, FEngineCommand, VNString::FCaseInsensitiveLess> EngineCommands;
+    std::vector<std::string> SecretCommands;
+    std::map<int, FOutputListener> Listeners;
+    int NextListener = 1;
 };
 
 FRegistry& Registry()
@@ -119,6 +122,65 @@ void RegisterExec(UClass* Class, const std::string& Name, FExecInvoker Invoker)
 bool HasExec(const UObject* Target, std::string_view Name)
 {
     return FindExec(Target, Name) != nullptr;
+}
+
+std::vector<std::string> CommandNames(const std::vector<const UObject*>& Targets)
+{
+    static const bool bBuiltIns = RegisterBuiltIns();
+    (void)bBuiltIns;
+    std::vector<std::string> Names;
+    for (const auto& [Name, Command] : Registry().EngineCommands)
+    {
+        Names.push_back(Name);
+    }
+    for (const FExecEntry& Entry : Registry().Execs)
+    {
+        if (std::any_of(Targets.begin(), Targets.end(), [&](const UObject* Target) { return Target && Target->IsA(Entry.Class); }))
+        {
+            Names.push_back(Entry.Name);
+        }
+    }
+    std::sort(Names.begin(), Names.end(), VNString::FCaseInsensitiveLess());
+    Names.erase(std::unique(Names.begin(), Names.end(),
+                            [](const std::string& A, const std::string& B) { return VNString::EqualsIgnoreCase(A, B); }),
+                Names.end());
+    return Names;
+}
+
+void MarkTakesSecret(const std::string& Name)
+{
+    Registry().SecretCommands.push_back(Name);
+}
+
+bool TakesSecret(std::string_view Line)
+{
+    std::string Name;
+    std::string_view Args;
+    SplitCommand(std::string(Line), Name, Args);
+    const std::vector<std::string>& Secret = Registry().SecretCommands;
+    return std::any_of(Secret.begin(), Secret.end(), [&](const std::string& Each) { return VNString::EqualsIgnoreCase(Each, Name); });
+}
+
+int AddOutputListener(FOutputListener Listener)
+{
+    const int Handle = Registry().NextListener++;
+    Registry().Listeners[Handle] = std::move(Listener);
+    return Handle;
+}
+
+void RemoveOutputListener(int Handle)
+{
+    Registry().Listeners.erase(Handle);
+}
+
+void Print(const std::string& Line)
+{
+    // A copy: a listener may remove itself.
+    const std::map<int, FOutputListener> Listeners = Registry().Listeners;
+    for (const auto& [Handle, Listener] : Listeners)
+    {
+        Listener(Line);
+    }
 }
 
 bool Execute(UObject* Target, UWorld* World, const std::string& Line, std::string& OutReply)

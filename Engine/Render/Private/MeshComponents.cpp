@@ -53,9 +53,14 @@ UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 El
     return Instance;
 }
 
+void UMeshComponent::SetOverlayMaterial(UMaterialInterface* Material)
+{
+    OverlayMaterial = Material;
+}
+
 UMaterialInterface* UMeshComponent::GetOverlayMaterial() const
 {
-    return IsValid(OverlayMaterial) ? OverlayMaterial : nullptr;
+    return OverlayMaterial.Get();
 }
 
 UMaterialInterface* UMeshComponent::GetDefaultMaterial() const

@@ -68,6 +68,12 @@ void FEditableText::FocusNextTick()
     FocusRequestFrame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : -1;
 }
 
+void FEditableText::Replace(std::string_view Text)
+{
+    Set(Text);
+    bReplacePending = true;
+}
+
 void WipeSecret(std::string& Text)
 {
     Wipe(Text.data(), Text.size());

@@ -121,6 +121,10 @@ std::unique_ptr<FGameViewport> FGameViewport::CreateWindowed(const FWindowSettin
     {
         VN_LOG(LogUI, Warning, "No UI on screen: %s", UIError.c_str());
     }
+    else
+    {
+        Viewport->Console = std::make_unique<FGameConsole>();
+    }
     RegisterCommands();
     Viewport->AddInputDevice(&Viewport->ScriptedInput);
     GViewport = Viewport.get();
@@ -271,7 +275,7 @@ EInputModeKind FGameViewport::ModeFor(const APlayerController* Player) const
     {
         return EInputModeKind::UIOnly;
     }
-    return bGameAndUI ? EInputModeKind::GameAndUI : EInputModeKind::GameOnly;
+    return bGameAndUI || (Console && Console->IsOpen()) ? EInputModeKind::GameAndUI : EInputModeKind::GameOnly;
 }
 
 bool FGameViewport::CursorShown(const APlayerController* Player) const
@@ -290,7 +294,7 @@ void FGameViewport::ProcessInput(UWorld* World, float DeltaSeconds)
     }
     AppliedMode = Mode;
     const bool bFocusLost = PumpWindow(Mode != EInputModeKind::GameOnly || CursorShown(Player));
-    RouteEvents();
+    RouteEvents(World);
     FeedScriptedPointerAndText();
     if (bFocusLost)
     {
@@ -333,7 +337,7 @@ bool FGameViewport::PumpWindow(bool bUIInput)
     return Events.bFocusLost;
 }
 
-void FGameViewport::RouteEvents()
+void FGameViewport::RouteEvents(UWorld* World)
 {
     std::vector<FInputEvent> Events;
     Mouse.CollectEvents(Events);
@@ -343,17 +347,29 @@ void FGameViewport::RouteEvents()
         Device->CollectEvents(Events);
     }
     const bool bTextInput = UIHost && UIHost->WantsTextInput();
+    HeldKeys.BeginFrame();
     for (size_t Index = 0; Index < Events.size(); ++Index)
     {
         const FInputEvent& Event = Events[Index];
-        if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && Widgets.RouteKeyDown(Event.Key, bTextInput))
-        {
-            continue;
-        }
-        // The window's own keys reach the UI through SDL; other devices' through the host.
+        HeldKeys.Apply(Event);
+        // The window's own keys reach the UI through SDL; other devices' through the host, in the
+        // same order as the keys the widgets take.
         if (UIHost && Index >= FirstDeviceEvent && AppliedMode != EInputModeKind::GameOnly && IsKeyOrButtonChange(Event))
         {
             UIHost->QueueDeviceEvent(Event);
+        }
+        if (RouteConsoleKey(Event, World))
+        {
+            continue;
+        }
+        if (AppliedMode != EInputModeKind::GameOnly && IsKeyDown(Event) && RouteUIKey(Event.Key, bTextInput))
+        {
+            continue;
+        }
+        if (Console && Console->IsOpen() && !Event.Key.IsMouseButton() && !Event.Key.IsAxis())
+        {
+            // The console holds the keyboard.
+            continue;
         }
         if (AppliedMode == EInputModeKind::UIOnly)
         {
@@ -365,6 +381,51 @@ void FGameViewport::RouteEvents()
         }
         GameInput.Apply(Event);
     }
+}
+
+bool FGameViewport::RouteConsoleKey(const FInputEvent& Event, UWorld* World)
+{
+    if (!Console || !IsKeyDown(Event))
+    {
+        return false;
+    }
+    if (Event.Key == FGameConsole::ConsoleKey())
+    {
+        if (Event.Event != EInputEvent::Pressed)
+        {
+            return true;
+        }
+        if (Console->IsOpen())
+        {
+            Console->Close();
+        }
+        else
+        {
+            // Nothing the game held goes on while the console has the keyboard.
+            GameInput.ReleaseAllKeys();
+            Console->Open();
+        }
+        return true;
+    }
+    return Console->OnKeyDown(Event.Key, World);
+}
+
+bool FGameViewport::RouteUIKey(const FKey& Key, bool bTextInput)
+{
+    const bool bTab = Key == EKeys::Tab && UIHost;
+    const int Direction = HeldKeys.IsKeyDown(EKeys::LeftShift) || HeldKeys.IsKeyDown(EKeys::RightShift) ? -1 : 1;
+    const std::shared_ptr<SWidget> Focused = Widgets.GetKeyboardFocus();
+    if (bTab && bTextInput)
+    {
+        // A box holds the keyboard: Tab moves on, even when there is nowhere else to go.
+        VNWidgets::MoveKeyboardFocus(Direction, Focused.get());
+        return true;
+    }
+    if (Widgets.RouteKeyDown(Key, bTextInput))
+    {
+        return true;
+    }
+    return bTab && VNWidgets::MoveKeyboardFocus(Direction, Focused.get());
 }
 
 void FGameViewport::FeedScriptedPointerAndText()
@@ -442,7 +503,7 @@ void FGameViewport::Draw(UWorld* World, float DeltaSeconds)
     }
     Renderer->BeginFrame(LastView.SizeX, LastView.SizeY);
     Renderer->RenderScene(Scene, LastView);
-    DrawUI(Player);
+    DrawUI(Player, World);
     TakeScreenshot();
     if (Window)
     {
@@ -451,7 +512,7 @@ void FGameViewport::Draw(UWorld* World, float DeltaSeconds)
     Renderer->EndFrame();
 }
 
-void FGameViewport::DrawUI(APlayerController* Player)
+void FGameViewport::DrawUI(APlayerController* Player, UWorld* World)
 {
     AHUD* HUD = Player ? Player->GetHUD() : nullptr;
     if (!UIHost)
@@ -485,6 +546,10 @@ void FGameViewport::DrawUI(APlayerController* Player)
     }
     VNWidgets::SetTrace(&LastWidgets);
     Widgets.DrawAll(Width, Height);
+    if (Console)
+    {
+        Console->Draw(Width, Height, World);
+    }
     VNWidgets::SetTrace(nullptr);
     UIHost->EndFrame();
 }

@@ -5,10 +5,13 @@
 
 #include "Render/GameWindow.h"
 
+#include "Input/SDLInputDevice.h"
+
 #include "Core/FileHelper.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 
+#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -36,21 +39,40 @@ int MouseButtonOf(const FKey& Key)
     return -1;
 }
 
-// The ImGui key of the keys text boxes use; -1 for the rest.
+// The ImGui key of the keys text boxes use; -1 for the rest. Tab is not one: the widget kit moves
+// the keyboard between boxes itself.
 int ImGuiKeyOf(const FKey& Key)
 {
     static const std::pair<const FKey*, ImGuiKey> Keys[] = {
-        {&EKeys::Tab, ImGuiKey_Tab},         {&EKeys::Left, ImGuiKey_LeftArrow},  {&EKeys::Right, ImGuiKey_RightArrow},
+        {&EKeys::Left, ImGuiKey_LeftArrow},  {&EKeys::Right, ImGuiKey_RightArrow},
         {&EKeys::Up, ImGuiKey_UpArrow},      {&EKeys::Down, ImGuiKey_DownArrow},  {&EKeys::PageUp, ImGuiKey_PageUp},
         {&EKeys::PageDown, ImGuiKey_PageDown}, {&EKeys::Home, ImGuiKey_Home},     {&EKeys::End, ImGuiKey_End},
         {&EKeys::Insert, ImGuiKey_Insert},   {&EKeys::Delete, ImGuiKey_Delete},   {&EKeys::BackSpace, ImGuiKey_Backspace},
         {&EKeys::SpaceBar, ImGuiKey_Space},  {&EKeys::Enter, ImGuiKey_Enter},     {&EKeys::Escape, ImGuiKey_Escape},
+        // The letters of the editing shortcuts (Ctrl+A, C, V, X, Y, Z).
+        {&EKeys::A, ImGuiKey_A},             {&EKeys::C, ImGuiKey_C},             {&EKeys::V, ImGuiKey_V},
+        {&EKeys::X, ImGuiKey_X},             {&EKeys::Y, ImGuiKey_Y},             {&EKeys::Z, ImGuiKey_Z},
     };
     for (const auto& [Ours, Theirs] : Keys)
     {
         if (*Ours == Key)
         {
             return Theirs;
+        }
+    }
+    return -1;
+}
+
+// The modifier a key is, as FUIHost counts them; -1 for the rest.
+int ModifierOf(const FKey& Key)
+{
+    static const FKey* const Modifiers[] = {&EKeys::LeftShift,   &EKeys::RightShift, &EKeys::LeftControl,
+                                            &EKeys::RightControl, &EKeys::LeftAlt,    &EKeys::RightAlt};
+    for (int Index = 0; Index < 6; ++Index)
+    {
+        if (*Modifiers[Index] == Key)
+        {
+            return Index;
         }
     }
     return -1;
@@ -69,6 +91,8 @@ std::unique_ptr<FUIHost> FUIHost::Create(FGameWindow& Window, std::string& OutEr
     IO.LogFilename = nullptr;
     // Escape, Tab and the digits belong to the game's own key routing.
     IO.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+    // A number box takes typing after a plain click (a drag still drags).
+    IO.ConfigDragClickToInputText = true;
     ImGui::StyleColorsDark();
     Host->LoadLayout();
     if (!ImGui_ImplSDL2_InitForOpenGL(Window.GetSDLWindow(), Window.GetGLContext()))
@@ -150,13 +174,59 @@ void FUIHost::SaveLayout(bool bAtShutdown)
 void FUIHost::ProcessEvent(const SDL_Event& Event)
 {
     ImGui::SetCurrentContext(Context);
+    switch (Event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        // Keys go through the queue, a change a frame, so a tap shorter than a frame still reaches the UI;
+        // ImGui repeats a held key itself.
+        if (Event.type == SDL_KEYDOWN)
+        {
+            // The console key opens and closes the console: what it would type goes nowhere.
+            bDropNextText = Event.key.keysym.scancode == SDL_SCANCODE_GRAVE;
+        }
+        if (!Event.key.repeat)
+        {
+            const FKey Key = VNSDLKeys::KeyFromScancode(Event.key.keysym.scancode);
+            QueueDeviceEvent(Event.type == SDL_KEYDOWN ? FInputEvent::Press(Key) : FInputEvent::Release(Key));
+        }
+        return;
+    case SDL_TEXTINPUT:
+        // Behind the keys typed before it, as they were typed.
+        if (!bDropNextText)
+        {
+            QueueDeviceText(Event.text.text);
+        }
+        bDropNextText = false;
+        return;
+    case SDL_WINDOWEVENT:
+        if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        {
+            ReleaseAllKeys();
+        }
+        break;
+    default:
+        break;
+    }
     ImGui_ImplSDL2_ProcessEvent(&Event);
+}
+
+void FUIHost::ReleaseAllKeys()
+{
+    ImGui::SetCurrentContext(Context);
+    ImGuiIO& IO = ImGui::GetIO();
+    std::erase_if(DeviceEvents, [](const FInputEvent& Each) { return MouseButtonOf(Each.Key) < 0; });
+    std::fill(std::begin(IO.KeysDown), std::end(IO.KeysDown), false);
+    std::fill(std::begin(ModifiersDown), std::end(ModifiersDown), false);
 }
 
 void FUIHost::QueueDeviceEvent(const FInputEvent& Event)
 {
     const bool bChange = Event.Event == EInputEvent::Pressed || Event.Event == EInputEvent::Released;
-    if (bChange && DeviceEvents.size() < MaxDeviceEvents && (MouseButtonOf(Event.Key) >= 0 || ImGuiKeyOf(Event.Key) >= 0))
+    // Tab changes nothing in ImGui, but text typed after it waits for it, as for any key.
+    const bool bUsed = MouseButtonOf(Event.Key) >= 0 || ImGuiKeyOf(Event.Key) >= 0 || ModifierOf(Event.Key) >= 0 ||
+                       Event.Key == EKeys::Tab;
+    if (bChange && bUsed && DeviceEvents.size() < MaxDeviceEvents)
     {
         DeviceEvents.push_back(Event);
     }
@@ -206,11 +276,22 @@ void FUIHost::ApplyDeviceInput()
     }
     std::vector<FKey> Changed;
     size_t Applied = 0;
-    for (; Applied < DeviceEvents.size(); ++Applied)
+    const bool bPaused = QueuePausedFrames > 0;
+    QueuePausedFrames = std::max(QueuePausedFrames - 1, 0);
+    // Keys queued after a text wait until that text has landed, as they were typed after it.
+    const size_t Limit = DeviceTexts.empty() ? DeviceEvents.size() : std::min(DeviceTexts.front().EventsAhead, DeviceEvents.size());
+    for (; !bPaused && Applied < Limit; ++Applied)
     {
         const FInputEvent& Event = DeviceEvents[Applied];
         if (std::find(Changed.begin(), Changed.end(), Event.Key) != Changed.end())
         {
+            break;
+        }
+        if (Event.Key == EKeys::Tab && Event.Event == EInputEvent::Pressed)
+        {
+            // The box Tab moves to takes the keyboard over the next frame: what follows waits for it.
+            QueuePausedFrames = 1;
+            ++Applied;
             break;
         }
         Changed.push_back(Event.Key);
@@ -223,7 +304,14 @@ void FUIHost::ApplyDeviceInput()
         {
             IO.KeysDown[IO.KeyMap[Key]] = bDown;
         }
+        else if (const int Modifier = ModifierOf(Event.Key); Modifier >= 0)
+        {
+            ModifiersDown[Modifier] = bDown;
+        }
     }
+    IO.KeyShift = ModifiersDown[0] || ModifiersDown[1];
+    IO.KeyCtrl = ModifiersDown[2] || ModifiersDown[3];
+    IO.KeyAlt = ModifiersDown[4] || ModifiersDown[5];
     DeviceEvents.erase(DeviceEvents.begin(), DeviceEvents.begin() + static_cast<std::ptrdiff_t>(Applied));
     for (int Button = 0; Button < ImGuiMouseButton_COUNT; ++Button)
     {

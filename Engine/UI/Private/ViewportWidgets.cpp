@@ -1,5 +1,7 @@
 #include "UI/ViewportWidgets.h"
 
+#include "FocusChain.h"
+
 #include <algorithm>
 
 void FViewportWidgets::Add(const std::shared_ptr<SWidget>& Widget, int32 ZOrder)
@@ -106,7 +108,9 @@ void FViewportWidgets::DrawAll(float SizeX, float SizeY)
     {
         if (Contains(Widget.get()))
         {
+            VNFocusChain::SetOwner(Widget.get());
             Widget->Draw(FWidgetDrawContext{SizeX, SizeY, Widget == Focused});
+            VNFocusChain::SetOwner(nullptr);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "UI/Widgets.h"
 
+#include "FocusChain.h"
 #include "UI/ImGuiCanvas.h"
 #include "UI/UIFonts.h"
 #include "UI/WidgetWindow.h"
@@ -11,6 +12,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -19,6 +21,21 @@
 struct FEditableTextAccess
 {
     static std::vector<char>& Buffer(FEditableText& Text) { return Text.Buffer; }
+    static bool& ReplacePending(FEditableText& Text) { return Text.bReplacePending; }
+    // While the box is typed into ImGui edits its own copy: a replacement goes in there.
+    static int ApplyReplacement(ImGuiInputTextCallbackData* Data)
+    {
+        FEditableText& Text = *static_cast<FEditableText*>(Data->UserData);
+        if (Text.bReplacePending)
+        {
+            const std::string_view Wanted = Text.Get();
+            Data->DeleteChars(0, Data->BufTextLen);
+            Data->InsertChars(0, Wanted.data(), Wanted.data() + Wanted.size());
+            Data->SelectionStart = Data->SelectionEnd = Data->CursorPos = Data->BufTextLen;
+            Text.bReplacePending = false;
+        }
+        return 0;
+    }
     // True once when a focus asked for on an earlier frame is due.
     static bool TakeDueFocus(FEditableText& Text)
     {
@@ -391,7 +408,8 @@ FTextEditResult EditableText(const char* Id, FEditableText& Text, const FEditSty
     ImGui::PushID(Id);
     ImGui::PushFont(FontFor(EFontFace::Regular, Style.Points));
     ImGui::SetNextItemWidth(Style.Width > 0.0f ? Style.Width : AvailableWidth());
-    if (FEditableTextAccess::TakeDueFocus(Text))
+    const bool bTabbedTo = Style.bEnabled && VNFocusChain::Add(ImGui::GetID("##text"));
+    if (FEditableTextAccess::TakeDueFocus(Text) || bTabbedTo)
     {
         ImGui::SetKeyboardFocusHere();
     }
@@ -403,8 +421,19 @@ FTextEditResult EditableText(const char* Id, FEditableText& Text, const FEditSty
     }
     const size_t Before = Fingerprint(Text.Get());
     const std::string Hint(Style.Hint);
-    const bool bEnter = ImGui::InputTextWithHint("##text", Hint.c_str(), Buffer.data(), Buffer.size(), Flags);
+    const bool bReplacing = FEditableTextAccess::ReplacePending(Text);
+    if (bReplacing)
+    {
+        Flags |= ImGuiInputTextFlags_CallbackAlways;
+    }
+    const bool bEnter = ImGui::InputTextWithHint("##text", Hint.c_str(), Buffer.data(), Buffer.size(), Flags,
+                                                 bReplacing ? &FEditableTextAccess::ApplyReplacement : nullptr, &Text);
     const ImGuiID ItemId = ImGui::GetItemID();
+    if (FEditableTextAccess::ReplacePending(Text))
+    {
+        // Not typed into this frame, so ImGui read Buffer as it is: nothing left to replace.
+        FEditableTextAccess::ReplacePending(Text) = false;
+    }
     const bool bDeactivated = ImGui::IsItemDeactivated();
     const bool bFocused = ImGui::IsItemActive();
     ImGui::EndDisabled();
@@ -545,52 +574,106 @@ FSpinBoxResult SpinBox(const char* Id, float& Value, const FSpinBoxOptions& Opti
 {
     FSpinBoxResult Result;
     const float Speed = Options.Delta > 0.0f ? Options.Delta : (Options.bInteger ? 1.0f : 0.01f);
-    const bool bRanged = Options.MinSliderValue && Options.MaxSliderValue;
-    const float Low = bRanged ? std::min(*Options.MinSliderValue, *Options.MaxSliderValue) : 0.0f;
-    const float High = bRanged ? std::max(*Options.MinSliderValue, *Options.MaxSliderValue) : 0.0f;
-    const std::string Format = Options.bInteger ? std::string("%.0f")
-                                                : "%." + std::to_string(std::clamp(Options.MaxFractionalDigits, 0, 9)) + "f";
+    // One end of the drag range may be open; without either the drag is unlimited (ImGui's 0 to 0).
+    const bool bRanged = Options.MinSliderValue || Options.MaxSliderValue;
+    const float From = Options.MinSliderValue.value_or(-FLT_MAX);
+    const float To = Options.MaxSliderValue.value_or(FLT_MAX);
+    const float Low = bRanged ? std::min(From, To) : 0.0f;
+    const float High = bRanged ? std::max(From, To) : 0.0f;
+    // Shown with as many decimals as SpinText keeps.
+    const std::string Shown = SpinText(Value, Options);
+    const size_t Point = Shown.find('.');
+    const size_t Digits = Point == std::string::npos ? 0 : Shown.size() - Point - 1;
+    const std::string Format = "%." + std::to_string(Digits) + "f";
     ImGui::PushID(Id);
     ImGui::PushItemFlag(NotFocusable, true);
     ImGui::PushFont(FontFor(EFontFace::Regular, Options.Points));
     ImGui::BeginDisabled(!Options.bEnabled);
     ImGui::SetNextItemWidth(Options.Width > 0.0f ? Options.Width : AvailableWidth());
-    float Edited = SpinValue(Value, Options);
-    const bool bEdited = ImGui::DragFloat("##spin", &Edited, Speed, Low, High, Format.c_str());
+    if (Options.bEnabled && VNFocusChain::Add(ImGui::GetID("##spin")))
+    {
+        ImGui::SetKeyboardFocusHere();
+    }
+    const float Before = SpinValue(Value, Options);
+    float Edited = Before;
+    ImGui::DragFloat("##spin", &Edited, Speed, Low, High, Format.c_str());
+    Edited = SpinValue(Edited, Options);
+    // Typing writes the value without ImGui calling it an edit: a change is told by the value itself.
+    const bool bMoved = Edited != Before;
+    const ImGuiID SpinId = ImGui::GetItemID();
+    const bool bTyping = ImGui::TempInputIsActive(SpinId);
     Result.bBeganDrag = ImGui::IsItemActivated();
     Result.bEndedDrag = ImGui::IsItemDeactivated();
-    if (ImGui::IsItemDeactivatedAfterEdit())
+    // Whether this holding of the box (a drag, or typing) changed the value; it commits when let go.
+    ImGuiStorage& Storage = *ImGui::GetStateStorage();
+    const ImGuiID EditedKey = ImHashStr("edited", 0, SpinId);
+    if (Result.bBeganDrag)
+    {
+        Storage.SetBool(EditedKey, false);
+    }
+    if (bMoved)
+    {
+        Storage.SetBool(EditedKey, true);
+    }
+    if (Result.bEndedDrag && Storage.GetBool(EditedKey))
     {
         Result.Commit = EnterPressed() ? ETextCommit::OnEnter : ETextCommit::OnFocusLost;
+    }
+    if (Result.bEndedDrag)
+    {
+        Storage.SetBool(EditedKey, false);
     }
     ImGui::EndDisabled();
     ImGui::PopFont();
     ImGui::PopItemFlag();
     ImGui::PopID();
-    Edited = SpinValue(Edited, Options);
-    Result.bChanged = bEdited && Edited != Value;
+    Result.bChanged = bMoved && Edited != Value;
     Value = Edited;
-    Trace(EWidgetKind::SpinBox, Id, SpinText(Value, Options), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-          Options.bEnabled, FLinearColor::White);
+    if (FWidgetTraceItem* Item = Trace(EWidgetKind::SpinBox, Id, SpinText(Value, Options), ImGui::GetItemRectMin(),
+                                       ImGui::GetItemRectMax(), Options.bEnabled, FLinearColor::White))
+    {
+        Item->bFocused = bTyping;
+    }
     return Result;
 }
 
 void TooltipForLastItem(std::string_view Text)
 {
-    if (!Text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    if (Text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     {
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-        ImGui::TextUnformatted(Text.data(), Text.data() + Text.size());
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
+        return;
     }
+    // Under the item, or over it when the screen has no room below: never on the item (and what it holds).
+    const ImVec2 Min = ImGui::GetItemRectMin();
+    const ImVec2 Max = ImGui::GetItemRectMax();
+    const ImGuiStyle& Style = ImGui::GetStyle();
+    const float WrapWidth = ImGui::GetFontSize() * 30.0f;
+    const ImVec2 TextSize = ImGui::CalcTextSize(Text.data(), Text.data() + Text.size(), false, WrapWidth);
+    const ImVec2 Size(TextSize.x + Style.WindowPadding.x * 2.0f, TextSize.y + Style.WindowPadding.y * 2.0f);
+    const ImVec2 Display = ImGui::GetIO().DisplaySize;
+    constexpr float Gap = 2.0f;
+    const bool bBelow = Max.y + Gap + Size.y <= Display.y || Min.y - Gap - Size.y < 0.0f;
+    const float X = std::clamp(Min.x, 0.0f, std::max(Display.x - Size.x, 0.0f));
+    const float Y = bBelow ? Max.y + Gap : Min.y - Gap - Size.y;
+    ImGui::SetNextWindowPos(ImVec2(X, Y));
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(WrapWidth);
+    ImGui::TextUnformatted(Text.data(), Text.data() + Text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+    Trace(EWidgetKind::Text, "tooltip", std::string(Text), ImVec2(X, Y), ImVec2(X + Size.x, Y + Size.y), true,
+          FLinearColor::White);
 }
 
 FLinearColor TintedButtonColour(const FLinearColor& Tint)
 {
     return FLinearColor(std::clamp(PlainButton.R * Tint.R, 0.0f, 1.0f), std::clamp(PlainButton.G * Tint.G, 0.0f, 1.0f),
                         std::clamp(PlainButton.B * Tint.B, 0.0f, 1.0f), std::clamp(PlainButton.A * Tint.A, 0.0f, 1.0f));
+}
+
+bool MoveKeyboardFocus(int Direction, const void* FocusedScreen)
+{
+    return VNFocusChain::Move(Direction, FocusedScreen);
 }
 
 void SetTrace(FWidgetTrace* InTrace)

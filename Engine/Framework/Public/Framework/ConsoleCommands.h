@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 class UWorld;
 
@@ -34,6 +35,18 @@ bool HasExec(const UObject* Target, std::string_view Name);
 // Runs Line on Target's exec functions, then as an engine command in World. False when no
 // command has that name (OutReply says so).
 bool Execute(UObject* Target, UWorld* World, const std::string& Line, std::string& OutReply);
+// The names of the engine commands and of the exec functions of Targets' classes, sorted, each once.
+std::vector<std::string> CommandNames(const std::vector<const UObject*>& Targets);
+
+// A command whose words hold a secret (a password): a console neither shows nor keeps its line.
+void MarkTakesSecret(const std::string& Name);
+bool TakesSecret(std::string_view Line);
+
+// Lines meant for whoever reads the console (a server's answer to a command), beside the log.
+using FOutputListener = std::function<void(const std::string& Line)>;
+int AddOutputListener(FOutputListener Listener);
+void RemoveOutputListener(int Handle);
+void Print(const std::string& Line);
 
 template <class T>
 using TParam = std::remove_cvref_t<T>;

@@ -6,6 +6,7 @@
 #include "World/PrimitiveComponent.h"
 
 #include "Core/Name.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
                                                             FName OptionalName = FName());
 
     // Null clears it; the component does not own it.
-    void SetOverlayMaterial(UMaterialInterface* Material) { OverlayMaterial = Material; }
+    void SetOverlayMaterial(UMaterialInterface* Material);
     // Null when none is set or the one set has gone.
     UMaterialInterface* GetOverlayMaterial() const;
 
@@ -39,5 +40,5 @@ protected:
 
 private:
     std::vector<UMaterialInterface*> Materials;
-    UMaterialInterface* OverlayMaterial = nullptr;
+    TWeakObjectPtr<UMaterialInterface> OverlayMaterial;
 };

@@ -5,9 +5,12 @@
 // loop calls ProcessInput before the world ticks and Draw after it.
 //   ProcessInput: window events (closing asks to exit; losing focus releases
 //   every held key), then every device's events, routed by the input mode to
-//   the focused widget or the game; then the local player's actions run.
+//   the focused widget or the game (Tab and Shift-Tab move the keyboard
+//   between the text boxes of a screen); then the local player's actions run.
 //   Draw: the world from the local player's view, the HUD on the canvas, the
-//   widgets in z-order, a requested screenshot, then the window shows it.
+//   widgets in z-order, the console over them, a requested screenshot, then
+//   the window shows it. While the console is open the game keeps the mouse
+//   but none of the keys (UI-and-game input).
 // A headless viewport draws the HUD onto a recording canvas instead.
 // Scripted input: a virtual UI device of its own (the UIClick, UIClickLabel, UIKey
 // and UIType commands drive it by the widget ids or labels of the last frame's
@@ -15,6 +18,7 @@
 // each screenshot the trace of that frame beside it as "<name>.widgets.json".
 // One viewport per process (Get); game thread only.
 #pragma once
+#include "UI/GameConsole.h"
 #include "UI/InputMode.h"
 #include "UI/RecordingCanvas.h"
 #include "UI/ViewportWidgets.h"
@@ -72,6 +76,8 @@ public:
     // What the widget kit drew in the last frame (empty without a UI on screen).
     const FWidgetTrace& GetLastWidgets() const { return LastWidgets; }
     FVirtualUIDevice& GetScriptedInput() { return ScriptedInput; }
+    // The in-game console; null without a UI on screen.
+    FGameConsole* GetConsole() const { return Console.get(); }
     int32 GetSizeX() const;
     int32 GetSizeY() const;
 
@@ -101,11 +107,15 @@ private:
     bool CursorShown(const APlayerController* Player) const;
     // True when the window lost focus.
     bool PumpWindow(bool bUIInput);
-    void RouteEvents();
+    void RouteEvents(UWorld* World);
+    // The console key, and the open console's keys; true when taken.
+    bool RouteConsoleKey(const FInputEvent& Event, UWorld* World);
+    // A key going down while the UI takes input: Tab between boxes, else the focused widget's keys.
+    bool RouteUIKey(const FKey& Key, bool bTextInput);
     void UpdateMouse(const APlayerController* Player);
     void PlaceFreeCameraFor(UWorld* World);
     void UpdateView(APlayerController* Player, float DeltaSeconds);
-    void DrawUI(APlayerController* Player);
+    void DrawUI(APlayerController* Player, UWorld* World);
     void TakeScreenshot();
     void FeedScriptedPointerAndText();
     void SaveWidgetTrace(const std::string& ScreenshotPath) const;
@@ -113,9 +123,12 @@ private:
     std::unique_ptr<FGameWindow> Window;
     std::unique_ptr<IRenderer> Renderer;
     std::unique_ptr<FUIHost> UIHost;
+    std::unique_ptr<FGameConsole> Console;
     FSDLInputDevice Mouse;
     std::vector<IInputDevice*> Devices;
     FInputState GameInput;
+    // Every device's keys as held, whoever takes them (Shift for Shift-Tab).
+    FInputState HeldKeys;
     FViewportWidgets Widgets;
     FFreeCamera FreeCamera;
     TWeakObjectPtr<UWorld> FreeCameraWorld;

@@ -29,9 +29,10 @@ public:
     FUIHost(const FUIHost&) = delete;
     FUIHost& operator=(const FUIHost&) = delete;
 
+    // The window's events; its keys and typed text join the device queue below, in the order typed.
     void ProcessEvent(const SDL_Event& Event);
-    // Input of devices other than the window's (virtual ones), applied from the next frame on: keys
-    // and mouse buttons change at most once a frame each, so a press and its release make a click.
+    // Key input, the window's and other devices', applied from the next frame on: keys and mouse
+    // buttons change at most once a frame each, so a press and its release make a click or a tap.
     void QueueDeviceEvent(const FInputEvent& Event);
     // Typed text, applied once every device event queued before it has been: text typed after a run of
     // key taps (erasing a box, then typing into it) lands after them, however slow the frames.
@@ -57,6 +58,8 @@ private:
     // When ImGui asks for it, or at shutdown; never the same text twice.
     void SaveLayout(bool bAtShutdown);
     void ApplyDeviceInput();
+    // Focus left the window: nothing stays held.
+    void ReleaseAllKeys();
     // The texts whose earlier device events have all been applied, this frame's included.
     void ApplyDeviceText(size_t EventsApplied);
 
@@ -72,6 +75,10 @@ private:
     size_t DeviceTextBytes = 0;
     std::optional<ImVec2> DevicePointer;
     bool DeviceButtons[ImGuiMouseButton_COUNT] = {};
+    int QueuePausedFrames = 0;
+    bool bDropNextText = false;
+    // Left and right Shift, Control and Alt.
+    bool ModifiersDown[6] = {};
 
     ImGuiContext* Context = nullptr;
     bool bFrameOpen = false;

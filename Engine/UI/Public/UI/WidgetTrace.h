@@ -31,7 +31,7 @@ struct FWidgetTraceItem
     float Height = 0.0f;
     bool bEnabled = true;
     FLinearColor Colour;
-    // Text boxes: the hint, and whether the box holds the keyboard.
+    // Text boxes: the hint, and whether the box holds the keyboard (spin boxes: whether typed into).
     std::string Hint;
     bool bFocused = false;
     // Check boxes: ticked.

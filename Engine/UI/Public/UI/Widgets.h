@@ -8,9 +8,10 @@
 //   never the shown text: a label is drawn exactly as given, unformatted, so
 //   a character called "a##b" or "100%s" shows as typed and two rows with
 //   one name never collide. Outside text goes in Label/Text parameters only.
-// - Buttons, check boxes, sliders and spin boxes never take the keyboard
-//   (no Tab stop, no navigation), so the screen's own keys (Escape, Tab, F12)
-//   reach its OnKeyDown.
+// - Buttons, check boxes and sliders never take the keyboard (no Tab stop, no
+//   navigation), so the screen's own keys (Escape, Tab, F12) reach its
+//   OnKeyDown. Text boxes and spin boxes (while typed into) do; Tab and
+//   Shift-Tab move between them in drawing order (MoveKeyboardFocus).
 // - Text boxes keep their text in an FEditableText owned by the screen,
 //   bounded in bytes and cut on a UTF-8 boundary; a password box masks it,
 //   cannot be copied from, and its text is wiped from memory when cleared,
@@ -71,11 +72,14 @@ public:
     // The box takes the keyboard on the next frame drawn after this one.
     void FocusNextTick();
     bool IsFocusPending() const { return bFocusPending; }
+    // Set, also while the box is being typed into: its next drawing shows Text, the caret at its end.
+    void Replace(std::string_view Text);
 
 private:
     friend struct FEditableTextAccess;
     std::vector<char> Buffer;
     bool bFocusPending = false;
+    bool bReplacePending = false;
     int FocusRequestFrame = -1;
 };
 
@@ -245,11 +249,18 @@ float SpinValue(float Value, const FSpinBoxOptions& Options);
 // trailing zeros are dropped down to MinFractionalDigits.
 std::string SpinText(float Value, const FSpinBoxOptions& Options);
 
-// A tooltip of Text while the last item (or group) is hovered; drawn as given.
+// A tooltip of Text while the last item (or group) is hovered; drawn as given, under the item (over it
+// when there is no room below), so it covers nothing of the item. Traced as a text of id "tooltip".
 void TooltipForLastItem(std::string_view Text);
 
 // The button colour a tint gives (linear): the kit's plain button colour times the tint, clamped.
 FLinearColor TintedButtonColour(const FLinearColor& Tint);
+
+// Tab (Direction 1) and Shift-Tab (-1): the keyboard goes to the next or previous text or number box
+// of the screen whose box holds it, as the last frame drew them, wrapping round; when no box holds it,
+// to the first or last box of FocusedScreen (the viewport widget with the keyboard focus). It arrives
+// on the next frame. False when that screen drew no box.
+bool MoveKeyboardFocus(int Direction, const void* FocusedScreen);
 
 // Widgets drawn from here on are also written to Trace (null stops); the viewport keeps one a frame.
 void SetTrace(FWidgetTrace* Trace);

@@ -34,8 +34,7 @@ void AVNCharacter::Interact()
     }
     if (FindDownedMateInReach())
     {
-        bReviveHeld = true;
-        TravelComp->HoldRevive(true);
+        StartReviveHold();
         return;
     }
     if (SmithComp->Interact())
@@ -97,6 +96,12 @@ void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
         return;
     }
     Hub->UsePad(this, Course);
+}
+
+void AVNCharacter::StartReviveHold()
+{
+    bReviveHeld = true;
+    TravelComp->HoldRevive(true);
 }
 
 void AVNCharacter::EndReviveHold()

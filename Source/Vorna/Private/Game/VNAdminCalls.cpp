@@ -11,6 +11,7 @@
 #include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
+#include "Framework/ConsoleCommands.h"
 #include "World/World.h"
 
 #include "Object/Reflection.h"
@@ -160,4 +161,6 @@ void UVNAdminCalls::ClientAdminSays_Implementation(const std::string& Message)
 {
     Reply = Message;
     VN_LOG(LogVornaAdminLogin, Log, "The server says: %s", Message.c_str());
+    // The answer to a console command (a refusal among them) shows where it was typed.
+    VNConsole::Print("The server says: " + Message);
 }

@@ -42,6 +42,12 @@ bool HasCompany(const AGameStateBase* GameState, const APlayerState* Own)
     return false;
 }
 
+// A console shows a line as typed: the admin password stays off the screen.
+const bool bSecretsMarked = [] {
+    VNConsole::MarkTakesSecret("VornaAdminLogin");
+    return true;
+}();
+
 bool IsInTestCourse(const AVNCharacter* Character)
 {
     const AVNTestCourseHub* Hub = Character ? AVNTestCourseHub::Find(Character->GetWorld()) : nullptr;

@@ -47,9 +47,10 @@ AVNCorridorPreview::AVNCorridorPreview()
 
 void AVNCorridorPreview::BuildPieces()
 {
-    AddBox(FVector(700.0, 0.0, -30.0), FVector(1400.0, 600.0, 50.0), FLinearColor(0.08f, 0.07f, 0.10f, 1.0f));
-    AddCylinder(FVector(850.0, 250.0, 2.0), 150.0f, FLinearColor(0.3f, 0.8f, 1.0f, 1.0f));
-    AddLabel(FVector(850.0, 250.0, 180.0), "E: a new corridor", 36.0f, SignBlue, 180.0f);
+    // The slab runs from under the pad, in front of the open start, into the corridor's first metres.
+    AddBox(FVector(450.0, 0.0, -30.0), FVector(1900.0, 600.0, 50.0), FLinearColor(0.08f, 0.07f, 0.10f, 1.0f));
+    AddCylinder(PadCentre + FVector(0.0, 0.0, 2.0), 150.0f, FLinearColor(0.3f, 0.8f, 1.0f, 1.0f));
+    AddLabel(PadCentre + FVector(0.0, 0.0, 180.0), "E: a new corridor", 36.0f, SignBlue, 180.0f);
 }
 
 void AVNCorridorPreview::BeginPlay()

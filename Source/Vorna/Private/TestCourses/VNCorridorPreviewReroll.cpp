@@ -64,6 +64,7 @@ void AVNCorridorPreview::Reroll()
     const UVNGenerationSettings& Generation = *GetDefault<UVNGenerationSettings>();
     const float Length = CorridorLength();
     const FVNCorridorRequest Request = MakeRequest(std::rand() & 0x7FFF, Length, Generation.Recipes);
+    Pathway->SetOpenStart(true);
     Pathway->BuildCorridor(100.0f * Length, 1, Request);
     Shown = DescribePlan(Pathway->GetPlan(), Generation.Recipes);
     VN_LOG(LogVornaPreview, Log, "Test corridor: %s", Shown.c_str());

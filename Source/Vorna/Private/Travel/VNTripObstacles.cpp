@@ -27,15 +27,17 @@ bool IsObstacle(EVNModule Module)
     }
 }
 
+// A piece of parts: how many, and the least of a time of theirs (1000 without parts).
 template <class TLayout, class TRead>
-float Smallest(const std::vector<TLayout>& Parts, TRead Read)
+void AddPartsAndLeast(FVNObstacleRun& Run, const char* Parts, const std::vector<TLayout>& Laid, const char* Least, TRead Read)
 {
-    float Least = 1000.0f;
-    for (const TLayout& Part : Parts)
+    float Smallest = 1000.0f;
+    for (const TLayout& Part : Laid)
     {
-        Least = std::min(Least, Read(Part));
+        Smallest = std::min(Smallest, Read(Part));
     }
-    return Least;
+    Run.SetExtra(Parts, static_cast<float>(Laid.size()));
+    Run.SetExtra(Least, Smallest);
 }
 
 // The measures of the piece as the pathway builds it, so they match what the member met.
@@ -48,19 +50,13 @@ void AddMeasures(FVNObstacleRun& Run, const FVNCorridorPiece& Piece, const FVNGe
     case EVNModule::StepUp: Run.SetExtra("ledgeMetres", Piece.Extra / 100.0f); break;
     case EVNModule::FloatingStones: Run.SetExtra("stones", static_cast<float>(PlanStones(Piece, Params).size())); break;
     case EVNModule::SwingingBlades:
-    {
-        const auto Blades = PlanBlades(Piece, Params);
-        Run.SetExtra("blades", static_cast<float>(Blades.size()));
-        Run.SetExtra("fastestSwingSeconds", Smallest(Blades, [](const FVNBladeLayout& Blade) { return Blade.Period; }));
+        AddPartsAndLeast(Run, "blades", PlanBlades(Piece, Params), "fastestSwingSeconds",
+                         [](const FVNBladeLayout& Blade) { return Blade.Period; });
         break;
-    }
     case EVNModule::CrumblingPath:
-    {
-        const auto Tiles = PlanCrumbleTiles(Piece, Params);
-        Run.SetExtra("tiles", static_cast<float>(Tiles.size()));
-        Run.SetExtra("quickestFallSeconds", Smallest(Tiles, [](const FVNTileLayout& Tile) { return Tile.FallDelay; }));
+        AddPartsAndLeast(Run, "tiles", PlanCrumbleTiles(Piece, Params), "quickestFallSeconds",
+                         [](const FVNTileLayout& Tile) { return Tile.FallDelay; });
         break;
-    }
     case EVNModule::LowRift:
     {
         const auto Bars = PlanRiftBars(Piece, Params);
@@ -69,12 +65,9 @@ void AddMeasures(FVNObstacleRun& Run, const FVNCorridorPiece& Piece, const FVNGe
         break;
     }
     case EVNModule::SpinningBar:
-    {
-        const auto Bars = PlanSpinBars(Piece, Params);
-        Run.SetExtra("bars", static_cast<float>(Bars.size()));
-        Run.SetExtra("fastestTurnSeconds", Smallest(Bars, [](const FVNSpinBarLayout& Bar) { return Bar.Period; }));
+        AddPartsAndLeast(Run, "bars", PlanSpinBars(Piece, Params), "fastestTurnSeconds",
+                         [](const FVNSpinBarLayout& Bar) { return Bar.Period; });
         break;
-    }
     case EVNModule::ShaftDown:
     case EVNModule::ShaftUp:
         Run.SetExtra("depthMetres", Piece.Extra / 100.0f);

@@ -7,6 +7,7 @@
 #include "UI/ImGuiCanvas.h"
 #include "UI/UIFonts.h"
 #include "UI/WidgetWindow.h"
+#include "UI/Widgets.h"
 
 #include "Framework/PlayerController.h"
 
@@ -18,7 +19,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,21 +78,6 @@ void Wipe(char* Bytes, size_t Size)
     {
         Target[At] = 0;
     }
-}
-
-// The fewest decimals, from the least to the most the row shows, that keep Value as shown with the most.
-std::string NumberFormat(float Value, const FVNSpinLimits& Limits)
-{
-    char Text[64];
-    std::snprintf(Text, sizeof(Text), "%.*f", Limits.MaxFractionalDigits, static_cast<double>(Value));
-    std::string_view Shown = Text;
-    int32 Digits = Limits.MaxFractionalDigits;
-    while (Digits > Limits.MinFractionalDigits && Shown.back() == '0')
-    {
-        Shown.remove_suffix(1);
-        --Digits;
-    }
-    return "%." + std::to_string(Digits) + "f";
 }
 
 // F12 and the pause menu's admin button open this panel through the HUD.
@@ -306,12 +291,15 @@ void SVNAdminPanel::DrawSearchRow()
     if (SeenSearchRevision != Model->GetSearchBoxRevision())
     {
         SeenSearchRevision = Model->GetSearchBoxRevision();
-        std::snprintf(SearchBuffer, sizeof(SearchBuffer), "%s", Model->GetSearchText().c_str());
+        SearchBox.Set(Model->GetSearchText());
     }
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - Px(230.0f));
-    if (ImGui::InputTextWithHint("##search", "Search every setting (name or section)", SearchBuffer, sizeof(SearchBuffer)))
+    VNWidgets::FEditStyle Style;
+    Style.Hint = "Search every setting (name or section)";
+    Style.Points = 12.0f * Scale;
+    Style.Width = ImGui::GetContentRegionAvail().x - Px(230.0f);
+    if (VNWidgets::EditableText("search", SearchBox, Style).bChanged)
     {
-        Model->EditSearch(SearchBuffer);
+        Model->EditSearch(std::string(SearchBox.Get()));
     }
     Remember("Search");
     ImGui::SameLine();
@@ -421,6 +409,7 @@ void SVNAdminPanel::DrawSettingRow(FVNSettingEditor& Editor)
     const float Width = ImGui::GetContentRegionAvail().x;
     const float ResetWidth = Px(64.0f);
     const float Inner = Width - ResetWidth - Px(16.0f);
+    bool bResetHovered = false;
     ImGui::GetWindowDrawList()->AddRectFilled(Start, ImVec2(Start.x + Width, Start.y + ImGui::GetFrameHeight() + Px(6.0f)),
                                               FImGuiCanvas::ToImColor(RowColour));
     ImGui::SetCursorScreenPos(ImVec2(Start.x + Px(8.0f), Start.y + Px(3.0f)));
@@ -428,7 +417,8 @@ void SVNAdminPanel::DrawSettingRow(FVNSettingEditor& Editor)
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(ToVec(Editor.IsOverridden() ? ReplyColour : White), "%s", Editor.GetLabel().c_str());
     ImGui::SameLine(Px(8.0f) + Inner * 0.55f);
-    ImGui::SetNextItemWidth(Inner * 0.45f - Px(10.0f));
+    const float EditorWidth = Inner * 0.45f - Px(10.0f);
+    ImGui::SetNextItemWidth(EditorWidth);
     switch (Editor.GetKind())
     {
     case EVNSettingEditorKind::Switch:
@@ -445,7 +435,7 @@ void SVNAdminPanel::DrawSettingRow(FVNSettingEditor& Editor)
         DrawChoiceEditor(Editor);
         break;
     default:
-        DrawNumberEditor(Editor);
+        DrawNumberEditor(Editor, EditorWidth);
         break;
     }
     ImGui::SameLine(Px(8.0f) + Inner + Px(8.0f));
@@ -458,50 +448,54 @@ void SVNAdminPanel::DrawSettingRow(FVNSettingEditor& Editor)
         }
         ImGui::PopFont();
         Remember("Reset " + Editor.GetKey());
-        if (ImGui::IsItemHovered())
-        {
-            ImGui::SetTooltip("Back to Project Settings");
-        }
+        bResetHovered = ImGui::IsItemHovered();
+        VNWidgets::TooltipForLastItem("Back to Project Settings");
     }
     else
     {
         ImGui::Dummy(ImVec2(ResetWidth, 1.0f)); // the hidden button keeps its column
     }
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered() && !ImGui::IsAnyItemActive())
+    if (!bResetHovered && !ImGui::IsAnyItemActive())
     {
-        ImGui::SetTooltip("%s", Editor.Tooltip().c_str());
+        VNWidgets::TooltipForLastItem(Editor.Tooltip());
     }
     ImGui::Dummy(ImVec2(0.0f, Px(3.0f)));
     ImGui::PopID();
 }
 
-void SVNAdminPanel::DrawNumberEditor(FVNSettingEditor& Editor)
+void SVNAdminPanel::DrawNumberEditor(FVNSettingEditor& Editor, float Width)
 {
     const FVNSpinLimits& Limits = Editor.GetLimits();
     float Value = Editor.ShownNumber();
-    const float Low = Limits.SliderMin.value_or(-FLT_MAX);
-    const float High = Limits.SliderMax.value_or(FLT_MAX);
     const bool bRange = Limits.SliderMin && Limits.SliderMax;
-    const float Speed = Limits.Delta > 0.0f ? Limits.Delta
-                        : bRange          ? (High - Low) / 400.0f
-                                          : std::max(std::fabs(Value), 1.0f) * 0.005f;
-    const std::string Format = Editor.GetKind() == EVNSettingEditorKind::Integer ? "%.0f" : NumberFormat(Value, Limits);
-    const bool bChanged = ImGui::DragFloat("##value", &Value, Speed, Low, High, Format.c_str());
+    VNWidgets::FSpinBoxOptions Options;
+    Options.bInteger = Editor.GetKind() == EVNSettingEditorKind::Integer;
+    Options.MinSliderValue = Limits.SliderMin;
+    Options.MaxSliderValue = Limits.SliderMax;
+    Options.Delta = Limits.Delta > 0.0f ? Limits.Delta
+                    : bRange          ? (*Limits.SliderMax - *Limits.SliderMin) / 400.0f
+                                      : std::max(std::fabs(Value), 1.0f) * 0.005f;
+    Options.MinFractionalDigits = Limits.MinFractionalDigits;
+    Options.MaxFractionalDigits = Limits.MaxFractionalDigits;
+    Options.Points = 12.0f * Scale;
+    Options.Width = Width;
+    // A plain click types into it, a drag slides it.
+    const VNWidgets::FSpinBoxResult Edit = VNWidgets::SpinBox(Editor.GetKey().c_str(), Value, Options);
     Remember("Edit " + Editor.GetKey());
-    if (ImGui::IsItemActivated())
+    if (Edit.bBeganDrag)
     {
         Editor.BeginSlide();
     }
-    if (bChanged)
+    if (Edit.bChanged)
     {
         Editor.Slide(Value);
     }
-    if (ImGui::IsItemDeactivated())
+    if (Edit.bEndedDrag)
     {
         Editor.EndSlide();
     }
-    if (ImGui::IsItemDeactivatedAfterEdit())
+    if (Edit.Commit != ETextCommit::None)
     {
         Editor.Commit(Value);
     }

@@ -17,6 +17,11 @@ ImVec4 Colour4(const FLinearColor& Colour)
 
 constexpr ImGuiWindowFlags PanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+// The panel: no title, frame or resizing, but its scroll bar when the items overflow.
+constexpr ImGuiWindowFlags ScrollingPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+                                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+constexpr float ScreenMargin = 8.0f;
 
 VNWidgets::FTextStyle TextStyleOf(const FVNMenuItem& Item)
 {
@@ -126,14 +131,22 @@ void Vorna::MenuDraw::DrawPanel(const FVNMenuPanelStyle& Style, const FVNMenuLis
     ImGui::PopStyleColor();
 
     const float OuterWidth = Style.Width + 2.0f * Style.PadX;
-    const float MaxHeight = Style.MaxHeight > 0.0f ? std::min(Style.MaxHeight, SizeY) : SizeY;
+    // The panel keeps clear of the window's edges; past its height its items scroll, with the bar shown.
+    const float Room = std::max(SizeY - 2.0f * ScreenMargin, 2.0f * Style.PadY + 1.0f);
+    const float MaxHeight = Style.MaxHeight > 0.0f ? std::min(Style.MaxHeight + 2.0f * Style.PadY, Room) : Room;
     ImGui::SetNextWindowPos(ImVec2(SizeX * 0.5f, SizeY * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(OuterWidth, 0.0f), ImVec2(OuterWidth, MaxHeight));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, Colour4(Vorna::MenuColours::PanelBrush));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Style.PadX, Style.PadY));
     std::function<void()> Pending;
-    if (VNUI::BeginWidgetWindow(Style.Id, nullptr, PanelFlags | ImGuiWindowFlags_AlwaysAutoResize))
+    if (VNUI::BeginWidgetWindow(Style.Id, nullptr, ScrollingPanelFlags | ImGuiWindowFlags_AlwaysAutoResize))
     {
+        if (!State.bOpened)
+        {
+            // ImGui keeps a window's scroll by its name: a menu opened anew starts at its top.
+            ImGui::SetScrollY(0.0f);
+            State.bOpened = true;
+        }
         const std::vector<FVNMenuItem>& Items = List.GetItems();
         State.ItemRects.assign(Items.size(), {0.0f, 0.0f, 0.0f, 0.0f});
         for (size_t Index = 0; Index < Items.size(); ++Index)

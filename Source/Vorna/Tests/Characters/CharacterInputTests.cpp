@@ -178,8 +178,7 @@ TEST_F(FCharacterInputTest, ReleaseHeldInputsEndsEveryHoldAtOnce)
     const auto Member = [&]() { return Travel->IsTravelling(Character)->Find(Character); };
     ASSERT_NE(Travel->IsTravelling(Character), nullptr);
     Frames();
-    Character->bReviveHeld = true;
-    Travel->SetReviveHeld(Character, true);
+    Character->StartReviveHold();
     Device.PressKey(EKeys::LeftShift);
     Device.PressKey(EKeys::SpaceBar);
     Device.PressKey(EKeys::C);
@@ -187,14 +186,14 @@ TEST_F(FCharacterInputTest, ReleaseHeldInputsEndsEveryHoldAtOnce)
     Device.PressKey(EKeys::LeftMouseButton);
     Frames();
     ASSERT_TRUE(Character->GetLauncher()->IsFireHeld());
-    ASSERT_TRUE(Character->bAbortHeld);
+    ASSERT_TRUE(Character->IsAbortHeld());
     ASSERT_TRUE(Member()->bAbortHeld);
     ASSERT_TRUE(Movement(Character)->GetMoveInput().bSprintHeld);
     Character->ReleaseHeldInputs();
-    EXPECT_FALSE(Character->bReviveHeld);
+    EXPECT_FALSE(Character->IsReviveHeld());
     EXPECT_FALSE(Member()->bReviveHeld);
     EXPECT_FALSE(Character->GetLauncher()->IsFireHeld());
-    EXPECT_FALSE(Character->bAbortHeld);
+    EXPECT_FALSE(Character->IsAbortHeld());
     EXPECT_FALSE(Member()->bAbortHeld);
     EXPECT_FALSE(Character->bPressedJump);
     EXPECT_FALSE(Movement(Character)->bWantsToCrouch);

@@ -127,7 +127,7 @@ TEST_F(FInteractTest, TheKeyServesTheFirstMatchOfItsOrder)
 
         Character->Interact();
 
-        EXPECT_EQ(Character->bReviveHeld, Case.bRevivesHold);
+        EXPECT_EQ(Character->IsReviveHeld(), Case.bRevivesHold);
         EXPECT_EQ(IsHoldingRevive(), Case.bRevivesHold);
         EXPECT_EQ(IsTravelling(), Case.bTravels);
         ExpectLine(Case.bTravels && Case.Message[0] == '\0', Case.Message);

@@ -1,11 +1,17 @@
 // Starts the game on the test-course map with an offscreen window and takes two
 // screenshots: the hub's pads in front of the player, then, after E on the
 // first pad, the movement course from its start; and, in a run of its own, the
-// creature course's first pen, walked up to. Each picture's structure is
+// creature course's first pen, walked up to; and the corridor preview's pad,
+// seen from the start, walked to and used. Each picture's structure is
 // checked where the pieces' places project: the violet pads, the gap row's
-// blocks and the yellow size signs of the course. The HUD is hidden for them:
-// at this size its bars cover the first pad.
+// blocks and the yellow size signs of the course, the preview's blue pad. The
+// HUD is hidden for them: at this size its bars cover the first pad.
 #include "Launch/PictureTestSupport.h"
+
+#include "Vorna/TestCourses/VNCorridorPreview.h"
+
+#include "Core/Format.h"
+#include "Core/Transform.h"
 
 #include <algorithm>
 #include <vector>
@@ -99,11 +105,12 @@ int StandOut(const FImage& Image, const FVector2D& Place, int HalfX, int HalfY)
 } // namespace
 
 // From the hub's first pad the player walks to the third (Creatures), uses it, walks along the
-// course's aisle to its first pen and turns to it: the pen's creature stands on its plate.
+// course's aisle to its first pen and turns to it: the pen's creature stands on its plate. The walk
+// of 8 m at 6 m/s ends on the pad's middle, so a slow machine's coarser frames still stop on it.
 TEST(TestCoursePicture, TheCreatureCoursesFirstPenHoldsItsCreature)
 {
     const FPictureRun Run({"TestCourses", "-ResX=640", "-ResY=360",
-                           "-VornaAutoplay=ShowHUD; VornaDo push 90 1.25; wait 2; VornaDo interact; wait 4; VornaDo push 0 1.5; "
+                           "-VornaAutoplay=ShowHUD; VornaDo push 90 1.35; wait 2; VornaDo interact; wait 4; VornaDo push 0 1.5; "
                            "wait 2; VornaDo face 90 -12; wait 1; Screenshot Pen; wait 0.5; quit"});
     if (!CanLookAt(Run))
     {
@@ -135,4 +142,99 @@ TEST(TestCoursePicture, TheCreatureCoursesFirstPenHoldsItsCreature)
     const int Rows = static_cast<int>((Feet.Y - Head.Y) * 0.5);
     // Wide enough that the creature's body is no more than a third of each row.
     EXPECT_GE(StandOut(Picture, Middle, Rows, Rows), Rows * Rows / 4) << "a creature's shape, not an empty plate";
+}
+
+namespace
+{
+// The preview's pad tint (0.3, 0.8, 1.0) in daylight: blue and green well over red.
+bool IsPreviewPadBlue(const FColor& C)
+{
+    return C.G > C.R + 30 && C.B > C.R + 45;
+}
+
+// Pixels passing the test in the box HalfX by HalfY around a place.
+template <class FTest>
+int CountInBox(const FImage& Image, const FVector2D& Place, int HalfX, int HalfY, FTest Test)
+{
+    int Count = 0;
+    for (int DY = -HalfY; DY <= HalfY; ++DY)
+    {
+        for (int DX = -HalfX; DX <= HalfX; ++DX)
+        {
+            Count += Test(Image.GetPixel(static_cast<int32>(Place.X) + DX, static_cast<int32>(Place.Y) + DY)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+FVector LocationOf(const VNMaps::FMapFile::FActorEntry& Actor)
+{
+    return FVector(Actor.Location[0], Actor.Location[1], Actor.Location[2]);
+}
+} // namespace
+
+// From the hub's start the preview's pad shows in daylight; the player walks straight to it, E
+// rolls a new corridor, and the player stands in it.
+TEST(TestCoursePicture, ThePreviewsPadIsSeenFromTheStartWalkedToAndRollsACorridor)
+{
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    std::string Error;
+    ASSERT_TRUE(VNMaps::ReadMapFile("TestCourses", Map, Warnings, Error)) << Error;
+    const VNMaps::FMapFile::FActorEntry* Start = FindActor(Map, "PlayerStart");
+    const VNMaps::FMapFile::FActorEntry* PreviewEntry = FindActor(Map, "CorridorPreview");
+    ASSERT_TRUE(Start && PreviewEntry);
+    const FTransform Preview(FRotator(0.0, PreviewEntry->Rotation[1], 0.0), LocationOf(*PreviewEntry));
+    const FVector Pad = Preview.TransformPosition(AVNCorridorPreview::PadCentre);
+    const FVector Walk = Pad - LocationOf(*Start);
+    // At the shipped walking pace of 6 m/s, with a moment to get going.
+    const double Seconds = Walk.Size2D() / 600.0 + 0.08;
+    const double Yaw = std::atan2(Walk.Y, Walk.X) * 180.0 / M_PI;
+    const FPictureRun Run({"TestCourses", "-ResX=640", "-ResY=360",
+                           VNPrintf("-VornaAutoplay=ShowHUD; Screenshot Start; VornaDo push %.2f %.2f; wait %.2f; "
+                                            "Screenshot Pad; wait 0.2; VornaDo interact; wait 1.5; Screenshot Rolled; wait 0.2; quit",
+                                            Yaw, Seconds, Seconds + 1.0)});
+    if (!CanLookAt(Run))
+    {
+        return;
+    }
+    const std::string& Log = Run.Log;
+    // From the start the pad is a thin far disc; at it, a wide one under the player's feet.
+    struct FShot
+    {
+        const char* Name;
+        int HalfX;
+        int HalfY;
+        int AtLeast;
+    };
+    for (const FShot& Shot : {FShot{"Start", 6, 3, 10}, FShot{"Pad", 45, 8, 80}})
+    {
+        SCOPED_TRACE(Shot.Name);
+        FLoggedView View;
+        const std::string Name = Shot.Name;
+        ASSERT_TRUE(ReadLoggedViewOf(Log, Name + ".png", View)) << Log;
+        FImage Picture;
+        ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / ("Screenshots/" + Name + ".png"), Picture, Error)) << Error;
+        if (const char* Keep = std::getenv("VORNA_KEEP_PICTURES"))
+        {
+            VNScreenshot::SavePng(Picture, std::string(Keep) + "/Preview" + Name + ".png", Error);
+        }
+        const FVector2D OnScreen = Project(View, Pad + FVector(0.0, 0.0, 7.0));
+        ASSERT_TRUE(InView(OnScreen)) << OnScreen.X << ", " << OnScreen.Y;
+        EXPECT_GE(CountInBox(Picture, OnScreen, Shot.HalfX, Shot.HalfY, IsPreviewPadBlue), Shot.AtLeast)
+            << Picture.GetPixel(int32(OnScreen.X), int32(OnScreen.Y)).ToString();
+    }
+
+    size_t Rolls = 0;
+    for (size_t At = Log.find("LogVornaPreview: Test corridor: "); At != std::string::npos;
+         At = Log.find("LogVornaPreview: Test corridor: ", At + 1))
+    {
+        ++Rolls;
+    }
+    EXPECT_EQ(Rolls, 2u) << "one corridor at the start of play, one from the pad:\n" << Log;
+    FLoggedView Rolled;
+    ASSERT_TRUE(ReadLoggedViewOf(Log, "Rolled.png", Rolled)) << Log;
+    const FVector InPreview = Preview.InverseTransformPosition(Rolled.Location);
+    EXPECT_GT(InPreview.X, 0.0) << "the view from inside the new corridor: " << InPreview.ToString();
+    EXPECT_LT(std::abs(InPreview.Y), 500.0) << InPreview.ToString();
 }

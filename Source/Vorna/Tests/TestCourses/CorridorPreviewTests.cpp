@@ -182,7 +182,7 @@ TEST_F(FCorridorPreviewTest, APreviewIsFoundByItsPadAlongTheGroundAndInHeight)
 {
     AVNCorridorPreview* Preview = SpawnPreview();
     const FVector Pad = Preview->PadLocation();
-    EXPECT_EQ(Pad, FVector(850.0, 250.0, 0.0));
+    EXPECT_EQ(Pad, FVector(-300.0, 0.0, 0.0)) << "before the corridor's start, not inside its walls";
     const std::pair<FVector, bool> Cases[] = {
         {FVector(150.0, 0.0, 0.0), true}, {FVector(151.0, 0.0, 0.0), false},
         {FVector(0.0, 0.0, 399.0), true}, {FVector(0.0, 0.0, -400.0), false},
@@ -190,5 +190,50 @@ TEST_F(FCorridorPreviewTest, APreviewIsFoundByItsPadAlongTheGroundAndInHeight)
     for (const auto& [Offset, bFound] : Cases)
     {
         EXPECT_EQ(AVNCorridorPreview::FindNear(World, Pad + Offset, 150.0f) == Preview, bFound) << Offset.ToString();
+    }
+}
+
+// Walked at from 7 m before its start, a preview's corridor lets the player in and a trip's stops
+// them at its start wall; a player on the preview's pad is set down inside the new corridor.
+TEST_F(FCorridorPreviewTest, APreviewsCorridorIsWalkedIntoFromItsPadAndATripsIsClosed)
+{
+    struct FCase
+    {
+        const char* Why;
+        bool bPreview;
+        bool bWalksIn;
+    };
+    const FCase Cases[] = {{"a preview's corridor", true, true}, {"a trip's corridor", false, false}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Why);
+        AVNCorridorPreview* Preview = Case.bPreview ? SpawnPreview(100.0f) : nullptr;
+        AVNPathway* Built = Preview ? Preview->Pathway : World->SpawnActor<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
+        ASSERT_NE(Built, nullptr);
+        if (!Preview)
+        {
+            FVNCorridorRequest Request;
+            Request.Seed = 5;
+            Request.TripDistance = 100.0f;
+            Built->BuildCorridor(10000.0f, 1, Request);
+        }
+        EXPECT_EQ(Built->HasOpenStart(), Case.bPreview);
+        AVNCharacter* Player = SpawnCharacter(FVector(-700.0, 0.0, 0.0));
+        Step(FramesFor(2.0), Player, FVector(1.0, 0.0, 0.0));
+        const double Along = Player->GetActorLocation().X;
+        EXPECT_EQ(Along > 300.0, Case.bWalksIn) << Along;
+        EXPECT_EQ(Along < -50.0, !Case.bWalksIn) << "stopped before the start wall: " << Along;
+        if (Preview)
+        {
+            Player->TeleportTo(Preview->PadLocation() + FVector(0.0, 0.0, 92.0), FRotator(0.0, 0.0, 0.0));
+            Step(10);
+            ASSERT_EQ(AVNCorridorPreview::FindNear(World, Player->GetActorLocation(), 150.0f), Preview);
+            Preview->Reroll();
+            const FVector SetDown = Preview->GetActorTransform().TransformPosition(AVNCorridorPreview::SetDownPoint);
+            EXPECT_LT(FVector::Dist2D(Player->GetActorLocation(), SetDown), 1.0) << "the pad's user stands in the new corridor";
+        }
+        Player->Destroy();
+        (Preview ? static_cast<AActor*>(Preview) : Built)->Destroy();
+        Step(1);
     }
 }

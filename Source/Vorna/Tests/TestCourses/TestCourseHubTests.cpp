@@ -175,8 +175,8 @@ TEST_F(FTestCourseHubTest, AHubPadWinsOverAPreviewsPadWhichWinsOverAnExit)
         }
         if (Case.bPreview)
         {
-            // Its pad lies 850 cm along and 250 cm to the side of its origin.
-            Placed.push_back(World->SpawnActor<AVNCorridorPreview>(FTransform(FVector(-850.0, -250.0, 0.0))));
+            // Its pad under the player.
+            Placed.push_back(World->SpawnActor<AVNCorridorPreview>(FTransform(-AVNCorridorPreview::PadCentre)));
         }
         if (Case.bExit)
         {

@@ -4,6 +4,7 @@
 // server, showing the server's corridor.
 #include "Vorna/Settings/VNTestCourseSettings.h"
 #include "Vorna/TestCourses/VNCorridorPreview.h"
+#include "Vorna/Travel/VNPathway.h"
 #include "Vorna/TestCourses/VNMovementCourse.h"
 #include "Vorna/TestCourses/VNTestCourseHub.h"
 
@@ -82,4 +83,6 @@ TEST(TestCourseNet, ALateJoinerLoadsEveryCourseTheServerListedAndGetsItsPreviewF
     EXPECT_EQ(Seen.front()->GetLocalRole(), ENetRole::SimulatedProxy);
     EXPECT_EQ(Seen.front()->Shown, OnServer.front()->Shown);
     EXPECT_FALSE(Seen.front()->Shown.empty());
+    ASSERT_NE(Seen.front()->Pathway, nullptr);
+    EXPECT_TRUE(Seen.front()->Pathway->HasOpenStart()) << "the client builds the open start the server built";
 }

@@ -7,12 +7,15 @@
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Creatures/VNCreature.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
+#include "Vorna/Settings/VNDropSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNPathway.h"
 
 #include "World/World.h"
 
+#include <algorithm>
 #include <functional>
 
 class FTripRunTest : public FTripTest
@@ -301,4 +304,52 @@ TEST_F(FTripRunTest, CreaturesComeAfterTheFirstDelayUpToThePerTripCap)
     Travel->DropOut(Ann, EVNTripEnd::Aborted);
     Step(2);
     EXPECT_TRUE(World->GetActorsOfClass<AVNCreature>().empty());
+}
+
+// A wall drop at 8% of the straight route east from Near Gate lands on ground in the half circle the
+// drop settings give there: within the landing radius of the route's point at 8%, and never further
+// along the route than that point. Early in a route the circle is wide (half the way still to go,
+// and more), so the spot may lie back past the start gateway.
+TEST_F(FTripRunTest, AWallDropAtEightPercentLandsInTheHalfCircleBehindThatShareOfTheWay)
+{
+    const UVNDropSettings& Drops = *GetDefault<UVNDropSettings>();
+    const FVector A = Near->GetActorLocation();
+    const FVector B = Far->GetActorLocation();
+    const FVector Ahead = (B - A).GetSafeNormal2D();
+    double FurthestBack = 0.0;
+    for (int32 Drop = 0; Drop < 6; ++Drop)
+    {
+        SCOPED_TRACE(Drop);
+        TearDown();
+        SetUp();
+        // The landing counts as at the share reached, so it is the 8% reached.
+        Gateways().bAbortPenalty = false;
+        AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
+        ASSERT_NE(StartTrip(Ann), nullptr);
+        const AVNPathway* Pathway = Travel->FindTrip(Ann);
+        ASSERT_NE(Pathway, nullptr);
+        // The corridor's distance at which the pathway counts 8% of the way.
+        double Low = 0.0;
+        double High = Pathway->GetBuiltLength();
+        for (int32 Halving = 0; Halving < 40; ++Halving)
+        {
+            const double Mid = 0.5 * (Low + High);
+            (Pathway->ProgressAt(static_cast<float>(Mid)) < 0.08f ? Low : High) = Mid;
+        }
+        Ann->SetActorLocation(Pathway->GetActorTransform().TransformPosition(FVector(Low, 0.0, 100.0)));
+        Step(2);
+        Travel->DropOut(Ann, EVNTripEnd::WallDrop);
+        ASSERT_EQ(Travel->IsTravelling(Ann), nullptr);
+        const FVNTripOutcome& Landed = Ann->TravelComp->LastTrip();
+        ASSERT_NEAR(Landed.LandingProgress, 0.08f, 0.01f);
+        EXPECT_FALSE(Landed.bNoSafeGround) << "the floor is safe ground";
+        const FVector Share = A + (B - A) * static_cast<double>(Landed.LandingProgress);
+        const double Radius = Vorna::Drop::LandingRadius(A, B, Landed.LandingProgress, Drops);
+        const FVector Off = Landed.LandingSpot - Share;
+        EXPECT_LE(FVector::Dist2D(Landed.LandingSpot, Share), Radius + 1.0) << Landed.LandingSpot.ToString();
+        EXPECT_LE(FVector::DotProduct(FVector(Off.X, Off.Y, 0.0), Ahead), 1.0) << "never ahead of the share reached";
+        EXPECT_NEAR(Ann->GetActorLocation().X, Landed.LandingSpot.X, 1.0) << "put where it landed";
+        FurthestBack = std::max(FurthestBack, -FVector::DotProduct(Landed.LandingSpot - A, Ahead));
+    }
+    RecordProperty("FurthestBehindTheStartGatewayCm", std::to_string(static_cast<int64>(FurthestBack)));
 }

@@ -7,6 +7,10 @@
 #include "UI/MenuTestSupport.h"
 
 #include "Vorna/Characters/VNMovementComponent.h"
+#include "Vorna/Game/VNGameState.h"
+#include "Vorna/Game/VNPlayerController.h"
+#include "Vorna/Settings/VNSettingValues.h"
+#include "Vorna/UI/SVNAdminPanel.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPlayerPrefs.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
@@ -25,11 +29,15 @@
 #include "Render/Screenshot.h"
 
 #include "OffscreenVideo.h"
+#include "SettingsScope.h"
 
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include <SDL.h>
+#include <imgui_internal.h>
 
 namespace
 {
@@ -90,6 +98,32 @@ protected:
         std::string Error;
         EXPECT_TRUE(VNScreenshot::LoadPng(Viewport->GetLastScreenshotPath(), Image, Error)) << Error;
         return Image;
+    }
+    // The virtual device points at the middle of a traced widget and clicks it, as the mouse would.
+    void Click(const FWidgetTraceItem& Item)
+    {
+        Device.PointAt(Item.X + Item.Width * 0.5f, Item.Y + Item.Height * 0.5f);
+        Frames(1);
+        Device.PressKey(EKeys::LeftMouseButton);
+        Frames(1);
+        Device.ReleaseKey(EKeys::LeftMouseButton);
+        Frames(2);
+    }
+    // The game's own controller in place of the plain one: a standalone player, so an admin.
+    AVNPlayerController* PlayAsAdmin()
+    {
+        Player->Destroy();
+        AVNPlayerController* Admin = World->SpawnActor<AVNPlayerController>();
+        Admin->Possess(Character);
+        FActorSpawnParameters Params;
+        Params.Owner = Admin;
+        Admin->SetHUD(World->SpawnActor<AVNHUD>(FTransform::Identity, Params));
+        Frames(2);
+        return Admin;
+    }
+    static bool Overlap(const FWidgetTraceItem& A, const FWidgetTraceItem& B)
+    {
+        return A.X < B.X + B.Width && B.X < A.X + A.Width && A.Y < B.Y + B.Height && B.Y < A.Y + A.Height;
     }
     static int32 Brightness(const FColor& C) { return C.R + C.G + C.B; }
     // The panel's dark violet (0.07, 0.06, 0.11 linear, 0.96 opaque) over the shaded scene.
@@ -226,4 +260,115 @@ TEST_F(FMenusOnScreenTest, EAtTheWorkbenchOpensTheForgePickerAndAMetalHandsOverA
         }
     }
     EXPECT_GT(Orange, 30) << "the bar's title is drawn";
+}
+
+// A standalone player is the admin: the panel's search box and a number box take the keyboard after a
+// plain click, the typed text arrives, and a row's tooltip opens where it covers none of its row.
+TEST_F(FMenusOnScreenTest, TheAdminPanelsBoxesTakeTheKeyboardAfterAClickAndTooltipsKeepOffTheirRow)
+{
+    FSettingsScope Settings;
+    AVNGameState* GameState = World->SpawnActor<AVNGameState>();
+    World->SetGameState(GameState);
+    AVNPlayerController* Admin = PlayAsAdmin();
+    AVNHUD* AdminHUD = Cast<AVNHUD>(Admin->GetHUD());
+    Device.TapKey(EKeys::F12);
+    Frames(4);
+    auto* Panel = dynamic_cast<SVNAdminPanel*>(AdminHUD->GetOpenWidget().get());
+    ASSERT_NE(Panel, nullptr);
+    ASSERT_TRUE(Panel->GetModel().IsShowingSettings());
+    const FWidgetTrace& Drawn = Viewport->GetLastWidgets();
+    const FWidgetTraceItem* Search = Drawn.FindById(EWidgetKind::TextBox, "search");
+    ASSERT_NE(Search, nullptr);
+    EXPECT_EQ(Search->Hint, "Search every setting (name or section)");
+
+    Click(*Search);
+    ASSERT_TRUE(Drawn.FindById(EWidgetKind::TextBox, "search")->bFocused) << "the click gives it the keyboard";
+    Viewport->GetScriptedInput().TypeText("walkspeed");
+    Frames(3);
+    EXPECT_EQ(Drawn.FindById(EWidgetKind::TextBox, "search")->Text, "walkspeed");
+    ASSERT_EQ(Panel->GetModel().GetList().size(), 1u) << "the search lists the one setting";
+
+    const FWidgetTraceItem* Number = Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed");
+    ASSERT_NE(Number, nullptr);
+    Click(*Number);
+    EXPECT_TRUE(Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed")->bFocused) << "a plain click types into it";
+    Device.TapKey(EKeys::End);
+    Frames(2);
+    for (int32 Erase = 0; Erase < 8; ++Erase)
+    {
+        Device.TapKey(EKeys::BackSpace);
+    }
+    Frames(20);
+    Viewport->GetScriptedInput().TypeText("9");
+    Frames(3);
+    Device.TapKey(EKeys::Enter);
+    Frames(30);
+    EXPECT_EQ(GetSettingText("Player.WalkSpeed"), "9") << Admin->GetAdminReply();
+
+    // Hovering the row's name shows its tooltip under or over the row, clear of its number box and Reset.
+    const FWidgetTraceItem* Edited = Drawn.FindById(EWidgetKind::SpinBox, "Player.WalkSpeed");
+    ASSERT_NE(Edited, nullptr);
+    const FVNDrawnControl Reset = Panel->GetDrawnControls().at("Reset Player.WalkSpeed");
+    Device.PointAt(Edited->X - 80.0f, Edited->Y + Edited->Height * 0.5f);
+    Frames(3);
+    const FWidgetTraceItem* Tip = Drawn.FindById(EWidgetKind::Text, "tooltip");
+    ASSERT_NE(Tip, nullptr) << "the row's tooltip";
+    EXPECT_NE(Tip->Text.find("Now: 9"), std::string::npos) << Tip->Text;
+    FWidgetTraceItem ResetItem;
+    ResetItem.X = Reset.MinX;
+    ResetItem.Y = Reset.MinY;
+    ResetItem.Width = Reset.MaxX - Reset.MinX;
+    ResetItem.Height = Reset.MaxY - Reset.MinY;
+    EXPECT_FALSE(Overlap(*Tip, ResetItem)) << "over its own Reset button";
+    EXPECT_FALSE(Overlap(*Tip, *Edited)) << "over its own number box";
+    EXPECT_TRUE(Tip->Y >= Edited->Y + Edited->Height || Tip->Y + Tip->Height <= Edited->Y);
+    GameState->ResetOverrides("", Admin);
+}
+
+// The pause menu, an admin's with its testing switches, fits every window from 360 to 1080 pixels high:
+// it opens at its top, shows its scroll bar when its items overflow, and scrolls down to Quit game.
+TEST_F(FMenusOnScreenTest, ThePauseMenuFitsEveryWindowAndScrollsToItsLastButton)
+{
+    AVNPlayerController* Admin = PlayAsAdmin();
+    AVNHUD* AdminHUD = Cast<AVNHUD>(Admin->GetHUD());
+    for (const int32 Tall : {360, 720, 1080})
+    {
+        Viewport->GetWindow()->Resize(640, Tall);
+        Frames(2);
+        Device.TapKey(EKeys::Escape);
+        Frames(3);
+        ASSERT_NE(dynamic_cast<const SVNMenu*>(AdminHUD->GetOpenWidget().get()), nullptr) << Tall;
+        const ImGuiWindow* Panel = ImGui::FindWindowByName("PauseMenu");
+        ASSERT_NE(Panel, nullptr);
+        EXPECT_GE(Panel->Pos.y, 0.0f) << Tall;
+        EXPECT_LE(Panel->Pos.y + Panel->Size.y, static_cast<float>(Tall)) << Tall << ": the panel fits the window";
+        EXPECT_EQ(Panel->Scroll.y, 0.0f) << Tall << ": it opens at its top";
+        const FWidgetTrace& Drawn = Viewport->GetLastWidgets();
+        const FWidgetTraceItem* Title = Drawn.Find(EWidgetKind::Text, "Paused");
+        ASSERT_NE(Title, nullptr);
+        EXPECT_GE(Title->Y, Panel->Pos.y) << Tall << ": the title shows";
+        const FWidgetTraceItem* Quit = Drawn.Find(EWidgetKind::Button, "Quit game");
+        ASSERT_NE(Quit, nullptr);
+        const bool bOverflows = Quit->Y + Quit->Height > Panel->Pos.y + Panel->Size.y;
+        EXPECT_EQ(Panel->ScrollbarY, bOverflows) << Tall << ": the bar shows exactly when the items overflow";
+        EXPECT_TRUE(Tall > 720 || bOverflows) << "an admin's menu is taller than " << Tall;
+
+        Device.PointAt(320.0f, Tall * 0.5f);
+        Frames(1);
+        for (int32 Notch = 0; Notch < 60; ++Notch)
+        {
+            SDL_Event Wheel = {};
+            Wheel.type = SDL_MOUSEWHEEL;
+            Wheel.wheel.y = -1;
+            SDL_PushEvent(&Wheel);
+            Frames(1);
+        }
+        const FWidgetTraceItem* Scrolled = Drawn.Find(EWidgetKind::Button, "Quit game");
+        ASSERT_NE(Scrolled, nullptr);
+        EXPECT_LE(Scrolled->Y + Scrolled->Height, Panel->Pos.y + Panel->Size.y) << Tall << ": scrolled to, Quit game shows";
+        EXPECT_GE(Scrolled->Y, Panel->Pos.y) << Tall;
+        Device.TapKey(EKeys::Escape);
+        Frames(3);
+        ASSERT_EQ(AdminHUD->GetOpenWidget(), nullptr);
+    }
 }

@@ -162,8 +162,16 @@ void AVNPathway::BuildSegments(float SegmentLengthMetres, FSegmentBoxes& Out)
 
 void AVNPathway::AddStartWall(FSegmentBoxes& Boxes)
 {
-    Boxes.Walls.push_back(AddPiece(FVector(-25.0, 0.0, BuiltHeight / 2.0f), FVector(50.0, BuiltWidth, BuiltHeight),
-        FLinearColor(0.1f, 0.07f, 0.15f, 1.0f), FRotator(0.0, 0.0, 0.0), false));
+    UStaticMeshComponent* Wall = AddPiece(FVector(-25.0, 0.0, BuiltHeight / 2.0f), FVector(50.0, BuiltWidth, BuiltHeight),
+        FLinearColor(0.1f, 0.07f, 0.15f, 1.0f), FRotator(0.0, 0.0, 0.0), false);
+    if (BuildStamp.bOpenStart)
+    {
+        // Still built, so the boxes after it keep their names on every machine.
+        Wall->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Wall->SetVisibility(false, true);
+        return;
+    }
+    Boxes.Walls.push_back(Wall);
 }
 
 void AVNPathway::LayOutPlan()

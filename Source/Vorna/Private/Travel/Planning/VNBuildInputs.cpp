@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-VN_IMPLEMENT_STRUCT(FVNPathwayBuildStamp, VN_FIELD(BuildCount), VN_FIELD(SegmentLength), VN_FIELD(ParamsHash))
+VN_IMPLEMENT_STRUCT(FVNPathwayBuildStamp, VN_FIELD(BuildCount), VN_FIELD(SegmentLength), VN_FIELD(ParamsHash), VN_FIELD(bOpenStart))
 
 namespace
 {

@@ -122,6 +122,19 @@ float FlatLength(const FVNGenerationParams& P, float Room, FRandomStream& Stream
     const float Length = static_cast<float>(FMath::Min(Wanted, static_cast<double>(Room)));
     return FMath::Max(Length, FMath::Min(Room, 100.0f));
 }
+
+// The length (cm) of a piece whose floor stays level and whose length is the module's own setting.
+float LevelLength(EVNModule Module, const FVNGenerationParams& P)
+{
+    switch (Module)
+    {
+    case EVNModule::SwingingBlades: return P.BladesLength * 100.0f;
+    case EVNModule::PressurePlates: return P.PlatesLength * 100.0f;
+    case EVNModule::CrumblingPath: return P.CrumbleLength * 100.0f + 300.0f;
+    case EVNModule::LowRift: return P.RiftLength * 100.0f;
+    default: return P.SpinLength * 100.0f;
+    }
+}
 } // namespace
 
 void AddPiece(FPlanWork& Work, EVNModule Module, float Start, float End, float FloorEnd, float Extra, int32 Section)
@@ -241,19 +254,11 @@ void LayPiece(FPlanWork& Work, EVNModule Module, float Room, float T, FStoneFiel
             Section);
         break;
     case EVNModule::SwingingBlades:
-        AddPiece(Work, Module, Start, Start + P.BladesLength * 100.0f, Floor, 0.0f, Section);
-        break;
     case EVNModule::PressurePlates:
-        AddPiece(Work, Module, Start, Start + P.PlatesLength * 100.0f, Floor, 0.0f, Section);
-        break;
     case EVNModule::CrumblingPath:
-        AddPiece(Work, Module, Start, Start + (P.CrumbleLength * 100.0f + 300.0f), Floor, 0.0f, Section);
-        break;
     case EVNModule::LowRift:
-        AddPiece(Work, Module, Start, Start + P.RiftLength * 100.0f, Floor, 0.0f, Section);
-        break;
     case EVNModule::SpinningBar:
-        AddPiece(Work, Module, Start, Start + P.SpinLength * 100.0f, Floor, 0.0f, Section);
+        AddPiece(Work, Module, Start, Start + LevelLength(Module, P), Floor, 0.0f, Section);
         break;
     case EVNModule::ShaftDown:
     {

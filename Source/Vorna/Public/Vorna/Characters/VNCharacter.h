@@ -83,10 +83,13 @@ public:
     // on the server; then the hub sends the player through it.
     virtual void ServerUseCoursePad_Implementation(int32 Course);
     VN_SERVER_CALL(ServerUseCoursePad, Reliable)
-    // The abort and revive holds reach the server through the traveller; a revive hold ends with
-    // Interact's release.
+    // The abort and revive holds reach the server through the traveller. A revive hold starts with
+    // Interact beside a downed player and ends with its release.
+    void StartReviveHold();
     void EndReviveHold();
+    bool IsReviveHeld() const { return bReviveHeld; }
     void SendAbortHeld(bool bHeld);
+    bool IsAbortHeld() const { return bAbortHeld; }
 
     // The player movement; any other movement component is a programming error.
     UVNMovementComponent* GetVNMovement() const;
@@ -134,10 +137,6 @@ public:
     EVNReplicatedMove GetReplicatedMove() const { return ReplicatedMove; }
     bool IsGodMode() const { return bGodMode; }
 
-    // Machine-local: this player holds Interact to revive someone, or the abort key.
-    bool bReviveHeld = false;
-    bool bAbortHeld = false;
-
 protected:
     bool CanJumpInternal() const override;
 
@@ -163,6 +162,9 @@ private:
     TReplicated<float> ServerStamina = 0.0f;
     TReplicated<EVNReplicatedMove> ReplicatedMove = EVNReplicatedMove::None;
     bool bGodMode = false;
+    // Machine-local: this player holds Interact to revive someone, or the abort key.
+    bool bReviveHeld = false;
+    bool bAbortHeld = false;
     // The owning client has received the server's stamina at least once.
     bool bServerStaminaKnown = false;
 };

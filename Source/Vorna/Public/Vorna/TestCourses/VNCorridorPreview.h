@@ -1,8 +1,8 @@
 // AVNCorridorPreview: a place in a level where players walk generated corridors
 // without travelling. On the server it spawns a pathway at its own place and
 // heading and builds a corridor from a fresh seed; a sign names the seed, the
-// length and the sections; its blue pad rolls a new corridor when a player uses
-// it through the test-course hub. It owns its pathway: one at a time, destroyed
+// length and the sections; its blue pad, before the corridor's open start, rolls
+// a new corridor when a player uses it through the test-course hub. It owns its pathway: one at a time, destroyed
 // with it. Clients get the pathway and the sign's text from the server.
 #pragma once
 #include "Vorna/Settings/VNCorridorRecipe.h"
@@ -60,7 +60,9 @@ public:
 
     UTextRenderComponent* SeedSign = nullptr;
 
-    static inline const FVector PadCentre = FVector(850.0, 250.0, 0.0);
+    // The pad stands outside the corridor, 3 m before its open start, in the light of the level
+    // around it; whoever uses it stands in the reroll's reach and is set down in the new corridor.
+    static inline const FVector PadCentre = FVector(-300.0, 0.0, 0.0);
     // Where players are set down when the corridor is replaced, in the preview's frame.
     static inline const FVector SetDownPoint = FVector(1100.0, -150.0, 100.0);
     static constexpr double PadHeightReach = 400.0;

@@ -46,6 +46,10 @@ public:
 
     // Server only; without authority nothing happens. Length in cm.
     void BuildCorridor(float Length, int32 PartySize, const FVNCorridorRequest& Request);
+    // Server, before BuildCorridor: the corridor's start stands open (its start wall and cloud cap
+    // are there but neither shown nor solid), so it is walked into from the level around it.
+    void SetOpenStart(bool bOpen) { BuildStamp.bOpenStart = bOpen; }
+    bool HasOpenStart() const { return BuildStamp.bOpenStart; }
     // The build both sides share; starts by clearing. Size in cm.
     void BuildFromSize(const FVector& Size);
     void OnRep_BuiltSize();

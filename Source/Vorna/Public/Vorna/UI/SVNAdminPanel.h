@@ -9,6 +9,7 @@
 #include "Vorna/UI/VNAdminPanelModel.h"
 
 #include "UI/Widget.h"
+#include "UI/Widgets.h"
 
 #include "Object/WeakObjectPtr.h"
 
@@ -53,7 +54,7 @@ private:
     void DrawList();
     void DrawItem(const FVNAdminListItem& Item);
     void DrawSettingRow(FVNSettingEditor& Editor);
-    void DrawNumberEditor(FVNSettingEditor& Editor);
+    void DrawNumberEditor(FVNSettingEditor& Editor, float Width);
     void DrawChoiceEditor(FVNSettingEditor& Editor);
     // Buttons in rows that wrap at the available width; true for the clicked one in OutClicked.
     bool DrawWrappedButtons(const std::vector<std::string>& Labels, size_t& OutClicked,
@@ -66,7 +67,7 @@ private:
     std::function<void()> OnClosed;
     std::unique_ptr<FVNAdminPanelModel> Model;
     char PasswordBuffer[MaxPasswordBytes + 1] = {};
-    char SearchBuffer[MaxSearchBytes + 1] = {};
+    FEditableText SearchBox{MaxSearchBytes};
     uint32 SeenSearchRevision = 0;
     unsigned int PasswordBoxId = 0;
     float Scale = 1.0f;

@@ -22,7 +22,8 @@ struct FVNMenuPanelStyle
     float Width = 560.0f;
     float PadX = 30.0f;
     float PadY = 24.0f;
-    // 0: as tall as the items.
+    // The most the items take (without the padding); 0: as tall as the window lets them. The panel
+    // never passes the window's edges: its items scroll, with a bar.
     float MaxHeight = 0.0f;
 };
 
@@ -34,6 +35,8 @@ struct FVNMenuDrawState
     // Boxes at this index and after start again on a rebuild; those above keep what was typed.
     size_t ResetFrom = 0;
     std::map<size_t, std::unique_ptr<FEditableText>> Buffers;
+    // Drawn once: a new menu starts scrolled to its top.
+    bool bOpened = false;
     // Where each item was drawn last frame (left, top, right, bottom in pixels), in list order.
     std::vector<std::array<float, 4>> ItemRects;
 };

@@ -12,14 +12,16 @@
 #include <string>
 
 // Sent beside the request: the server's segment length, a hash of its generation
-// parameters and a counter that changes with every build, so a rebuild of the same
-// size still reaches clients.
+// parameters, whether the corridor opens at its start (a preview's, walked into
+// from the level around it) and a counter that changes with every build, so a
+// rebuild of the same size still reaches clients.
 struct FVNPathwayBuildStamp
 {
     VN_STRUCT(FVNPathwayBuildStamp)
     int32 BuildCount = 0;
     float SegmentLength = 0.0f; // m, as the server built it
     std::string ParamsHash;      // 16 hex digits
+    bool bOpenStart = false;
 };
 
 namespace Vorna::BuildInputs

@@ -63,6 +63,7 @@ struct FVNCloudLayout
     int32 VoxelsZ = 0;
     // Sides -Y, +Y, top, bottom, start cap, end cap.
     std::array<FVNCloudBox, 6> Shells;
+    static constexpr size_t StartCap = 4;
 };
 
 namespace Vorna::Corridor
