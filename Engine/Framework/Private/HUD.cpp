@@ -13,7 +13,7 @@ void ICanvas::DrawShadowedText(std::string_view Text, const FLinearColor& Color,
         GetTextSize(Text, Scale, Width, Height);
         X -= Width * 0.5f;
     }
-    DrawText(Text, FLinearColor(0.0f, 0.0f, 0.0f, 0.8f), X + 1.0f, Y + 1.0f, Scale);
+    DrawTextShadow(Text, X + 1.0f, Y + 1.0f, Scale);
     DrawText(Text, Color, X, Y, Scale);
 }
 

@@ -19,11 +19,21 @@ void FImGuiCanvas::DrawLine(float X1, float Y1, float X2, float Y2, const FLinea
     List.AddLine(ImVec2(X1, Y1), ImVec2(X2, Y2), ToImColor(Color), Thickness);
 }
 
-void FImGuiCanvas::DrawText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale)
+void FImGuiCanvas::AddText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale)
 {
     ImFont* Font = FUIFonts::Get().GetMediumFont();
     List.AddText(Font, FUIFonts::MediumFontPixels * Scale, ImVec2(X, Y), ToImColor(Color), Text.data(),
                  Text.data() + Text.size());
+}
+
+void FImGuiCanvas::DrawTextShadow(std::string_view Text, float X, float Y, float Scale)
+{
+    AddText(Text, TextShadow, X, Y, Scale);
+}
+
+void FImGuiCanvas::DrawText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale)
+{
+    AddText(Text, Color, X, Y, Scale);
     if (Trace)
     {
         FWidgetTraceItem Item;

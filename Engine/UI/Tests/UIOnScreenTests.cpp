@@ -152,8 +152,8 @@ TEST_F(FUIOnScreenTest, TheHUDAndTheWidgetsDrawOverTheWorldInZOrder)
     EXPECT_EQ(Image.GetPixel(175, 80), FColor(0, 0, 255, 255));
 }
 
-// A screenshot's widget list tells what the HUD said (its shadow first, as drawn), where, and in
-// which colour, so scripts can read the HUD without pixels.
+// A screenshot's widget list tells what the HUD said (a shadowed line once), where, and in which
+// colour, so scripts can read the HUD without pixels.
 TEST_F(FUIOnScreenTest, AScreenshotsWidgetListHoldsTheHUDsText)
 {
     Shoot("Said");
@@ -166,13 +166,12 @@ TEST_F(FUIOnScreenTest, AScreenshotsWidgetListHoldsTheHUDsText)
             Said.push_back(&Item);
         }
     }
-    ASSERT_EQ(Said.size(), 2u) << "the shadow and the text";
-    EXPECT_EQ(Said[1]->Kind, EWidgetKind::Text);
-    EXPECT_EQ(Said[1]->X, 250.0f);
-    EXPECT_EQ(Said[1]->Y, 150.0f);
-    EXPECT_EQ(Said[1]->Colour, FLinearColor::White);
-    EXPECT_GT(Said[1]->Width, 0.0f);
-    EXPECT_EQ(Said[0]->X, 251.0f) << "the shadow, one pixel right";
+    ASSERT_EQ(Said.size(), 1u) << "one line said: the text, not its shadow as a second";
+    EXPECT_EQ(Said[0]->Kind, EWidgetKind::Text);
+    EXPECT_EQ(Said[0]->X, 250.0f);
+    EXPECT_EQ(Said[0]->Y, 150.0f);
+    EXPECT_EQ(Said[0]->Colour, FLinearColor::White);
+    EXPECT_GT(Said[0]->Width, 0.0f);
     std::string Listed;
     std::string Error;
     ASSERT_TRUE(FFileHelper::LoadFileToString(Saved / "Screenshots/Said.widgets.json", Listed, Error)) << Error;

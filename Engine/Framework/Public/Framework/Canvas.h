@@ -50,7 +50,13 @@ public:
     // asked (measured at the same scale).
     void DrawShadowedText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale,
                           bool bCentreX = false);
+    static constexpr FLinearColor TextShadow = FLinearColor(0.0f, 0.0f, 0.0f, 0.8f);
     // A line Width pixels wide with a one-pixel fringe fading to clear on each side, as one
     // item of six triangles; nothing for a line shorter than 1e-4 pixels.
     void DrawThickLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Width);
+
+protected:
+    // A text's shadow; drawn as a text of its own unless a canvas that lists what it said keeps
+    // it out of the list (one line said, not two).
+    virtual void DrawTextShadow(std::string_view Text, float X, float Y, float Scale) { DrawText(Text, TextShadow, X, Y, Scale); }
 };

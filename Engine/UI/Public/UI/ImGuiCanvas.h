@@ -1,8 +1,9 @@
 // FImGuiCanvas: the HUD canvas on screen, drawing into a Dear ImGui draw list
 // (the background list, under every widget). Linear colours are encoded to
 // sRGB for display. Given a widget trace (the viewport's, owned by it), its
-// text also goes there as text items of id "hud", so a screenshot's widget list
-// shows what the HUD said in that frame.
+// text also goes there as text items of id "hud" (a shadowed text once, as the
+// text, without its shadow), so a screenshot's widget list shows what the HUD
+// said in that frame.
 #pragma once
 #include "UI/WidgetTrace.h"
 
@@ -31,7 +32,12 @@ public:
 
     static ImU32 ToImColor(const FLinearColor& Color);
 
+protected:
+    void DrawTextShadow(std::string_view Text, float X, float Y, float Scale) override;
+
 private:
+    void AddText(std::string_view Text, const FLinearColor& Color, float X, float Y, float Scale);
+
     ImDrawList& List;
     FSceneView View;
     FWidgetTrace* Trace;

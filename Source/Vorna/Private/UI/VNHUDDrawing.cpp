@@ -28,6 +28,7 @@
 
 using namespace Vorna::HUDColours;
 using Vorna::HUDRows::LineHeight;
+using Vorna::HUDRows::MessageInset;
 using Vorna::HUDRows::RowGap;
 using Vorna::HUDRows::TopLeftX;
 using Vorna::HUDRows::TopRightInset;
@@ -264,7 +265,13 @@ void FVNHUDFrame::DrawMessageRow()
 {
     if (Travel.HasMessage())
     {
-        HUD.DrawShadowedText(View.Message, W / 2, MessageLineY(), White, true, 1.1f);
+        // A long message is drawn smaller rather than run off both sides of a narrow window.
+        float Width = 0.0f;
+        float Height = 0.0f;
+        HUD.GetTextSize(View.Message, Width, Height, 1.1f);
+        const float Room = W - 2.0f * MessageInset;
+        const float Scale = Width > Room && Width > 0.0f ? 1.1f * Room / Width : 1.1f;
+        HUD.DrawShadowedText(View.Message, W / 2, MessageLineY(), White, true, Scale);
     }
 }
 

@@ -81,6 +81,8 @@ inline constexpr float RowGap = 6.0f;
 // The rows at the top left start here; those at the top right this far in from the right edge.
 inline constexpr float TopLeftX = 30.0f;
 inline constexpr float TopRightInset = 250.0f;
+// The message line keeps this far in from either side, drawn smaller when it would not.
+inline constexpr float MessageInset = 10.0f;
 } // namespace Vorna::HUDRows
 
 namespace Vorna::HUDColours

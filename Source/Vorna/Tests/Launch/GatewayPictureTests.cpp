@@ -2,8 +2,10 @@
 // turns back and takes a screenshot of the gateway. The picture's structure is
 // checked where the gateway's parts project: the shipped portal's swirl fills the
 // arch, the stone arch steps out at its foot beyond the bare pillars, the ground
-// round it is not one flat colour.
+// round it is not one flat colour. And a refused use, as its widget list tells it.
 #include "Launch/PictureTestSupport.h"
+
+#include "Core/Json.h"
 
 namespace
 {
@@ -86,4 +88,36 @@ TEST(GatewayPicture, TheGatewayStandsInItsStoneArchWithThePortalSwirlingInIt)
         }
     }
     EXPECT_GT(High - Low, 12) << "mottled, in patches";
+}
+
+// A use the server refuses says why in one line of the screenshot's widget list (the line's shadow
+// is no second line), and the line fits the smallest window the game is played in.
+TEST(GatewayPicture, ARefusedUseSaysWhyOnceAndInsideTheWindow)
+{
+    const FPictureRun Run({"Overworld", "-ResX=640", "-ResY=360",
+                           "-VornaAutoplay=wait 2.5; VornaAdminGoto Stonegate; wait 1; VornaUseGateway Stonegate; wait 0.5; "
+                           "Screenshot Refused; wait 0.3; quit"});
+    if (!CanLookAt(Run))
+    {
+        return;
+    }
+    const std::string Why = "This gateway can't take you anywhere yet: walk to another gateway to discover it.";
+    ASSERT_NE(Run.Log.find("used Stonegate from"), std::string::npos) << Run.Log;
+    std::string Listed;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Run.Saved / "Screenshots/Refused.widgets.json", Listed, Error)) << Error;
+    const FJson Widgets = FJson::parse(Listed, nullptr, false);
+    ASSERT_TRUE(Widgets.is_array()) << Listed;
+    std::vector<FJson> Said;
+    for (const FJson& Item : Widgets)
+    {
+        if (Item.value("text", std::string()) == Why)
+        {
+            Said.push_back(Item);
+        }
+    }
+    ASSERT_EQ(Said.size(), 1u) << Listed;
+    const float X = Said[0].value("x", -1.0f);
+    EXPECT_GE(X, 0.0f) << Listed;
+    EXPECT_LE(X + Said[0].value("width", 0.0f), static_cast<float>(Width)) << Listed;
 }

@@ -583,6 +583,32 @@ TEST_F(FHUDDrawingTest, TheMessageLineShowsUntilItsTimeAndOutsideTextIsDrawnAsIt
     EXPECT_EQ(TextOr("PATHWAY"), "PATHWAY to %s%s%s");
 }
 
+TEST_F(FHUDDrawingTest, ALongMessageIsDrawnSmallerToFitTheWindowAndAShortOneAsItIs)
+{
+    struct FCase
+    {
+        const char* Message;
+        bool bSmaller;
+    };
+    const FCase Cases[] = {
+        {"This gateway can't take you anywhere yet: walk to another gateway to discover it.", true},
+        {"Move closer to the gateway.", false},
+    };
+    Canvas.SetSize(640.0f, 360.0f);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Message);
+        Character->TravelComp->ShowMessage(Case.Message, 3.0f);
+        Draw();
+        const FCanvasItem* Line = Text(Case.Message);
+        ASSERT_TRUE(Line);
+        EXPECT_GE(Line->X, 10.0f - 0.01f);
+        EXPECT_LE(Line->X + Line->Width, 630.0f + 0.01f);
+        EXPECT_NEAR(Line->X + Line->Width / 2, 320.0f, 0.5f) << "centred";
+        EXPECT_EQ(Line->Scale < 1.1f, Case.bSmaller) << Line->Scale;
+    }
+}
+
 // The rows placed by the window's height meet the trip display's fixed rows in a short window
 // (at 360 px the message line fell on the barrier line), and a narrow one brings the long invitation
 // line into the top right's rows (at 640 px it covered the combat line): no two texts may cover each
