@@ -35,7 +35,11 @@ public:
     static float CeilSeconds(double Seconds);
 
 private:
-    void DrawStatusLine();
+    void DrawStatusLine(float Y);
+    // How far the trip display moves down to clear the party rows drawn before it.
+    float TripDisplayDrop() const;
+    // How far the status and barrier lines move down for the section line's own row, in a narrow window.
+    float SectionRowDrop() const;
     void DrawAbortHint();
     void DrawWallWarning();
     void DrawGatewayPrompt(const AVNGateway& Gateway);

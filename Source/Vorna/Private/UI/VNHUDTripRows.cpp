@@ -32,6 +32,8 @@ namespace
 {
 // The barrier line is the trip display's lowest row at the top, the abort hint its highest at the bottom.
 constexpr float BarrierLineY = 108.0f;
+// The top of the trip display's title, where no party row is in its way.
+constexpr float TripDisplayTop = 20.0f;
 constexpr float AbortHintRise = 110.0f;
 
 const char* PaceTail(EVNPace Pace)
@@ -42,23 +44,33 @@ const char* PaceTail(EVNPace Pace)
 
 void FVNHUDFrame::DrawTripRows()
 {
-    HUD.DrawShadowedText(VNPrintf("PATHWAY to %s", View.Destination.c_str()), W / 2, 20, Cyan, true, 1.3f);
+    float Down = TripDisplayDrop();
+    HUD.DrawShadowedText(VNPrintf("PATHWAY to %s", View.Destination.c_str()), W / 2, 20 + Down, Cyan, true, 1.3f);
     if (View.Sections > 0)
     {
         const std::string Line = View.Section >= 1 ? VNPrintf("Section %d of %d: %s", View.Section, View.Sections,
                                                               View.SectionName.c_str())
                                                    : VNPrintf("%d sections ahead", View.Sections);
-        HUD.DrawShadowedText(Line, W - 290, 60, Cyan, false, 1.0f);
+        // Beside the bar where the window is wide enough, else on a row of its own under it.
+        if (SectionRowDrop() > 0.0f)
+        {
+            HUD.DrawShadowedText(Line, W / 2, 80 + Down, Cyan, true, 1.0f);
+        }
+        else
+        {
+            HUD.DrawShadowedText(Line, W - 290, 60 + Down, Cyan, false, 1.0f);
+        }
     }
-    HUD.DrawBar(W / 2 - 250, 52, 500, 20, View.Progress, Cyan);
-    HUD.DrawShadowedText(VNPrintf("%.0f%%", View.Progress * 100.0f), W / 2, 52, White, true, 1.0f);
-    DrawStatusLine();
+    HUD.DrawBar(W / 2 - 250, 52 + Down, 500, 20, View.Progress, Cyan);
+    HUD.DrawShadowedText(VNPrintf("%.0f%%", View.Progress * 100.0f), W / 2, 52 + Down, White, true, 1.0f);
+    Down += SectionRowDrop();
+    DrawStatusLine(80 + Down);
     if (const AVNBarrier* Barrier = View.Barrier.Get(); Barrier && Barrier->HealthComp)
     {
         const UVNHealthComponent& Health = *Barrier->HealthComp;
         const float Share = Health.Max > 0.0f ? Health.Current / Health.Max * 100.0f : 0.0f;
-        HUD.DrawShadowedText(VNPrintf("A barrier blocks the way: shoot it down (%.0f%%)", Share), W / 2, BarrierLineY,
-                             FLinearColor(0.8f, 0.55f, 1.0f, 1.0f), true, 1.0f);
+        HUD.DrawShadowedText(VNPrintf("A barrier blocks the way: shoot it down (%.0f%%)", Share), W / 2,
+                             BarrierLineY + Down, FLinearColor(0.8f, 0.55f, 1.0f, 1.0f), true, 1.0f);
     }
     DrawAbortHint();
     if (ShowsWallWarning())
@@ -71,7 +83,31 @@ void FVNHUDFrame::DrawTripRows()
     }
 }
 
-void FVNHUDFrame::DrawStatusLine()
+float FVNHUDFrame::TripDisplayDrop() const
+{
+    // The party rows come first: where one reaches the trip display (the bar's left edge, or the
+    // section line's), the whole display moves down below it, rows kept together.
+    const float Left = std::min(W / 2 - 250, W - 290);
+    float Drop = 0.0f;
+    for (size_t Index = 0; Index < TopLeftRowCount; ++Index)
+    {
+        const FRowBox& Row = TopLeftRows[Index];
+        if (Row.Right + RowGap > Left)
+        {
+            Drop = std::max(Drop, Row.Bottom + RowGap - TripDisplayTop);
+        }
+    }
+    return Drop;
+}
+
+float FVNHUDFrame::SectionRowDrop() const
+{
+    // Right of the bar the section line would lie on it in a window under 1080 px wide.
+    const bool bOnBar = View.Sections > 0 && W - 290 < W / 2 + 250 + RowGap;
+    return bOnBar ? LineHeight + RowGap : 0.0f;
+}
+
+void FVNHUDFrame::DrawStatusLine(float Y)
 {
     const std::string Rush = View.Rush > 0.05f ? VNPrintf("    Rushing %.0f%%", View.Rush * 100.0f) : std::string();
     const std::string Inside = View.Inside > 1 ? VNPrintf("    Party inside %d", View.Inside) : std::string();
@@ -81,7 +117,7 @@ void FVNHUDFrame::DrawStatusLine()
     const float Heat = std::isnan(View.Difficulty) ? 0.0f : std::clamp(View.Difficulty / 6.0f, 0.0f, 1.0f);
     const FLinearColor Colour =
         FLinearColor::LerpUsingHSV(FLinearColor(1.0f, 0.9f, 0.3f, 1.0f), FLinearColor(1.0f, 0.15f, 0.1f, 1.0f), Heat);
-    HUD.DrawShadowedText(Line, W / 2, 80, Colour, true, 1.0f);
+    HUD.DrawShadowedText(Line, W / 2, Y, Colour, true, 1.0f);
 }
 
 void FVNHUDFrame::DrawAbortHint()
@@ -124,7 +160,8 @@ bool FVNHUDFrame::ShowsWallWarning() const
 
 float FVNHUDFrame::BelowTripDisplay(float Y) const
 {
-    return View.bTravelling ? std::max(Y, BarrierLineY + LineHeight + RowGap) : Y;
+    const float BarrierLine = BarrierLineY + TripDisplayDrop() + SectionRowDrop();
+    return View.bTravelling ? std::max(Y, BarrierLine + LineHeight + RowGap) : Y;
 }
 
 float FVNHUDFrame::AboveAbortHint(float Y, float RowsHeight) const

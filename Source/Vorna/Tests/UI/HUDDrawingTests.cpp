@@ -611,8 +611,9 @@ TEST_F(FHUDDrawingTest, ALongMessageIsDrawnSmallerToFitTheWindowAndAShortOneAsIt
 
 // The rows placed by the window's height meet the trip display's fixed rows in a short window
 // (at 360 px the message line fell on the barrier line), and a narrow one brings the long invitation
-// line into the top right's rows (at 640 px it covered the combat line): no two texts may cover each
-// other, from the smallest window the game is played in (640x360) up.
+// line into the top right's rows (at 640 px it covered the combat line) and, on a trip, over the
+// trip display (its percentage, section line and progress bar): no two texts may cover each other,
+// nor a text the progress bar, from the smallest window the game is played in (640x360) up.
 TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
 {
     auto Travelling = [this] {
@@ -624,6 +625,22 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
         View().SectionName = "Falls";
         View().Barrier = World->SpawnActor<AVNBarrier>();
         Character->CombatComp->SlowLeft = 1.0f;
+    };
+    // In a party with Bob, and invited to Wren's.
+    auto InParty = [this] {
+        auto* State = World->SpawnActor<AGameStateBase>();
+        auto MakePlayer = [&](const char* Name, int32 Id) {
+            auto* Made = World->SpawnActor<AVNPlayerState>();
+            Made->SetPlayerName(Name);
+            Made->SetPlayerId(Id);
+            Made->PartyId = 7;
+            State->AddPlayerState(Made);
+            return Made;
+        };
+        AVNPlayerState* Own = MakePlayer("Oska", 1);
+        Player->PlayerState = Own;
+        MakePlayer("Bob", 2);
+        Own->SetInviteFrom(MakePlayer("Wren", 3));
     };
     const std::pair<const char*, std::function<void()>> Scenes[] = {
         {"on a trip with a barrier standing", Travelling},
@@ -648,21 +665,14 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
          }},
         {"invited to a party while in combat with the gateways sealed",
          [&] {
-             auto* State = World->SpawnActor<AGameStateBase>();
-             auto MakePlayer = [&](const char* Name, int32 Id) {
-                 auto* Made = World->SpawnActor<AVNPlayerState>();
-                 Made->SetPlayerName(Name);
-                 Made->SetPlayerId(Id);
-                 Made->PartyId = 7;
-                 State->AddPlayerState(Made);
-                 return Made;
-             };
-             AVNPlayerState* Own = MakePlayer("Oska", 1);
-             Player->PlayerState = Own;
-             MakePlayer("Bob", 2);
-             Own->SetInviteFrom(MakePlayer("Wren", 3));
+             InParty();
              View().CombatUntil = Character->TravelComp->WorldSeconds() + 5.0;
              View().SealedUntil = Character->TravelComp->WorldSeconds() + 5.0;
+         }},
+        {"invited to a party on a trip with a barrier standing",
+         [&] {
+             InParty();
+             Travelling();
          }},
         {"gathering at a gateway",
          [&] {
@@ -692,6 +702,23 @@ TEST_F(FHUDDrawingTest, NoTwoLinesOverlapAtAnyWindowHeight)
                                         One.Y + One.Height <= Two.Y || Two.Y + Two.Height <= One.Y;
                     EXPECT_TRUE(bApart) << Scene << " at " << Height << " px: \"" << One.Text << "\" at " << One.Y
                                         << " covers \"" << Two.Text << "\" at " << Two.Y;
+                }
+            }
+            // Over the trip's progress bar only its own percentage.
+            if (View().bTravelling)
+            {
+                const FCanvasItem* Bar = nullptr;
+                for (const FCanvasItem& Item : Canvas.GetItems())
+                {
+                    Bar = !Bar && Item.Kind == ECanvasItemKind::Rect && Item.Width == 500.0f ? &Item : Bar;
+                }
+                ASSERT_TRUE(Bar) << Scene;
+                for (const FCanvasItem* Line : Lines)
+                {
+                    const bool bOver = Line->X < Bar->X + Bar->Width && Bar->X < Line->X + Line->Width &&
+                                       Line->Y < Bar->Y + Bar->Height && Bar->Y < Line->Y + Line->Height;
+                    EXPECT_TRUE(!bOver || Line->Text == "43%") << Scene << " at " << Height << " px: \"" << Line->Text
+                                                               << "\" covers the progress bar";
                 }
             }
         }
