@@ -160,14 +160,15 @@ std::string Pine()
     return ModelText(M.ToModel("Pine", Trunk));
 }
 
-// Ten metres tall about its middle: a stout trunk under a lumpy crown.
+// Ten metres tall about its middle: a stout trunk under a lumpy crown, cut coarser than a
+// boulder (the villages stand many oaks, and every face is drawn for each of them).
 std::string Oak()
 {
     FMeshBuilder M;
     M.Cylinder({0, 0, -500}, 34, 24, 520, 8, Bark);
-    M.Rock({0, 0, 170}, {330, 330, 300}, 23u, Leaves, Mix(Leaves, Moss, 0.5f));
-    M.Rock({140, 90, 60}, {200, 180, 170}, 29u, Mix(Leaves, Needles, 0.3f), Leaves);
-    M.Rock({-120, -110, 80}, {190, 200, 170}, 31u, Mix(Leaves, Needles, 0.2f), Leaves);
+    M.Rock({0, 0, 170}, {330, 330, 300}, 23u, Leaves, Mix(Leaves, Moss, 0.5f), 2);
+    M.Rock({140, 90, 60}, {200, 180, 170}, 29u, Mix(Leaves, Needles, 0.3f), Leaves, 2);
+    M.Rock({-120, -110, 80}, {190, 200, 170}, 31u, Mix(Leaves, Needles, 0.2f), Leaves, 2);
     FCollision Trunk{"cylinder", {0, 0, 0}, 34.0f, 500.0f};
     return ModelText(M.ToModel("Oak", Trunk));
 }
@@ -228,19 +229,25 @@ float DistanceToSegment(float X, float Y, const FPlace& A, const FPlace& B)
     return std::sqrt(PX * PX + PY * PY);
 }
 
+// Grass in patches of meadow and darker grass, at a world place in centimetres.
+FRgb GrassPaint(float X, float Y)
+{
+    const FRgb Grass = {0.16f, 0.30f, 0.09f};
+    const FRgb Meadow = {0.22f, 0.33f, 0.10f};
+    const FRgb DarkGrass = {0.11f, 0.23f, 0.07f};
+    const FRgb Paint = Mix(Grass, Meadow, Noise2(X / 18000.0f, Y / 18000.0f, 3u));
+    return Mix(Paint, DarkGrass, std::clamp(Noise2(X / 5000.0f, Y / 5000.0f, 5u) * 1.6f - 0.6f, 0.0f, 1.0f));
+}
+
 // Grass in patches, worn paths between the places, sand round the lake and scree under the ridge.
 FRgb GroundPaint(float U, float V)
 {
     const float X = -100000.0f + 200000.0f * U;
     const float Y = -80000.0f + 160000.0f * V;
-    const FRgb Grass = {0.16f, 0.30f, 0.09f};
-    const FRgb Meadow = {0.22f, 0.33f, 0.10f};
-    const FRgb DarkGrass = {0.11f, 0.23f, 0.07f};
     const FRgb Path = {0.33f, 0.25f, 0.14f};
     const FRgb Sand = {0.50f, 0.44f, 0.30f};
     const FRgb Scree = {0.36f, 0.34f, 0.30f};
-    FRgb Paint = Mix(Grass, Meadow, Noise2(X / 18000.0f, Y / 18000.0f, 3u));
-    Paint = Mix(Paint, DarkGrass, std::clamp(Noise2(X / 5000.0f, Y / 5000.0f, 5u) * 1.6f - 0.6f, 0.0f, 1.0f));
+    FRgb Paint = GrassPaint(X, Y);
     // The start and the smithies beside Stonegate stand on grass: the paths leave from the gateway.
     const std::pair<FPlace, FPlace> Paths[] = {{Stonegate, OldMill},   {OldMill, RidgeWatch}, {Stonegate, Brackenford},
                                                {Brackenford, Village}, {Brackenford, Harbour}, {Village, RampFoot}};
@@ -335,6 +342,41 @@ std::string Ridge()
         }
     }
     return ModelText(M.ToModel("Ridge", FCollision{}));
+}
+
+// The land beyond the ground slab, out to where the fog hides everything (3 km west and east,
+// 2.5 km north and south of the middle): the same grass, in world centimetres about the map's
+// middle (the map sets it 50 cm down, as the slab), round a hole the slab fills. Its lines meet the slab's grid along the seam and widen
+// outwards; it collides as one slab under its whole top, so a walker at the edge walks on.
+std::string GroundBeyond()
+{
+    FMeshBuilder M;
+    auto Lines = [](float Inner, int Cells, float Outer) {
+        std::vector<float> Out;
+        const float Step = 2.0f * Inner / static_cast<float>(Cells);
+        std::vector<float> Far;
+        for (float Gap = Step, At = Inner + Step; At < Outer; Gap *= 1.6f, At += Gap)
+        {
+            Far.push_back(At);
+        }
+        Out.push_back(-Outer);
+        for (auto It = Far.rbegin(); It != Far.rend(); ++It)
+        {
+            Out.push_back(-*It);
+        }
+        for (int Cell = 0; Cell <= Cells; ++Cell)
+        {
+            Out.push_back(-Inner + Step * static_cast<float>(Cell));
+        }
+        Out.insert(Out.end(), Far.begin(), Far.end());
+        Out.push_back(Outer);
+        return Out;
+    };
+    M.GridOnLines(Lines(100000.0f, 120, 300000.0f), Lines(80000.0f, 96, 250000.0f), 50.0f, {-100000.0f, -80000.0f}, {100000.0f, 80000.0f},
+                  GrassPaint);
+    FCollision Slab;
+    Slab.HalfExtent = {300000.0f, 250000.0f, 50.0f};
+    return ModelText(M.ToModel("GroundBeyond", Slab));
 }
 
 // The plateau's top in world centimetres (the map stretches the cube to 400 m by 300 m about
@@ -457,7 +499,7 @@ std::vector<FShippedMesh> ShippedMeshes()
 {
     const std::pair<const char*, std::function<std::string()>> Makers[] = {
         {"House", House},   {"Roof", Roof},   {"Tower", Tower},         {"Boulder", Boulder},          {"Pine", Pine},
-        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge}, {"Plateau", Plateau},
+        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge}, {"Plateau", Plateau}, {"GroundBeyond", GroundBeyond},
     };
     std::vector<FShippedMesh> Out;
     for (const auto& [Name, Make] : Makers)

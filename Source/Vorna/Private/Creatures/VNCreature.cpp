@@ -25,6 +25,9 @@
 
 #include "Object/Reflection.h"
 
+#include <algorithm>
+#include <cmath>
+
 VN_IMPLEMENT_CLASS(AVNCreature,
     VN_FIELD(HealthComp),
     VN_FIELD(AbilitySystem),
@@ -52,6 +55,20 @@ namespace
 // Clients within 400 m receive creatures.
 constexpr double CreatureCullDistanceSquared = 1.6e9;
 constexpr float TurnRateYaw = 540.0f;
+
+// The side a creature circles to, from the place it came into play: half and half over places,
+// and the same however many objects the process made before (an object's slot is not).
+float CircleSideOf(const FVector& Where)
+{
+    uint64 Mixed = 0x9E3779B97F4A7C15ull;
+    for (const double Axis : {Where.X, Where.Y, Where.Z})
+    {
+        const int64 Centimetres = std::isfinite(Axis) ? static_cast<int64>(std::llround(std::clamp(Axis, -1.0e15, 1.0e15))) : 0;
+        Mixed = (Mixed ^ static_cast<uint64>(Centimetres)) * 0xBF58476D1CE4E5B9ull;
+        Mixed ^= Mixed >> 31;
+    }
+    return (Mixed & 1u) != 0 ? 1.0f : -1.0f;
+}
 
 UStaticMeshComponent* MakeShape(AVNCreature* Owner, const char* Name, const char* Mesh, USceneComponent* Parent)
 {
@@ -140,10 +157,11 @@ void AVNCreature::ApplyEliteSize()
         return;
     }
     const float Factor = FMath::Max(GetDefault<UVNCreatureSettings>()->EliteSize, 0.1f);
-    Kind.Height *= Factor;
-    Kind.Radius *= Factor;
-    Kind.ModelScale *= Factor;
-    Kind.ModelOffset = Kind.ModelOffset * Factor;
+    FVNCreatureKind& Sized = Kind.Edit();
+    Sized.Height *= Factor;
+    Sized.Radius *= Factor;
+    Sized.ModelScale *= Factor;
+    Sized.ModelOffset = Sized.ModelOffset * Factor;
     bEliteApplied = true;
 }
 
@@ -160,20 +178,20 @@ void AVNCreature::TakeKindFallback()
 
 void AVNCreature::ApplyBodySize()
 {
-    GetCapsuleComponent()->SetCapsuleSize(Kind.Radius * 100.0, Kind.Height * 50.0, true);
-    Tell->SetRelativeLocation(FVector(Kind.Radius * 100.0 + 20.0, 0.0, Kind.Height * 20.0));
+    GetCapsuleComponent()->SetCapsuleSize(Kind->Radius * 100.0, Kind->Height * 50.0, true);
+    Tell->SetRelativeLocation(FVector(Kind->Radius * 100.0 + 20.0, 0.0, Kind->Height * 20.0));
 }
 
 void AVNCreature::ApplyStats()
 {
-    GetCharacterMovement()->MaxWalkSpeed = Kind.Speed * 100.0f;
+    GetCharacterMovement()->MaxWalkSpeed = Kind->Speed * 100.0f;
     if (HealthComp->Max <= 1.0f)
     {
-        HealthComp->SetMax(Kind.Health);
+        HealthComp->SetMax(Kind->Health);
     }
     if (HitDamage <= 0.0f)
     {
-        HitDamage = Kind.Damage;
+        HitDamage = Kind->Damage;
     }
 }
 
@@ -192,7 +210,7 @@ void AVNCreature::BeginPlay()
     if (!HasAuthority())
     {
         // The server's copy arrived with the creature: its elite size is already in it.
-        bKindSet = Kind.Height > 0.0f || Kind.Radius > 0.0f;
+        bKindSet = Kind->Height > 0.0f || Kind->Radius > 0.0f;
         bEliteApplied = bKindSet && bElite;
     }
     TakeKindFallback();
@@ -200,7 +218,7 @@ void AVNCreature::BeginPlay()
     {
         ApplyEliteSize();
     }
-    CircleSign = (GetUniqueID() % 2 != 0) ? 1.0f : -1.0f;
+    CircleSign = CircleSideOf(GetActorLocation());
     ApplyBodySize();
     ApplyStats();
     HealthComp->OnDamaged.AddUObject(this, &AVNCreature::OnHurt);
@@ -262,14 +280,14 @@ void AVNCreature::SetTarget(APawn* NewTarget)
 
 void AVNCreature::EmergeAt(const FVector& Point, const FVector& Normal, float HealthScale, float InDamageScale, float SpeedScale)
 {
-    HealthComp->SetMax(FMath::Max(HealthScale, 0.01f) * Kind.Health);
+    HealthComp->SetMax(FMath::Max(HealthScale, 0.01f) * Kind->Health);
     DamageScale = FMath::Max(InDamageScale, 0.0f);
-    HitDamage = DamageScale * Kind.Damage;
-    GetCharacterMovement()->MaxWalkSpeed = FMath::Max(SpeedScale, 0.01f) * Kind.Speed * 100.0f;
+    HitDamage = DamageScale * Kind->Damage;
+    GetCharacterMovement()->MaxWalkSpeed = FMath::Max(SpeedScale, 0.01f) * Kind->Speed * 100.0f;
     const FVector N = Normal.SizeSquared() < 1e-8 ? FVector(0.0, 0.0, 0.0) : Normal.GetSafeNormal();
     SurfaceNormal = N;
     RiftAt = Point + N * 2.0;
-    const double Depth = FMath::Abs(N.Z) > 0.5 ? Kind.Height * 50.0 : Kind.Radius * 100.0;
+    const double Depth = FMath::Abs(N.Z) > 0.5 ? Kind->Height * 50.0 : Kind->Radius * 100.0;
     EmergeFrom = Point - N * Depth;
     EmergeTo = Point + N * (Depth + 5.0);
     bEmergeStarted = true;
@@ -321,7 +339,7 @@ void AVNCreature::TickEmerge()
     SetActorLocation(EmergeFrom + (EmergeTo - EmergeFrom) * Eased);
     if (Rise >= 1.0f)
     {
-        GetCharacterMovement()->SetMovementMode(SurfaceNormal.Z > 0.5 ? MOVE_Walking : MOVE_Falling);
+        GetCharacterMovement()->SetMovementMode(SurfaceNormal->Z > 0.5 ? MOVE_Walking : MOVE_Falling);
         SetState(EVNCreatureState::Chasing);
     }
 }
@@ -340,7 +358,7 @@ void AVNCreature::OnDied(AActor* Instigator)
 {
     const auto* Killer = Cast<APawn>(Instigator);
     const APlayerState* KillerState = Killer ? Killer->GetPlayerState() : nullptr;
-    VN_LOG(LogVornaCreature, Verbose, "%s (%s) killed by %s", GetName().c_str(), Kind.Name.c_str(),
+    VN_LOG(LogVornaCreature, Verbose, "%s (%s) killed by %s", GetName().c_str(), Kind->Name.c_str(),
            KillerState ? KillerState->GetPlayerName().c_str() : (Instigator ? Instigator->GetName().c_str() : "nothing"));
     LetGo();
     GetCharacterMovement()->StopMovementImmediately();
