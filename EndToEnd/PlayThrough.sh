@@ -83,7 +83,7 @@ join_as() {
 VornaPlayAs $3 127.0.0.1:$port; wait 30"
 }
 # seated <name> <account> <level> <places discovered>, the last two as patterns.
-seated() { grep -qE "LogVornaJoin: .* joined as $1 \(.+, account $2\): level $3, $4 gateways discovered$" "$log"; }
+seated() { grep -qE "LogVornaPlayers: .* joined as $1 \(.+, account $2\): level $3, $4 gateways discovered$" "$log"; }
 quit_clients() {
   kill -INT "$@"
   for pid in "$@"; do
@@ -200,6 +200,11 @@ for seat in "Wren ann 3" "Oska bob 1"; do
 done
 await 30 counted 2 || fail "step 5: the status file did not count both players again: $(cat "$status")"
 quit_clients "$pid_Ann2" "$pid_Bob2"
+for name in Wren Oska; do
+  id=$(grep -oE "joined as $name \([^,]+," "$log" | head -1 | sed -E 's/.*\((.*),/\1/')
+  await 50 grep -qE "LogVornaPlayers: $id is leaving \(saving; last known: [1-9][0-9]* gateways, X=[-0-9.]+ Y=[-0-9.]+ Z=[-0-9.]+\)$" "$log" ||
+    fail "step 5: $name's leaving did not say what was last known of them"
+done
 kill -TERM "$server"
 wait "$server" || fail "step 5: the server stopped with status $?"
 kill -TERM "$services"

@@ -2,7 +2,9 @@
 # scripts/server.sh as an operator runs it on one machine: vorna-services and
 # a dedicated server keeping its players there. A headless player signs up
 # at that account service, makes a character and joins the server with a
-# join ticket; SIGTERM to server.sh stops the server (which saves the player
+# join ticket, and the server's log names her once it has redeemed it (her
+# game, with no Secret Service, warns that it keeps no session);
+# SIGTERM to server.sh stops the server (which saves the player
 # to the player service) and then the service, and the record is in the
 # service's database.
 set -u
@@ -33,14 +35,23 @@ url=$(grep -oE "The account service answers at http://127\.0\.0\.1:[0-9]+" "$log
 [[ -n "$url" ]] || fail "server.sh did not start its account service"
 grep -q "Players sign in with -AccountServiceUrl=$url" "$log" || fail "server.sh did not say where players sign in"
 
-VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
+# No Secret Service reaches this client (its session bus is nowhere), so it keeps no session.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vorna-bus VORNA_SAVED_DIR="$dir/Saved-ann" "$game" -nullrhi "-AccountServiceUrl=$url" \
   "-VornaAutoplay=\"VornaSignIn ann; wait 60 until signedin; VornaNewCharacter Wren; wait 30 until character; VornaPlayAs Wren 127.0.0.1:$port; wait 60\"" \
   >"$dir/ann.log" 2>&1 &
 client=$!
 pids+=("$client")
-await 600 grep -qE "LogVornaJoin: .* joined as Wren \(.+, account ann\): level 1, 0 gateways discovered$" "$log" ||
+await 600 grep -qE "LogVornaPlayers: .* joined as Wren \(.+, account ann\): level 1, 0 gateways discovered$" "$log" ||
   fail "Wren was not seated on the server with her ticket"
 id=$(grep -oE "joined as Wren \([^,]+," "$log" | head -n 1 | sed -E 's/.*\((.*),/\1/')
+# Her connection joined under its address alone; once the ticket is redeemed the log names her there.
+address=$(grep -E "LogNet: .*127\.0\.0\.1:[0-9]+\)? joined$" "$log" | head -n 1 | grep -oE "127\.0\.0\.1:[0-9]+")
+[[ -n "$address" ]] || fail "no join line with the address of Wren's connection"
+grep -q "LogVornaPlayers: $address signed in as Wren$" "$log" || fail "the server never named the player at $address"
+grep -qE "LogVornaAccounts: Warning: Couldn't keep the session in .*/Saved-ann/Account/session\.json: you'll sign in again next time$" \
+  "$dir/ann.log" || fail "Wren's game did not warn that it could not keep her session"
+grep -q "LogVornaAccounts: Warning: No Secret Service runs to keep the sign-in token: it lasts for this run only$" "$dir/ann.log" ||
+  fail "Wren's game did not say why it could not keep her session"
 
 kill -TERM "$script_pid"
 await 200 bash -c "! kill -0 $script_pid 2>/dev/null" || fail "server.sh did not stop"

@@ -234,14 +234,7 @@ void AVNGameMode::StartAutosave()
     {
         return;
     }
-    float Period = Online->SaveEverySeconds;
-    if (Period < MinSaveEverySeconds)
-    {
-        VN_LOG(LogVornaPlayers, Warning, "SaveEverySeconds %g is too short: saving every %g s", Period,
-               MinSaveEverySeconds);
-        Period = MinSaveEverySeconds;
-    }
-    GetWorld()->GetTimerManager().SetTimer(SaveTimer, this, [this] { SaveAllPlayers(); }, Period, true);
+    GetWorld()->GetTimerManager().SetTimer(SaveTimer, this, [this] { SaveAllPlayers(); }, Online->SaveEverySeconds, true);
 }
 
 void AVNGameMode::WriteStatusFile()

@@ -4,12 +4,23 @@
 #include "Vorna/Crafting/VNSmithComponent.h"
 #include "Vorna/Game/VNPlayerController.h"
 #include "Vorna/Game/VNPlayerState.h"
+#include "Vorna/Game/VNTuningAidCalls.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Persistence/VNTelemetry.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
 #include "Framework/PlayerController.h"
 #include "World/World.h"
+
+namespace
+{
+// The tuning aids of the player steering this character, when it is one of ours.
+const UVNTuningAidCalls* AidsOf(const ACharacter& Character)
+{
+    const AVNPlayerController* Player = Character.GetController<AVNPlayerController>();
+    return Player ? Player->GetTuningAids() : nullptr;
+}
+} // namespace
 
 void VNBindTravelHooks(UWorld* World)
 {
@@ -42,6 +53,21 @@ void VNBindTravelHooks(UWorld* World)
         return Player && Player->IsAdmin();
     };
     Hooks.SendRuns = [](std::vector<FVNObstacleRun> Runs) { Vorna::Telemetry::SendRuns(Runs); };
+    Hooks.ShowSpawn = [](const ACharacter& Member, const FVector& At, const std::string& What, bool bElite) {
+        const UVNTuningAidCalls* Aids = AidsOf(Member);
+        if (Aids && Aids->WantsSpawnMarkers())
+        {
+            Member.GetController<AVNPlayerController>()->ClientShowSpawn(At, What, bElite);
+        }
+    };
+    Hooks.ShowDrop = [](const ACharacter& Leaver, const FVNDropDrawing& Drawing) {
+        const UVNTuningAidCalls* Aids = AidsOf(Leaver);
+        if (Aids && Aids->WantsDropDrawings())
+        {
+            Leaver.GetController<AVNPlayerController>()->ClientShowDrop(Drawing.OnRoute, Drawing.Radius, Drawing.Back,
+                                                                         Drawing.Compared, Drawing.Landed);
+        }
+    };
     Hooks.ReleaseWork = [](ACharacter& Character) {
         if (AVNCharacter* Player = Cast<AVNCharacter>(&Character))
         {

@@ -16,18 +16,15 @@ namespace
 {
 constexpr size_t MaxSessionFileBytes = 64u * 1024u;
 
+// Why the token went unkept, after the warning that the session was not kept.
 void LogTokenNotKept(const IVNCredentialStore& Credentials)
 {
     if (Credentials.OutlivesRun())
     {
-        VN_LOG(LogVornaAccounts, Warning,
-               "The credential store refused the sign-in token: you'll sign in again next time");
+        VN_LOG(LogVornaAccounts, Warning, "The credential store refused the sign-in token");
         return;
     }
-    // Without a Secret Service the token is never written anywhere: the design, not a fault.
-    VN_LOG(LogVornaAccounts, Log,
-           "The sign-in lasts for this run only: no Secret Service runs to keep its token, so you'll sign in "
-           "again next time");
+    VN_LOG(LogVornaAccounts, Warning, "No Secret Service runs to keep the sign-in token: it lasts for this run only");
 }
 } // namespace
 
@@ -49,16 +46,21 @@ bool UVNAccountClient::WriteSession(bool& bOutFileWritten)
     const std::string Text = Vorna::AccountAnswers::MakeBody({{"url", BaseUrl}, {"username", Username}});
     std::string Error;
     bOutFileWritten = FFileHelper::SaveStringToFile(Vorna::TextFileForm::Encode(Text), SessionFilePath(), Error);
+    if (bOutFileWritten && bTokenKept)
+    {
+        return true;
+    }
+    VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time",
+           SessionFilePath().c_str());
     if (!bOutFileWritten)
     {
-        VN_LOG(LogVornaAccounts, Warning, "Couldn't keep the session in %s: you'll sign in again next time (%s)",
-               SessionFilePath().c_str(), Error.c_str());
+        VN_LOG(LogVornaAccounts, Warning, "The session file couldn't be written: %s", Error.c_str());
     }
     if (!bTokenKept)
     {
         LogTokenNotKept(Credentials);
     }
-    return bTokenKept && bOutFileWritten;
+    return false;
 }
 
 bool UVNAccountClient::StoreSession(const FJson& Answer)

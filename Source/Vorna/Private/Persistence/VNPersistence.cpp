@@ -14,6 +14,8 @@
 #include "Framework/PlayerController.h"
 #include "Framework/PlayerState.h"
 
+#include "Net/NetConnection.h"
+
 #include "World/GameInstance.h"
 #include "World/World.h"
 
@@ -380,7 +382,7 @@ void UVNPersistence::Admit(APlayerController* Player, const std::string& Ticket,
     const size_t Units = VNUtf16::Utf16Length(Ticket);
     if (Units == 0 || Units > MaxTicketUnits)
     {
-        VN_LOG(LogVornaJoin, Warning, "A player joined without signing in: turned away");
+        VN_LOG(LogVornaPlayers, Warning, "A player joined without signing in: turned away");
         Refuse("Sign in on the title screen to play on this server");
         return;
     }
@@ -402,7 +404,7 @@ void UVNPersistence::Admit(APlayerController* Player, const std::string& Ticket,
         }
         if (!bAdmitted)
         {
-            VN_LOG(LogVornaJoin, Warning, "A joining player's sign-in was refused: %s", Reason.c_str());
+            VN_LOG(LogVornaPlayers, Warning, "A joining player's sign-in was refused: %s", Reason.c_str());
             if (OnRefused)
             {
                 OnRefused(Reason);
@@ -419,9 +421,15 @@ void UVNPersistence::AdmitSeat(APlayerController* Player, const FVNSeat& Seat)
     {
         Player->PlayerState->SetPlayerName(Seat.Name);
     }
+    // The connection's join line came before the ticket was redeemed, with the address alone.
+    if (Player->NetConnection)
+    {
+        VN_LOG(LogVornaPlayers, Log, "%s signed in as %s", Player->NetConnection->GetRemoteAddress().c_str(),
+               Vorna::PlayerIds::ForLog(Seat.Name).c_str());
+    }
     FVNTrackedPlayer& Entry = StartTracking(Player, Seat.CharacterId, true, false);
     const FVNPlayerRecord Shown = Seat.bHasRecord ? Seat.Record : FVNPlayerRecord();
-    VN_LOG(LogVornaJoin, Log, "%s joined as %s (%s, account %s): level %d, %d gateways discovered",
+    VN_LOG(LogVornaPlayers, Log, "%s joined as %s (%s, account %s): level %d, %d gateways discovered",
            UObject::GetNameSafe(Player).c_str(), Seat.Name.c_str(), Vorna::PlayerIds::ForLog(Seat.CharacterId).c_str(),
            Seat.Username.c_str(), Shown.Level, static_cast<int32>(Shown.Discovered.size()));
     if (!IsActiveIn(Player->GetWorld()))

@@ -329,8 +329,10 @@ void UVNPersistence::SaveLeavingPlayer(APlayerController* Player)
         }
         return;
     }
-    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s)", Vorna::PlayerIds::ForLog(Entry->PlayerId).c_str(),
-           Entry->bLoaded ? "saving" : "never loaded: not saved");
+    const FVNPlayerRecord& Known = Entry->Record;
+    VN_LOG(LogVornaPlayers, Log, "%s is leaving (%s; last known: %d gateways, %s)", Vorna::PlayerIds::ForLog(Entry->PlayerId).c_str(),
+           Entry->bLoaded ? "saving" : "never loaded: not saved", static_cast<int32>(Known.Discovered.size()),
+           Known.bHasLocation ? Known.Location.ToString().c_str() : "no position");
     SavePlayer(Player);
     std::erase_if(Tracked, [Player](const FVNTrackedPlayer& Each) { return Each.Controller.Get() == Player; });
 }

@@ -25,7 +25,7 @@ struct FVNTravelStages
           Routes(Owner),
           Obstacles(Owner, Owner.Hooks),
           Exit(Owner, Owner.GetRandom(), Trips, Players, Routes, Seals, Obstacles),
-          Spawner(Owner.GetRandom()),
+          Spawner(Owner.GetRandom(), Owner.Hooks),
           Runner(Trips, Exit, Spawner, Obstacles),
           Gathers(Trips, Players,
                   [&Owner](ACharacter* Character, AVNGateway* Gateway, std::string* OutText, AVNGateway* Destination) {

@@ -72,7 +72,19 @@ FVNDropResult FVNTripExit::Land(const FVNTrip& Trip, const ACharacter* Character
         return Vorna::Drop::PickDropPointFrom(Owner.GetWorld(), Spots, Centre, Drops, Character);
     }
     const FVector Fallback = Leave.Landing >= 0.5f ? Trip.ToExit : Trip.FromExit;
-    return Vorna::Drop::PickDropPoint(Owner.GetWorld(), Leave.A, Leave.B, Leave.Landing, Drops, Fallback, Random, Character);
+    FVNDropDrawing Drawing;
+    const FVNDropResult Result = Vorna::Drop::PickDropPoint(Owner.GetWorld(), Leave.A, Leave.B, Leave.Landing, Drops, Fallback,
+                                                            Random, Character, &Drawing.Compared);
+    const FVNTravelHooks& Hooks = Players.GetHooks();
+    if (Hooks.ShowDrop && Character)
+    {
+        Drawing.OnRoute = Leave.A + (Leave.B - Leave.A) * static_cast<double>(Leave.Landing);
+        Drawing.Radius = Vorna::Drop::LandingRadius(Leave.A, Leave.B, Leave.Landing, Drops);
+        Drawing.Back = Vorna::Drop::BackDirection(Leave.A, Leave.B);
+        Drawing.Landed = Result.Location;
+        Hooks.ShowDrop(*Character, Drawing);
+    }
+    return Result;
 }
 
 void FVNTripExit::PutBack(const FVNTrip& Trip, ACharacter& Character, const FVNTripMember& Member, EVNTripEnd End,

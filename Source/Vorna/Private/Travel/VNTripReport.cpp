@@ -72,6 +72,8 @@ std::string DescribeTrip(const FVNTrip& Trip)
 
 bool IsReportDue(float TripSeconds, float DeltaSeconds, float Period)
 {
-    return Period > 0.0f && std::floor(TripSeconds / Period) != std::floor((TripSeconds - DeltaSeconds) / Period);
+    const float Before = TripSeconds - DeltaSeconds;
+    // The first frame starts from 0, a multiple of every period, so it crosses none: it is due by itself.
+    return Period > 0.0f && (Before <= 0.0f || std::floor(TripSeconds / Period) != std::floor(Before / Period));
 }
 } // namespace Vorna::TravelParts

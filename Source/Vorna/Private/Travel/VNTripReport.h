@@ -10,6 +10,6 @@ namespace Vorna::TravelParts
 {
 std::string DescribeTrip(const FVNTrip& Trip);
 
-// Whether a report is due in this frame: once on crossing each multiple of Period seconds.
+// Whether a report is due in this frame: in the trip's first, then once on crossing each multiple of Period seconds.
 bool IsReportDue(float TripSeconds, float DeltaSeconds, float Period);
 } // namespace Vorna::TravelParts

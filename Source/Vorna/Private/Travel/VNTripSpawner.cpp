@@ -7,6 +7,7 @@
 #include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNPathway.h"
+#include "Vorna/Travel/VNTravelHooks.h"
 
 #include "Core/RandomStream.h"
 
@@ -86,7 +87,23 @@ void FVNTripSpawner::Tick(FVNTrip& Trip, float DeltaSeconds)
         ++Trip.Spawned;
         VN_LOG(LogVornaTravel, Verbose, "%s (%s%s) rises for %s, %d in this trip", Creature->GetName().c_str(), bElite ? "elite " : "",
                Kind.Name.c_str(), Vorna::TravelParts::PlayerNameOf(Target).c_str(), Trip.Spawned);
+        ShowToMembers(Trip, Creature->GetActorLocation(), Kind.Name, bElite);
     }
     Trip.KindTimers[static_cast<size_t>(Chosen)] = Kind.SpawnIntervalAt(Share, Trip.PartyLevel);
     Trip.SinceSpawn = 0.0f;
+}
+
+void FVNTripSpawner::ShowToMembers(const FVNTrip& Trip, const FVector& At, const std::string& What, bool bElite) const
+{
+    if (!Hooks.ShowSpawn)
+    {
+        return;
+    }
+    for (const FVNTripMember& Member : Trip.Members)
+    {
+        if (ACharacter* Character = Member.Character.Get())
+        {
+            Hooks.ShowSpawn(*Character, At, What, bElite);
+        }
+    }
 }

@@ -135,6 +135,24 @@ TEST_F(FMissileTest, TheLaunchSetsKindSizeAndVelocity)
     EXPECT_TRUE(Straight->LaunchVelocity.Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
 }
 
+// ThrowArc reads as its tooltip says: low values lob the rock high, high values throw it flat.
+TEST_F(FMissileTest, ALowThrowArcLobsTheRockHighAndAHighOneThrowsItFlat)
+{
+    const FVector From(0.0, 3500.0, 300.0);
+    const FVector Aim(1500.0, 3500.0, 300.0);
+    auto Steepness = [&](float Arc) {
+        Creatures().ThrowArc = Arc;
+        const FVector Velocity = Fire(true, From, Aim)->LaunchVelocity;
+        return Velocity.Z / Velocity.Size2D();
+    };
+    const float Lob = Steepness(0.05f);
+    const float Medium = Steepness(0.5f);
+    const float Flat = Steepness(0.95f);
+    EXPECT_GT(Lob, 5.0f) << "nearly straight up";
+    EXPECT_NEAR(Medium, 1.0f, 1e-3) << "45 degrees";
+    EXPECT_LT(Flat, 0.2f) << "nearly straight ahead";
+}
+
 // A thrown boulder shows the shipped rock, as wide as RockSize and centred on its sphere; without a
 // rock to show, or as a cast bolt, the missile is the engine's sphere at its size.
 TEST_F(FMissileTest, ABoulderLooksLikeTheShippedRockAndABoltLikeTheSphere)

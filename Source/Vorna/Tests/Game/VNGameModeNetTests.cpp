@@ -119,6 +119,44 @@ TEST_F(FGameModeNetTest, TheNameAndTicketOptionsReachTheWorldGameMode)
     EXPECT_EQ(Harness->ServerGameMode()->GetNumPlayers(), 1);
 }
 
+// The operator's lines of a ticket join: the connection's join line has only the address, so the
+// redeemed ticket names the player at that address; seating and leaving are the players' lines.
+TEST_F(FGameModeNetTest, ATicketJoinNamesThePlayerOnceRedeemedAndNeverLogsTheTicket)
+{
+    StartServer(true);
+    GetMutableDefault<UVNOnlineSettings>()->bSavePlayers = true;
+    FLogCapture Log;
+    FVNSeat Seat;
+    Seat.CharacterId = "c-17";
+    Seat.Name = "Aria";
+    Seat.Username = "aria";
+    Seat.bHasRecord = true;
+    Seat.Record.Level = 4;
+    Seat.Record.Discovered = {FVNPlaceRef{FName("Overworld"), FName("gw_stonegate")}, FVNPlaceRef{FName("Overworld"), FName("gw_old_mill")}};
+    Store->AddTicket("secret-ticket", Seat);
+    Harness->AddClient("?Name=Zed?Ticket=secret-ticket");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+    APlayerController* Server = Harness->ServerControllerOf(0);
+    ASSERT_TRUE(Harness->StepUntil([&] { return Server->PlayerState->GetPlayerName() == "Aria"; }));
+    const std::string Address = Server->NetConnection->GetRemoteAddress();
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log, Address + " signed in as Aria"));
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log,
+                             Server->GetName() + " joined as Aria (c-17, account aria): level 4, 2 gateways discovered"));
+    EXPECT_FALSE(Log.ContainsFragment("LogVornaJoin", "joined as"));
+
+    Harness->RemoveClient(0);
+    Harness->Step(3);
+    EXPECT_TRUE(Log.Contains("LogNet", ELogVerbosity::Log, "Aria (" + Address + ") left: The player left."));
+    bool bLeaving = false;
+    for (const FLogLine& Line : Log.Lines())
+    {
+        EXPECT_EQ(Line.Message.find("secret-ticket"), std::string::npos) << Line.Message;
+        bLeaving = bLeaving || (Line.Category == "LogVornaPlayers" &&
+                                Line.Message.starts_with("c-17 is leaving (saving; last known: 2 gateways, X="));
+    }
+    EXPECT_TRUE(bLeaving) << "the leaving line tells what was last known of the player";
+}
+
 TEST_F(FGameModeNetTest, TheHandshakeChecksTheGameModulesNetworkVersion)
 {
     FLoopbackConditions Slow;
@@ -156,7 +194,8 @@ TEST_F(FGameModeNetTest, WithoutSignInsAVisitShorterThanTheFirstAutosaveIsSavedA
     const FVNPlayerRecord* Saved = Store->FindRecord("Ann");
     ASSERT_NE(Saved, nullptr);
     EXPECT_TRUE(Saved->bHasLocation) << "taken from the pawn before it went";
-    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log, "Ann is leaving (saving)"));
+    EXPECT_TRUE(Log.Contains("LogVornaPlayers", ELogVerbosity::Log,
+                             "Ann is leaving (saving; last known: 0 gateways, " + Saved->Location.ToString() + ")"));
     EXPECT_FALSE(Log.ContainsFragment("LogVornaPlayers", "never tracked"));
 }
 

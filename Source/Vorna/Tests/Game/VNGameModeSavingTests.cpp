@@ -141,7 +141,8 @@ TEST_F(FGameModeTest, TheAutosaveTimerRunsOnlyWhileSavingWithAPositivePeriod)
         float SaveEverySeconds;
         float Period; // 0: no timer
     } Cases[] = {
-        {true, 60.0f, 60.0f}, {false, 60.0f, 0.0f}, {true, 0.0f, 0.0f}, {true, -5.0f, 0.0f}, {true, 0.01f, 1.0f},
+        {true, 60.0f, 60.0f}, {false, 60.0f, 0.0f}, {true, 0.0f, 0.0f}, {true, -5.0f, 0.0f},
+        {true, 0.5f, 0.5f}, {true, 0.01f, 0.01f}, // any positive period, however short, is the one kept
     };
     for (const auto& Case : Cases)
     {

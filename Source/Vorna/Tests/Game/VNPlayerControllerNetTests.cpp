@@ -1,7 +1,8 @@
 // The controller's calls over the loopback: an admin logs in and changes, the
 // lock-out of wrong passwords expires on the injected clock, every admin text
 // from a client is checked before it is read, go-to and gateway use refuse
-// what a player may not do, and two players form a party.
+// what a player may not do, two players form a party, and the spawn markers
+// and drop drawings reach only the player who asked for them.
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Characters/VNMovementComponent.h"
 #include "Vorna/Game/VNAdminCalls.h"
@@ -14,6 +15,7 @@
 #include "Vorna/Persistence/VNMemoryPlayerStore.h"
 #include "Vorna/Persistence/VNPersistence.h"
 #include "Vorna/Settings/VNAdminLogin.h"
+#include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
@@ -26,6 +28,7 @@
 
 #include "Framework/NetTestHarness.h"
 
+#include "World/DebugDraw.h"
 #include "World/GameInstance.h"
 #include "World/World.h"
 
@@ -322,6 +325,103 @@ TEST_F(FControllerNetTest, TwoPlayersFormAPartyByConsoleCommandsAndAFullPartyRef
     Client(Ann)->ConsoleCommand("VornaInviteAll");
     Harness->Step(8);
     EXPECT_EQ(BobState->GetInviteFrom(), nullptr);
+}
+
+TEST_F(FControllerNetTest, SpawnMarkersAndDropDrawingsReachOnlyThePlayerWhoSwitchedThemOn)
+{
+    UVNGatewaySettings* Gateways = GetMutableDefault<UVNGatewaySettings>();
+    Gateways->bDiscovery = false;
+    Gateways->bGatherCountdown = false;
+    Gateways->bPartyMustGather = false;
+    Gateways->MaxPartySize = 4;
+    UVNPathwaySettings* Paths = GetMutableDefault<UVNPathwaySettings>();
+    Paths->bSpawnCreatures = true;
+    Paths->FirstSpawnDelay = 0.2f;
+    Paths->SpawnGap = 0.2f;
+    Paths->MaxPerTrip = 10;
+    FVNCreatureKind Gnawer;
+    Gnawer.Name = "Gnawer";
+    Gnawer.MinLevel = 1;
+    Gnawer.MaxLevel = 200;
+    Gnawer.SpawnIntervalEasy = Gnawer.SpawnIntervalHard = 0.2f;
+    Gnawer.MaxAliveEasy = Gnawer.MaxAliveHard = 4;
+    Gnawer.MaxPerTrip = 10;
+    Gnawer.SpawnAheadMin = 5.0f;
+    Gnawer.SpawnAheadMax = 10.0f;
+    Gnawer.Health = 50.0f;
+    Gnawer.Speed = 0.1f;
+    Gnawer.AttackReach = 0.5f;
+    Gnawer.WindUp = Gnawer.Recovery = 1.0f;
+    Gnawer.Height = 1.8f;
+    Gnawer.Radius = 0.4f;
+    GetMutableDefault<UVNCreatureSettings>()->Kinds = {Gnawer};
+
+    const int32 Ann = Join("Ann");
+    const int32 Bob = Join("Bob");
+    Client(Ann)->ConsoleCommand("VornaInviteAll");
+    Harness->Step(8);
+    Client(Bob)->ConsoleCommand("VornaAcceptInvite");
+    Harness->Step(8);
+    ASSERT_EQ(LogIn(Ann, Password).rfind("Logged in", 0), 0u);
+    Client(Ann)->ConsoleCommand("VornaShowSpawns");
+    Harness->Step(8);
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "Spawn markers on");
+    Client(Ann)->ConsoleCommand("VornaShowDrops");
+    Harness->Step(8);
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "Drop drawings on");
+
+    AVNGateway* OldMill = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Old Mill");
+    ASSERT_NE(OldMill, nullptr);
+    ServerCharacter(Ann)->SetActorLocation(OldMill->GetActorLocation() + FVector(150.0, 0.0, 100.0));
+    ServerCharacter(Bob)->SetActorLocation(OldMill->GetActorLocation() + FVector(150.0, 150.0, 100.0));
+    UVNTravelSubsystem* Travel = UVNTravelSubsystem::Get(Harness->ServerWorld());
+    std::string Refusal;
+    ASSERT_TRUE(Travel->TryStartTrip(ServerCharacter(Ann), OldMill, Refusal)) << Refusal;
+    ASSERT_NE(Travel->IsTravelling(ServerCharacter(Bob)), nullptr) << "the party went in together";
+
+    // A marker is a 60 cm sphere in the plain or the elite colour, labelled with the kind.
+    auto Markers = [&](int32 Index) {
+        std::vector<FDebugSphere> Found;
+        for (const FDebugSphere& Sphere : UDebugDrawSubsystem::Of(Harness->ClientWorld(Index))->Spheres())
+        {
+            if (Sphere.Radius == 60.0f)
+            {
+                Found.push_back(Sphere);
+            }
+        }
+        return Found;
+    };
+    ASSERT_TRUE(Harness->StepUntil([&] { return !Markers(Ann).empty(); }, 600)) << "a creature came out and Ann saw it";
+    const FDebugSphere Marker = Markers(Ann).front();
+    EXPECT_TRUE(Marker.Color == FColor(243, 156, 18) || Marker.Color == FColor(0, 255, 255));
+    EXPECT_FLOAT_EQ(Marker.Timing.Lifetime, 5.0f);
+    const auto& Texts = UDebugDrawSubsystem::Of(Harness->ClientWorld(Ann))->Texts();
+    ASSERT_FALSE(Texts.empty());
+    const std::string& Label = Texts.front().Text;
+    EXPECT_TRUE(Label == "Gnawer" || Label == "Gnawer (ELITE)") << Label;
+    EXPECT_LT(FVector::Dist(Texts.front().Location, Marker.Center + FVector(0.0, 0.0, 120.0)), 1.0);
+    EXPECT_TRUE(Markers(Bob).empty()) << "Bob never asked for markers";
+
+    // Ann's abort draws her drop search on her screen: the spot chosen is the big green sphere above it.
+    Client(Ann)->ConsoleCommand("VornaAbort");
+    ASSERT_TRUE(Harness->StepUntil([&] { return !Travel->IsTravelling(ServerCharacter(Ann)); }));
+    const FVector Landed = ServerCharacter(Ann)->TravelComp->LastTrip().LandingSpot;
+    Harness->Step(8);
+    auto Landings = [&](int32 Index) {
+        std::vector<FDebugSphere> Found;
+        for (const FDebugSphere& Sphere : UDebugDrawSubsystem::Of(Harness->ClientWorld(Index))->Spheres())
+        {
+            if (Sphere.Radius == 200.0f && Sphere.Color == FColor::Green)
+            {
+                Found.push_back(Sphere);
+            }
+        }
+        return Found;
+    };
+    ASSERT_EQ(Landings(Ann).size(), 1u);
+    EXPECT_FLOAT_EQ(Landings(Ann).front().Timing.Lifetime, 30.0f);
+    EXPECT_LT(FVector::Dist(Landings(Ann).front().Center, Landed + FVector(0.0, 0.0, 100.0)), 1.0);
+    EXPECT_TRUE(Landings(Bob).empty());
 }
 
 // A tuning aid typed at a client's console is refused by the server, and the refusal comes back to the

@@ -46,7 +46,8 @@ for name in Ann Bob; do
   grep -qE "LogNet: $name \(127\.0\.0\.1:[0-9]+\) joined$" "$dir/server.log" || fail "no join line naming $name"
   grep -qE "LogNet: $name \(127\.0\.0\.1:[0-9]+\) left: The player left\.$" "$dir/server.log" ||
     fail "no leave line naming $name"
-  grep -q "LogVornaPlayers: $name is leaving (saving)" "$dir/server.log" || fail "$name was not saved on leaving"
+  grep -qE "LogVornaPlayers: $name is leaving \(saving; last known: 0 gateways, X=[-0-9.]+ Y=[-0-9.]+ Z=[-0-9.]+\)$" \
+    "$dir/server.log" || fail "$name was not saved on leaving, or the line lacks what was last known of them"
   [[ -f "$dir/Saved/Players/$name.json" ]] || fail "no record file for $name"
 done
 ! grep -q "secret-of-" "$dir/server.log" || fail "the server logged a join ticket"

@@ -25,7 +25,8 @@ visit() {
     fail "$name: Ann's record was not loaded as she joined"
   sleep 5
   kill -INT "$client"
-  await 50 grep -q "LogVornaPlayers: Ann is leaving (saving)" "$log" || fail "$name: Ann was not saved as she left"
+  await 50 grep -qE "LogVornaPlayers: Ann is leaving \(saving; last known: 1 gateways, X=[-0-9.]+ Y=[-0-9.]+ Z=[-0-9.]+\)$" \
+    "$log" || fail "$name: Ann was not saved as she left, or the line lacks what was last known of her"
   kill -TERM "$server"
   await 100 bash -c "! kill -0 $server 2>/dev/null" || fail "$name: the server did not stop"
   wait "$server" || fail "$name: the server stopped with status $?"

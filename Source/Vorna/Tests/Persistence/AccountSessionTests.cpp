@@ -23,19 +23,6 @@ public:
     }
 };
 
-std::vector<std::string> Warnings(const FLogCapture& Logs)
-{
-    std::vector<std::string> Out;
-    for (const FLogLine& Line : Logs.Lines())
-    {
-        if (Line.Verbosity <= ELogVerbosity::Warning)
-        {
-            Out.push_back(Line.Message);
-        }
-    }
-    return Out;
-}
-
 class AccountSession : public FAccountServiceTest
 {
 protected:
@@ -169,11 +156,6 @@ TEST_F(AccountSession, WithoutALastingCredentialStoreTheTokenStaysInMemoryOnly)
     FLogCapture Logs;
     ASSERT_TRUE(Call([&](FVNOnDone D) { Client->CreateAccount("ann", "pw", std::move(D)); }).bOk);
     EXPECT_FALSE(Client->Token.empty());
-    // Not a failure: the file is kept, and the token is kept nowhere by design.
-    EXPECT_TRUE(Logs.Contains("LogVornaAccounts", ELogVerbosity::Log,
-                              "The sign-in lasts for this run only: no Secret Service runs to keep its token, so "
-                              "you'll sign in again next time"));
-    EXPECT_EQ(Warnings(Logs), std::vector<std::string>());
     EXPECT_EQ(SessionText(), "{\"url\":\"" + Service.BaseUrl() + "\",\"username\":\"ann\"}");
     for (const FLogLine& Line : Logs.Lines())
     {
@@ -181,24 +163,33 @@ TEST_F(AccountSession, WithoutALastingCredentialStoreTheTokenStaysInMemoryOnly)
     }
 }
 
-// Each part of the session that really could not be kept warns, naming that part; a session
-// kept whole warns nothing.
-TEST_F(AccountSession, APartOfTheSessionNotKeptIsWarnedAboutByName)
+// A session not kept whole is one warning naming the session file, followed by why: each part
+// that could not be kept, or no Secret Service to keep the token in. A session kept whole warns nothing.
+TEST_F(AccountSession, ASessionNotKeptWarnsWithTheSessionFileAndThenSaysWhy)
 {
-    const std::string RefusedToken = "The credential store refused the sign-in token: you'll sign in again next time";
-    const std::string FileNotKept = "Couldn't keep the session in " + SessionFile() + ": you'll sign in again next time";
+    const std::string NotKept = "Couldn't keep the session in " + SessionFile() + ": you'll sign in again next time";
+    const std::string RefusedToken = "The credential store refused the sign-in token";
+    const std::string NoSecretService = "No Secret Service runs to keep the sign-in token: it lasts for this run only";
+    const std::string FileFailed = "The session file couldn't be written: ";
+    enum class EStore
+    {
+        Keeps,
+        Refuses,
+        ThisRunOnly
+    };
     struct FCase
     {
         const char* What;
-        bool bStoreRefuses;
+        EStore Store;
         bool bFileBlocked;
-        std::vector<std::string> Expected;
+        std::vector<std::string> Expected; // each a whole line, or the start of one ending in ": "
     };
     const FCase Cases[] = {
-        {"kept whole", false, false, {}},
-        {"token refused", true, false, {RefusedToken}},
-        {"file blocked", false, true, {FileNotKept}},
-        {"both lost", true, true, {FileNotKept, RefusedToken}},
+        {"kept whole", EStore::Keeps, false, {}},
+        {"token refused", EStore::Refuses, false, {NotKept, RefusedToken}},
+        {"no Secret Service", EStore::ThisRunOnly, false, {NotKept, NoSecretService}},
+        {"file blocked", EStore::Keeps, true, {NotKept, FileFailed}},
+        {"both lost", EStore::Refuses, true, {NotKept, FileFailed, RefusedToken}},
     };
     WriteSessionFile("{}");
     int32 Account = 0;
@@ -206,21 +197,44 @@ TEST_F(AccountSession, APartOfTheSessionNotKeptIsWarnedAboutByName)
     {
         SCOPED_TRACE(Case.What);
         FRefusingCredentialStore Refusing;
+        FVNMemoryCredentialStore ThisRunOnly(false);
         std::optional<FVNCredentialStoreOverride> Override;
-        if (Case.bStoreRefuses)
+        if (Case.Store == EStore::Refuses)
         {
             Override.emplace(Refusing);
+        }
+        else if (Case.Store == EStore::ThisRunOnly)
+        {
+            Override.emplace(ThisRunOnly);
         }
         const std::string Blocker = SessionFile() + ".part";
         ASSERT_TRUE(!Case.bFileBlocked || mkdir(Blocker.c_str(), 0755) == 0);
         FLogCapture Logs;
         UVNAccountClient* Next = MakeClient();
         EXPECT_TRUE(Call([&](FVNOnDone D) { Next->CreateAccount("user" + std::to_string(++Account), "pw", std::move(D)); }).bOk);
-        const std::vector<std::string> Warned = Warnings(Logs);
+        EXPECT_FALSE(Next->Token.empty()) << "signed in for this run all the same";
+        std::vector<std::string> Warned;
+        for (const FLogLine& Line : Logs.Lines())
+        {
+            if (Line.Verbosity <= ELogVerbosity::Warning)
+            {
+                EXPECT_EQ(Line.Category, "LogVornaAccounts");
+                EXPECT_EQ(Line.Verbosity, ELogVerbosity::Warning);
+                Warned.push_back(Line.Message);
+            }
+        }
         ASSERT_EQ(Warned.size(), Case.Expected.size()) << ::testing::PrintToString(Warned);
         for (size_t Index = 0; Index < Warned.size(); ++Index)
         {
-            EXPECT_EQ(Warned[Index].rfind(Case.Expected[Index], 0), 0u) << Warned[Index];
+            const std::string& Expected = Case.Expected[Index];
+            if (Expected.ends_with(": "))
+            {
+                EXPECT_TRUE(Warned[Index].starts_with(Expected) && Warned[Index].size() > Expected.size()) << Warned[Index];
+            }
+            else
+            {
+                EXPECT_EQ(Warned[Index], Expected);
+            }
         }
         rmdir(Blocker.c_str());
     }

@@ -11,11 +11,13 @@
 #include "Vorna/Settings/VNDangerScale.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VNPathwaySettings.h"
+#include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNPathway.h"
 
 #include "World/World.h"
 
 #include "Core/Format.h"
+#include "Core/Log.h"
 
 using Vorna::TravelParts::DescribeTrip;
 using Vorna::TravelParts::IsReportDue;
@@ -63,10 +65,41 @@ TEST(TripReport, IsDueOnceOnCrossingEachMultipleOfItsPeriod)
     const FCase Cases[] = {
         {1.9f, 0.1f, 2.0f, false}, {2.05f, 0.1f, 2.0f, true}, {2.15f, 0.1f, 2.0f, false},
         {6.5f, 3.0f, 2.0f, true}, {0.05f, 0.1f, 2.0f, true}, {4.0f, 0.1f, 0.0f, false},
+        // The first frame of a trip starts from exactly 0: due, whatever the step.
+        {1.0f / 30.0f, 1.0f / 30.0f, 2.0f, true}, {0.5f, 0.5f, 2.0f, true}, {0.0f, 0.0f, 2.0f, true},
     };
     for (const FCase& Case : Cases)
     {
         EXPECT_EQ(IsReportDue(Case.Seconds, Case.Delta, Case.Period), Case.bDue)
             << Case.Seconds << " s after " << Case.Delta << " s, every " << Case.Period << " s";
     }
+}
+
+TEST_F(FTripTest, TheVerboseLogGivesATripsStateInItsFirstFrameAndThenEveryTwoSeconds)
+{
+    struct FVerboseTravel
+    {
+        ELogVerbosity Before = LogVornaTravel.GetVerbosity();
+        FVerboseTravel() { LogVornaTravel.SetVerbosity(ELogVerbosity::Verbose); }
+        ~FVerboseTravel() { LogVornaTravel.SetVerbosity(Before); }
+    } Verbose;
+    FLogCapture Log;
+    AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
+    ASSERT_NE(StartTrip(Ann), nullptr);
+    auto Reports = [&] {
+        int32 Count = 0;
+        for (const FLogLine& Line : Log.Lines())
+        {
+            Count += Line.Category == "LogVornaTravel" && Line.Verbosity == ELogVerbosity::Verbose &&
+                     Line.Message.starts_with("Trip to Far Gate at ");
+        }
+        return Count;
+    };
+    EXPECT_EQ(Reports(), 0) << "nothing before the trip has run a frame";
+    Step();
+    EXPECT_EQ(Reports(), 1) << "its first frame";
+    StepSeconds(1.9);
+    EXPECT_EQ(Reports(), 1);
+    StepSeconds(0.2);
+    EXPECT_EQ(Reports(), 2) << "2 s in";
 }

@@ -24,8 +24,6 @@ public:
     static constexpr size_t MaxTicketUnits = 256;
     // Sideways room per player already present, cm.
     static constexpr double SpawnSpacing = 160.0;
-    // A shorter autosave period in the ini is raised to this.
-    static constexpr float MinSaveEverySeconds = 1.0f;
     static constexpr float EndPlayFlushSeconds = 5.0f;
 
     AVNGameMode();
