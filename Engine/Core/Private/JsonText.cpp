@@ -87,6 +87,20 @@ std::string Dump(const FJson& Value, int Indent)
         return std::string();
     }
 }
+bool IsUtf16ByteOrderMark(std::string_view Text)
+{
+    return Text.starts_with("\xFF\xFE") || Text.starts_with("\xFE\xFF");
+}
+
+std::string ExplainFailure(std::string_view Text, const FJsonChecker& Checker)
+{
+    // JSON never holds a NUL: a file saved as UTF-16 without its byte-order mark does.
+    const size_t Nul = Text.substr(0, 64).find('\0');
+    return Nul == std::string_view::npos
+               ? Checker.GetError()
+               : VNPrintf("JSON holds a NUL byte at byte %zu: text in UTF-16 without a byte-order mark? Save it as UTF-8",
+                          Nul + 1);
+}
 } // namespace
 
 namespace VNJson
@@ -108,13 +122,9 @@ bool Parse(std::string_view Text, FJson& Out, std::string& OutError, size_t MaxB
         FJsonChecker Checker(Text.size());
         if (!FJson::sax_parse(Text.begin(), Text.end(), &Checker))
         {
-            // JSON never holds a NUL: a file saved as UTF-16 without its byte-order mark does.
-            const size_t Nul = Text.substr(0, 64).find('\0');
-            OutError = Nul == std::string_view::npos
-                           ? Checker.GetError()
-                           : VNPrintf("JSON holds a NUL byte at byte %zu: text in UTF-16 without a byte-order mark? "
-                                      "Save it as UTF-8",
-                                      Nul + 1);
+            OutError = IsUtf16ByteOrderMark(Text) ? std::string("JSON text is UTF-16 (it starts with a UTF-16 "
+                                                                "byte-order mark): save it as UTF-8")
+                                                    : ExplainFailure(Text, Checker);
             return false;
         }
         FJson Parsed = FJson::parse(Text.begin(), Text.end(), nullptr, false);

@@ -48,6 +48,11 @@ TEST(JsonParse, RefusesMalformedTextWithAClearSentenceAndLeavesOutAlone)
          "JSON holds a NUL byte at byte 2: text in UTF-16 without a byte-order mark? Save it as UTF-8"},
         {"big-endian UTF-16", std::string("\0[\0]", 4),
          "JSON holds a NUL byte at byte 1: text in UTF-16 without a byte-order mark? Save it as UTF-8"},
+        // What editors that save UTF-16 write: a byte-order mark first.
+        {"UTF-16 with its byte-order mark", std::string("\xFF\xFE{\0}\0", 6),
+         "JSON text is UTF-16 (it starts with a UTF-16 byte-order mark): save it as UTF-8"},
+        {"big-endian UTF-16 with its byte-order mark", std::string("\xFE\xFF\0[\0]", 6),
+         "JSON text is UTF-16 (it starts with a UTF-16 byte-order mark): save it as UTF-8"},
         {"negative overflow", "-1e400", "JSON number is out of range at byte 6"},
         {"100000 open brackets", std::string(100000, '['), "JSON is nested too deeply"},
         {"100000 balanced brackets", Nested(100000), "JSON is nested too deeply"},
