@@ -10,9 +10,11 @@
 #include "Core/Paths.h"
 
 #include "OffscreenRenderer.h"
+#include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -78,7 +80,10 @@ void CloudFrame(benchmark::State& State)
     FMinimalViewInfo Eye;
     Eye.Location = FVector(300.0, 0.0, -80.0);
     const FSceneView View = FSceneView::Make(Eye, Width, Height);
+    const double CpuBefore = ProcessCpuSeconds();
     DrawTimedFrames(State, *Renderer, Scene, View);
+    // The driver's own threads included: on a busy machine this varies less than the wall time.
+    State.counters["ProcessCpuMs"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
     State.counters["VolumesDrawn"] = Renderer->GetStats().VolumesDrawn;
 }
 } // namespace

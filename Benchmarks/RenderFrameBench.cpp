@@ -33,13 +33,12 @@
 #include "World/World.h"
 
 #include "TestTempDir.h"
+#include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -53,14 +52,6 @@ bool IsBriefRun()
 int TimedFrames()
 {
     return IsBriefRun() ? 3 : 300;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    const auto Seconds = [](const timeval& Time) { return static_cast<double>(Time.tv_sec) + 1e-6 * static_cast<double>(Time.tv_usec); };
-    return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
 }
 
 bool OpenOverworld(FEngineLoop& Loop, const FTestTempDir& SavedDir, benchmark::State& State)

@@ -111,4 +111,33 @@ void FShapeBuilder::Box(const FVec3& Min, const FVec3& Max, const FColour& Colou
         }
     }
 }
+void FShapeBuilder::Cape(const FVec3& Top, float Length, float TopHalfWidth, float HemHalfWidth, float TopDepth, float HemDepth,
+                         float Span, const FColour& Colour, int Bone)
+{
+    constexpr int Rows = 6;
+    constexpr int Columns = 10;
+    constexpr float Thickness = 0.012f;
+    // The outer face, then the inner one a little closer to the body, facing it.
+    for (int Layer = 0; Layer < 2; ++Layer)
+    {
+        const uint32_t First = static_cast<uint32_t>(Out.Vertices.size());
+        const float Inset = Layer == 0 ? 0.0f : Thickness;
+        for (int Row = 0; Row <= Rows; ++Row)
+        {
+            const float T = static_cast<float>(Row) / Rows;
+            // The sheet stands off the shoulder blades quickly, then hangs straight.
+            const float Swell = 1.0f - (1.0f - std::fmin(1.0f, 2.5f * T)) * (1.0f - std::fmin(1.0f, 2.5f * T));
+            const float HalfWidth = TopHalfWidth + (HemHalfWidth - TopHalfWidth) * T - Inset;
+            const float Depth = TopDepth + (HemDepth - TopDepth) * Swell - Inset;
+            for (int Column = 0; Column <= Columns; ++Column)
+            {
+                const float Angle = -Span + 2.0f * Span * static_cast<float>(Column) / Columns;
+                const FVec3 P = {Top[0] + HalfWidth * std::sin(Angle), Top[1] - Length * T, Top[2] - Depth * std::cos(Angle)};
+                const FVec3 Outward = Normalized({std::sin(Angle) / HalfWidth, 0.0f, -std::cos(Angle) / Depth});
+                Vertex(P, Layer == 0 ? Outward : Outward * -1.0f, Colour, Bone);
+            }
+        }
+        JoinRings(First, Rows + 1, Columns + 1);
+    }
+}
 } // namespace VNBody

@@ -1,7 +1,7 @@
 // The pieces bodies are made of, each bound whole to one bone (a low-poly
 // figure has no need of blended skinning): tapered capsules between two
-// points (limbs, and with a fine end spikes, horns and claws), ellipsoids and
-// boxes. The builder appends to the geometry it is given.
+// points (limbs, and with a fine end spikes, horns and claws), ellipsoids,
+// boxes and a cape. The builder appends to the geometry it is given.
 #pragma once
 #include "BodyRig.h"
 
@@ -19,6 +19,11 @@ public:
     // An ellipsoid with the half sizes Radii along X, Y and Z.
     void Blob(const FVec3& Centre, const FVec3& Radii, const FColour& Colour, int Bone);
     void Box(const FVec3& Min, const FVec3& Max, const FColour& Colour, int Bone);
+    // A cape hanging Length down from Top behind the body (-Z): a sheet curved round the back,
+    // Span radians either side of straight back, its half width and depth from the axis through
+    // Top going from the shoulders' (Top*) to the hem's (Hem*).
+    void Cape(const FVec3& Top, float Length, float TopHalfWidth, float HemHalfWidth, float TopDepth, float HemDepth, float Span,
+              const FColour& Colour, int Bone);
 
 private:
     void Vertex(const FVec3& P, const FVec3& N, const FColour& Colour, int Bone);

@@ -82,8 +82,13 @@ void PaintTorso(FShapeBuilder& Build, const FSkeleton& Skeleton, const FPlayerBu
         {
             Build.Blob(Shoulder + FVec3{0.0f, 0.03f, 0.0f}, {0.11f, 0.07f, 0.11f}, B.Hair, Chest);
         }
-        Build.Box(Ribs + FVec3{-B.Chest * 0.8f, -0.2f, -B.ChestDepth - 0.025f}, Ribs + FVec3{B.Chest * 0.8f, 0.2f, -B.ChestDepth + 0.01f},
-                  B.Boots, Chest); // a short cape
+        // A short cape from the shoulders to the belt, standing off the back and the chest's roundness.
+        const FVec3 Nape = {0.0f, Skeleton.At("upperarm_l")[1] + 0.02f, 0.0f};
+        Build.Cape(Nape, Nape[1] - Hips[1] - 0.03f, B.Chest * 0.75f, B.Chest * 1.2f, B.ChestDepth * 0.95f, B.Chest * 0.8f + 0.035f,
+                   0.96f, B.Boots, Chest);
+        const float Hem = Nape[1] - Hips[1] - 0.03f;
+        Build.Cape(Nape - FVec3{0.0f, Hem - 0.035f, 0.0f}, 0.035f, B.Chest * 1.2f - 0.01f, B.Chest * 1.2f + 0.002f, B.Chest * 0.8f + 0.041f,
+                   B.Chest * 0.8f + 0.042f, 0.97f, B.Trim, Chest); // its hem
     }
 }
 

@@ -3,6 +3,7 @@
 #include "MeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -277,6 +278,123 @@ std::string Ground()
     return ModelText(M.ToModel("Ground", FCollision{}));
 }
 
+// A rocky ridge along Y, drawn into the 100 cm cube the map stretches to a long cliff: a
+// scree plinth over the whole footprint (so the box it collides as has no gap where a
+// player walks), broken rock faces up to a jagged crest that falls away toward both ends.
+std::string Ridge()
+{
+    FMeshBuilder M;
+    constexpr int Stations = 100;
+    const FRgb Scree = {0.36f, 0.34f, 0.30f};
+    const FRgb Crest = {0.50f, 0.49f, 0.46f};
+    // The profile across at one station, from the -X foot over the crest to the +X foot.
+    auto Profile = [](int Station, std::array<FVec, 8>& Out) {
+        const float Y = -50.0f + 100.0f * static_cast<float>(Station) / Stations;
+        const float S = static_cast<float>(Station);
+        const float Ends = std::clamp((50.0f - std::abs(Y)) / 12.0f, 0.0f, 1.0f);
+        const float Rough = 0.65f * Noise2(S / 9.0f, 0.5f, 41u) + 0.35f * Hash01(Station, 3, 43u);
+        const float Top = -30.0f + (45.0f + 35.0f * Rough) * (0.35f + 0.65f * Ends);
+        const float Lean = 14.0f * (Noise2(S / 14.0f, 2.5f, 47u) - 0.5f);
+        const float Shoulder = -34.0f + (Top + 34.0f) * (0.45f + 0.2f * Hash01(Station, 5, 53u));
+        Out = {FVec{-50.0f, Y, -50.0f},
+               FVec{-50.0f, Y, -36.0f},
+               FVec{-30.0f - 8.0f * Hash01(Station, 7, 59u), Y, Shoulder},
+               FVec{Lean - 7.0f, Y, Top},
+               FVec{Lean + 6.0f, Y, Top - 6.0f * Hash01(Station, 9, 61u)},
+               FVec{30.0f + 8.0f * Hash01(Station, 11, 67u), Y, Shoulder - 4.0f},
+               FVec{50.0f, Y, -36.0f},
+               FVec{50.0f, Y, -50.0f}};
+    };
+    std::array<FVec, 8> Near;
+    std::array<FVec, 8> Far;
+    Profile(0, Near);
+    for (int Station = 0; Station < Stations; ++Station)
+    {
+        Profile(Station + 1, Far);
+        const FVec Inside = {0.0f, (Near[0][1] + Far[0][1]) * 0.5f, -50.0f};
+        for (int Face = 0; Face + 1 < 8; ++Face)
+        {
+            const float Shade = Hash01(Station, Face, 71u);
+            const FRgb Colour = Face == 0 || Face == 6 ? Mix(Scree, Rock, 0.3f * Shade)
+                                : Face == 3       ? Mix(Crest, Moss, 0.45f * Shade)
+                                                  : Mix(Rock, Mix(StoneDark, Scree, 0.5f), Shade);
+            M.Quad(Near[Face], Far[Face], Far[Face + 1], Near[Face + 1], Colour, Inside);
+        }
+        Near = Far;
+    }
+    // The ends, fanned from the middle of their foot.
+    for (int End : {0, Stations})
+    {
+        std::array<FVec, 8> Cap;
+        Profile(End, Cap);
+        const FVec Foot = {0.0f, Cap[0][1], -50.0f};
+        const FVec Inside = {0.0f, End == 0 ? -45.0f : 45.0f, -45.0f};
+        for (int Face = 0; Face + 1 < 8; ++Face)
+        {
+            M.Triangle(Foot, Cap[Face], Cap[Face + 1], Mix(Rock, Scree, 0.5f), Inside);
+        }
+    }
+    return ModelText(M.ToModel("Ridge", FCollision{}));
+}
+
+// The plateau's top in world centimetres (the map stretches the cube to 400 m by 300 m about
+// (500 m, 500 m)): grass in patches, and the worn path from the ramp's head to Far Beacon.
+FRgb PlateauPaint(float U, float V)
+{
+    const float X = 30000.0f + 40000.0f * U;
+    const float Y = 35000.0f + 30000.0f * V;
+    const FRgb Grass = {0.18f, 0.30f, 0.09f};
+    const FRgb Heath = {0.26f, 0.30f, 0.12f};
+    const FRgb Path = {0.33f, 0.25f, 0.14f};
+    FRgb Paint = Mix(Grass, Heath, Noise2(X / 9000.0f, Y / 9000.0f, 13u));
+    Paint = Mix(Paint, Moss, std::clamp(Noise2(X / 3000.0f, Y / 3000.0f, 17u) * 1.6f - 0.7f, 0.0f, 1.0f));
+    const float Wobble = 300.0f * Noise2(X / 2500.0f, Y / 2500.0f, 19u);
+    const float Nearest = DistanceToSegment(X, Y, FPlace{30000, 45000}, FPlace{61500, 50000});
+    return Mix(Paint, Path, std::clamp((1000.0f + Wobble - Nearest) / 500.0f, 0.0f, 1.0f));
+}
+
+// A flat-topped rock table in the 100 cm cube it collides as: the painted top, and cliffs of
+// rock in strata on its four sides, grass lipping over the top course and scree at the foot.
+std::string Plateau()
+{
+    FMeshBuilder M;
+    M.Grid(-50, -50, 50, 50, 50, 40, 30, PlateauPaint);
+    constexpr int Courses = 8;
+    const FRgb Sand = {0.46f, 0.40f, 0.31f};
+    const FRgb Scree = {0.36f, 0.34f, 0.30f};
+    struct FSide
+    {
+        FVec From;
+        FVec To;
+        int Columns;
+    };
+    const FSide Sides[] = {{{-50, -50, 0}, {-50, 50, 0}, 30}, {{50, -50, 0}, {50, 50, 0}, 30},
+                           {{-50, -50, 0}, {50, -50, 0}, 40}, {{-50, 50, 0}, {50, 50, 0}, 40}};
+    int SideIndex = 0;
+    for (const FSide& Side : Sides)
+    {
+        for (int Column = 0; Column < Side.Columns; ++Column)
+        {
+            auto Along = [&](int C, float Z) {
+                const float T = static_cast<float>(C) / static_cast<float>(Side.Columns);
+                return FVec{Side.From[0] + (Side.To[0] - Side.From[0]) * T, Side.From[1] + (Side.To[1] - Side.From[1]) * T, Z};
+            };
+            for (int Course = 0; Course < Courses; ++Course)
+            {
+                const float Z0 = -50.0f + 100.0f * static_cast<float>(Course) / Courses;
+                const float Z1 = -50.0f + 100.0f * static_cast<float>(Course + 1) / Courses;
+                const float Stratum = Hash01(Course, SideIndex / 2, 73u);
+                const float Grain = Noise2(static_cast<float>(Column) / 3.0f, static_cast<float>(Course) * 0.7f, 79u + static_cast<uint32_t>(SideIndex));
+                FRgb Colour = Mix(Mix(Rock, Sand, Stratum * 0.6f), StoneDark, Grain * 0.7f);
+                Colour = Course == 0 ? Mix(Colour, Scree, 0.6f) : Course == Courses - 1 ? Mix(Colour, Moss, 0.55f + 0.3f * Grain) : Colour;
+                M.Quad(Along(Column, Z0), Along(Column + 1, Z0), Along(Column + 1, Z1), Along(Column, Z1), Colour, Origin);
+            }
+        }
+        ++SideIndex;
+    }
+    return ModelText(M.ToModel("Plateau", FCollision{}));
+}
+
 // A smithy's open shed in the smithy's own frame: a thatched lean-to on posts over the
 // stations (they stand along Y from -500 to 500, worked from -X), a back wall behind them.
 std::string SmithyShed()
@@ -339,7 +457,7 @@ std::vector<FShippedMesh> ShippedMeshes()
 {
     const std::pair<const char*, std::function<std::string()>> Makers[] = {
         {"House", House},   {"Roof", Roof},   {"Tower", Tower},         {"Boulder", Boulder},          {"Pine", Pine},
-        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch},
+        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge}, {"Plateau", Plateau},
     };
     std::vector<FShippedMesh> Out;
     for (const auto& [Name, Make] : Makers)

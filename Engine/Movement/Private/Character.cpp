@@ -323,7 +323,7 @@ void ACharacter::OnRep_ReplicatedVelocity()
 {
     if (CharacterMovement && GetLocalRole() == ENetRole::SimulatedProxy)
     {
-        CharacterMovement->Velocity = ReplicatedVelocity;
+        CharacterMovement->SmoothNewVelocity(ReplicatedVelocity);
     }
 }
 

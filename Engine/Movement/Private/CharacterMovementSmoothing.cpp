@@ -38,6 +38,7 @@ void UCharacterMovementComponent::SmoothCorrection(const FVector& NewLocation, c
     const FVector Drawn = CharacterOwner->GetActorLocation();
     const FVector Gap = Drawn - NewLocation;
     const bool bSnap = !Smoothing.bHasUpdate || Gap.SizeSquared() > VNProxySmoothing::SnapDistance * VNProxySmoothing::SnapDistance;
+    Smoothing.UpdateLocation = NewLocation;
     Smoothing.ServerLocation = NewLocation;
     Smoothing.ServerRotation = NewRotation;
     Smoothing.Offset = bSnap ? FVector(0.0, 0.0, 0.0) : Gap;
@@ -47,6 +48,21 @@ void UCharacterMovementComponent::SmoothCorrection(const FVector& NewLocation, c
     {
         CharacterOwner->SetActorLocationAndRotation(NewLocation, NewRotation);
     }
+}
+
+void UCharacterMovementComponent::SmoothNewVelocity(const FVector& NewVelocity)
+{
+    Velocity = NewVelocity;
+    FNetworkSmoothingState& Smoothing = ProxySmoothing;
+    if (!HasValidData() || !Smoothing.bHasUpdate)
+    {
+        return;
+    }
+    const float Carried = FMath::Min(Smoothing.SecondsSinceUpdate, VNProxySmoothing::MaxExtrapolationSeconds);
+    const FVector Rebased = Smoothing.UpdateLocation + NewVelocity * static_cast<double>(Carried);
+    // The drawn place stays put; only what it fades towards moves.
+    Smoothing.Offset += Smoothing.ServerLocation - Rebased;
+    Smoothing.ServerLocation = Rebased;
 }
 
 void UCharacterMovementComponent::SmoothClientPosition(float DeltaSeconds)

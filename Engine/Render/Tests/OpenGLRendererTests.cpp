@@ -126,6 +126,10 @@ protected:
         return Sum;
     }
 
+    // With a red cube in the scene and nothing else: haze far behind it clouds every pixel beside it
+    // and none of its own.
+    void ExpectCloudsKeepToTheOutline(double Shift);
+
     // A cloud box of Size cm on each side starting at Corner, hazy throughout (Haze per metre).
     void AddHaze(const FVector& Corner, double Size, float Haze, const UAnimatedVolumeTexture* Texture = nullptr)
     {
@@ -486,6 +490,57 @@ TEST_F(FOpenGLRendererTest, CloudVolumesHideWhatIsBehindThemAndStopAtSolidThings
     const FImage Behind = Draw();
     EXPECT_EQ(Behind.GetPixel(160, 90), Clear) << "the march stops at the cube";
     EXPECT_NE(Behind.GetPixel(20, 90), SkyClear);
+
+    // Clouds marched at a smaller size keep to the cube's outline wherever its edges fall among the
+    // marched pixels: not over its edge, and no clear seam beside it.
+    for (const double Shift : {0.0, 4.0, 9.0, 13.0})
+    {
+        Scene.Volumes.clear();
+        Scene.Meshes.front().Transform.SetLocation(FVector(1500.0, Shift, Shift));
+        ExpectCloudsKeepToTheOutline(Shift);
+    }
+}
+
+void FOpenGLRendererTest::ExpectCloudsKeepToTheOutline(double Shift)
+{
+    const FImage Bare = Draw();
+    AddHaze(FVector(2000, -3000, -3000), 6000.0, 4.0f);
+    const FImage Edges = Draw();
+    const auto IsCube = [&Bare](int32 X, int32 Y) {
+        const FColor Was = Bare.GetPixel(X, Y);
+        return Was.R > 2 * Was.G + 40;
+    };
+    const auto Change = [&](int32 X, int32 Y) { return std::abs(Brightness(Edges.GetPixel(X, Y)) - Brightness(Bare.GetPixel(X, Y))); };
+    std::string Wrong;
+    const auto Check = [&](int32 X, int32 Y, bool bOnCube) {
+        if (Wrong.size() < 300 && (bOnCube ? Change(X, Y) > 6 : Change(X, Y) < 20))
+        {
+            Wrong += (bOnCube ? " on the cube " : " beside it ") + std::to_string(X) + "," + std::to_string(Y);
+        }
+    };
+    // Every pixel of the cube, and the four on either side of it and above it.
+    for (int32 Y = 4; Y < Height - 4; ++Y)
+    {
+        for (int32 X = 4; X < Width - 4; ++X)
+        {
+            if (!IsCube(X, Y))
+            {
+                continue;
+            }
+            Check(X, Y, true);
+            for (int32 Step = 1; Step <= 4; ++Step)
+            {
+                for (const auto& [NearX, NearY] : {std::pair(X - Step, Y), std::pair(X + Step, Y), std::pair(X, Y - Step)})
+                {
+                    if (!IsCube(NearX, NearY))
+                    {
+                        Check(NearX, NearY, false);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(Wrong.empty()) << "shifted " << Shift << " cm:" << Wrong;
 }
 
 TEST_F(FOpenGLRendererTest, APackVolumeShowsItsTexturesDensity)

@@ -323,4 +323,32 @@ TEST_F(FCubeCaptureGLTest, AMarkerAtPlusXIsSeenThroughThePortalWhereItsRayPoints
     const FColor Centre = PixelAt(Image, FVector2D(Width / 2, Height / 2));
     EXPECT_LT(Centre.R + Centre.G + Centre.B, 10) << Centre.ToString();
 }
+
+TEST_F(FCubeCaptureGLTest, AFrameDrawnAfterACaptureIsSeenFromItsOwnView)
+{
+    // A red cube dead ahead of a camera looking down -Y; the capture, beyond it, sees it the other way.
+    FRenderScene Scene;
+    Scene.Meshes = {Cube(FVector(0.0, -1000.0, 0.0), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f))};
+    // The same plain lit program for the faces and the frame.
+    Scene.Sun.bCastShadows = false;
+    auto* Target = NewObject<UTextureRenderTargetCube>(GetTransientPackage());
+    Target->Init(64, ECubeTargetFormat::FloatRGBA);
+    FMinimalViewInfo Eye;
+    Eye.Rotation = FRotator(0.0, -90.0, 0.0);
+    const FSceneView View = FSceneView::Make(Eye, Width, Height);
+    FImage Image;
+    std::string Error;
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        for (int32 Face = 0; Face < VNScene::CubeFaceCount; ++Face)
+        {
+            Renderer->RenderCubeFace(Scene, VNScene::CubeFaceView(FVector(0.0, -3000.0, 0.0), Face, Target->GetSize()), *Target, Face);
+        }
+        Renderer->BeginFrame(Width, Height);
+        Renderer->RenderScene(Scene, View);
+        ASSERT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
+        const FColor Centre = PixelAt(Image, FVector2D(Width / 2, Height / 2));
+        EXPECT_TRUE(Centre.R > Centre.G + 80 && Centre.R > Centre.B + 80) << "round " << Round << ": " << Centre.ToString();
+    }
+}
 } // namespace

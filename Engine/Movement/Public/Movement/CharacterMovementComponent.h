@@ -112,6 +112,8 @@ public:
 
     // A simulated copy: the server's new location and rotation, followed smoothly (Movement/ProxySmoothing.h).
     void SmoothCorrection(const FVector& NewLocation, const FRotator& NewRotation);
+    // A simulated copy: the server's new velocity, carried on from the newest update's location.
+    void SmoothNewVelocity(const FVector& NewVelocity);
     // A simulated copy: one frame of carrying on and fading the offset out.
     void SmoothClientPosition(float DeltaSeconds);
     const FNetworkSmoothingState& GetSmoothingState() const { return ProxySmoothing; }

@@ -7,8 +7,12 @@
 // second, never faster than a share of the character's own speed (the server
 // itself moves a remote player in bursts, as that player's moves arrive, and a
 // burst must not become a lunge). A gap wider than a teleport's threshold is
-// taken at once. The character's movement component owns the state and runs
-// it each frame.
+// taken at once. An update of the velocity alone (the server's location moved
+// less than the centimetre it is sent in) means the carrying on since the last
+// location went at the wrong speed: it starts again from that location at the
+// new velocity, the difference becoming offset, so a copy that ran on past a
+// stop settles back where the server stopped. The character's movement
+// component owns the state and runs it each frame.
 //
 // A listen server draws the remote players it moves: their capsules jump as
 // each packet of moves arrives (after a stall, a burst of a third of a second's
@@ -38,6 +42,8 @@ inline constexpr double RestDistance = 0.01;
 
 struct FNetworkSmoothingState
 {
+    // Where the newest update put the character, as it came.
+    FVector UpdateLocation = FVector(0.0, 0.0, 0.0);
     // Where the newest update put the character, carried on at its velocity since.
     FVector ServerLocation = FVector(0.0, 0.0, 0.0);
     FRotator ServerRotation = FRotator(0.0, 0.0, 0.0);

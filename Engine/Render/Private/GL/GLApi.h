@@ -22,7 +22,7 @@
     X(glDeleteFramebuffers) X(glFramebufferTexture2D) X(glGenRenderbuffers) X(glDeleteRenderbuffers)              \
     X(glBindRenderbuffer) X(glRenderbufferStorage) X(glFramebufferRenderbuffer) X(glCheckFramebufferStatus)        \
     X(glBlitFramebuffer) X(glFenceSync) X(glClientWaitSync) X(glDeleteSync) X(glDrawBuffer) X(glColorMask)          \
-    X(glPolygonOffset) X(glScissor) X(glTexParameterfv) X(glTexSubImage3D) X(glUniform4f) X(glUniform2fv) X(glUniform1iv)
+    X(glPolygonOffset) X(glScissor) X(glTexParameterfv) X(glTexSubImage3D) X(glUniform4f) X(glUniform2fv) X(glUniform1iv) X(glUniform2i)
 
 struct FGLApi
 {

@@ -85,7 +85,7 @@ void main()
 }
 )";
 
-const char* const MeshFragment = VN_GLSL_HEADER VN_GLSL_SRGB VN_GLSL_NOISE VN_GLSL_SHADOWS R"(
+const char* const MeshFragmentBody = VN_GLSL_SRGB VN_GLSL_NOISE VN_GLSL_SHADOWS R"(
 in vec3 vRelative;
 in vec3 vNormal;
 in vec4 vColor;
@@ -96,7 +96,6 @@ uniform vec3 uSunDirection;   // toward the light
 uniform vec3 uSunColor;       // colour times strength
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uPointCount;
 uniform vec4 uPointPosition[8]; // xyz relative to the camera, w the radius
 uniform vec3 uPointColor[8];
 uniform vec4 uPointAim[8];      // xyz where a spot light shines (zero all round), w its outer cone's cosine
@@ -144,7 +143,7 @@ void main()
     vec3 V = normalize(-vRelative);
     vec3 Albedo = uBaseColor.rgb * vColor.rgb;
     vec3 Emission = uEmission;
-    if (uShading == 1)
+#if VN_HOT_METAL
     {
         // Hot metal: the vertex colours are masks (red: thin, green: outside the outline).
         float Scale = uHotMetal.z * Mottle(vLocal * 0.8);
@@ -152,22 +151,20 @@ void main()
         float Slope = 1.0 - abs(normalize(vLocalNormal).z);
         Emission *= (1.0 + uHotMetal.x * vColor.r) / (1.0 + uHotMetal.y * Slope) * (1.0 - 0.5 * Scale);
     }
-    else if (uMottle.x > 0.0)
-    {
-        Albedo *= 1.0 - uMottle.x * Mottle((vRelative + uViewOrigin) / uMottle.y);
-    }
+#elif VN_MOTTLE
+    Albedo *= 1.0 - uMottle.x * Mottle((vRelative + uViewOrigin) / uMottle.y);
+#endif
     vec3 F0 = mix(vec3(0.04), Albedo, uHighlights.y);
     vec3 Shine = vec3(0.0);
     vec3 SunLight = uSunColor * SunShadow(vRelative, N);
     vec3 Light = mix(uGroundAmbient, uSkyAmbient, N.z * 0.5 + 0.5);
-    if (uHighlights.x > 0.5)
-    {
-        vec3 R = reflect(-V, N);
-        Shine += F0 * mix(uGroundAmbient, uSkyAmbient, R.z * 0.5 + 0.5) * 2.0;
-        Shine += Highlight(N, V, uSunDirection, SunLight, F0);
-    }
+#if VN_HIGHLIGHTS
+    vec3 R = reflect(-V, N);
+    Shine += F0 * mix(uGroundAmbient, uSkyAmbient, R.z * 0.5 + 0.5) * 2.0;
+    Shine += Highlight(N, V, uSunDirection, SunLight, F0);
+#endif
     Light += SunLight * max(dot(N, uSunDirection), 0.0);
-    for (int I = 0; I < uPointCount; ++I)
+    for (int I = 0; I < VN_LIGHTS; ++I)
     {
         vec3 ToLight = uPointPosition[I].xyz - vRelative;
         float Distance = length(ToLight);
@@ -177,16 +174,14 @@ void main()
         vec3 Toward = ToLight / max(Distance, 1e-3);
         float Cone = smoothstep(uPointAim[I].w, uPointInner[I], dot(-Toward, uPointAim[I].xyz));
         Light += uPointColor[I] * Falloff * Cone * max(dot(N, Toward), 0.0);
-        if (uHighlights.x > 0.5)
-        {
-            Shine += Highlight(N, V, Toward, uPointColor[I] * Falloff * Cone, F0);
-        }
+#if VN_HIGHLIGHTS
+        Shine += Highlight(N, V, Toward, uPointColor[I] * Falloff * Cone, F0);
+#endif
     }
     vec3 Color = Albedo * (1.0 - uHighlights.y) * Light + Shine + Albedo * uGlow + Emission;
-    if (uFogOn == 1)
-    {
-        Color = mix(Color, uFogColor, FogAmount(vRelative));
-    }
+#if VN_FOG
+    Color = mix(Color, uFogColor, FogAmount(vRelative));
+#endif
     oColor = vec4(ToSRGB(Color), uOpacity);
 }
 )";
@@ -283,147 +278,6 @@ void main()
     float Sun = max(dot(Ray, uSunDirection), 0.0);
     Color += uSunColor * (smoothstep(0.9995, 0.9998, Sun) * 4.0 + pow(Sun, 256.0) * 0.4);
     oColor = vec4(ToSRGB(Color), 1.0);
-}
-)";
-
-const char* const VolumeVertex = VN_GLSL_HEADER R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec3 vRelative;
-void main()
-{
-    vec4 World = uModel * vec4(aPosition, 1.0);
-    vRelative = World.xyz;
-    gl_Position = uViewProj * World;
-}
-)";
-
-// Marches the view ray through the box from where it enters (or the near plane) to where it
-// leaves or meets the opaque scene, whichever is nearer. Only the fragment on the box's far
-// side does the work, so each pixel marches once with no need for face culling.
-const char* const VolumeFragment = VN_GLSL_HEADER VN_GLSL_SRGB R"(
-in vec3 vRelative;
-uniform mat4 uWorldToUnit;     // camera-relative cm -> the unit box
-uniform vec3 uForward;
-uniform vec2 uViewport;
-uniform vec2 uClip;            // near, far
-uniform int uHasDepth;
-uniform sampler2D uSceneDepth;
-uniform int uPack;
-uniform sampler3D uVolume;
-uniform vec3 uExtentM;         // the box's size along its unit axes, metres
-uniform vec4 uOwnA;            // LengthM, RadiusM, AlongOffsetM, TunnelLengthM
-uniform vec4 uOwnB;            // FloorM, Haze, Ground, Hollow
-uniform float uDensity;        // extinction per metre at full density
-uniform vec3 uColor;
-uniform vec3 uAmbient;
-uniform int uSteps;
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];
-uniform vec3 uPointColor[8];
-out vec4 oColor;
-
-float Hash(vec3 P)
-{
-    P = fract(P * 0.3183099 + 0.1);
-    P *= 17.0;
-    return fract(P.x * P.y * P.z * (P.x + P.y + P.z));
-}
-
-float Noise(vec3 X)
-{
-    vec3 I = floor(X);
-    vec3 F = fract(X);
-    F = F * F * (3.0 - 2.0 * F);
-    return mix(mix(mix(Hash(I), Hash(I + vec3(1, 0, 0)), F.x), mix(Hash(I + vec3(0, 1, 0)), Hash(I + vec3(1, 1, 0)), F.x), F.y),
-               mix(mix(Hash(I + vec3(0, 0, 1)), Hash(I + vec3(1, 0, 1)), F.x), mix(Hash(I + vec3(0, 1, 1)), Hash(I + vec3(1, 1, 1)), F.x), F.y),
-               F.z);
-}
-
-// Extinction per metre of our own clouds: a tube with a clear middle, an optional floor of
-// cloud under the walking line, clear past the tunnel's end, haze everywhere inside.
-float OwnDensity(vec3 U)
-{
-    float Along = uOwnA.z + U.x * uOwnA.x;
-    float Y = (U.y - 0.5) * uExtentM.y;
-    float Z = (U.z - 0.5) * uExtentM.z;
-    float Ring = length(vec2(Y / max(uOwnA.y, 0.01), Z / max(0.5 * uExtentM.z, 0.01)));
-    float Body = smoothstep(uOwnB.w, uOwnB.w + 0.3, Ring);
-    Body = max(Body, uOwnB.z * (1.0 - smoothstep(-0.6, 0.2, Z + uOwnB.x)));
-    Body *= 0.45 + 0.55 * Noise(vec3(Along, Y, Z) * 0.35);
-    Body *= 1.0 - smoothstep(uOwnA.w, uOwnA.w + 2.0, Along);
-    return uOwnB.y + Body * uDensity;
-}
-
-float SceneDistance(vec3 Dir)
-{
-    if (uHasDepth == 0)
-    {
-        return uClip.y;
-    }
-    float Z = texture(uSceneDepth, gl_FragCoord.xy / uViewport).r * 2.0 - 1.0;
-    float Depth = 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - Z * (uClip.y - uClip.x));
-    return Depth / max(dot(Dir, uForward), 1e-4);
-}
-
-vec3 LightAt(vec3 P)
-{
-    vec3 Light = uAmbient;
-    for (int I = 0; I < uPointCount; ++I)
-    {
-        float Distance = length(uPointPosition[I].xyz - P);
-        float Near = Distance / uPointPosition[I].w;
-        float Window = clamp(1.0 - Near * Near * Near * Near, 0.0, 1.0);
-        Light += uPointColor[I] * Window * Window / (Distance * Distance * 1e-4 + 0.25);
-    }
-    return Light;
-}
-
-void main()
-{
-    vec3 Dir = normalize(vRelative);
-    vec3 O = (uWorldToUnit * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
-    vec3 D = (uWorldToUnit * vec4(Dir, 0.0)).xyz;
-    D = vec3(abs(D.x) < 1e-12 ? 1e-12 : D.x, abs(D.y) < 1e-12 ? 1e-12 : D.y, abs(D.z) < 1e-12 ? 1e-12 : D.z);
-    vec3 T0 = -O / D;
-    vec3 T1 = (vec3(1.0) - O) / D;
-    vec3 Lo = min(T0, T1);
-    vec3 Hi = max(T0, T1);
-    float Enter = max(max(Lo.x, Lo.y), max(Lo.z, uClip.x));
-    float Leave = min(min(Hi.x, Hi.y), Hi.z);
-    if (length(vRelative) < Leave - 1.0)
-    {
-        discard;
-    }
-    Leave = min(Leave, SceneDistance(Dir));
-    if (Leave <= Enter)
-    {
-        discard;
-    }
-    float Step = (Leave - Enter) / float(uSteps);
-    float Jitter = Hash(vec3(gl_FragCoord.xy, 3.0));
-    float Transmit = 1.0;
-    vec3 Lit = vec3(0.0);
-    for (int I = 0; I < uSteps; ++I)
-    {
-        float T = Enter + (float(I) + Jitter) * Step;
-        vec3 U = clamp(O + D * T, 0.0, 1.0);
-        float PerMetre = uPack == 1 ? texture(uVolume, U).r * uDensity : OwnDensity(U);
-        float Absorb = 1.0 - exp(-max(PerMetre, 0.0) * Step * 0.01);
-        Lit += Transmit * Absorb * uColor * LightAt(Dir * T);
-        Transmit *= 1.0 - Absorb;
-        if (Transmit < 0.01)
-        {
-            break;
-        }
-    }
-    float Alpha = 1.0 - Transmit;
-    if (Alpha < 0.002)
-    {
-        discard;
-    }
-    oColor = vec4(ToSRGB(Lit / Alpha) * Alpha, Alpha);
 }
 )";
 

@@ -11,15 +11,15 @@ constexpr int MaxBonesPerDraw = 48;
 extern const char* const MeshVertex;
 // MeshVertex with each vertex moved by up to four bones (uBones, in the mesh's frame); MeshFragment shades it.
 extern const char* const SkinnedMeshVertex;
-extern const char* const MeshFragment;
+// The lit surfaces' shading, without its #version line: GL/GLMeshPrograms.h builds it once for each
+// set of features (VN_LIGHTS, VN_HOT_METAL, VN_MOTTLE, VN_HIGHLIGHTS, VN_FOG, VN_SUN_SHADOW,
+// VN_POINT_SHADOWS) it is asked for.
+extern const char* const MeshFragmentBody;
 // MeshVertex's surfaces showing a cube map along the view ray (uCube; black unless uHasCube), or, with
 // uPortal, a round portal (SurfaceShading.h) on a 100 cm plane.
 extern const char* const CubeViewFragment;
 extern const char* const SkyVertex;
 extern const char* const SkyFragment;
-// A cloud volume's box (the unit cube mesh placed by uModel) ray marched through its medium.
-extern const char* const VolumeVertex;
-extern const char* const VolumeFragment;
 extern const char* const TextVertex;
 extern const char* const TextFragment;
 // The whole viewport (vUV 0..1) and the depth-of-field blur over a copy of the frame's colour and depth.

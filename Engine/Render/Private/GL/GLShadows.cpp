@@ -350,7 +350,6 @@ void FGLShadows::Bind(FGLProgram& Lit, int32 Unit) const
     GL.glActiveTexture(GL_TEXTURE0);
     GL.glUniform1i(Lit.Uniform("uShadowAtlas"), Unit);
     const float Texel = 1.0f / AtlasSize;
-    GL.glUniform1i(Lit.Uniform("uSunShadowOn"), bSun ? 1 : 0);
     if (bSun)
     {
         const FView& Sun = Views.front();
@@ -377,6 +376,17 @@ void FGLShadows::Bind(FGLProgram& Lit, int32 Unit) const
         GL.glUniformMatrix4fv(Lit.Uniform("uShadowViews"), Count, GL_FALSE, Matrices.data());
         GL.glUniform4fv(Lit.Uniform("uShadowRects"), Count, Rects.data());
     }
+}
+
+bool FGLShadows::SunReaches(const FVector& Centre, double Radius) const
+{
+    if (!bSun)
+    {
+        return false;
+    }
+    const FShadowPass& Sun = Views.front().Pass;
+    const FVector Offset = Centre - Sun.Centre;
+    return std::abs(Offset.Dot(Sun.Axes[0])) <= Sun.HalfSize + Radius && std::abs(Offset.Dot(Sun.Axes[1])) <= Sun.HalfSize + Radius;
 }
 
 int32 FGLShadows::FirstViewOf(const FPointLightItem* Light, int32& OutFaces, float& OutTexelPerDistance) const

@@ -79,6 +79,8 @@ public:
     // texels per cm of distance, for the lit program's per-light uniforms.
     int32 FirstViewOf(const FPointLightItem* Light, int32& OutFaces, float& OutTexelPerDistance) const;
     int32 GetViewCount() const { return static_cast<int32>(Views.size()); }
+    // Whether the sun's shadow view covers any of a sphere (wherever it lies along the light).
+    bool SunReaches(const FVector& Centre, double Radius) const;
 
 private:
     struct FView

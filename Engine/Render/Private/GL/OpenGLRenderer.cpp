@@ -13,7 +13,9 @@
 #include "GL/GLApi.h"
 #include "GL/GLCubeTarget.h"
 #include "GL/GLDepthOfField.h"
+#include "GL/GLDrawLights.h"
 #include "GL/GLMesh.h"
+#include "GL/GLMeshPrograms.h"
 #include "GL/GLProgram.h"
 #include "GL/GLSkinnedMesh.h"
 #include "GL/GLShaderSources.h"
@@ -148,10 +150,13 @@ private:
     void DrawSky(const FRenderScene& Scene, const FSceneView& View);
     void SetFrameUniforms(FGLProgram& Program, const FRenderScene& Scene, const FSceneView& View);
     bool IsInView(const FSceneView& View, const FVector& Centre, double Radius) const;
-    // The scene's point and spot lights that can reach the view, for SetPointLights to choose from.
+    // The scene's point and spot lights that can reach the view, for the draws to choose from.
     void ChooseLightsInView(const FRenderScene& Scene, const FSceneView& View);
-    void SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
-                        const FVector& Camera, uint8 Channels);
+    // The nearest lights in view that share a channel with a draw about Centre (and reach it).
+    FGLDrawLights ChooseDrawLights(const FVector& Centre, double Radius, const FVector& Camera, uint8 Channels) const;
+    // The lit program a draw about Centre needs (its lights, shadows in reach and shading), in use
+    // with the frame's uniforms and the draw's lights; null when it does not build here.
+    FGLProgram* UseLitProgram(bool bSkinned, const FVector& Centre, double Radius, uint8 Channels, const FSurfaceShading& Shading);
     // The opaque meshes drawn in front of the scene (bInFront) or the rest.
     void DrawMeshes(const FRenderScene& Scene, const FSceneView& View, bool bInFront);
     void DrawTranslucentMeshes(const FRenderScene& Scene, const FSceneView& View);
@@ -172,8 +177,13 @@ private:
     // last as long as the process).
     const FGLMesh& MeshOf(const FMeshDrawItem& Item);
 
-    FGLProgram MeshProgram;
-    FGLProgram SkinnedProgram;
+    FGLMeshPrograms LitPrograms;
+    // The scene and view being drawn, for the lit programs' frame uniforms.
+    const FRenderScene* FrameScene = nullptr;
+    const FSceneView* FrameView = nullptr;
+    // Counts every scene drawn, cube faces too (whose figures are put back), so a lit program
+    // never keeps another view's frame uniforms.
+    uint64 ScenesDrawn = 0;
     std::unordered_map<uint64, FSkinnedCacheEntry> Skinned;
     FGLProgram SkyProgram;
     FGLProgram CubeViewProgram;
@@ -221,9 +231,13 @@ bool FOpenGLRenderer::Initialize(std::string& OutError)
         OutError = "The OpenGL context is older than 3.3.";
         return false;
     }
-    if (!MeshProgram.Build("mesh", VNShaders::MeshVertex, VNShaders::MeshFragment, OutError) ||
-        !SkinnedProgram.Build("skinned mesh", VNShaders::SkinnedMeshVertex, VNShaders::MeshFragment, OutError) ||
-        !SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
+    // The plainest lit programs are built at once: a shader that does not build here shows now.
+    if (!LitPrograms.Get(0) || !LitPrograms.Get(EMeshFeature::Skinned))
+    {
+        OutError = "The lit shaders do not build here (see the log).";
+        return false;
+    }
+    if (!SkyProgram.Build("sky", VNShaders::SkyVertex, VNShaders::SkyFragment, OutError) || !Volumes.Initialize(OutError) ||
         !DepthOfField.Initialize(OutError) || !Shadows.Initialize(OutError) ||
         !CubeViewProgram.Build("cube view", VNShaders::MeshVertex, VNShaders::CubeViewFragment, OutError))
     {
@@ -301,6 +315,11 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     SideTanX = 0.5 * View.SizeX / Focal;
     SideTanY = 0.5 * View.SizeY / Focal;
     ChooseLightsInView(Scene, View);
+    FrameScene = &Scene;
+    FrameView = &View;
+    ++ScenesDrawn;
+    SunChannels = Scene.Sun.LightingChannels;
+    SunColor = Scene.Sun.Color * (Scene.Sun.Intensity * SunStrengthPerLux);
     Stats.ExposureEV100 = VNExposure::FrameEV100(Scene);
     FrameStops = VNExposure::StopsFor(Stats.ExposureEV100);
 
@@ -328,8 +347,6 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDisable(GL_BLEND);
     GL.glEnable(GL_DEPTH_TEST);
     GL.glDepthFunc(GL_LESS);
-    MeshProgram.Use();
-    SetFrameUniforms(MeshProgram, Scene, View);
     DrawMeshes(Scene, View, false);
     DrawProceduralMeshes(Scene, View);
     DrawSkeletalMeshes(Scene, View);
@@ -341,9 +358,9 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     GL.glDepthMask(GL_TRUE);
     GL.glDepthFunc(GL_LESS);
     const FVector Camera = View.ViewInfo.Location;
-    Stats.VolumesDrawn = Volumes.Draw(Scene, View, FrameStops, *Shapes[static_cast<size_t>(EBasicShape::Cube)],
-        [this, &Camera](FGLProgram& Program, const FVector& Centre, double Radius, uint8 Channels) {
-            SetPointLights(Program, Centre, Radius, Camera, Channels);
+    Stats.VolumesDrawn = Volumes.Draw(Scene, View, FrameStops, EmptyVertexArray,
+        [this, &Camera](const FVector& Centre, double Radius, uint8 Channels) {
+            return ChooseDrawLights(Centre, Radius, Camera, Channels);
         });
     DrawTranslucentMeshes(Scene, View);
     const FMatrix44f ViewProj = View.GetProjectionMatrix() * View.GetViewRotationMatrix();
@@ -355,7 +372,6 @@ void FOpenGLRenderer::RenderScene(const FRenderScene& Scene, const FSceneView& V
     }
     // Marks that must never hide: over everything, whatever stands before them, and sharp.
     GL.glDisable(GL_DEPTH_TEST);
-    MeshProgram.Use();
     DrawMeshes(Scene, View, true);
     GL.glBindVertexArray(0);
     GL.glUseProgram(0);
@@ -397,12 +413,9 @@ void FOpenGLRenderer::SetFrameUniforms(FGLProgram& Program, const FRenderScene& 
     GL.glUniform1f(Program.Uniform("uExposureStops"), FrameStops);
     SetVector3(Program.Uniform("uViewOrigin"), View.ViewInfo.Location);
     SetVector3(Program.Uniform("uSunDirection"), -Scene.Sun.Direction);
-    SunChannels = Scene.Sun.LightingChannels;
-    SunColor = Scene.Sun.Color * (Scene.Sun.Intensity * SunStrengthPerLux);
     SetColor3(Program.Uniform("uSkyAmbient"), SkyAmbient, SkyScale(Scene));
     SetColor3(Program.Uniform("uGroundAmbient"), GroundAmbient, SkyScale(Scene));
     Shadows.Bind(Program, ShadowUnit);
-    GL.glUniform1i(Program.Uniform("uFogOn"), Scene.bHasFog ? 1 : 0);
     if (Scene.bHasFog)
     {
         const float Falloff = Scene.Fog.HeightFalloff / 1000.0f;
@@ -446,17 +459,14 @@ void FOpenGLRenderer::ChooseLightsInView(const FRenderScene& Scene, const FScene
     Stats.PointLightsUsed = static_cast<int32>(LightsInView.size());
 }
 
-void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre, double Radius,
-                                     const FVector& Camera, uint8 Channels)
+FGLDrawLights FOpenGLRenderer::ChooseDrawLights(const FVector& Centre, double Radius, const FVector& Camera, uint8 Channels) const
 {
-    // The sun too lights only what shares a channel with it.
-    SetColor3(Program.Uniform("uSunColor"), (SunChannels & Channels) != 0 ? SunColor : FLinearColor::Black);
     struct FNear
     {
         double Distance;
         const FPointLightItem* Light;
     };
-    FNear Chosen[VNShaders::MaxPointLightsPerDraw];
+    FNear Chosen[FGLDrawLights::Most];
     int Count = 0;
     for (const FPointLightItem* InView : LightsInView)
     {
@@ -466,7 +476,7 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
         {
             continue;
         }
-        if (Count < VNShaders::MaxPointLightsPerDraw)
+        if (Count < FGLDrawLights::Most)
         {
             Chosen[Count++] = FNear{Gap, &Light};
             continue;
@@ -478,44 +488,69 @@ void FOpenGLRenderer::SetPointLights(FGLProgram& Program, const FVector& Centre,
             *Farthest = FNear{Gap, &Light};
         }
     }
-    float Positions[VNShaders::MaxPointLightsPerDraw * 4] = {};
-    float Colors[VNShaders::MaxPointLightsPerDraw * 3] = {};
-    float Aims[VNShaders::MaxPointLightsPerDraw * 4] = {};
-    float Inners[VNShaders::MaxPointLightsPerDraw] = {};
-    GLint ShadowFirst[VNShaders::MaxPointLightsPerDraw] = {};
-    GLint ShadowFaces[VNShaders::MaxPointLightsPerDraw] = {};
-    float ShadowTexel[VNShaders::MaxPointLightsPerDraw] = {};
+    // Nearest first: a draw that takes fewer takes the nearest.
+    for (int I = 1; I < Count; ++I)
+    {
+        for (int J = I; J > 0 && Chosen[J].Distance < Chosen[J - 1].Distance; --J)
+        {
+            std::swap(Chosen[J], Chosen[J - 1]);
+        }
+    }
+    FGLDrawLights Out;
+    Out.Count = Count;
     for (int I = 0; I < Count; ++I)
     {
         const FPointLightItem& Light = *Chosen[I].Light;
-        ShadowFirst[I] = Shadows.FirstViewOf(&Light, ShadowFaces[I], ShadowTexel[I]);
+        Out.ShadowFirst[I] = Shadows.FirstViewOf(&Light, Out.ShadowFaces[I], Out.ShadowTexel[I]);
+        Out.bAnyShadow = Out.bAnyShadow || Out.ShadowFirst[I] >= 0;
         const FVector Relative = Light.Location - Camera;
         const float Strength = Light.Intensity * PointStrengthPerCandela;
-        Positions[I * 4] = static_cast<float>(Relative.X);
-        Positions[I * 4 + 1] = static_cast<float>(Relative.Y);
-        Positions[I * 4 + 2] = static_cast<float>(Relative.Z);
-        Positions[I * 4 + 3] = Light.Radius;
-        Colors[I * 3] = Light.Color.R * Strength;
-        Colors[I * 3 + 1] = Light.Color.G * Strength;
-        Colors[I * 3 + 2] = Light.Color.B * Strength;
-        Aims[I * 4] = static_cast<float>(Light.Aim.X);
-        Aims[I * 4 + 1] = static_cast<float>(Light.Aim.Y);
-        Aims[I * 4 + 2] = static_cast<float>(Light.Aim.Z);
-        Aims[I * 4 + 3] = Light.ConeOuterCos;
-        Inners[I] = Light.ConeInnerCos;
+        Out.Positions[I * 4] = static_cast<float>(Relative.X);
+        Out.Positions[I * 4 + 1] = static_cast<float>(Relative.Y);
+        Out.Positions[I * 4 + 2] = static_cast<float>(Relative.Z);
+        Out.Positions[I * 4 + 3] = Light.Radius;
+        Out.Colors[I * 3] = Light.Color.R * Strength;
+        Out.Colors[I * 3 + 1] = Light.Color.G * Strength;
+        Out.Colors[I * 3 + 2] = Light.Color.B * Strength;
+        Out.Aims[I * 4] = static_cast<float>(Light.Aim.X);
+        Out.Aims[I * 4 + 1] = static_cast<float>(Light.Aim.Y);
+        Out.Aims[I * 4 + 2] = static_cast<float>(Light.Aim.Z);
+        Out.Aims[I * 4 + 3] = Light.ConeOuterCos;
+        Out.Inners[I] = Light.ConeInnerCos;
     }
-    FGLApi& GL = GetGL();
-    GL.glUniform1i(Program.Uniform("uPointCount"), Count);
-    if (Count > 0)
+    return Out;
+}
+
+FGLProgram* FOpenGLRenderer::UseLitProgram(bool bSkinned, const FVector& Centre, double Radius, uint8 Channels,
+                                           const FSurfaceShading& Shading)
+{
+    const FVector& Camera = FrameView->ViewInfo.Location;
+    const FGLDrawLights Lights = ChooseDrawLights(Centre, Radius, Camera, Channels);
+    const bool bSun = (SunChannels & Channels) != 0;
+    const int32 Slots = FGLDrawLights::SlotsFor(Lights.Count);
+    uint32 Features = static_cast<uint32>(Slots) << EMeshFeature::LightShift;
+    Features |= bSkinned ? EMeshFeature::Skinned : 0u;
+    Features |= Shading.Model == EShadingModel::HotMetal ? EMeshFeature::HotMetal : 0u;
+    Features |= Shading.Model == EShadingModel::Lit && Shading.Mottle > 0.0f ? EMeshFeature::Mottle : 0u;
+    Features |= Shading.bHighlights ? EMeshFeature::Highlights : 0u;
+    Features |= FrameScene->bHasFog ? EMeshFeature::Fog : 0u;
+    Features |= bSun && Shadows.SunReaches(Centre, Radius) ? EMeshFeature::SunShadow : 0u;
+    Features |= Lights.bAnyShadow ? EMeshFeature::PointShadows : 0u;
+    FGLLitProgram* Lit = LitPrograms.Get(Features);
+    if (!Lit)
     {
-        GL.glUniform4fv(Program.Uniform("uPointPosition"), Count, Positions);
-        GL.glUniform3fv(Program.Uniform("uPointColor"), Count, Colors);
-        GL.glUniform4fv(Program.Uniform("uPointAim"), Count, Aims);
-        GL.glUniform1fv(Program.Uniform("uPointInner"), Count, Inners);
-        GL.glUniform1iv(Program.Uniform("uPointShadow"), Count, ShadowFirst);
-        GL.glUniform1iv(Program.Uniform("uPointShadowFaces"), Count, ShadowFaces);
-        GL.glUniform1fv(Program.Uniform("uPointShadowTexel"), Count, ShadowTexel);
+        return nullptr;
     }
+    Lit->Program.Use();
+    if (Lit->FrameSet != ScenesDrawn)
+    {
+        Lit->FrameSet = ScenesDrawn;
+        SetFrameUniforms(Lit->Program, *FrameScene, *FrameView);
+    }
+    // The sun too lights only what shares a channel with it.
+    SetColor3(Lit->Program.Uniform("uSunColor"), bSun ? SunColor : FLinearColor::Black);
+    Lights.Upload(Lit->Program, Slots);
+    return &Lit->Program;
 }
 
 void SetShadingUniforms(FGLProgram& Program, const FSurfaceShading& Shading)
@@ -560,8 +595,12 @@ void FOpenGLRenderer::DrawMeshes(const FRenderScene& Scene, const FSceneView& Vi
             ++Stats.MeshesCulled;
             continue;
         }
-        SetPointLights(MeshProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
+        FGLProgram* Program = UseLitProgram(false, Item.Transform.GetLocation(), Radius, Item.LightingChannels, Item.Shading);
+        if (!Program)
+        {
+            continue;
+        }
+        SetDrawUniforms(*Program, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
         MeshOf(Item).Draw();
         ++Stats.MeshesDrawn;
     }
@@ -597,15 +636,17 @@ void FOpenGLRenderer::DrawTranslucentMeshes(const FRenderScene& Scene, const FSc
     // The frame's own alpha stays solid: a window the desktop blends by it never shows through.
     GL.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     GL.glDepthMask(GL_FALSE);
-    MeshProgram.Use();
-    SetFrameUniforms(MeshProgram, Scene, View);
     for (const auto& [Distance, Item] : TranslucentInView)
     {
         const double Radius = BoundingRadius(*Item);
         // An overlay lies on its mesh's own surface.
         GL.glDepthFunc(Item->bOverlay ? GL_LEQUAL : GL_LESS);
-        SetPointLights(MeshProgram, Item->Transform.GetLocation(), Radius, Camera, Item->LightingChannels);
-        SetDrawUniforms(MeshProgram, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
+        FGLProgram* Program = UseLitProgram(false, Item->Transform.GetLocation(), Radius, Item->LightingChannels, Item->Shading);
+        if (!Program)
+        {
+            continue;
+        }
+        SetDrawUniforms(*Program, Item->Transform, Camera, Item->Color, Item->Glow, std::min(Item->Opacity, 1.0f), Item->Shading);
         MeshOf(*Item).Draw();
         ++Stats.MeshesDrawn;
     }
@@ -664,7 +705,6 @@ void FOpenGLRenderer::DrawCubeViews(const FRenderScene& Scene, const FSceneView&
     if (bStarted)
     {
         GL.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        MeshProgram.Use();
     }
 }
 
@@ -758,8 +798,12 @@ void FOpenGLRenderer::DrawProceduralMeshes(const FRenderScene& Scene, const FSce
     for (const FProceduralDrawItem& Item : Scene.ProceduralMeshes)
     {
         FProceduralCacheEntry& Entry = UpdateProcedural(Item);
-        SetPointLights(MeshProgram, Item.Transform.GetLocation(), 1.0e6, Camera, Item.LightingChannels);
-        SetDrawUniforms(MeshProgram, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
+        FGLProgram* Program = UseLitProgram(false, Item.Transform.GetLocation(), 1.0e6, Item.LightingChannels, Item.Shading);
+        if (!Program)
+        {
+            continue;
+        }
+        SetDrawUniforms(*Program, Item.Transform, Camera, Item.Color, Item.Glow, 1.0f, Item.Shading);
         for (const std::unique_ptr<FGLMesh>& Section : Entry.Sections)
         {
             if (!Section->IsEmpty())
@@ -779,8 +823,6 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
         Skinned.clear();
         return;
     }
-    SkinnedProgram.Use();
-    SetFrameUniforms(SkinnedProgram, Scene, View);
     bool bOverlays = false;
     for (const FSkeletalDrawItem& Item : Scene.SkeletalMeshes)
     {
@@ -810,7 +852,6 @@ void FOpenGLRenderer::DrawSkeletalMeshes(const FRenderScene& Scene, const FScene
         GL.glDisable(GL_BLEND);
     }
     std::erase_if(Skinned, [&](const auto& Pair) { return Pair.second.LastFrame != Stats.FramesDrawn; });
-    MeshProgram.Use();
 }
 
 void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSceneView& View)
@@ -826,10 +867,14 @@ void FOpenGLRenderer::DrawSkeletalMesh(const FSkeletalDrawItem& Item, const FSce
     }
     FGLSkinnedMesh& Mesh = SkinnedMeshOf(Item);
     const FVector& Camera = View.ViewInfo.Location;
-    SetPointLights(SkinnedProgram, Item.Transform.GetLocation(), Radius, Camera, Item.LightingChannels);
-    SetDrawUniforms(SkinnedProgram, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
+    FGLProgram* Program = UseLitProgram(true, Item.Transform.GetLocation(), Radius, Item.LightingChannels, Item.Shading);
+    if (!Program)
+    {
+        return;
+    }
+    SetDrawUniforms(*Program, Item.Transform, Camera, Item.Color, Item.Glow, Item.bOverlay ? std::min(Item.Opacity, 1.0f) : 1.0f,
                     Item.Shading);
-    GetGL().glUniformMatrix4fv(SkinnedProgram.Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
+    GetGL().glUniformMatrix4fv(Program->Uniform("uBones"), static_cast<GLsizei>(Item.Skin.size()), GL_FALSE, Item.Skin.front().M);
     Mesh.Draw();
     ++Stats.SkeletalMeshesDrawn;
 }

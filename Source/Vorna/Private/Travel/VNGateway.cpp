@@ -39,7 +39,8 @@ AVNGateway::AVNGateway()
     bCanEverTick = true;
     Base = CreateDefaultSubobject<USceneComponent>("Base");
     SetRootComponent(Base);
-    bReplicates = true;
+    // Every machine builds the map's gateways itself; references to one travel by its name.
+    bReplicates = false;
     UStaticMesh* Cube = UStaticMesh::GetBasicShape(EBasicShape::Cube);
     LeftPillar = AddPart("LeftPillar", Cube, FVector(0.0, -220.0, 250.0), FVector(0.6, 0.6, 5.0));
     RightPillar = AddPart("RightPillar", Cube, FVector(0.0, 220.0, 250.0), FVector(0.6, 0.6, 5.0));

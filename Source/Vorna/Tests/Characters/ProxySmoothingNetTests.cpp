@@ -2,7 +2,9 @@
 // with 100 ms ± 20 of latency and 2 % loss: the server's updates arrive
 // unevenly, yet the copy moves on without jumping further in a frame than the
 // player can run, and comes to rest where the server has the player; a
-// teleport is taken at once rather than glided through.
+// teleport is taken at once rather than glided through. Each runs under a few
+// seeds of the lossy link: which updates are lost or bunched decides whether
+// the copy's last update comes with the stop or before it.
 #include "CharacterTestWorld.h"
 #include "GameLoopbackSetup.h"
 
@@ -18,7 +20,7 @@ namespace
 {
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
-class FProxySmoothingNetTest : public ::testing::Test
+class FProxySmoothingNetTest : public ::testing::TestWithParam<int32>
 {
 protected:
     void SetUp() override
@@ -29,7 +31,7 @@ protected:
         Options.Conditions.LatencySeconds = 0.08;
         Options.Conditions.JitterSeconds = 0.04;
         Options.Conditions.LossChance = 0.02f;
-        Options.Conditions.Seed = 61;
+        Options.Conditions.Seed = GetParam();
         Harness = std::make_unique<FNetTestHarness>(Options);
         ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
         Harness->AddClient("?Name=Ann");
@@ -89,7 +91,7 @@ protected:
 };
 } // namespace
 
-TEST_F(FProxySmoothingNetTest, ACopyOfARunningPlayerNeverJumpsAndComesToRestWhereTheServerHasIt)
+TEST_P(FProxySmoothingNetTest, ACopyOfARunningPlayerNeverJumpsAndComesToRestWhereTheServerHasIt)
 {
     ASSERT_EQ(Seen()->GetLocalRole(), ENetRole::SimulatedProxy);
     const double SprintTop = GetDefault<UVNPlayerSettings>()->SprintSpeed * 100.0;
@@ -107,7 +109,7 @@ TEST_F(FProxySmoothingNetTest, ACopyOfARunningPlayerNeverJumpsAndComesToRestWher
     EXPECT_LT((Seen()->GetActorLocation() - Server()->GetActorLocation()).Size(), 1.0);
 }
 
-TEST_F(FProxySmoothingNetTest, ATeleportedPlayerIsSeenAtTheNewPlaceInOneStep)
+TEST_P(FProxySmoothingNetTest, ATeleportedPlayerIsSeenAtTheNewPlaceInOneStep)
 {
     const FVector From = Seen()->GetActorLocation();
     const FVector To = Server()->GetActorLocation() + FVector(600.0, 0.0, 0.0);
@@ -122,3 +124,5 @@ TEST_F(FProxySmoothingNetTest, ATeleportedPlayerIsSeenAtTheNewPlaceInOneStep)
     }
     EXPECT_LT((Seen()->GetActorLocation() - Arrived).Size(), 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LossyLinks, FProxySmoothingNetTest, ::testing::Values(4, 5, 11, 61));

@@ -1,6 +1,7 @@
 // The shipped Overworld: the relations the travel code relies on. Its
 // gateways, the start near the first of them, pairs at several distances,
-// walking routes between them (one bending round the ridge), landings refused
+// walking routes between them (one bending round the ridge), the start's row
+// clear of what stands round it, landings refused
 // on the lake, roofs and tower, and nothing below the world where trips run.
 #include "Vorna/Settings/VNDropSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
@@ -110,6 +111,24 @@ TEST_F(FOverworldMapTest, ThePlayerStartsNearButOutsideTheFirstGatewaysReach)
     }
     EXPECT_GT(Nearest, DiscoverRadius);
     EXPECT_LT(Nearest, 3.0 * DiscoverRadius);
+}
+
+// Players joining together stand in a row along the start's right: every place of a full party
+// is open ground, clear of the houses and trees round the green.
+TEST_F(FOverworldMapTest, EveryPlaceInTheStartsRowIsOpenGround)
+{
+    const std::vector<APlayerStart*> Starts = World->GetActorsOfClass<APlayerStart>();
+    ASSERT_EQ(Starts.size(), 1u);
+    const FVector Right = Starts[0]->GetActorRotation().RotateVector(FVector(0, 1, 0));
+    for (int32 Place = 0; Place < 8; ++Place)
+    {
+        const FVector At = Starts[0]->GetActorLocation() + Right * (160.0 * Place);
+        std::vector<FOverlapResult> Found;
+        UCollisionScene::Get(World)->OverlapMultiByObjectType(Found, FVector(At.X, At.Y, 110.0), FQuat::Identity,
+                                                             FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects),
+                                                             FCollisionShape::MakeCapsule(45.0, 100.0));
+        EXPECT_TRUE(Found.empty()) << "place " << Place << " meets " << (Found.empty() || !Found[0].GetActor() ? std::string() : Found[0].GetActor()->GetName());
+    }
 }
 
 TEST_F(FOverworldMapTest, RoutesJoinThePairsAndBendRoundTheRidge)
