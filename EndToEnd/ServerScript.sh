@@ -3,7 +3,9 @@
 # a dedicated server keeping its players there. A headless player signs up
 # at that account service, makes a character and joins the server with a
 # join ticket, and the server's log names her once it has redeemed it (her
-# game, with no Secret Service, warns that it keeps no session);
+# game, with no Secret Service, warns that it keeps no session); joins
+# without a ticket or with a forged one are turned away in the log's
+# players' lines;
 # SIGTERM to server.sh stops the server (which saves the player
 # to the player service) and then the service, and the record is in the
 # service's database.
@@ -52,6 +54,23 @@ grep -qE "LogVornaAccounts: Warning: Couldn't keep the session in .*/Saved-ann/A
   "$dir/ann.log" || fail "Wren's game did not warn that it could not keep her session"
 grep -q "LogVornaAccounts: Warning: No Secret Service runs to keep the sign-in token: it lasts for this run only$" "$dir/ann.log" ||
   fail "Wren's game did not say why it could not keep her session"
+
+# Joins the server turns away, as its operator reads them: one without a ticket, one with a ticket
+# the service never gave (never written to the log).
+for join in "?Name=Zed" "?Name=Zed?Ticket=forged-ticket-7q"; do
+  VORNA_SAVED_DIR="$dir/Saved-zed" "$game" "127.0.0.1:$port$join" -nullrhi >>"$dir/zed.log" 2>&1 &
+  zed=$!
+  pids+=("$zed")
+  if [[ $join == *Ticket* ]]; then
+    line="LogVornaPlayers: Warning: A joining player's sign-in was refused: That sign-in has run out: choose your character again"
+  else
+    line="LogVornaPlayers: Warning: A player joined without signing in: turned away"
+  fi
+  await 300 grep -qxF "$line" "$log" || fail "the server's log lacks the refusal of $join: $line"
+  kill -INT "$zed"
+  wait "$zed"
+done
+! grep -qF "forged-ticket-7q" "$log" || fail "the server logged a join ticket"
 
 kill -TERM "$script_pid"
 await 200 bash -c "! kill -0 $script_pid 2>/dev/null" || fail "server.sh did not stop"

@@ -62,6 +62,43 @@ public:
         }
     }
 
+    // A flat grid at height Z over the given lines across X and Y (each rising), coloured per
+    // vertex by Paint(x, y) (in the mesh's own centimetres); cells wholly inside the rectangle
+    // HoleMin..HoleMax are left out, and so are the vertices only they would use.
+    template <class FPaint>
+    void GridOnLines(const std::vector<float>& Xs, const std::vector<float>& Ys, float Z, const std::array<float, 2>& HoleMin,
+                     const std::array<float, 2>& HoleMax, FPaint Paint)
+    {
+        auto InHole = [&](size_t I, size_t J) {
+            return Xs[I] >= HoleMin[0] && Xs[I + 1] <= HoleMax[0] && Ys[J] >= HoleMin[1] && Ys[J + 1] <= HoleMax[1];
+        };
+        std::vector<uint32_t> Index(Xs.size() * Ys.size(), UINT32_MAX);
+        auto At = [&](size_t I, size_t J) {
+            uint32_t& Slot = Index[J * Xs.size() + I];
+            if (Slot == UINT32_MAX)
+            {
+                Slot = static_cast<uint32_t>(Positions.size() / 3);
+                AddVertex({Xs[I], Ys[J], Z}, {0.0f, 0.0f, 1.0f}, Paint(Xs[I], Ys[J]));
+            }
+            return Slot;
+        };
+        for (size_t J = 0; J + 1 < Ys.size(); ++J)
+        {
+            for (size_t I = 0; I + 1 < Xs.size(); ++I)
+            {
+                if (InHole(I, J))
+                {
+                    continue;
+                }
+                const uint32_t A = At(I, J);
+                const uint32_t B = At(I + 1, J);
+                const uint32_t C = At(I + 1, J + 1);
+                const uint32_t D = At(I, J + 1);
+                Indices.insert(Indices.end(), {A, B, C, A, C, D});
+            }
+        }
+    }
+
     tinygltf::Model ToModel(const std::string& Name, const FCollision& Collision) const;
 
 private:

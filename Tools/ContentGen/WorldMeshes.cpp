@@ -228,19 +228,25 @@ float DistanceToSegment(float X, float Y, const FPlace& A, const FPlace& B)
     return std::sqrt(PX * PX + PY * PY);
 }
 
+// Grass in patches of meadow and darker grass, at a world place in centimetres.
+FRgb GrassPaint(float X, float Y)
+{
+    const FRgb Grass = {0.16f, 0.30f, 0.09f};
+    const FRgb Meadow = {0.22f, 0.33f, 0.10f};
+    const FRgb DarkGrass = {0.11f, 0.23f, 0.07f};
+    const FRgb Paint = Mix(Grass, Meadow, Noise2(X / 18000.0f, Y / 18000.0f, 3u));
+    return Mix(Paint, DarkGrass, std::clamp(Noise2(X / 5000.0f, Y / 5000.0f, 5u) * 1.6f - 0.6f, 0.0f, 1.0f));
+}
+
 // Grass in patches, worn paths between the places, sand round the lake and scree under the ridge.
 FRgb GroundPaint(float U, float V)
 {
     const float X = -100000.0f + 200000.0f * U;
     const float Y = -80000.0f + 160000.0f * V;
-    const FRgb Grass = {0.16f, 0.30f, 0.09f};
-    const FRgb Meadow = {0.22f, 0.33f, 0.10f};
-    const FRgb DarkGrass = {0.11f, 0.23f, 0.07f};
     const FRgb Path = {0.33f, 0.25f, 0.14f};
     const FRgb Sand = {0.50f, 0.44f, 0.30f};
     const FRgb Scree = {0.36f, 0.34f, 0.30f};
-    FRgb Paint = Mix(Grass, Meadow, Noise2(X / 18000.0f, Y / 18000.0f, 3u));
-    Paint = Mix(Paint, DarkGrass, std::clamp(Noise2(X / 5000.0f, Y / 5000.0f, 5u) * 1.6f - 0.6f, 0.0f, 1.0f));
+    FRgb Paint = GrassPaint(X, Y);
     // The start and the smithies beside Stonegate stand on grass: the paths leave from the gateway.
     const std::pair<FPlace, FPlace> Paths[] = {{Stonegate, OldMill},   {OldMill, RidgeWatch}, {Stonegate, Brackenford},
                                                {Brackenford, Village}, {Brackenford, Harbour}, {Village, RampFoot}};
@@ -335,6 +341,41 @@ std::string Ridge()
         }
     }
     return ModelText(M.ToModel("Ridge", FCollision{}));
+}
+
+// The land beyond the ground slab, out to where the fog hides everything (3 km west and east,
+// 2.5 km north and south of the middle): the same grass, in world centimetres about the map's
+// middle (the map sets it 50 cm down, as the slab), round a hole the slab fills. Its lines meet the slab's grid along the seam and widen
+// outwards; it collides as one slab under its whole top, so a walker at the edge walks on.
+std::string GroundBeyond()
+{
+    FMeshBuilder M;
+    auto Lines = [](float Inner, int Cells, float Outer) {
+        std::vector<float> Out;
+        const float Step = 2.0f * Inner / static_cast<float>(Cells);
+        std::vector<float> Far;
+        for (float Gap = Step, At = Inner + Step; At < Outer; Gap *= 1.6f, At += Gap)
+        {
+            Far.push_back(At);
+        }
+        Out.push_back(-Outer);
+        for (auto It = Far.rbegin(); It != Far.rend(); ++It)
+        {
+            Out.push_back(-*It);
+        }
+        for (int Cell = 0; Cell <= Cells; ++Cell)
+        {
+            Out.push_back(-Inner + Step * static_cast<float>(Cell));
+        }
+        Out.insert(Out.end(), Far.begin(), Far.end());
+        Out.push_back(Outer);
+        return Out;
+    };
+    M.GridOnLines(Lines(100000.0f, 120, 300000.0f), Lines(80000.0f, 96, 250000.0f), 50.0f, {-100000.0f, -80000.0f}, {100000.0f, 80000.0f},
+                  GrassPaint);
+    FCollision Slab;
+    Slab.HalfExtent = {300000.0f, 250000.0f, 50.0f};
+    return ModelText(M.ToModel("GroundBeyond", Slab));
 }
 
 // The plateau's top in world centimetres (the map stretches the cube to 400 m by 300 m about
@@ -457,7 +498,7 @@ std::vector<FShippedMesh> ShippedMeshes()
 {
     const std::pair<const char*, std::function<std::string()>> Makers[] = {
         {"House", House},   {"Roof", Roof},   {"Tower", Tower},         {"Boulder", Boulder},          {"Pine", Pine},
-        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge}, {"Plateau", Plateau},
+        {"Oak", Oak},       {"Water", Water}, {"Ground", Ground},       {"SmithyShed", SmithyShed}, {"GatewayArch", GatewayArch}, {"Ridge", Ridge}, {"Plateau", Plateau}, {"GroundBeyond", GroundBeyond},
     };
     std::vector<FShippedMesh> Out;
     for (const auto& [Name, Make] : Makers)
