@@ -120,6 +120,8 @@ void ULevelStreamingDynamic::SpawnSome(int32 MaxSpawns)
     {
         if (AActor* Actor = VNMaps::SpawnMapEntry(*World, Map.Actors[NextEntry], NextEntry, Options, Warnings))
         {
+            // An instance placed lower than the map is played all the same.
+            World->GetFloor().KeepUnder(*Actor);
             Actors.emplace_back(Actor);
         }
     }

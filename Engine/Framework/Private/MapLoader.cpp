@@ -280,7 +280,13 @@ void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& M
 {
     for (size_t Index = 0; Index < Map.Actors.size(); ++Index)
     {
-        SpawnMapEntry(World, Map.Actors[Index], Index, FMapSpawnOptions(), Warnings);
+        const AActor* Actor = SpawnMapEntry(World, Map.Actors[Index], Index, FMapSpawnOptions(), Warnings);
+        // The world's own map decides how far down a fall goes before it is caught.
+        FBox Bounds;
+        if (Actor && FWorldFloor::CollisionBounds(*Actor, Bounds))
+        {
+            World.GetFloor().KeepUnderMap(Bounds.Min.Z);
+        }
     }
     LogMapWarnings(MapName, Warnings);
 }

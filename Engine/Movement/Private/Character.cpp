@@ -229,6 +229,21 @@ void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 Pre
     MovementModeChangedDelegate.Broadcast(this, PrevMovementMode, PreviousCustomMode);
 }
 
+void ACharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    PlayStart = GetActorTransform();
+}
+
+void ACharacter::FellOutOfWorld()
+{
+    TeleportTo(PlayStart.GetLocation(), PlayStart.Rotator());
+    if (CharacterMovement)
+    {
+        CharacterMovement->StopMovementImmediately();
+    }
+}
+
 bool ACharacter::TeleportTo(const FVector& DestLocation, const FRotator& DestRotation)
 {
     FVector Destination = DestLocation;

@@ -79,6 +79,14 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
         AdvanceServerTimeBudget(DeltaTime);
         SmoothHostDrawing(DeltaTime);
     }
+    if (Role == ENetRole::Authority)
+    {
+        const FVector Here = UpdatedComponent->GetComponentLocation();
+        if (std::isnan(Here.Z) || Here.Z < GetWorld()->GetFloor().GetZAt(Here))
+        {
+            CharacterOwner->FellOutOfWorld();
+        }
+    }
 }
 
 FVector UCharacterMovementComponent::ConstrainInputAcceleration(const FVector& InputAcceleration) const

@@ -55,7 +55,8 @@ struct FMapSpawnOptions
 bool ParseMapFile(const std::string& Text, FMapFile& Out, std::vector<std::string>& OutWarnings, std::string& OutError);
 // Reads and parses the file of MapName; false when it can't be read or is no map file at all.
 bool ReadMapFile(const std::string& MapName, FMapFile& Out, std::vector<std::string>& OutWarnings, std::string& OutError);
-// Spawns a parsed map's actors into World (before BeginPlay); logs the warnings, the reading's and its own.
+// Spawns a parsed map's actors into World (before BeginPlay) and sets the world's floor under
+// what of them collides; logs the warnings, the reading's and its own.
 void SpawnMapActors(UWorld& World, const std::string& MapName, const FMapFile& Map, std::vector<std::string> Warnings);
 // Spawns the actor of one entry (the Index-th of the map) as Options say; null when its class
 // is unknown or left out, or the spawn was refused. Problems are added to Warnings.

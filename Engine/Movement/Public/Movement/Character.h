@@ -11,6 +11,9 @@
 // JumpMaxHoldTime are plain fields. The owning client's moves go to
 // the server and its answers come back through the unreliable calls below;
 // the movement component does the work (see Movement/NetworkMoves.h).
+//
+// One that drops under the world's floor is caught by its movement on the
+// server and taken back where it began play (FellOutOfWorld).
 #pragma once
 #include "Movement/CharacterMovementComponent.h"
 #include "Movement/MovementTypes.h"
@@ -79,6 +82,12 @@ public:
     // Puts the character there without a sweep (moved to the nearest free spot when blocked).
     bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation) override;
 
+    void BeginPlay() override;
+    // With authority, once the character has dropped under the world's floor (World/WorldFloor.h):
+    // by default it is set back, at rest, where it began play. Subclasses may send it elsewhere.
+    virtual void FellOutOfWorld();
+    const FTransform& GetPlayStart() const { return PlayStart; }
+
     // The server's movement for simulated copies on other machines.
     uint8 ReplicatedMovementMode = 0;
     FVector ReplicatedVelocity = FVector(0.0, 0.0, 0.0);
@@ -129,6 +138,7 @@ protected:
 
 private:
     USceneComponent* VisualRoot = nullptr;
+    FTransform PlayStart;
     FVector ControlInputVector = FVector(0.0, 0.0, 0.0);
     FVector LastControlInputVector = FVector(0.0, 0.0, 0.0);
 };

@@ -81,7 +81,7 @@ public:
     bool IsCrouching() const;
     uint8 GetPackedMovementMode() const { return PackMovementMode(MovementMode, CustomMovementMode); }
 
-    // Moves.
+    // Moves. With authority a frame ends by catching a character under the world's floor.
     void TickComponent(float DeltaTime) override;
     // One locally controlled move from an input vector (world space, length up to 1).
     void ControlledCharacterMove(const FVector& InputVector, float DeltaSeconds);

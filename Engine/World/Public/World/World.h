@@ -16,6 +16,7 @@
 #include "World/EngineTypes.h"
 #include "World/Subsystems.h"
 #include "World/TimerManager.h"
+#include "World/WorldFloor.h"
 
 #include "Object/MulticastDelegate.h"
 #include "Object/Object.h"
@@ -119,6 +120,9 @@ public:
 
     // Subsystems. The actor registry answers "which actors of this kind are here".
     UActorRegistry* GetActorRegistry() const { return ActorRegistry; }
+    // The height under which nothing is played (see FWorldFloor).
+    FWorldFloor& GetFloor() { return Floor; }
+    const FWorldFloor& GetFloor() const { return Floor; }
     template <class T>
     T* GetSubsystem() const
     {
@@ -186,6 +190,7 @@ private:
     bool bPaused = false;
     FTimerManager TimerManager;
     FTimerManager RealTimeTimerManager;
+    FWorldFloor Floor;
     std::vector<AActor*> Actors;
     // Beside Actors, each actor's spawn serial: ascending, so an actor's slot is found by search.
     std::vector<uint64> ActorSerials;

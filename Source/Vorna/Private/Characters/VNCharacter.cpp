@@ -215,7 +215,6 @@ void AVNCharacter::Tick(float DeltaSeconds)
     TickHeldInPlace();
     TickOwnerControls();
     Look->Update();
-    TickServerFallOut();
 }
 
 void AVNCharacter::TickCountdowns(float DeltaSeconds)
@@ -274,13 +273,6 @@ void AVNCharacter::TickServerMirrors()
     MirrorStaminaAttribute();
 }
 
-void AVNCharacter::TickServerFallOut()
-{
-    if (HasAuthority() && HasFallenOutOfTheWorld())
-    {
-        HandleDied(nullptr);
-    }
-}
 
 void AVNCharacter::PawnClientRestart()
 {

@@ -5,7 +5,6 @@
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Characters/VNMovementComponent.h"
-#include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
@@ -15,18 +14,8 @@
 #include "World/ActorRegistry.h"
 #include "World/World.h"
 
-#include "Core/MathUtil.h"
 
 #include <cmath>
-
-namespace
-{
-// The fall-out line of the world map.
-constexpr double WorldFallOutHeight = -1000000.0;
-// How far below the pathway's lanes the line stays at the least, so no traveller crosses it
-// (the shipped depth keeps the world's line).
-constexpr double FallOutBelowPathway = 500000.0;
-} // namespace
 
 bool AVNCharacter::IsHeldOrDowned() const
 {
@@ -39,16 +28,15 @@ void AVNCharacter::SetGodMode(bool bOn)
     HealthComp->bGodMode = bOn;
 }
 
-double AVNCharacter::GetFallOutHeight()
+void AVNCharacter::FellOutOfWorld()
 {
-    const double PathwayDepth = static_cast<double>(GetDefault<UVNPathwaySettings>()->DepthBelowWorld) * 100.0;
-    return FMath::Min(WorldFallOutHeight, -PathwayDepth - FallOutBelowPathway);
+    HandleDied(nullptr);
 }
 
 bool AVNCharacter::HasFallenOutOfTheWorld() const
 {
-    const double Z = GetActorLocation().Z;
-    return std::isnan(Z) || Z < GetFallOutHeight();
+    const FVector Here = GetActorLocation();
+    return std::isnan(Here.Z) || Here.Z < GetWorld()->GetFloor().GetZAt(Here);
 }
 
 void AVNCharacter::HandleDied(AActor*)

@@ -25,6 +25,9 @@
 
 #include "Object/Reflection.h"
 
+#include <algorithm>
+#include <cmath>
+
 VN_IMPLEMENT_CLASS(AVNCreature,
     VN_FIELD(HealthComp),
     VN_FIELD(AbilitySystem),
@@ -52,6 +55,20 @@ namespace
 // Clients within 400 m receive creatures.
 constexpr double CreatureCullDistanceSquared = 1.6e9;
 constexpr float TurnRateYaw = 540.0f;
+
+// The side a creature circles to, from the place it came into play: half and half over places,
+// and the same however many objects the process made before (an object's slot is not).
+float CircleSideOf(const FVector& Where)
+{
+    uint64 Mixed = 0x9E3779B97F4A7C15ull;
+    for (const double Axis : {Where.X, Where.Y, Where.Z})
+    {
+        const int64 Centimetres = std::isfinite(Axis) ? static_cast<int64>(std::llround(std::clamp(Axis, -1.0e15, 1.0e15))) : 0;
+        Mixed = (Mixed ^ static_cast<uint64>(Centimetres)) * 0xBF58476D1CE4E5B9ull;
+        Mixed ^= Mixed >> 31;
+    }
+    return (Mixed & 1u) != 0 ? 1.0f : -1.0f;
+}
 
 UStaticMeshComponent* MakeShape(AVNCreature* Owner, const char* Name, const char* Mesh, USceneComponent* Parent)
 {
@@ -200,7 +217,7 @@ void AVNCreature::BeginPlay()
     {
         ApplyEliteSize();
     }
-    CircleSign = (GetUniqueID() % 2 != 0) ? 1.0f : -1.0f;
+    CircleSign = CircleSideOf(GetActorLocation());
     ApplyBodySize();
     ApplyStats();
     HealthComp->OnDamaged.AddUObject(this, &AVNCreature::OnHurt);

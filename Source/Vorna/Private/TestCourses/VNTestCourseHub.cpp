@@ -7,6 +7,7 @@
 #include "Vorna/TestCourses/VNCorridorPreview.h"
 #include "Vorna/TestCourses/VNMovementCourse.h"
 
+#include "Framework/PlayerStart.h"
 #include "Net/NetReplication.h"
 
 #include "World/ActorRegistry.h"
@@ -117,6 +118,23 @@ FVector AVNTestCourseHub::CourseOrigin(int32 Index) const
     const UVNTestCourseSettings& Settings = Courses();
     // Single precision, as the settings are: every machine places a course at the same X.
     return FVector(100.0f * (static_cast<float>(Index) * Settings.CourseSpacing + Settings.CourseOriginX), 0.0, 0.0);
+}
+
+bool AVNTestCourseHub::IsInHubArea(const FVector& Point) const
+{
+    const UVNTestCourseSettings& Settings = Courses();
+    const double HalfWidth = 50.0 * Settings.CourseSpacing;
+    const double Bottom = -100.0 * Settings.FallDepth - AreaBelowFallLine;
+    const FVector Hub = GetActorLocation();
+    return Point.Z > Bottom && Point.Z < AreaTop && std::abs(Point.X - Hub.X) < HalfWidth &&
+           std::abs(Point.Y - Hub.Y) < HalfWidth;
+}
+
+FVector AVNTestCourseHub::StartAgainPoint() const
+{
+    const UActorRegistry* Registry = GetWorld() ? GetWorld()->GetActorRegistry() : nullptr;
+    const APlayerStart* Start = Registry ? Registry->FindNearest<APlayerStart>(GetActorLocation()) : nullptr;
+    return Start ? Start->GetActorLocation() : ReturnPoint();
 }
 
 int32 AVNTestCourseHub::CourseAt(const FVector& Point) const

@@ -209,9 +209,17 @@ void AVNTestCourseHub::ReturnFallenPlayers()
             continue;
         }
         const FVector Here = Who->GetActorLocation();
-        const int32 Index = CourseAt(Here);
-        if (Index == -1 || !(Here.Z < FallLine))
+        if (!(Here.Z < FallLine))
         {
+            continue;
+        }
+        const int32 Index = CourseAt(Here);
+        if (Index == -1)
+        {
+            if (Courses().bTestCourses && IsInHubArea(Here))
+            {
+                SendTo(*Who, StartAgainPoint(), "the start");
+            }
             continue;
         }
         const ULevelStreamingDynamic* Instance = Instances.contains(Index) ? Instances[Index].Get() : nullptr;

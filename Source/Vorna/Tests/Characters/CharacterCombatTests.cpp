@@ -7,9 +7,9 @@
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
-#include "Vorna/Settings/VNPathwaySettings.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
 #include "Vorna/Creatures/VNCreature.h"
+#include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNGateway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
@@ -191,7 +191,7 @@ TEST_F(FCharacterCombatTest, FallingOutOfTheWorldIsADeath)
     AVNGateway* Gateway = AddGateway(FVector(0.0, 2000.0, 0.0), 0.0);
     Step(1);
     Character->HealthComp->ApplyDamage(20.0f, Pack[0]);
-    Character->TeleportTo(FVector(0.0, 0.0, AVNCharacter::GetFallOutHeight() - 10.0), FRotator(0.0, 0.0, 0.0));
+    Character->TeleportTo(FVector(0.0, 0.0, FWorldFloor::Default - 10.0), FRotator(0.0, 0.0, 0.0));
     Step(1);
     EXPECT_NEAR(Character->GetActorLocation().Z, Gateway->ExitPoint().Z + 90.0 + 50.0, 0.01);
     EXPECT_EQ(Character->HealthComp->Current, Settings().MaxHealth);
@@ -200,18 +200,36 @@ TEST_F(FCharacterCombatTest, FallingOutOfTheWorldIsADeath)
 TEST_F(FCharacterCombatTest, WithoutAGatewayAFallOutStartsAgainAtThePlayerStart)
 {
     World->SpawnActor<APlayerStart>(FTransform(FVector(500.0, 500.0, 200.0)));
-    Character->TeleportTo(FVector(0.0, 0.0, AVNCharacter::GetFallOutHeight() - 10.0), FRotator(0.0, 0.0, 0.0));
+    Character->TeleportTo(FVector(0.0, 0.0, FWorldFloor::Default - 10.0), FRotator(0.0, 0.0, 0.0));
     Step(1);
     EXPECT_GT(Character->GetActorLocation().Z, 0.0);
     Step(60);
     EXPECT_GT(Character->GetActorLocation().Z, 0.0);
 }
 
-TEST_F(FCharacterCombatTest, TheFallOutLineStaysFarBelowThePathway)
+TEST_F(FCharacterCombatTest, ACorridorFarBelowSinksTheFloorUnderItselfOnly)
 {
-    EXPECT_EQ(AVNCharacter::GetFallOutHeight(), -1000000.0);
-    GetMutableDefault<UVNPathwaySettings>()->DepthBelowWorld = 15000.0f;
-    EXPECT_LT(AVNCharacter::GetFallOutHeight(), -15000.0 * 100.0);
+    // Deeper than the world's own floor: travellers in it must not count as fallen out.
+    const double Depth = 15000.0 * 100.0;
+    AVNPathway* Pathway = World->SpawnActor<AVNPathway>(FTransform(FVector(0.0, 0.0, -Depth)));
+    FVNCorridorRequest Request;
+    Request.Seed = 23;
+    Request.TripDistance = 800.0f;
+    Pathway->BuildCorridor(15000.0f, 1, Request);
+    FBox Corridor;
+    ASSERT_TRUE(FWorldFloor::CollisionBounds(*Pathway, Corridor));
+    const FWorldFloor& Floor = World->GetFloor();
+    EXPECT_LT(Floor.GetZAt(Corridor.GetCenter()), Corridor.Min.Z);
+    EXPECT_EQ(Floor.GetZAt(FVector(Corridor.Max.X + 2.0 * FWorldFloor::Margin, 0.0, 0.0)), FWorldFloor::Default);
+    // A traveller standing in it stays where it is.
+    Character->TeleportTo(Corridor.GetCenter(), FRotator(0.0, 0.0, 0.0));
+    const FVector InCorridor = Character->GetActorLocation();
+    Step(1);
+    EXPECT_FALSE(Character->HasFallenOutOfTheWorld());
+    EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), InCorridor), 1.0);
+    // Once the corridor has gone, the ground under it is out of the world again.
+    Pathway->Destroy();
+    EXPECT_EQ(Floor.GetZAt(Corridor.GetCenter()), FWorldFloor::Default);
 }
 
 TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRevive)

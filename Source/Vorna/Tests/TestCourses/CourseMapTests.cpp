@@ -1,6 +1,6 @@
 // The shipped test-course maps load without a warning: the hub's map with its
-// hub, a corridor preview and a start at the first pad, and each course map
-// with the one exit the hub starts the course from.
+// hub, a corridor preview, a start at the first pad and a floor close under
+// it, and each course map with the one exit the hub starts the course from.
 #include "Characters/CharacterTestWorld.h"
 
 #include "Vorna/TestCourses/VNCorridorPreview.h"
@@ -39,6 +39,10 @@ TEST_F(FCourseMapTest, TheHubsMapStartsPlayersAtTheFirstPadBesideAPreview)
     ASSERT_EQ(Starts.size(), 1u);
     EXPECT_LE(FVector::Dist2D(Starts.front()->GetActorLocation(), Hub->PadAt(0)), 100.0)
         << "well inside the shipped pad range of 1.5 m";
+    // A fall anywhere on the map is caught within a few seconds, not after 10 km.
+    const double Floor = World->GetFloor().GetZAt(Starts.front()->GetActorLocation());
+    EXPECT_GT(Floor, -3.0 * FWorldFloor::Margin);
+    EXPECT_LT(Floor, Hub->GetActorLocation().Z - FWorldFloor::Margin);
 }
 
 TEST_F(FCourseMapTest, EveryShippedCourseMapHoldsOneExit)

@@ -1,8 +1,9 @@
 // The test-course hub: its places as tables (course areas bounded in height so a
 // trip far below is never in one), its pads, the priority of the pads it finds,
 // a trip into the movement course that waits for the course to load without
-// holding up the frame, the way back, players who fall out, and travelling
-// players who are never pulled out of their trip.
+// holding up the frame, the way back, players who fall out of a course or off
+// the hub (back to the player start), and travelling players who are never
+// pulled out of their trip.
 #include "Characters/CharacterTestWorld.h"
 #include "CoursePieces.h"
 
@@ -13,6 +14,7 @@
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Framework/LevelStreamingDynamic.h"
+#include "Framework/PlayerStart.h"
 
 #include "Core/Log.h"
 
@@ -298,22 +300,31 @@ TEST_F(FTestCourseHubTest, ACourseWhoseMapIsMissingWarnsAndMovesNobody)
 TEST_F(FTestCourseHubTest, APlayerBelowTheFallLineGoesBackButATravellingOneIsLeftInTheTrip)
 {
     AVNTestCourseHub* Hub = SpawnHub(FVector(0.0, 1000.0, 0.0));
+    const FVector PlayerStart(400.0, 1200.0, 100.0);
+    World->SpawnActor<APlayerStart>(FTransform(PlayerStart));
     AVNCharacter* Player = SpawnCharacter(FVector(0.0, 1000.0, 0.0));
     Step(2);
     struct FCase
     {
         const char* Why;
         bool bLoadFirst;
+        double X;
         double Z;
         bool bTravelling;
         FVector Expected; // zero: left where it was
     };
     const FVector Stay(0.0, 0.0, 0.0);
+    const double InCourse = 100000.0;
+    const double InHub = -12000.0;
     const FCase Cases[] = {
-        {"exactly on the fall line", false, -3000.0, false, Stay},
-        {"below it in a course never loaded here", false, -3001.0, false, Hub->ReturnPoint()},
-        {"below it on a trip", true, -3001.0, true, Stay},
-        {"below it in a loaded course", true, -3001.0, false, Course0Start()},
+        {"exactly on the fall line", false, InCourse, -3000.0, false, Stay},
+        {"below it in a course never loaded here", false, InCourse, -3001.0, false, Hub->ReturnPoint()},
+        {"on the fall line in the hub's area", false, InHub, -3000.0, false, Stay},
+        {"below it in the hub's area", false, InHub, -3001.0, false, PlayerStart},
+        {"below it in the hub's area on a trip", false, InHub, -3001.0, true, Stay},
+        {"below it beside the hub and every course", false, -16000.0, -3001.0, false, Stay},
+        {"below it on a trip", true, InCourse, -3001.0, true, Stay},
+        {"below it in a loaded course", true, InCourse, -3001.0, false, Course0Start()},
     };
     for (const FCase& Case : Cases)
     {
@@ -323,7 +334,7 @@ TEST_F(FTestCourseHubTest, APlayerBelowTheFallLineGoesBackButATravellingOneIsLef
             Hub->LoadCourse(0)->BlockTillLoaded();
         }
         Player->TravelComp->Shown.bTravelling = Case.bTravelling;
-        const FVector Fallen(100000.0, 0.0, Case.Z);
+        const FVector Fallen(Case.X, 0.0, Case.Z);
         Player->TeleportTo(Fallen, Player->GetActorRotation());
         Hub->Tick(AVNTestCourseHub::FallCheckInterval);
         const FVector Want = Case.Expected == Stay ? Fallen : Case.Expected;

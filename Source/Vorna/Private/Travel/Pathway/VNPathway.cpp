@@ -129,6 +129,11 @@ void AVNPathway::BuildFromSize(const FVector& Size)
     // Clouds, the exit portal and the exposure box come after the last box and light, so
     // the names above are the same on a dedicated server as on a client that draws them.
     BuildVisuals(Boxes);
+    // Corridors far below the map are played too: nobody in one falls under the world's floor.
+    if (UWorld* World = GetWorld())
+    {
+        World->GetFloor().KeepUnder(*this);
+    }
 }
 
 void AVNPathway::BuildVisuals(const FSegmentBoxes& Boxes)

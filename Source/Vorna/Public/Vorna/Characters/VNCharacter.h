@@ -114,8 +114,8 @@ public:
     bool IsHeldOrDowned() const;
     void SetGodMode(bool bOn);
     void HandleDied(AActor* Instigator);
-    // Below this height the server counts a fall out of the world as a death.
-    static double GetFallOutHeight();
+    // The server counts a drop under the world's floor as a death.
+    void FellOutOfWorld() override;
     bool HasFallenOutOfTheWorld() const;
 
     // Components.
@@ -149,7 +149,6 @@ private:
     void TickServerMirrors();
     void TickHeldInPlace();
     void TickOwnerControls();
-    void TickServerFallOut();
     void MirrorStaminaAttribute();
     void CorrectPredictedStamina();
     void OnRep_ServerStamina();

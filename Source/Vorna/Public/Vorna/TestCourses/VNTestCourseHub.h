@@ -4,7 +4,8 @@
 // by side along the world's X axis, on the server and on every client (the
 // server replicates which it loaded). It answers which pad a player stands at
 // (its own, a corridor preview's, a course exit's), returns players who fell
-// out of a course and tells where a player in a course belongs outside it.
+// out of a course to its start and those who fell off the hub to the hub's
+// player start, and tells where a player in a course belongs outside it.
 // Loading runs over frames: the player is moved when the course has loaded,
 // and nobody else waits. The level that places it owns it; the instances
 // belong to the world.
@@ -45,6 +46,11 @@ public:
     FVector PadAt(int32 Index) const;
     // Where players come back to from a course.
     FVector ReturnPoint() const;
+    // The hub's own area: the square of a course's size around the hub, at a course's heights.
+    bool IsInHubArea(const FVector& Point) const;
+    // Where a player who fell in the hub's area starts again: the player start nearest the hub,
+    // else ReturnPoint.
+    FVector StartAgainPoint() const;
 
     // Course Index's level instance, loading it when no load has begun; null for an index
     // outside the list or a map that is not there. It may still be loading.
