@@ -1,7 +1,7 @@
 // The shipped Overworld: the relations the travel code relies on. Its
 // gateways, the start near the first of them, pairs at several distances,
 // walking routes between them (one bending round the ridge), the start's row
-// clear of what stands round it, landings refused
+// clear of what stands round it, land past the ground's edge, landings refused
 // on the lake, roofs and tower, and nothing below the world where trips run.
 #include "Vorna/Settings/VNDropSettings.h"
 #include "Vorna/Settings/VNGatewaySettings.h"
@@ -128,6 +128,22 @@ TEST_F(FOverworldMapTest, EveryPlaceInTheStartsRowIsOpenGround)
                                                              FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects),
                                                              FCollisionShape::MakeCapsule(45.0, 100.0));
         EXPECT_TRUE(Found.empty()) << "place " << Place << " meets " << (Found.empty() || !Found[0].GetActor() ? std::string() : Found[0].GetActor()->GetName());
+    }
+}
+
+// Walking on past the painted ground's edge, a player still stands on land at the ground's
+// height, out to where the fog hides everything, and never falls out of the world.
+TEST_F(FOverworldMapTest, TheLandGoesOnPastTheGroundsEdgeOutToTheFog)
+{
+    const FVector Spots[] = {{-105000, -10000, 0}, {105000, 20000, 0}, {-30000, 85000, 0}, {40000, -85000, 0},
+                             {-290000, 0, 0},     {290000, 240000, 0}, {0, -240000, 0},    {-250000, 200000, 0}};
+    for (const FVector& Spot : Spots)
+    {
+        FHitResult Hit;
+        ASSERT_TRUE(UCollisionScene::Get(World)->LineTraceSingleByObjectType(
+            Hit, Spot + FVector(0, 0, 500), Spot - FVector(0, 0, 500), FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects)))
+            << Spot.ToString();
+        EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 1.0) << Spot.ToString();
     }
 }
 
