@@ -185,13 +185,13 @@ void FMeshBuilder::Cylinder(const FVec& Base, float Radius, float TopRadius, flo
     }
 }
 
-void FMeshBuilder::Rock(const FVec& Centre, const FVec& Radii, uint32_t Seed, const FRgb& Colour, const FRgb& TopColour)
+void FMeshBuilder::Rock(const FVec& Centre, const FVec& Radii, uint32_t Seed, const FRgb& Colour, const FRgb& TopColour, int Splits)
 {
-    // An octahedron split three times, each corner pushed in or out by its lump, held inside the box.
+    // An octahedron split into finer triangles, each corner pushed in or out by its lump, held inside the box.
     std::vector<FVec> Faces = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1},
                                {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0},
                                {0, 0, -1}, {0, -1, 0}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
-    for (int Split = 0; Split < 3; ++Split)
+    for (int Split = 0; Split < Splits; ++Split)
     {
         std::vector<FVec> Finer;
         for (size_t F = 0; F < Faces.size(); F += 3)

@@ -35,8 +35,9 @@ public:
     void Box(const FVec& Min, const FVec& Max, const FRgb& Colour, bool bBottom = true);
     // An upright cylinder (Sides faces round) from Base up Height; a Top radius of 0 makes a cone.
     void Cylinder(const FVec& Base, float Radius, float TopRadius, float Height, int Sides, const FRgb& Colour);
-    // A lumpy rock filling the box of half sizes Radii round Centre; Seed picks its lumps.
-    void Rock(const FVec& Centre, const FVec& Radii, uint32_t Seed, const FRgb& Colour, const FRgb& TopColour);
+    // A lumpy rock filling the box of half sizes Radii round Centre; Seed picks its lumps, Splits
+    // how finely it is cut (each split four times the faces).
+    void Rock(const FVec& Centre, const FVec& Radii, uint32_t Seed, const FRgb& Colour, const FRgb& TopColour, int Splits = 3);
     // A shared-vertex grid over X and Y at height Z, coloured per vertex by Paint(x, y) (both 0..1).
     template <class FPaint>
     void Grid(float MinX, float MinY, float MaxX, float MaxY, float Z, int CellsX, int CellsY, FPaint Paint)

@@ -160,14 +160,15 @@ std::string Pine()
     return ModelText(M.ToModel("Pine", Trunk));
 }
 
-// Ten metres tall about its middle: a stout trunk under a lumpy crown.
+// Ten metres tall about its middle: a stout trunk under a lumpy crown, cut coarser than a
+// boulder (the villages stand many oaks, and every face is drawn for each of them).
 std::string Oak()
 {
     FMeshBuilder M;
     M.Cylinder({0, 0, -500}, 34, 24, 520, 8, Bark);
-    M.Rock({0, 0, 170}, {330, 330, 300}, 23u, Leaves, Mix(Leaves, Moss, 0.5f));
-    M.Rock({140, 90, 60}, {200, 180, 170}, 29u, Mix(Leaves, Needles, 0.3f), Leaves);
-    M.Rock({-120, -110, 80}, {190, 200, 170}, 31u, Mix(Leaves, Needles, 0.2f), Leaves);
+    M.Rock({0, 0, 170}, {330, 330, 300}, 23u, Leaves, Mix(Leaves, Moss, 0.5f), 2);
+    M.Rock({140, 90, 60}, {200, 180, 170}, 29u, Mix(Leaves, Needles, 0.3f), Leaves, 2);
+    M.Rock({-120, -110, 80}, {190, 200, 170}, 31u, Mix(Leaves, Needles, 0.2f), Leaves, 2);
     FCollision Trunk{"cylinder", {0, 0, 0}, 34.0f, 500.0f};
     return ModelText(M.ToModel("Oak", Trunk));
 }
