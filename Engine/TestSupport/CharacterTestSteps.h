@@ -57,7 +57,7 @@ inline std::vector<std::string> BodyBits(const ACharacter* Character)
     const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
     FBitRecord Bits;
     Bits.AddAll(Character->GetActorLocation(), Character->GetActorRotation(), Movement->Velocity, Movement->GetPackedMovementMode(),
-                Movement->CurrentFloor, Capsule->GetUnscaledCapsuleHalfHeight(), Character->bIsCrouched, Character->JumpCurrentCount);
+                Movement->CurrentFloor, Capsule->GetUnscaledCapsuleHalfHeight(), Character->bIsCrouched.Get(), Character->JumpCurrentCount);
     return Bits.Get();
 }
 } // namespace VNCharacterTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class FNetReplicationTest : public ::testing::Test
@@ -584,4 +586,53 @@ TEST_F(FNetReplicationTest, RelevancyReachesEveryActorItsRulesName)
     {
         EXPECT_EQ(Copy(0, Actors[Index]) != nullptr, Cases[Index].bExpected) << Cases[Index].Name;
     }
+}
+
+// The server reads again only the fields marked since its last look (and the plain ones and
+// references at every look): each way a value changes reaches the client, alone or together,
+// whatever the change does to the length of the bytes.
+TEST_F(FNetReplicationTest, EveryMarkedChangeAndEveryPlainChangeReachesTheClient)
+{
+    Start(1);
+    ANetTestMarkedActor* Actor = Harness->ServerWorld()->SpawnActor<ANetTestMarkedActor>(FTransform());
+    Actor->Score = 4; // before the server's first look: taken whole
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor) != nullptr; }));
+    const auto Seen = [&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor); };
+    EXPECT_EQ(Seen()->Score, 4);
+    ANetTestActor* Other = Spawn();
+    ASSERT_TRUE(Arrive(Other));
+
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<bool(const ANetTestMarkedActor&)> Arrived;
+    };
+    const FStep Steps[] = {
+        {"a number set", [&] { Actor->Score = 9; }, [](const ANetTestMarkedActor& C) { return C.Score == 9; }},
+        {"a text growing", [&] { Actor->Label = std::string(300, 'a'); },
+         [](const ANetTestMarkedActor& C) { return C.Label->size() == 300; }},
+        {"a text shrinking beside a number", [&] { Actor->Label = "b"; Actor->Score += 1; },
+         [](const ANetTestMarkedActor& C) { return C.Label == std::string("b") && C.Score == 10; }},
+        {"a struct's member in place", [&] { Actor->Card.Edit().Level = 3; },
+         [](const ANetTestMarkedActor& C) { return C.Card->Level == 3; }},
+        {"a plain field", [&] { Actor->Plain = 5; }, [](const ANetTestMarkedActor& C) { return C.Plain == 5; }},
+        {"a reference", [&] { Actor->Partner = Other; },
+         [&](const ANetTestMarkedActor& C) { return C.Partner == static_cast<AActor*>(Copy(0, Other)); }},
+        {"a write through the field table",
+         [&] {
+             const FProperty* Score = ANetTestMarkedActor::StaticClass()->FindProperty("Score");
+             ASSERT_NE(Score, nullptr);
+             *static_cast<int32*>(Score->ContainerPtrToValuePtr(static_cast<UObject*>(Actor))) = 21;
+         },
+         [](const ANetTestMarkedActor& C) { return C.Score == 21; }},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        EXPECT_TRUE(Harness->StepUntil([&] { return Step.Arrived(*Seen()); })) << Step.Name;
+    }
+    EXPECT_EQ(Seen()->Label, std::string("b")) << "nothing earlier was lost on the way";
+    EXPECT_EQ(Seen()->Card->Level, 3);
+    EXPECT_EQ(Seen()->Plain, 5);
 }

@@ -10,6 +10,8 @@
 #include "Net/NetDriver.h"
 #include "Net/NetReplication.h"
 
+#include "Object/Replicated.h"
+
 #include "World/ActorComponent.h"
 #include "World/World.h"
 
@@ -82,6 +84,20 @@ public:
     VN_CLIENT_CALL(ClientPoke, Reliable)
     virtual void MulticastPoke_Implementation(int32 Number) { MulticastPokes.push_back(Number); }
     VN_MULTICAST_CALL(MulticastPoke, Reliable)
+};
+
+// Fields that mark their changes beside a plain one the server reads at every look: a number,
+// a text whose length changes, a struct changed in place, and a reference.
+class ANetTestMarkedActor : public AActor
+{
+    VN_CLASS(ANetTestMarkedActor, AActor)
+public:
+    ANetTestMarkedActor() { bReplicates = true; }
+    TReplicated<int32> Score = 0;
+    TReplicated<std::string> Label;
+    TReplicated<FNetTestStatus> Card;
+    TReplicated<AActor*> Partner = nullptr;
+    int32 Plain = 0;
 };
 
 // Names an actor and one of its components, to see both let go when the actor goes.

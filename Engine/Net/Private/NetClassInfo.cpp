@@ -76,6 +76,10 @@ const FNetClassInfo& FNetClassInfo::Get(const UClass* Class)
     {
         for (const FRepProperty& Property : OwnProperties(Link))
         {
+            if (!Property.BindChanges || Property.bHasObjectReferences)
+            {
+                Info->UnmarkedProperties |= ChangeBitOf(Info->Properties.size());
+            }
             Info->Properties.push_back(&Property);
         }
     }

@@ -142,6 +142,19 @@ void ReleaseHeldCalls(UNetDriver& Driver);
 FObjectShadow Snapshot(const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
 // The same into Out, reusing the room it has (taken every frame for every due actor).
 void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo& Info, INetReferenceMap& References);
+// What one look at an object found changed since the last: a property that goes with the movement,
+// or another.
+struct FShadowChange
+{
+    bool bRest = false;
+    bool bMoving = false;
+};
+// Brings Shadow, the object's bytes at the server's last look, up to Object's values, reading again
+// only the properties marked changed since (and those read at every look). bFresh, or a Shadow with
+// nothing of Object yet: every property is read, Object's fields are tied to its marks, and the
+// change is a rest one. Takes Object's marks; Scratch is room to work in.
+FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info,
+                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh);
 // Writes the entries whose bytes differ from Sent (and that the condition lets through) and
 // points Sent at what the connection has after them; false (Sent unchanged) when nothing differed.
 struct FConditionContext

@@ -158,6 +158,109 @@ bool ReadEntryValue(FNetReader& Reader, const FRepProperty& Property, void* Valu
     return true;
 }
 
+// Property's slots of Object (a struct's fields one by one), each one's end noted in SlotEnds.
+void WriteSlots(FNetWriter& Writer, const FRepProperty& Property, const UObject& Object, INetReferenceMap& References,
+                std::vector<uint32>& SlotEnds)
+{
+    const void* Value = Property.Value.Property.ContainerPtrToValuePtr(&Object);
+    if (IsStruct(Property))
+    {
+        for (const FProperty& Field : FieldsOf(Property))
+        {
+            VNNetCodec::Write(Writer, Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(Value), References);
+            SlotEnds.push_back(static_cast<uint32>(Writer.Num()));
+        }
+    }
+    else
+    {
+        VNNetCodec::Write(Writer, Property.Value.Property, Property.Value.Options, Value, References);
+        SlotEnds.push_back(static_cast<uint32>(Writer.Num()));
+    }
+}
+
+void NoteChange(VNNetDriver::FShadowChange& Change, const FRepProperty& Property)
+{
+    (Property.bMovement ? Change.bMoving : Change.bRest) = true;
+}
+
+// Reads the marked properties again, each into Scratch and, when its bytes differ but keep their
+// length, over its own in Shadow (the usual case: most values have a fixed size). False when one
+// changed its length: Shadow is then to be rebuilt (what was written over stays right).
+bool ReadMarkedInPlace(FObjectShadow& Shadow, const UObject& Object, const std::vector<const FRepProperty*>& Properties,
+                       uint64 Marks, INetReferenceMap& References, FObjectShadow& Scratch, VNNetDriver::FShadowChange& Change)
+{
+    FNetWriter Writer;
+    Writer.GetMutableData().swap(Scratch.Bytes);
+    bool bFits = true;
+    for (size_t Index = 0; Index < Properties.size() && bFits; ++Index)
+    {
+        const uint32 First = Shadow.FirstSlots[Index];
+        const uint32 End = Shadow.FirstSlots[Index + 1];
+        if ((Marks & FNetClassInfo::ChangeBitOf(Index)) == 0 || First == End)
+        {
+            continue;
+        }
+        Writer.Reset();
+        Scratch.SlotEnds.clear();
+        WriteSlots(Writer, *Properties[Index], Object, References, Scratch.SlotEnds);
+        const std::span<const uint8> Read(Writer.GetData());
+        const std::span<const uint8> Kept = SlotsBytes(Shadow, First, End);
+        if (SameBytes(Read, Kept))
+        {
+            continue;
+        }
+        NoteChange(Change, *Properties[Index]);
+        bFits = Read.size() == Kept.size() && Scratch.SlotEnds.size() == End - First;
+        if (bFits)
+        {
+            const uint32 Begin = First == 0 ? 0 : Shadow.SlotEnds[First - 1];
+            std::copy(Read.begin(), Read.end(), Shadow.Bytes.begin() + Begin);
+            for (uint32 Slot = First; Slot < End; ++Slot)
+            {
+                Shadow.SlotEnds[Slot] = Begin + Scratch.SlotEnds[Slot - First];
+            }
+        }
+    }
+    Writer.GetMutableData().swap(Scratch.Bytes);
+    return bFits;
+}
+
+// Shadow built again in Scratch: the marked properties read again, the rest copied, then swapped in.
+void RebuildMarked(FObjectShadow& Shadow, const UObject& Object, const std::vector<const FRepProperty*>& Properties,
+                   uint64 Marks, INetReferenceMap& References, FObjectShadow& Scratch, VNNetDriver::FShadowChange& Change)
+{
+    FNetWriter Writer;
+    Writer.GetMutableData().swap(Scratch.Bytes);
+    Writer.Reset();
+    Scratch.SlotEnds.clear();
+    Scratch.FirstSlots = Shadow.FirstSlots;
+    for (size_t Index = 0; Index < Properties.size(); ++Index)
+    {
+        const uint32 First = Shadow.FirstSlots[Index];
+        const uint32 End = Shadow.FirstSlots[Index + 1];
+        const size_t Begin = Writer.Num();
+        if ((Marks & FNetClassInfo::ChangeBitOf(Index)) == 0 || First == End)
+        {
+            const std::span<const uint8> Kept = First == End ? std::span<const uint8>() : SlotsBytes(Shadow, First, End);
+            Writer.WriteBytes(Kept.data(), Kept.size());
+            const uint32 Shift = static_cast<uint32>(Begin) - (First == 0 ? 0 : Shadow.SlotEnds[First - 1]);
+            for (uint32 Slot = First; Slot < End; ++Slot)
+            {
+                Scratch.SlotEnds.push_back(Shadow.SlotEnds[Slot] + Shift);
+            }
+            continue;
+        }
+        WriteSlots(Writer, *Properties[Index], Object, References, Scratch.SlotEnds);
+        const std::span<const uint8> Read = std::span<const uint8>(Writer.GetData()).subspan(Begin);
+        if (!SameBytes(Read, SlotsBytes(Shadow, First, End)))
+        {
+            NoteChange(Change, *Properties[Index]);
+        }
+    }
+    Writer.GetMutableData().swap(Scratch.Bytes);
+    std::swap(Shadow, Scratch);
+}
+
 } // namespace
 
 namespace VNNetDriver
@@ -177,27 +280,43 @@ void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo
     Writer.Reset();
     Out.SlotEnds.clear();
     Out.FirstSlots.clear();
-    const auto EndSlot = [&Writer, &Out] { Out.SlotEnds.push_back(static_cast<uint32>(Writer.Num())); };
     for (const FRepProperty* Property : Info.GetProperties())
     {
         Out.FirstSlots.push_back(static_cast<uint32>(Out.SlotEnds.size()));
-        const void* Value = Property->Value.Property.ContainerPtrToValuePtr(&Object);
-        if (IsStruct(*Property))
-        {
-            for (const FProperty& Field : FieldsOf(*Property))
-            {
-                VNNetCodec::Write(Writer, Field, FNetValueOptions(), Field.ContainerPtrToValuePtr(Value), References);
-                EndSlot();
-            }
-        }
-        else
-        {
-            VNNetCodec::Write(Writer, Property->Value.Property, Property->Value.Options, Value, References);
-            EndSlot();
-        }
+        WriteSlots(Writer, *Property, Object, References, Out.SlotEnds);
     }
     Out.FirstSlots.push_back(static_cast<uint32>(Out.SlotEnds.size()));
     Writer.GetMutableData().swap(Out.Bytes);
+}
+
+FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info,
+                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh)
+{
+    const std::vector<const FRepProperty*>& Properties = Info.GetProperties();
+    if (bFresh || Shadow.NumProperties() != Properties.size())
+    {
+        for (size_t Index = 0; Index < Properties.size(); ++Index)
+        {
+            if (Properties[Index]->BindChanges)
+            {
+                Properties[Index]->BindChanges(Object, FNetClassInfo::ChangeBitOf(Index));
+            }
+        }
+        Object.TakeReplicatedChanges();
+        SnapshotInto(Shadow, Object, Info, References);
+        return FShadowChange{.bRest = true};
+    }
+    const uint64 Marks = Object.TakeReplicatedChanges() | Info.GetUnmarkedProperties();
+    if (Marks == 0)
+    {
+        return FShadowChange();
+    }
+    FShadowChange Change;
+    if (!ReadMarkedInPlace(Shadow, Object, Properties, Marks, References, Scratch, Change))
+    {
+        RebuildMarked(Shadow, Object, Properties, Marks, References, Scratch, Change);
+    }
+    return Change;
 }
 
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,

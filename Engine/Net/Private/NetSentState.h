@@ -87,16 +87,9 @@ struct FSubobjectSnapshot
     bool operator==(const FSubobjectSnapshot&) const = default;
 };
 
-// How the actor's own part of a snapshot differs from another's: in owner, role or a property
-// (Rest), or in a property that goes with the movement (Moving).
-struct FActorPartChange
-{
-    bool bRest = false;
-    bool bMoving = false;
-};
-
-// Everything of one actor that travels, as bytes, taken at most once a frame and shared by every
-// connection. Role and top owner are kept too: they change what each connection gets.
+// Everything of one actor that travels, as bytes, brought up to date at most once a frame (reading
+// again what was marked changed since) and shared by every connection. Role and top owner are kept
+// too: they change what each connection gets.
 struct FActorSnapshot
 {
     std::string OwnerBytes;
@@ -108,12 +101,6 @@ struct FActorSnapshot
     std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
     std::vector<FSubobjectSnapshot> Subobjects;
     bool bReplicateMovement = false;
-
-    bool SameMovement(const FActorSnapshot& Other) const;
-    // Owner, role and the actor's properties, the movement's (velocity) apart.
-    FActorPartChange ActorPartChange(const FActorSnapshot& Other, const FNetClassInfo& Info) const;
-    // Components and their sub-objects.
-    bool SameComponentsPart(const FActorSnapshot& Other) const;
 };
 
 // What a connection has been sent of one actor beside its movement: owner, role and values.

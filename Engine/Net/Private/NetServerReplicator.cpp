@@ -367,15 +367,12 @@ void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
     FServerActor& Entry = *Pass.Entries[Index];
     Pass.Due[Index] = true;
     Entry.NextUpdateTime = Driver.GetTime() + 1.0 / std::max(Actor.NetUpdateFrequency, 0.01f);
-    FActorSnapshot& Snapshot = ScratchSnapshot;
-    MakeSnapshotInto(Actor, Snapshot);
     const bool bFirst = Entry.Version == 0;
-    const FActorPartChange Change = Snapshot.ActorPartChange(Entry.Snapshot, FNetClassInfo::Get(Actor.GetClass()));
+    const FSnapshotChange Change = RefreshSnapshot(Actor, Entry.Snapshot, bFirst);
     const bool bActorChanged = bFirst || Change.bRest;
-    const bool bComponentsChanged = bFirst || !Snapshot.SameComponentsPart(Entry.Snapshot);
-    if (bActorChanged || Change.bMoving || bComponentsChanged || !Snapshot.SameMovement(Entry.Snapshot))
+    const bool bComponentsChanged = bFirst || Change.bComponents;
+    if (bActorChanged || Change.bMoving || bComponentsChanged || Change.bMovement)
     {
-        std::swap(Entry.Snapshot, Snapshot);
         ++Entry.Version;
         Entry.RestVersions.Actor += bActorChanged ? 1 : 0;
         Entry.RestVersions.Moving += Change.bMoving ? 1 : 0;
@@ -384,6 +381,103 @@ void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
     }
     Pass.Versions[Index] = Entry.Version;
     ListIfHolder(Entry, Actor);
+}
+
+namespace
+{
+template <class T>
+bool Update(T& Kept, const T& Now)
+{
+    if (Kept == Now)
+    {
+        return false;
+    }
+    Kept = Now;
+    return true;
+}
+} // namespace
+
+FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AActor& Actor, FActorSnapshot& Snapshot,
+                                                                            bool bFresh)
+{
+    FNetReferenceMap References(Driver);
+    FSnapshotChange Change;
+    FNetWriter& Owner = ScratchWriter;
+    Owner.Reset();
+    References.WriteReference(Owner, Actor.GetOwner());
+    const std::string_view OwnerBytes(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
+    if (OwnerBytes != Snapshot.OwnerBytes)
+    {
+        Snapshot.OwnerBytes.assign(OwnerBytes);
+        Change.bRest = true;
+    }
+    Change.bRest |= Update(Snapshot.TopOwner, static_cast<const AActor*>(Actor.GetTopOwner()));
+    Change.bRest |= Update(Snapshot.RemoteRole, Actor.GetRemoteRole());
+    int64 Location[3];
+    uint16 Rotation[3];
+    QuantizeMovement(Actor, Location, Rotation);
+    Change.bMovement |= Update(Snapshot.bReplicateMovement, static_cast<bool>(Actor.bReplicateMovement));
+    if (!std::equal(std::begin(Location), std::end(Location), std::begin(Snapshot.Location)) ||
+        !std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Snapshot.Rotation)))
+    {
+        std::copy(std::begin(Location), std::end(Location), std::begin(Snapshot.Location));
+        std::copy(std::begin(Rotation), std::end(Rotation), std::begin(Snapshot.Rotation));
+        Change.bMovement = true;
+    }
+
+    const VNNetDriver::FShadowChange Own = VNNetDriver::RefreshShadow(
+        Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References, ScratchShadow, bFresh);
+    Change.bRest |= Own.bRest;
+    Change.bMoving |= Own.bMoving;
+
+    size_t ComponentsTaken = 0;
+    size_t SubobjectsTaken = 0;
+    std::vector<UObject*>& Subobjects = ScratchSubobjects;
+    const auto Refresh = [&](FObjectShadow& Shadow, UObject& Object, bool bNew) {
+        const VNNetDriver::FShadowChange Found = VNNetDriver::RefreshShadow(
+            Shadow, Object, FNetClassInfo::Get(Object.GetClass()), References, ScratchShadow, bNew);
+        Change.bComponents |= bNew || Found.bRest || Found.bMoving;
+    };
+    for (UActorComponent* Component : Actor.GetComponents())
+    {
+        if (!Component->bReplicates || Component->IsGarbage())
+        {
+            continue;
+        }
+        if (ComponentsTaken == Snapshot.Components.size())
+        {
+            Snapshot.Components.emplace_back();
+        }
+        auto& [Known, Values] = Snapshot.Components[ComponentsTaken++];
+        const bool bNewComponent = bFresh || Known != Component;
+        Known = Component;
+        Refresh(Values, *Component, bNewComponent);
+        Subobjects.clear();
+        Component->GetReplicatedSubobjects(Subobjects);
+        const size_t Count = std::min<size_t>(Subobjects.size(), VNNetProtocol::MaxSubobjects);
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            UObject* Object = Subobjects[Index];
+            if (!Object || Object->IsGarbage() || FNetClassInfo::Get(Object->GetClass()).GetProperties().empty())
+            {
+                continue;
+            }
+            if (SubobjectsTaken == Snapshot.Subobjects.size())
+            {
+                Snapshot.Subobjects.emplace_back();
+            }
+            FSubobjectSnapshot& Sub = Snapshot.Subobjects[SubobjectsTaken++];
+            const bool bNewSubobject = bFresh || Sub.Component != Component || Sub.Index != Index || Sub.Object != Object;
+            Sub.Component = Component;
+            Sub.Index = Index;
+            Sub.Object = Object;
+            Refresh(Sub.Values, *Object, bNewSubobject);
+        }
+    }
+    Change.bComponents |= ComponentsTaken != Snapshot.Components.size() || SubobjectsTaken != Snapshot.Subobjects.size();
+    Snapshot.Components.resize(ComponentsTaken);
+    Snapshot.Subobjects.resize(SubobjectsTaken);
+    return Change;
 }
 
 void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot)

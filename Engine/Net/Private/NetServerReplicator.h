@@ -60,6 +60,19 @@ private:
     FServerActor& EnsureEntry(AActor& Actor);
     // The actor's latest snapshot (its version moves on when it differs).
     void TakeSnapshot(FReplicationPass& Pass, size_t Index);
+    // What a look at an actor found changed: owner or role or a property (Rest), a property that
+    // goes with the movement (Moving), its components or their sub-objects, or its movement.
+    struct FSnapshotChange
+    {
+        bool bRest = false;
+        bool bMoving = false;
+        bool bComponents = false;
+        bool bMovement = false;
+    };
+    // Brings Snapshot up to Actor, reading again only what was marked changed since the last look
+    // (everything when bFresh, or for a component or sub-object new in its place).
+    FSnapshotChange RefreshSnapshot(AActor& Actor, FActorSnapshot& Snapshot, bool bFresh);
+    // A whole snapshot of Actor, its marks left alone (for an opening out of turn).
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
     const FObjectShadow& BaselineOf(const UClass* Class);
     FSentStateRef StartStateFor(const AActor& Actor);
@@ -97,8 +110,8 @@ private:
     uint64 SeenSpawnSerial = 0;
     // The replicated actors of the last pass by where they stand (kept to reuse its lists).
     FNetRelevancyGrid RelevancyGrid;
-    // The snapshot being taken; swapped with an actor's when it differs, so its room is reused.
-    FActorSnapshot ScratchSnapshot;
+    // Room for an object's bytes being read again; swapped with its shadow when they differ.
+    FObjectShadow ScratchShadow;
     // Room for the owner reference a snapshot writes, and for a component's sub-objects.
     FNetWriter ScratchWriter;
     std::vector<UObject*> ScratchSubobjects;

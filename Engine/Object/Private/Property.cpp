@@ -24,6 +24,8 @@ FProperty::FProperty(std::string InName, EPropertyKind InKind, FAccess InAccess,
 
 void* FProperty::ContainerPtrToValuePtr(UObject* Object) const
 {
+    // Whatever is written through this goes past the fields' own marks.
+    Object->MarkAllReplicatedChanged();
     return Access(static_cast<void*>(Object));
 }
 

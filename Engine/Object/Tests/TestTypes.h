@@ -2,6 +2,7 @@
 #pragma once
 #include "Object/DeveloperSettings.h"
 #include "Object/Object.h"
+#include "Object/Replicated.h"
 
 #include "Core/Color.h"
 #include "Core/Rotator.h"
@@ -61,6 +62,15 @@ public:
     int32 Value = 0;
     ~UTestThing() override { ++Destroyed; }
     static inline int Destroyed = 0;
+};
+
+// Fields that tell their object when they change: a comparable value, and a struct that is not.
+class UTestMarked : public UObject
+{
+    VN_CLASS(UTestMarked, UObject)
+public:
+    TReplicated<int32> Count = 0;
+    TReplicated<FTestKind> Kind;
 };
 
 class UTestSubThing : public UTestThing

@@ -24,6 +24,7 @@
 #include "Framework/Pawn.h"
 
 #include "Object/MulticastDelegate.h"
+#include "Object/Replicated.h"
 
 class UCapsuleComponent;
 class USceneComponent;
@@ -89,8 +90,8 @@ public:
     const FTransform& GetPlayStart() const { return PlayStart; }
 
     // The server's movement for simulated copies on other machines.
-    uint8 ReplicatedMovementMode = 0;
-    FVector ReplicatedVelocity = FVector(0.0, 0.0, 0.0);
+    TReplicated<uint8> ReplicatedMovementMode = uint8(0);
+    TReplicated<FVector> ReplicatedVelocity = FVector(0.0, 0.0, 0.0);
     void OnRep_ReplicatedMovementMode();
     void OnRep_ReplicatedVelocity();
     void OnRep_IsCrouched();
@@ -124,7 +125,7 @@ public:
     int32 JumpCurrentCountPreJump = 0;
     int32 JumpMaxCount = VNMovementDefaults::JumpMaxCount;
     float JumpMaxHoldTime = VNMovementDefaults::JumpMaxHoldTime;
-    bool bIsCrouched = false;
+    TReplicated<bool> bIsCrouched = false;
 
 protected:
     // For subclasses that bring their own movement component class.

@@ -9,6 +9,7 @@
 
 #include "Object/Reflection.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -42,6 +43,9 @@ struct FRepProperty
     // Part of the actor's movement (its velocity): it goes with the movement, at the rate a
     // connection gets the actor's moves, where any other change goes at once.
     bool bMovement = false;
+    // Ties a TReplicated field of Object to Object's change marks under Bit; null for a plain field,
+    // which the server reads again at every look.
+    void (*BindChanges)(UObject& Object, uint64 Bit) = nullptr;
 
     const std::string& GetName() const { return Value.Property.GetName(); }
 };
@@ -73,8 +77,15 @@ public:
     int32 FindFunction(const FNetFunction* Function) const;
     bool HasReplicationData() const { return !Properties.empty() || !Functions.empty(); }
 
+    // Property Index's bit in an object's change marks (UObject::MarkReplicatedChanged).
+    static uint64 ChangeBitOf(size_t Index) { return uint64(1) << std::min<size_t>(Index, 63); }
+    // The properties read again at every look whatever the marks say: plain fields, and references
+    // (what they name changes with the objects they point at, not with the field).
+    uint64 GetUnmarkedProperties() const { return UnmarkedProperties; }
+
 private:
     std::vector<const FRepProperty*> Properties;
+    uint64 UnmarkedProperties = 0;
     std::vector<const FNetFunction*> Functions;
 };
 
@@ -180,6 +191,12 @@ public:
         return *this;
     }
 
+    TRepBuilder& BindChanges(void (*Bind)(UObject& Object, uint64 Bit))
+    {
+        Made.BindChanges = Bind;
+        return *this;
+    }
+
     operator FRepProperty() const { return Made; }
 
 private:
@@ -189,8 +206,14 @@ private:
 template <auto Member>
 auto MakeRep(const char* Name)
 {
-    using FValue = typename VNReflection::TMemberPointer<decltype(Member)>::Value;
-    return TRepBuilder<FValue>(MakeValueDesc<FValue>(Name, &VNReflection::AccessMember<Member>));
+    using FMember = VNReflection::TMemberPointer<decltype(Member)>;
+    using FValue = typename FMember::Value;
+    TRepBuilder<FValue> Builder(MakeValueDesc<FValue>(Name, &VNReflection::AccessMember<Member>));
+    if constexpr (TIsReplicated<typename FMember::Field>::value)
+    {
+        Builder.BindChanges([](UObject& Object, uint64 Bit) { VNReflection::FieldOf<Member>(&Object).BindChanges(Object, Bit); });
+    }
+    return Builder;
 }
 
 template <class F>

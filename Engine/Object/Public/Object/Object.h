@@ -81,6 +81,19 @@ public:
     int32 GetUniqueID() const { return ObjectIndex; }
     uint32 GetSerialNumber() const { return SerialNumber; }
 
+    // Replicated fields changed since the server last read this object: bit N for its class's Nth
+    // replicated property (the last bit for all past 63), every bit after a change through the
+    // field tables. Set by TReplicated fields; taken (and cleared) by the server's replication.
+    void MarkReplicatedChanged(uint64 Bits) { ReplicatedChanges |= Bits; }
+    void MarkAllReplicatedChanged() { ReplicatedChanges = ~uint64(0); }
+    uint64 PeekReplicatedChanges() const { return ReplicatedChanges; }
+    uint64 TakeReplicatedChanges()
+    {
+        const uint64 Taken = ReplicatedChanges;
+        ReplicatedChanges = 0;
+        return Taken;
+    }
+
 private:
     friend UObject* StaticConstructObject(UClass*, UObject*, std::string, uint32);
     friend UObject* GetTransientPackage();
@@ -96,6 +109,7 @@ private:
     uint32 Flags = RF_NoFlags;
     int32 ObjectIndex = -1;
     uint32 SerialNumber = 0;
+    uint64 ReplicatedChanges = 0;
     // Owned objects in the order they were made; a released one leaves an empty slot until
     // the next compaction, so each child's SlotInOuter finds it without a search.
     std::vector<std::unique_ptr<UObject>> Owned;

@@ -75,6 +75,7 @@ public:
     const FProperty* GetInner() const { return Inner.get(); }
 
     // Address of this field in an object of the owning class, or in a structure of the owning type.
+    // The object's one counts as a change of all its replicated fields (UObject::MarkReplicatedChanged).
     void* ContainerPtrToValuePtr(UObject* Object) const;
     const void* ContainerPtrToValuePtr(const UObject* Object) const;
     void* ContainerPtrToValuePtr(void* StructData) const { return Access(StructData); }

@@ -8,6 +8,7 @@
 // text they are only "None".
 #pragma once
 #include "Object/Object.h"
+#include "Object/Replicated.h"
 #include "Object/ValueText.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -260,21 +261,37 @@ template <class C, class V>
 struct TMemberPointer<V C::*>
 {
     using Owner = C;
-    using Value = V;
+    // A TReplicated field is described by the value it holds.
+    using Value = TReplicatedValue<V>;
+    using Field = V;
 };
 
 template <auto Member>
-void* AccessMember(void* Container)
+auto& FieldOf(void* Container)
 {
     using Owner = typename TMemberPointer<decltype(Member)>::Owner;
     if constexpr (std::is_base_of_v<UObject, Owner>)
     {
         // Object containers arrive as the UObject base.
-        return &(static_cast<Owner*>(static_cast<UObject*>(Container))->*Member);
+        return static_cast<Owner*>(static_cast<UObject*>(Container))->*Member;
     }
     else
     {
-        return &(static_cast<Owner*>(Container)->*Member);
+        return static_cast<Owner*>(Container)->*Member;
+    }
+}
+
+template <auto Member>
+void* AccessMember(void* Container)
+{
+    auto& Field = FieldOf<Member>(Container);
+    if constexpr (TIsReplicated<std::remove_cvref_t<decltype(Field)>>::value)
+    {
+        return &Field.Unmarked();
+    }
+    else
+    {
+        return &Field;
     }
 }
 

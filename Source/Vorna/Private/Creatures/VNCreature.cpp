@@ -157,10 +157,11 @@ void AVNCreature::ApplyEliteSize()
         return;
     }
     const float Factor = FMath::Max(GetDefault<UVNCreatureSettings>()->EliteSize, 0.1f);
-    Kind.Height *= Factor;
-    Kind.Radius *= Factor;
-    Kind.ModelScale *= Factor;
-    Kind.ModelOffset = Kind.ModelOffset * Factor;
+    FVNCreatureKind& Sized = Kind.Edit();
+    Sized.Height *= Factor;
+    Sized.Radius *= Factor;
+    Sized.ModelScale *= Factor;
+    Sized.ModelOffset = Sized.ModelOffset * Factor;
     bEliteApplied = true;
 }
 
@@ -177,20 +178,20 @@ void AVNCreature::TakeKindFallback()
 
 void AVNCreature::ApplyBodySize()
 {
-    GetCapsuleComponent()->SetCapsuleSize(Kind.Radius * 100.0, Kind.Height * 50.0, true);
-    Tell->SetRelativeLocation(FVector(Kind.Radius * 100.0 + 20.0, 0.0, Kind.Height * 20.0));
+    GetCapsuleComponent()->SetCapsuleSize(Kind->Radius * 100.0, Kind->Height * 50.0, true);
+    Tell->SetRelativeLocation(FVector(Kind->Radius * 100.0 + 20.0, 0.0, Kind->Height * 20.0));
 }
 
 void AVNCreature::ApplyStats()
 {
-    GetCharacterMovement()->MaxWalkSpeed = Kind.Speed * 100.0f;
+    GetCharacterMovement()->MaxWalkSpeed = Kind->Speed * 100.0f;
     if (HealthComp->Max <= 1.0f)
     {
-        HealthComp->SetMax(Kind.Health);
+        HealthComp->SetMax(Kind->Health);
     }
     if (HitDamage <= 0.0f)
     {
-        HitDamage = Kind.Damage;
+        HitDamage = Kind->Damage;
     }
 }
 
@@ -209,7 +210,7 @@ void AVNCreature::BeginPlay()
     if (!HasAuthority())
     {
         // The server's copy arrived with the creature: its elite size is already in it.
-        bKindSet = Kind.Height > 0.0f || Kind.Radius > 0.0f;
+        bKindSet = Kind->Height > 0.0f || Kind->Radius > 0.0f;
         bEliteApplied = bKindSet && bElite;
     }
     TakeKindFallback();
@@ -279,14 +280,14 @@ void AVNCreature::SetTarget(APawn* NewTarget)
 
 void AVNCreature::EmergeAt(const FVector& Point, const FVector& Normal, float HealthScale, float InDamageScale, float SpeedScale)
 {
-    HealthComp->SetMax(FMath::Max(HealthScale, 0.01f) * Kind.Health);
+    HealthComp->SetMax(FMath::Max(HealthScale, 0.01f) * Kind->Health);
     DamageScale = FMath::Max(InDamageScale, 0.0f);
-    HitDamage = DamageScale * Kind.Damage;
-    GetCharacterMovement()->MaxWalkSpeed = FMath::Max(SpeedScale, 0.01f) * Kind.Speed * 100.0f;
+    HitDamage = DamageScale * Kind->Damage;
+    GetCharacterMovement()->MaxWalkSpeed = FMath::Max(SpeedScale, 0.01f) * Kind->Speed * 100.0f;
     const FVector N = Normal.SizeSquared() < 1e-8 ? FVector(0.0, 0.0, 0.0) : Normal.GetSafeNormal();
     SurfaceNormal = N;
     RiftAt = Point + N * 2.0;
-    const double Depth = FMath::Abs(N.Z) > 0.5 ? Kind.Height * 50.0 : Kind.Radius * 100.0;
+    const double Depth = FMath::Abs(N.Z) > 0.5 ? Kind->Height * 50.0 : Kind->Radius * 100.0;
     EmergeFrom = Point - N * Depth;
     EmergeTo = Point + N * (Depth + 5.0);
     bEmergeStarted = true;
@@ -338,7 +339,7 @@ void AVNCreature::TickEmerge()
     SetActorLocation(EmergeFrom + (EmergeTo - EmergeFrom) * Eased);
     if (Rise >= 1.0f)
     {
-        GetCharacterMovement()->SetMovementMode(SurfaceNormal.Z > 0.5 ? MOVE_Walking : MOVE_Falling);
+        GetCharacterMovement()->SetMovementMode(SurfaceNormal->Z > 0.5 ? MOVE_Walking : MOVE_Falling);
         SetState(EVNCreatureState::Chasing);
     }
 }
@@ -357,7 +358,7 @@ void AVNCreature::OnDied(AActor* Instigator)
 {
     const auto* Killer = Cast<APawn>(Instigator);
     const APlayerState* KillerState = Killer ? Killer->GetPlayerState() : nullptr;
-    VN_LOG(LogVornaCreature, Verbose, "%s (%s) killed by %s", GetName().c_str(), Kind.Name.c_str(),
+    VN_LOG(LogVornaCreature, Verbose, "%s (%s) killed by %s", GetName().c_str(), Kind->Name.c_str(),
            KillerState ? KillerState->GetPlayerName().c_str() : (Instigator ? Instigator->GetName().c_str() : "nothing"));
     LetGo();
     GetCharacterMovement()->StopMovementImmediately();

@@ -36,22 +36,22 @@ const UVNCreatureSettings& Settings()
 
 bool AVNCreature::CanGrab() const
 {
-    return Kind.Attack == EVNCreatureAttack::Grab && Settings().bGrabs;
+    return Kind->Attack == EVNCreatureAttack::Grab && Settings().bGrabs;
 }
 
 bool AVNCreature::CanLunge() const
 {
-    return Kind.Attack == EVNCreatureAttack::Lunge && Settings().bLunges;
+    return Kind->Attack == EVNCreatureAttack::Lunge && Settings().bLunges;
 }
 
 double AVNCreature::KeepAwayDistance() const
 {
-    return Kind.Attack == EVNCreatureAttack::Cast ? Settings().CastKeepAway * 100.0 : 0.0;
+    return Kind->Attack == EVNCreatureAttack::Cast ? Settings().CastKeepAway * 100.0 : 0.0;
 }
 
 double AVNCreature::RangedReach() const
 {
-    return (Kind.Attack == EVNCreatureAttack::Throw ? Settings().ThrowRange : Settings().CastRange) * 100.0;
+    return (Kind->Attack == EVNCreatureAttack::Throw ? Settings().ThrowRange : Settings().CastRange) * 100.0;
 }
 
 bool AVNCreature::IsOnGround() const
@@ -97,7 +97,7 @@ void AVNCreature::Think(float DeltaSeconds)
     switch (State)
     {
     case EVNCreatureState::Chasing:
-        Kind.IsRanged() ? ThinkChasingRanged(Direction, Gap) : ThinkChasingMelee(Direction, Gap);
+        Kind->IsRanged() ? ThinkChasingRanged(Direction, Gap) : ThinkChasingMelee(Direction, Gap);
         break;
     case EVNCreatureState::WindUp: ThinkWindUp(Direction); break;
     case EVNCreatureState::Lunging: ThinkLunging(Gap); break;
@@ -167,11 +167,11 @@ void AVNCreature::StartWindUp(bool bLunge)
 
 void AVNCreature::ThinkWindUp(const FVector& Direction)
 {
-    if (Kind.IsRanged() || bLungeWindUp)
+    if (Kind->IsRanged() || bLungeWindUp)
     {
         Face(Direction);
     }
-    if (StateTime < (bLungeWindUp ? Settings().LungeWindUp : Kind.WindUp))
+    if (StateTime < (bLungeWindUp ? Settings().LungeWindUp : Kind->WindUp))
     {
         return;
     }
@@ -184,7 +184,7 @@ void AVNCreature::ThinkWindUp(const FVector& Direction)
         SetState(EVNCreatureState::Lunging);
         return;
     }
-    if (Kind.IsRanged())
+    if (Kind->IsRanged())
     {
         LaunchMissile();
         SetState(EVNCreatureState::Recovering);
@@ -249,7 +249,7 @@ void AVNCreature::ThinkRecovering(const FVector& Direction, double Gap)
     {
         MoveAlong(-Direction);
     }
-    if (StateTime >= Kind.Recovery)
+    if (StateTime >= Kind->Recovery)
     {
         SetState(EVNCreatureState::Chasing);
     }

@@ -55,7 +55,7 @@ UAnimSequence* LoadClip(const FSoftObjectPath& Path)
 
 bool AVNCreature::ApplyModel()
 {
-    USkeletalMesh* Mesh = Kind.Mesh.IsNull() ? nullptr : VNAnimAssets::LoadSkeletalMesh(Kind.Mesh.ToString());
+    USkeletalMesh* Mesh = Kind->Mesh.IsNull() ? nullptr : VNAnimAssets::LoadSkeletalMesh(Kind->Mesh.ToString());
     if (!Mesh)
     {
         return false;
@@ -65,15 +65,15 @@ bool AVNCreature::ApplyModel()
     {
         Model->SetAnimInstanceClass(UAnimInstance::StaticClass());
     }
-    Model->SetRelativeLocation(FVector(Kind.ModelOffset.X * 100.0, Kind.ModelOffset.Y * 100.0, Kind.ModelOffset.Z * 100.0 - Kind.Height * 50.0));
-    Model->SetRelativeRotation(FRotator(0.0, Kind.ModelYaw, 0.0));
-    Model->SetRelativeScale3D(FVector(Kind.ModelScale, Kind.ModelScale, Kind.ModelScale));
-    RunAnim = LoadClip(Kind.RunClip);
-    IdleAnim = LoadClip(Kind.IdleClip);
-    WindUpAnim = LoadClip(Kind.WindUpClip);
-    AttackAnim = LoadClip(Kind.AttackClip);
-    HitAnim = LoadClip(Kind.HitClip);
-    DeathAnim = LoadClip(Kind.DeathClip);
+    Model->SetRelativeLocation(FVector(Kind->ModelOffset.X * 100.0, Kind->ModelOffset.Y * 100.0, Kind->ModelOffset.Z * 100.0 - Kind->Height * 50.0));
+    Model->SetRelativeRotation(FRotator(0.0, Kind->ModelYaw, 0.0));
+    Model->SetRelativeScale3D(FVector(Kind->ModelScale, Kind->ModelScale, Kind->ModelScale));
+    RunAnim = LoadClip(Kind->RunClip);
+    IdleAnim = LoadClip(Kind->IdleClip);
+    WindUpAnim = LoadClip(Kind->WindUpClip);
+    AttackAnim = LoadClip(Kind->AttackClip);
+    HitAnim = LoadClip(Kind->HitClip);
+    DeathAnim = LoadClip(Kind->DeathClip);
     return true;
 }
 
@@ -90,8 +90,8 @@ void AVNCreature::ApplyKindLook()
     Model->SetSkeletalMesh(nullptr);
     Model->SetVisibility(false);
     Body->SetRelativeLocation(FVector(0.0, 0.0, 0.0));
-    Body->SetRelativeScale3D(FVector(2.0 * Kind.Radius, 2.0 * Kind.Radius, Kind.Height));
-    BodyTint = MakeTint(this, Kind.Colour);
+    Body->SetRelativeScale3D(FVector(2.0 * Kind->Radius, 2.0 * Kind->Radius, Kind->Height));
+    BodyTint = MakeTint(this, Kind->Colour);
     if (BodyTint)
     {
         Body->SetMaterial(0, BodyTint);
@@ -121,12 +121,12 @@ void AVNCreature::SetTell(float Share, const FLinearColor& Colour)
 {
     const UVNCreatureSettings* Settings = GetDefault<UVNCreatureSettings>();
     const Vorna::CreatureLook::FTellLight Light =
-        Vorna::CreatureLook::TellFor(Share, Colour, bElite, Settings->EliteColour, Kind.Attack == EVNCreatureAttack::Cast);
+        Vorna::CreatureLook::TellFor(Share, Colour, bElite, Settings->EliteColour, Kind->Attack == EVNCreatureAttack::Cast);
     Tell->SetLightColor(Light.Colour);
     Tell->SetIntensity(Light.Intensity);
     if (BodyTint)
     {
-        BodyTint->SetVectorParameterValue("Color", Vorna::CreatureLook::TintFor(Kind.Colour, Share, Colour));
+        BodyTint->SetVectorParameterValue("Color", Vorna::CreatureLook::TintFor(Kind->Colour, Share, Colour));
     }
 }
 
@@ -251,7 +251,7 @@ void AVNCreature::UpdateClip()
     const double Speed = GetVelocity().Size2D();
     if (Speed > 30.0 || State == EVNCreatureState::Lunging)
     {
-        PlayLoop(RunAnim, true, Vorna::CreatureLook::RunClipRate(Speed, Kind.RunClipSpeed));
+        PlayLoop(RunAnim, true, Vorna::CreatureLook::RunClipRate(Speed, Kind->RunClipSpeed));
     }
     else if (IdleAnim)
     {

@@ -52,7 +52,7 @@ void AVNCreature::Face(const FVector& Direction)
 void AVNCreature::CircleTarget(const FVector& Direction, double Gap)
 {
     FVector Side = FVector(-Direction.Y, Direction.X, 0.0) * (CircleSign * Settings().CircleSpeed);
-    if (!Kind.IsRanged() && Gap < Settings().WaitDistance * 80.0)
+    if (!Kind->IsRanged() && Gap < Settings().WaitDistance * 80.0)
     {
         Side -= Direction * 0.6;
     }
@@ -121,7 +121,7 @@ void AVNCreature::LaunchMissile()
         return;
     }
     const FVector At = Pawn->GetActorLocation();
-    if (Kind.Attack == EVNCreatureAttack::Throw)
+    if (Kind->Attack == EVNCreatureAttack::Throw)
     {
         const FVector Base(At.X, At.Y, At.Z - Feet);
         double FlightTime = 1.0;

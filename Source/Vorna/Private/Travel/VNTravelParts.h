@@ -26,7 +26,7 @@ inline UVNTravellerComponent* TravellerOf(const AActor* Actor) { return PartOf<U
 inline float HealthOf(const AActor* Actor)
 {
     const UVNHealthComponent* Health = PartOf<UVNHealthComponent>(Actor);
-    return Health ? Health->Current : 0.0f;
+    return Health ? Health->Current.Get() : 0.0f;
 }
 
 inline bool IsDowned(const AActor* Actor)

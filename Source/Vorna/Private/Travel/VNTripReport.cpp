@@ -40,8 +40,8 @@ std::string DescribeCreatures(const AVNPathway& Pathway)
         {
             continue;
         }
-        Text += VNPrintf("%s%s %s at %.1f m", Text.empty() ? "" : ", ", Creature->Kind.Name.c_str(),
-                         VNEnum::ToString(Creature->State).c_str(), MetresAlong(Pathway, *Creature));
+        Text += VNPrintf("%s%s %s at %.1f m", Text.empty() ? "" : ", ", Creature->Kind->Name.c_str(),
+                         VNEnum::ToString(Creature->State.Get()).c_str(), MetresAlong(Pathway, *Creature));
     }
     return Text.empty() ? std::string("no creatures") : "creatures: " + Text;
 }

@@ -140,7 +140,7 @@ void FVNHUDFrame::DrawBodyRows()
     {
         const UVNHealthComponent& Health = *Character.HealthComp;
         HUD.DrawBar(30, H - 60, 300, 26, SafeFraction(Health.Current, Health.Max), Vorna::HUDColours::Health);
-        HUD.DrawShadowedText(VNPrintf("Health %.0f / %.0f", Health.Current, Health.Max), 40, H - 58, White, false, 1.0f);
+        HUD.DrawShadowedText(VNPrintf("Health %.0f / %.0f", Health.Current.Get(), Health.Max.Get()), 40, H - 58, White, false, 1.0f);
         const UVNPlayerSettings& Settings = *GetDefault<UVNPlayerSettings>();
         if (Settings.bStamina && Settings.MaxStamina > 0.0f)
         {

@@ -50,7 +50,7 @@ TEST_F(FCreatureTest, EveryKindClosesInAndStrikesWithItsScaledDamage)
         const auto Handle = Player->HealthComp->OnDamaged.AddLambda([&](float Amount, AActor*) { Taken.push_back(Amount); });
         const int32 Kind = KindNamed(Case.Kind);
         AVNCreature* Creature = SpawnAtGap(Kind, Case.GapMetres * 100.0);
-        Creature->EmergeAt(Creature->GetActorLocation() - FVector(0.0, 0.0, Creature->Kind.Height * 50.0 + 3.0),
+        Creature->EmergeAt(Creature->GetActorLocation() - FVector(0.0, 0.0, Creature->Kind->Height * 50.0 + 3.0),
                            FVector(0.0, 0.0, 1.0), 1.0f, Scale, 1.0f);
         const double StartGap = Creature->GapToTarget();
         bool bWoundUp = false;
@@ -61,9 +61,9 @@ TEST_F(FCreatureTest, EveryKindClosesInAndStrikesWithItsScaledDamage)
         EXPECT_TRUE(bWoundUp) << Case.Kind;
         if (!Taken.empty())
         {
-            EXPECT_NEAR(Taken[0], Creature->Kind.Damage * Scale, 1e-3) << Case.Kind;
+            EXPECT_NEAR(Taken[0], Creature->Kind->Damage * Scale, 1e-3) << Case.Kind;
         }
-        if (Case.GapMetres * 100.0 > (Creature->Kind.IsRanged() ? Creature->RangedReach() : 600.0))
+        if (Case.GapMetres * 100.0 > (Creature->Kind->IsRanged() ? Creature->RangedReach() : 600.0))
         {
             EXPECT_LT(Creature->GapToTarget(), StartGap - 300.0) << Case.Kind << " chased";
         }
@@ -91,7 +91,7 @@ TEST_F(FCreatureTest, AMeleeBlowReachesAQuarterBeyondItsReachAndMissesFurther)
         ASSERT_TRUE(StepUntil(1.0, [&] { return Creature->State == EVNCreatureState::WindUp; }));
         // The player steps back during the wind-up.
         const FVector At = Creature->GetActorLocation();
-        const double Centres = Creature->Kind.AttackReach * 100.0 * Case.ReachShare + Creature->GetCapsuleComponent()->GetScaledCapsuleRadius() +
+        const double Centres = Creature->Kind->AttackReach * 100.0 * Case.ReachShare + Creature->GetCapsuleComponent()->GetScaledCapsuleRadius() +
                                Player->GetCapsuleComponent()->GetScaledCapsuleRadius();
         Player->TeleportTo(FVector(At.X + Centres, At.Y, Player->GetActorLocation().Z), Player->GetActorRotation());
         const float Before = Player->HealthComp->Current;
@@ -247,7 +247,7 @@ TEST_F(FCreatureTest, OnlyARecoveringCasterBacksAwayFromACloseTarget)
         AVNCreature* Creature = SpawnAtGap(KindNamed(Case.Kind), 300.0);
         ASSERT_TRUE(StepUntil(3.0, [&] { return Creature->State == EVNCreatureState::Recovering; })) << Case.Kind;
         const double Start = Creature->GapToTarget();
-        StepUntil(Creature->Kind.Recovery * 0.9, [&] { return Creature->State != EVNCreatureState::Recovering; });
+        StepUntil(Creature->Kind->Recovery * 0.9, [&] { return Creature->State != EVNCreatureState::Recovering; });
         EXPECT_EQ(Creature->GapToTarget() > Start + 50.0, Case.bBacksAway) << Case.Kind << " keep-away " << Case.KeepAway;
         Creature->Vanish();
         for (AVNMissile* Missile : World->GetActorsOfClass<AVNMissile>())

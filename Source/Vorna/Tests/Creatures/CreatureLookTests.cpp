@@ -83,7 +83,7 @@ TEST_F(FCreatureTest, AHurtCreatureFlashesWhiteForATenthAndAWindUpStartsAtHalfSh
     Creature->HealthComp->ApplyDamage(1.0f, Player);
     Step(1);
     EXPECT_FLOAT_EQ(Creature->Tell->Intensity, 7200.0f);
-    const FLinearColor Expected = Look::TintFor(Creature->Kind.Colour, 0.6f, Look::FlashColour);
+    const FLinearColor Expected = Look::TintFor(Creature->Kind->Colour, 0.6f, Look::FlashColour);
     EXPECT_EQ(TintOf(Creature), Expected);
     Step(FramesFor(0.12));
     EXPECT_FLOAT_EQ(Creature->Tell->Intensity, 0.0f) << "a plain melee creature is dark at rest";
@@ -91,7 +91,7 @@ TEST_F(FCreatureTest, AHurtCreatureFlashesWhiteForATenthAndAWindUpStartsAtHalfSh
     StepUntil(6.0, [&] { return Creature->State == EVNCreatureState::WindUp; });
     ASSERT_EQ(Creature->State, EVNCreatureState::WindUp);
     EXPECT_FLOAT_EQ(Creature->Tell->Intensity, 6000.0f);
-    EXPECT_EQ(TintOf(Creature), Look::TintFor(Creature->Kind.Colour, 0.5f, Look::WindUpColour));
+    EXPECT_EQ(TintOf(Creature), Look::TintFor(Creature->Kind->Colour, 0.5f, Look::WindUpColour));
 }
 
 TEST_F(FCreatureTest, AModelsClipsPlayOnceOnTheirEventsAndDeathCutsIn)

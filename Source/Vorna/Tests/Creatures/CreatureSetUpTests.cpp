@@ -19,13 +19,13 @@ TEST_F(FCreatureTest, WithoutKindsACreatureIsTheGreyBoxAndWithThemItTakesTheFirs
 {
     Creatures().Kinds.clear();
     AVNCreature* Grey = World->SpawnActor<AVNCreature>(FTransform(FVector(0.0, 3000.0, 100.0)));
-    EXPECT_EQ(Grey->Kind.Name, "Grey box");
+    EXPECT_EQ(Grey->Kind->Name, "Grey box");
     EXPECT_FLOAT_EQ(Grey->HealthComp->Max, 40.0f);
     EXPECT_FLOAT_EQ(Grey->HitDamage, 10.0f);
     EXPECT_FLOAT_EQ(Grey->GetCharacterMovement()->MaxWalkSpeed, 450.0f);
     EXPECT_NEAR(Grey->GetCapsuleComponent()->GetScaledCapsuleRadius(), 45.0, 1e-3);
     EXPECT_NEAR(Grey->GetCapsuleComponent()->GetScaledCapsuleHalfHeight(), 90.0, 1e-3);
-    EXPECT_EQ(Grey->Kind.Attack, EVNCreatureAttack::Melee);
+    EXPECT_EQ(Grey->Kind->Attack, EVNCreatureAttack::Melee);
     EXPECT_EQ(Grey->State, EVNCreatureState::Chasing) << "no emergence: it starts where it stands";
 
     Game.reset();
@@ -39,7 +39,7 @@ TEST_F(FCreatureTest, WithoutKindsACreatureIsTheGreyBoxAndWithThemItTakesTheFirs
         Creature->SetKind(Bad);
         World->FinishSpawning(Creature, FTransform(FVector(0.0, 3000.0, 200.0)));
         EXPECT_EQ(Creature->KindIndex, -1) << Bad;
-        EXPECT_EQ(Creature->Kind.Name, Creatures().Kinds[0].Name) << Bad;
+        EXPECT_EQ(Creature->Kind->Name, Creatures().Kinds[0].Name) << Bad;
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(FCreatureTest, AnEliteIsBiggerOnceAndStrongerByTheEliteFactors)
         EXPECT_NEAR(Elite->GetCapsuleComponent()->GetScaledCapsuleRadius() / Plain->GetCapsuleComponent()->GetScaledCapsuleRadius(),
                     Case.Factor, 0.01)
             << "set before begin play and begun: applied once";
-        EXPECT_NEAR(Elite->GetCapsuleComponent()->GetScaledCapsuleHalfHeight(), Plain->Kind.Height * 50.0 * Case.Factor, 0.01);
+        EXPECT_NEAR(Elite->GetCapsuleComponent()->GetScaledCapsuleHalfHeight(), Plain->Kind->Height * 50.0 * Case.Factor, 0.01);
         Plain->Vanish();
         Elite->Vanish();
     }
@@ -122,7 +122,7 @@ TEST_F(FCreatureTest, ACreatureRisesOutOfAFloorRiftAndDropsOutOfAWall)
     Step(FramesFor(0.2));
     const double Halfway = Floor->GetActorLocation().Z - Start;
     EXPECT_TRUE(Floor->Body->IsVisible());
-    const double Whole = Floor->Kind.Height * 100.0 + 5.0;
+    const double Whole = Floor->Kind->Height * 100.0 + 5.0;
     EXPECT_GT(Halfway, Whole * 0.4) << "fast at first";
     Step(FramesFor(0.55));
     EXPECT_EQ(Floor->State, EVNCreatureState::Chasing);
@@ -134,7 +134,7 @@ TEST_F(FCreatureTest, ACreatureRisesOutOfAFloorRiftAndDropsOutOfAWall)
     const FVector WallPoint(-1000.0, -600.0, 150.0);
     Wall->EmergeAt(WallPoint, FVector(0.0, 1.0, 0.0), 1.0f, 1.0f, 1.0f);
     EXPECT_NEAR(Wall->GetActorLocation().Y, WallPoint.Y - Radius, 1e-6);
-    EXPECT_NEAR(Wall->RiftAt.Y, WallPoint.Y + 2.0, 1e-6);
+    EXPECT_NEAR(Wall->RiftAt->Y, WallPoint.Y + 2.0, 1e-6);
     Step(FramesFor(1.0) + 1);
     EXPECT_NE(Wall->State, EVNCreatureState::Emerging);
     EXPECT_NEAR(Wall->GetActorLocation().Y, WallPoint.Y + Radius + 5.0, 2.0);

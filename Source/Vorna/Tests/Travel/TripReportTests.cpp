@@ -44,7 +44,7 @@ TEST_F(FTripTest, ATripsReportSaysWhereEachMemberStandsAndWhatIsInTheWay)
     EXPECT_NE(Report.find("Ann at 12.5 m (X="), std::string::npos) << Report;
     EXPECT_NE(Report.find(", downed"), std::string::npos) << "Bob is down: " << Report;
     EXPECT_LT(Report.find("Ann at 12.5 m"), Report.find(", downed")) << "the downed one is Bob: " << Report;
-    EXPECT_NE(Report.find("creatures: " + Husk->Kind.Name + " Chasing at "), std::string::npos) << Report;
+    EXPECT_NE(Report.find("creatures: " + Husk->Kind->Name + " Chasing at "), std::string::npos) << Report;
     EXPECT_NE(Report.find("; a barrier at "), std::string::npos) << Report;
     const float ExitLine = Pathway->GetBuiltLength() * 0.01f - Pathways().ExitReach;
     EXPECT_NE(Report.find(VNPrintf("the exit from %.1f m of ", ExitLine)), std::string::npos) << Report;

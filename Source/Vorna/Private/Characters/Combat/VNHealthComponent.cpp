@@ -27,7 +27,7 @@ float UVNHealthComponent::ApplyDamage(float Amount, AActor* Instigator)
     {
         return 0.0f;
     }
-    const float Taken = FMath::Min(Current, Amount);
+    const float Taken = FMath::Min(Current.Get(), Amount);
     Current -= Taken;
     OnDamaged.Broadcast(Taken, Instigator);
     if (Current <= 0.0f)
@@ -51,7 +51,7 @@ void UVNHealthComponent::SetCurrent(float Value)
     {
         return;
     }
-    Current = FMath::Max(0.0f, FMath::Min(Max, Value));
+    Current = FMath::Max(0.0f, FMath::Min(Max.Get(), Value));
 }
 
 void UVNHealthComponent::OnRep_Current(float Old)

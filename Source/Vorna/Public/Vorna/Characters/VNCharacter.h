@@ -158,8 +158,8 @@ private:
     UVNBoltLauncher* Launcher = nullptr;
     UVNCharacterView* View = nullptr;
     UVNCharacterLook* Look = nullptr;
-    float ServerStamina = 0.0f;
-    EVNReplicatedMove ReplicatedMove = EVNReplicatedMove::None;
+    TReplicated<float> ServerStamina = 0.0f;
+    TReplicated<EVNReplicatedMove> ReplicatedMove = EVNReplicatedMove::None;
     bool bGodMode = false;
     // Machine-local: this player holds Interact to revive someone, or the abort key.
     bool bReviveHeld = false;

@@ -14,6 +14,7 @@
 
 #include "Movement/Character.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 class APawn;
@@ -102,12 +103,12 @@ public:
 
     // Replicated. Kind is the server's own copy, so a client builds the body the server has
     // even when its settings were changed since.
-    int32 KindIndex = -1;
-    EVNCreatureState State = EVNCreatureState::Emerging;
-    FVector RiftAt = FVector(0.0, 0.0, 0.0);
-    FVector SurfaceNormal = FVector(0.0, 0.0, 1.0);
-    bool bElite = false;
-    FVNCreatureKind Kind;
+    TReplicated<int32> KindIndex = -1;
+    TReplicated<EVNCreatureState> State = EVNCreatureState::Emerging;
+    TReplicated<FVector> RiftAt = FVector(0.0, 0.0, 0.0);
+    TReplicated<FVector> SurfaceNormal = FVector(0.0, 0.0, 1.0);
+    TReplicated<bool> bElite = false;
+    TReplicated<FVNCreatureKind> Kind;
 
     // Absolute world times are doubles: a long-running server keeps their resolution.
     double NextHopAt = 0.0;
@@ -169,7 +170,7 @@ private:
     void LetGo();
     void DamageTarget(float Amount);
     void LaunchMissile();
-    double AttackReachCm() const { return Kind.AttackReach * 100.0; }
+    double AttackReachCm() const { return Kind->AttackReach * 100.0; }
     bool IsOnGround() const;
     UVNCombatComponent* CombatOf(const AActor* Actor) const;
     UVNHealthComponent* HealthOf(const AActor* Actor) const;

@@ -12,6 +12,7 @@
 #include "World/ActorComponent.h"
 
 #include "Object/MulticastDelegate.h"
+#include "Object/Replicated.h"
 
 class AActor;
 
@@ -40,6 +41,6 @@ public:
     // (amount taken, instigator or null)
     TMulticastDelegate<float, AActor*> OnDamaged;
     // 0 <= Current <= Max; Current is 0 exactly when the owner counts as dead.
-    float Current = 1.0f;
-    float Max = 1.0f;
+    TReplicated<float> Current = 1.0f;
+    TReplicated<float> Max = 1.0f;
 };
