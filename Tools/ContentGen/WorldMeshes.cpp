@@ -294,6 +294,8 @@ std::string Ridge()
     constexpr int Stations = 100;
     const FRgb Scree = {0.36f, 0.34f, 0.30f};
     const FRgb Crest = {0.50f, 0.49f, 0.46f};
+    const FRgb RockDark = {0.24f, 0.23f, 0.22f};
+    const FRgb RockWarm = {0.44f, 0.37f, 0.29f};
     // The profile across at one station, from the -X foot over the crest to the +X foot.
     auto Profile = [](int Station, std::array<FVec, 8>& Out) {
         const float Y = -50.0f + 100.0f * static_cast<float>(Station) / Stations;
@@ -304,12 +306,12 @@ std::string Ridge()
         const float Lean = 14.0f * (Noise2(S / 14.0f, 2.5f, 47u) - 0.5f);
         const float Shoulder = -34.0f + (Top + 34.0f) * (0.45f + 0.2f * Hash01(Station, 5, 53u));
         Out = {FVec{-50.0f, Y, -50.0f},
-               FVec{-50.0f, Y, -36.0f},
+               FVec{-50.0f, Y, -36.0f + 6.0f * Hash01(Station, 13, 83u)},
                FVec{-30.0f - 8.0f * Hash01(Station, 7, 59u), Y, Shoulder},
                FVec{Lean - 7.0f, Y, Top},
                FVec{Lean + 6.0f, Y, Top - 6.0f * Hash01(Station, 9, 61u)},
                FVec{30.0f + 8.0f * Hash01(Station, 11, 67u), Y, Shoulder - 4.0f},
-               FVec{50.0f, Y, -36.0f},
+               FVec{50.0f, Y, -36.0f + 6.0f * Hash01(Station, 17, 89u)},
                FVec{50.0f, Y, -50.0f}};
     };
     std::array<FVec, 8> Near;
@@ -322,9 +324,12 @@ std::string Ridge()
         for (int Face = 0; Face + 1 < 8; ++Face)
         {
             const float Shade = Hash01(Station, Face, 71u);
-            const FRgb Colour = Face == 0 || Face == 6 ? Mix(Scree, Rock, 0.3f * Shade)
-                                : Face == 3       ? Mix(Crest, Moss, 0.45f * Shade)
-                                                  : Mix(Rock, Mix(StoneDark, Scree, 0.5f), Shade);
+            const float Tint = Hash01(Station, Face, 97u);
+            const FRgb Bare = Mix(Mix(RockDark, Rock, Shade), RockWarm, 0.6f * Tint);
+            const FRgb Colour = Face == 0 || Face == 6 ? Mix(Scree, RockDark, 0.5f * Shade)
+                                : Face == 3       ? Mix(Crest, Moss, 0.2f + 0.5f * Shade)
+                                : Tint > 0.8f     ? Mix(Bare, Moss, 0.5f)
+                                                  : Bare;
             M.Quad(Near[Face], Far[Face], Far[Face + 1], Near[Face + 1], Colour, Inside);
         }
         Near = Far;

@@ -152,6 +152,12 @@ bool IsPreviewPadBlue(const FColor& C)
     return C.G > C.R + 30 && C.B > C.R + 45;
 }
 
+// What nothing in daylight draws: the corridor's shells, lit only by its own lights.
+bool IsNearBlack(const FColor& C)
+{
+    return std::max({C.R, C.G, C.B}) < 16;
+}
+
 // Pixels passing the test in the box HalfX by HalfY around a place.
 template <class FTest>
 int CountInBox(const FImage& Image, const FVector2D& Place, int HalfX, int HalfY, FTest Test)
@@ -173,8 +179,8 @@ FVector LocationOf(const VNMaps::FMapFile::FActorEntry& Actor)
 }
 } // namespace
 
-// From the hub's start the preview's pad shows in daylight; the player walks straight to it, E
-// rolls a new corridor, and the player stands in it.
+// From the hub's start the preview's pad shows in daylight beside the corridor's lit outside; the
+// player walks straight to it, E rolls a new corridor, and the player stands in it.
 TEST(TestCoursePicture, ThePreviewsPadIsSeenFromTheStartWalkedToAndRollsACorridor)
 {
     VNMaps::FMapFile Map;
@@ -223,6 +229,13 @@ TEST(TestCoursePicture, ThePreviewsPadIsSeenFromTheStartWalkedToAndRollsACorrido
         ASSERT_TRUE(InView(OnScreen)) << OnScreen.X << ", " << OnScreen.Y;
         EXPECT_GE(CountInBox(Picture, OnScreen, Shot.HalfX, Shot.HalfY, IsPreviewPadBlue), Shot.AtLeast)
             << Picture.GetPixel(int32(OnScreen.X), int32(OnScreen.Y)).ToString();
+        if (Name == "Start")
+        {
+            // The corridor's outside is lit like the hub: only the glimpse in at its open start is
+            // dark (about a 20th of the picture; the shells alone drew more than a tenth).
+            const int Dark = CountInBox(Picture, FVector2D(Width / 2, Height / 2), Width / 2 - 1, Height / 2 - 1, IsNearBlack);
+            EXPECT_LT(Dark, Width * Height * 3 / 40) << "a black slab in the hub's view";
+        }
     }
 
     size_t Rolls = 0;

@@ -261,6 +261,65 @@ TEST_F(FPathwayCloudTest, OwnCloudsWrapAPlainCorridorAndHideItsWallsAndFloors)
     EXPECT_TRUE(Built->IsActorTickEnabled()) << "the clouds tick";
 }
 
+TEST_F(FPathwayCloudTest, ACorridorStandingOpenGetsASunlitSkinOutsideItsShellsAndATripsNone)
+{
+    const auto BoxOf = [](const USceneComponent& Part) {
+        return FBox::BuildAABB(Part.GetRelativeLocation(), Part.GetRelativeScale3D() * 50.0);
+    };
+    const auto At = [](const FVector& V, int32 Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; };
+    AVNPathway* Trip = Spawn();
+    Trip->BuildFromSize(FVector(13000.0, 600.0, 500.0));
+    AVNPathway* Open = Spawn();
+    Open->SetOpenStart(true);
+    Open->BuildFromSize(FVector(13000.0, 600.0, 500.0));
+    // The box around the shells: the tunnel the players see lies inside it.
+    FBox Around;
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        EXPECT_EQ(FindPart<UActorComponent>(*Trip, "Skin" + std::to_string(Index)), nullptr) << Index;
+        Around += BoxOf(*FindPart<UStaticMeshComponent>(*Open, "Shell" + std::to_string(Index)));
+    }
+    struct FCase
+    {
+        int32 Index;
+        bool bSkinned;
+        FVector Out; // the way the shell faces
+    };
+    const FCase Cases[] = {{0, true, FVector(0.0, -1.0, 0.0)}, {1, true, FVector(0.0, 1.0, 0.0)},
+                           {2, true, FVector(0.0, 0.0, 1.0)},  {3, false, FVector(0.0, 0.0, -1.0)},
+                           {4, false, FVector(-1.0, 0.0, 0.0)}, {5, true, FVector(1.0, 0.0, 0.0)}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Index);
+        const auto* Skin = FindPart<UStaticMeshComponent>(*Open, "Skin" + std::to_string(Case.Index));
+        ASSERT_EQ(Skin != nullptr, Case.bSkinned) << "the open start and the bottom under the ground have none";
+        if (!Skin)
+        {
+            continue;
+        }
+        EXPECT_EQ(Skin->LightingChannels.Mask(), 1) << "the sun's channel, not the corridor's";
+        EXPECT_EQ(Skin->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+        EXPECT_TRUE(Skin->IsVisible());
+        const FBox Box = BoxOf(*Skin);
+        EXPECT_FALSE(Box.ExpandBy(-1.0).Intersect(Around)) << "never in front of a shell";
+        // Against the face it covers, over all of it.
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const double Facing = At(Case.Out, Axis);
+            if (Facing == 0.0)
+            {
+                EXPECT_LE(At(Box.Min, Axis), At(Around.Min, Axis)) << Axis;
+                EXPECT_GE(At(Box.Max, Axis), At(Around.Max, Axis)) << Axis;
+            }
+            else
+            {
+                EXPECT_EQ(Facing > 0.0 ? At(Box.Min, Axis) : At(Box.Max, Axis), Facing > 0.0 ? At(Around.Max, Axis) : At(Around.Min, Axis));
+            }
+        }
+    }
+    EXPECT_FALSE(FindPart<UStaticMeshComponent>(*Open, "Shell4")->IsVisible()) << "the start stands open";
+}
+
 TEST_F(FPathwayCloudTest, PackCloudsKeepTheFloorsAndCarryAShiningLightEach)
 {
     UMaterial::RegisterMaterial(CloudPath, Pack);

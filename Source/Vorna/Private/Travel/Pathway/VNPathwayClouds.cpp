@@ -1,7 +1,8 @@
 // The cloud tunnel around a built corridor on machines that draw it: sections
 // of volume cloud end to end (pack clouds play a texture's frames and carry a
 // light each; our own clouds make their density from the material's scalars),
-// closed in by six dark shells. Where they go is VNCloudLayout's arithmetic;
+// closed in by six dark shells (and, standing open in daylight, a lit skin
+// outside them). Where they go is VNCloudLayout's arithmetic;
 // this file makes the components, in an order every machine shares, after the
 // last box and light. Also the clouds' per-frame steps: the pack sections turn,
 // and in our own clouds the exit portal opens as the camera nears it.
@@ -46,6 +47,9 @@ float Smoothstep01(float C)
 {
     return C * C * (3.0f - 2.0f * C);
 }
+
+constexpr double SkinThickness = 50.0;
+const FLinearColor SkinColour(0.32f, 0.34f, 0.38f, 1.0f);
 } // namespace
 
 FVNCloudInputs AVNPathway::CloudInputs(const UAnimatedVolumeTexture* Texture) const
@@ -204,6 +208,50 @@ void AVNPathway::AddCloudShells(const FVNCloudLayout& Layout)
         Shell->RegisterComponent();
         Parts.push_back(Shell);
     }
+    if (BuildStamp.bOpenStart)
+    {
+        AddDaylightSkins(Layout);
+    }
+}
+
+void AVNPathway::AddDaylightSkins(const FVNCloudLayout& Layout)
+{
+    // Shells are lit by the corridor's own channel only, so from outside in daylight they are a
+    // black slab: a corridor that stands open in the world gets a skin the sun lights, just
+    // outside the box around its shells, where nobody inside sees it. The open start and the
+    // bottom, under the ground, get none.
+    FBox Around;
+    for (const FVNCloudBox& Shell : Layout.Shells)
+    {
+        Around += FBox::BuildAABB(Shell.Centre, Shell.Size * 0.5);
+    }
+    const FBox& A = Around;
+    const double T = SkinThickness;
+    // The sides and the top run the whole length and over the end's skin; the sides reach up over
+    // the top's. Numbered as the shells they cover.
+    AddDaylightSkin(0, FBox(FVector(A.Min.X, A.Min.Y - T, A.Min.Z), FVector(A.Max.X + T, A.Min.Y, A.Max.Z + T)));
+    AddDaylightSkin(1, FBox(FVector(A.Min.X, A.Max.Y, A.Min.Z), FVector(A.Max.X + T, A.Max.Y + T, A.Max.Z + T)));
+    AddDaylightSkin(2, FBox(FVector(A.Min.X, A.Min.Y - T, A.Max.Z), FVector(A.Max.X + T, A.Max.Y + T, A.Max.Z + T)));
+    AddDaylightSkin(5, FBox(FVector(A.Max.X, A.Min.Y - T, A.Min.Z), FVector(A.Max.X + T, A.Max.Y + T, A.Max.Z + T)));
+}
+
+void AVNPathway::AddDaylightSkin(size_t Index, const FBox& Place)
+{
+    UStaticMeshComponent* Skin = NewObject<UStaticMeshComponent>(this, nullptr, "Skin" + std::to_string(Index));
+    Skin->SetStaticMesh(BoxMesh);
+    Skin->SetupAttachment(Origin);
+    Skin->SetRelativeLocation(Place.GetCenter());
+    Skin->SetRelativeScale3D(Place.GetSize() / 100.0);
+    Skin->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Skin->ComponentTags.push_back(DaylightSkinTag);
+    if (BoxMaterial)
+    {
+        UMaterialInstanceDynamic* Look = UMaterialInstanceDynamic::Create(BoxMaterial, Skin);
+        Look->SetVectorParameterValue(FName("Color"), SkinColour);
+        Skin->SetMaterial(0, Look);
+    }
+    Skin->RegisterComponent();
+    Parts.push_back(Skin);
 }
 
 void AVNPathway::ApplyLightingChannels()
@@ -218,7 +266,7 @@ void AVNPathway::ApplyLightingChannels()
                 Light->SetLightingChannels(false, true, false);
             }
         }
-        else if (auto* Box = Cast<UStaticMeshComponent>(Part); Box && Box->IsVisible())
+        else if (auto* Box = Cast<UStaticMeshComponent>(Part); Box && Box->IsVisible() && !Box->ComponentHasTag(DaylightSkinTag))
         {
             Box->SetLightingChannels(false, true, false);
         }

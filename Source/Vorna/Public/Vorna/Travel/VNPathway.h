@@ -144,6 +144,8 @@ public:
     float GetBuiltHeight() const { return BuiltHeight; }
 
     static inline const FName WallTag = FName("VNWall");
+    // The sunlit skin outside the shells of a corridor that stands open in the world.
+    static inline const FName DaylightSkinTag = FName("VNDaylightSkin");
     // Laid-out boxes take this material (vector "Colour", scalar "Glow") when it exists.
     static constexpr const char* PieceMaterialPath = "/Game/Pathway/M_PathwayPiece.M_PathwayPiece";
     static inline const FName ClimbableTag = FName("Climbable");
@@ -239,6 +241,8 @@ private:
     void AddCloudSection(int32 Index, const FVNCloudLayout& Layout, UMaterial& Material, const UAnimatedVolumeTexture* Texture);
     void AddCloudLight(const std::string& Number, USceneComponent& Pivot);
     void AddCloudShells(const FVNCloudLayout& Layout);
+    void AddDaylightSkins(const FVNCloudLayout& Layout);
+    void AddDaylightSkin(size_t Index, const FBox& Place);
     // Once clouds stand: the corridor's own lights and visible boxes on channel 1 only.
     void ApplyLightingChannels();
     // Per frame: the pack sections turn; in our own clouds the exit portal opens with nearness.
