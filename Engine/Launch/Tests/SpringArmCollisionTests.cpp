@@ -142,3 +142,79 @@ TEST_F(FSpringArmCollisionTest, AServerProbesOnlyForAPawnOneOfItsOwnPlayersViews
         EXPECT_NEAR(Camera->GetComponentLocation().X, Case.bProbes ? -128.0 : -300.0, 1.0);
     }
 }
+
+TEST_F(FSpringArmCollisionTest, AWallPullsTheArmInAtOnceAndItEasesBackOutWhenTheWayClears)
+{
+    // The wall cuts the arm to X = -128 in one update; once it lets cameras through again, the
+    // arm grows back over several updates, never past its length, then reads as unfixed.
+    constexpr float Frame = 1.0f / 60.0f;
+    Wall->SetWorldLocation(FVector(-1000.0, 0.0, 0.0));
+    World->Tick(Frame);
+    ASSERT_NEAR(Camera->GetComponentLocation().X, -300.0, 1.0) << "a wall beyond the probe's reach stays clear";
+    Wall->SetWorldLocation(FVector(-150.0, 0.0, 0.0));
+    World->Tick(Frame);
+    EXPECT_NEAR(Camera->GetComponentLocation().X, -128.0, 1.0) << "pulled in within one update";
+
+    Wall->SetCollisionResponseToChannel(ECollisionChannel::Camera, ECollisionResponse::Ignore);
+    double Previous = Camera->GetComponentLocation().X;
+    World->Tick(Frame);
+    const double FirstStep = Camera->GetComponentLocation().X;
+    EXPECT_LT(FirstStep, Previous - 1.0) << "it starts back out";
+    EXPECT_GT(FirstStep, -200.0) << "but does not jump";
+    EXPECT_TRUE(Arm->IsCollisionFixApplied());
+    Previous = FirstStep;
+    int32 Updates = 1;
+    while (Arm->IsCollisionFixApplied() && Updates < 600)
+    {
+        World->Tick(Frame);
+        const double X = Camera->GetComponentLocation().X;
+        EXPECT_LE(X, Previous + 1e-9) << "only outwards";
+        EXPECT_GE(X, -300.0 - 1e-6) << "never past the arm's length";
+        Previous = X;
+        ++Updates;
+    }
+    EXPECT_FALSE(Arm->IsCollisionFixApplied());
+    EXPECT_NEAR(Camera->GetComponentLocation().X, -300.0, 1e-6);
+    EXPECT_GT(Updates, 10) << "eased over a while";
+    EXPECT_LT(Updates, 120) << "and back within two seconds";
+
+    // A wall coming back mid-way pulls it in again at once; without an easing speed it jumps out.
+    Wall->SetCollisionResponseToChannel(ECollisionChannel::Camera, ECollisionResponse::Block);
+    World->Tick(Frame);
+    EXPECT_NEAR(Camera->GetComponentLocation().X, -128.0, 1.0);
+    Arm->ProbeEaseOutSpeed = 0.0f;
+    Wall->SetCollisionResponseToChannel(ECollisionChannel::Camera, ECollisionResponse::Ignore);
+    World->Tick(Frame);
+    EXPECT_NEAR(Camera->GetComponentLocation().X, -300.0, 1e-6);
+    EXPECT_FALSE(Arm->IsCollisionFixApplied());
+}
+
+TEST_F(FSpringArmCollisionTest, TriggersAndShapesWithoutCollisionLeaveTheArmItsLength)
+{
+    // What only overlaps cameras, or has no collision at all, is not in the probe's way.
+    struct FCase
+    {
+        const char* Name;
+        FName Profile;
+        bool bCollision;
+        double ExpectedEndX;
+    };
+    const FCase Cases[] = {
+        {"a trigger volume", FCollisionProfiles::Trigger(), true, -300.0},
+        {"an overlap-only pawn volume", FCollisionProfiles::OverlapOnlyPawn(), true, -300.0},
+        {"a shape with no collision", FCollisionProfiles::BlockAll(), false, -300.0},
+        {"a wall that blocks everything", FCollisionProfiles::BlockAll(), true, -128.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Wall->SetCollisionProfileName(Case.Profile);
+        if (!Case.bCollision)
+        {
+            Wall->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        }
+        Arm->ProbeEaseOutSpeed = 0.0f;
+        World->Tick(1.0f / 60.0f);
+        EXPECT_NEAR(Camera->GetComponentLocation().X, Case.ExpectedEndX, 1.0);
+    }
+}

@@ -80,8 +80,10 @@ void USpringArmComponent::UpdateDesiredArmLocation(bool bDoTrace, bool bDoLocati
 
     const FVector ArmBack = ArmRotation.GetAxisX() * -static_cast<double>(TargetArmLength);
     UnfixedCameraPosition = LaggedOrigin + ArmBack + ArmRotation.RotateVector(SocketOffset);
-    bIsCameraFixed = false;
-    const FVector End = bDoTrace ? ProbeEnd(Origin, UnfixedCameraPosition) : UnfixedCameraPosition;
+    // The end stays on the probed line: short of the first wall however it eases, so never inside one.
+    ArmShare = bDoTrace ? EaseArmShare(ProbeClearShare(Origin, UnfixedCameraPosition), DeltaTime) : 1.0;
+    bIsCameraFixed = ArmShare < 1.0;
+    const FVector End = bIsCameraFixed ? Origin + (UnfixedCameraPosition - Origin) * ArmShare : UnfixedCameraPosition;
 
     const FTransform& Component = GetComponentTransform();
     RelativeSocketLocation = Component.InverseTransformPosition(End);
@@ -130,16 +132,27 @@ FVector USpringArmComponent::LagOrigin(const FVector& Origin, float DeltaTime) c
     return Lagged;
 }
 
-FVector USpringArmComponent::ProbeEnd(const FVector& Origin, const FVector& DesiredEnd)
+double USpringArmComponent::ProbeClearShare(const FVector& Origin, const FVector& DesiredEnd) const
 {
     const UCollisionScene* Scene = UCollisionScene::Get(GetWorld());
     if (!Scene)
     {
-        return DesiredEnd;
+        return 1.0;
     }
     const FCollisionQueryParams Params(FName("SpringArm"), false, GetOwner());
     FHitResult Hit;
     Scene->SweepSingleByChannel(Hit, Origin, DesiredEnd, FQuat::Identity, ProbeChannel, FCollisionShape::MakeSphere(ProbeSize), Params);
-    bIsCameraFixed = Hit.bBlockingHit;
-    return bIsCameraFixed ? Hit.Location : DesiredEnd;
+    return Hit.bBlockingHit ? FMath::Clamp(static_cast<double>(Hit.Time), 0.0, 1.0) : 1.0;
+}
+
+double USpringArmComponent::EaseArmShare(double ClearShare, float DeltaTime) const
+{
+    if (ClearShare <= ArmShare || !(ProbeEaseOutSpeed > 0.0f))
+    {
+        return ClearShare;
+    }
+    const double Step = FMath::Clamp(static_cast<double>(DeltaTime) * ProbeEaseOutSpeed, 0.0, 1.0);
+    const double Eased = ArmShare + (ClearShare - ArmShare) * Step;
+    // The last sliver snaps, so an arm with room reads as unfixed again.
+    return ClearShare - Eased < 1e-3 ? ClearShare : Eased;
 }

@@ -222,25 +222,23 @@ out vec4 oColor;
 void main()
 {
     float Here = uHasDepth == 1 ? ForwardDistance(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r) : uClip.y;
-    // The 3 x 3 marched pixels about this one, each weighed by how near it lies (a tent a texel and
-    // a half wide, which also smooths the march's grain) and how alike its depth is: a pixel beside
-    // an edge always finds a marched pixel on its own side.
+    // The marched pixel this one lies in and its four neighbours, each weighed by how near it lies
+    // (a tent a texel and a half wide, which also smooths the march's grain) and how alike its depth
+    // is: a pixel beside an edge always finds a marched pixel on its own side.
     vec2 At = gl_FragCoord.xy / float(uReduce);
     ivec2 Centre = ivec2(floor(At));
     vec4 Sum = vec4(0.0);
     float Weight = 0.0;
-    for (int Y = -1; Y <= 1; ++Y)
+    for (int I = 0; I < 5; ++I)
     {
-        for (int X = -1; X <= 1; ++X)
-        {
-            ivec2 Texel = clamp(Centre + ivec2(X, Y), ivec2(0), uSmallSize - 1);
-            vec2 Apart = abs(vec2(Centre + ivec2(X, Y)) + 0.5 - At);
-            vec2 Tent = max(vec2(1.5) - Apart, vec2(0.0));
-            float Alike = 1.0 / (1e-3 + abs(texelFetch(uMarchDepth, Texel, 0).r - Here) / Here);
-            float W = (Tent.x * Tent.y + 1e-3) * Alike * Alike;
-            Sum += W * texelFetch(uClouds, Texel, 0);
-            Weight += W;
-        }
+        ivec2 Offset = ivec2(I == 1 ? -1 : (I == 2 ? 1 : 0), I == 3 ? -1 : (I == 4 ? 1 : 0));
+        ivec2 Texel = clamp(Centre + Offset, ivec2(0), uSmallSize - 1);
+        vec2 Apart = abs(vec2(Centre + Offset) + 0.5 - At);
+        vec2 Tent = max(vec2(1.5) - Apart, vec2(0.0));
+        float Alike = 1.0 / (1e-3 + abs(texelFetch(uMarchDepth, Texel, 0).r - Here) / Here);
+        float W = (Tent.x * Tent.y + 1e-3) * Alike * Alike;
+        Sum += W * texelFetch(uClouds, Texel, 0);
+        Weight += W;
     }
     oColor = Sum / Weight;
 }

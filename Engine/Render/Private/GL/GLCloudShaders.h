@@ -10,9 +10,9 @@
 //                        reach the end in the steps left; the medium is sampled once
 //                        a step. Built for pack clouds or our own (CloudMarch);
 //   CloudUpsampleFragment the marched clouds over the frame, each pixel weighing the
-//                        3 x 3 marched pixels about it by nearness and by how alike
-//                        their depth is to its own, so clouds stay off what stands
-//                        before them.
+//                        marched pixel it lies in and that one's four neighbours by
+//                        nearness and by how alike their depth is to its own, so
+//                        clouds stay off what stands before them.
 #pragma once
 #include <string>
 

@@ -343,8 +343,6 @@ void FGLVolumes::March(const FPass& Pass, const FRenderScene& Scene, const FScen
     FGLApi& GL = GetGL();
     GL.glBindFramebuffer(GL_FRAMEBUFFER, Small.CloudsFramebuffer);
     GL.glViewport(0, 0, Small.SizeX, Small.SizeY);
-    GL.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    GL.glClear(GL_COLOR_BUFFER_BIT);
     Program.Use();
     SetViewRay(Program, View);
     GL.glUniform2f(Program.Uniform("uClip"), FSceneView::NearClip, FSceneView::FarClip);
@@ -470,13 +468,22 @@ int32 FGLVolumes::Draw(const FRenderScene& Scene, const FSceneView& View, float 
     GL.glDepthMask(GL_FALSE);
     GL.glDisable(GL_BLEND);
     ShrinkDepth(View, EmptyVertexArray);
+    // The passes lie over each other at the small size, far ones first, and go over the frame at
+    // once: every frame pixel is upsampled once, however many passes there are.
+    GL.glBindFramebuffer(GL_FRAMEBUFFER, Small.CloudsFramebuffer);
+    GL.glViewport(0, 0, Small.SizeX, Small.SizeY);
+    GL.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    GL.glClear(GL_COLOR_BUFFER_BIT);
+    GL.glEnable(GL_BLEND);
+    GL.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int32 Drawn = 0;
     for (const FPass& Pass : Passes)
     {
         March(Pass, Scene, View, ExposureStops, EmptyVertexArray, ChooseLights);
-        LayOver(View, static_cast<GLuint>(Frame), EmptyVertexArray);
         Drawn += static_cast<int32>(Pass.Items.size());
     }
+    GL.glDisable(GL_BLEND);
+    LayOver(View, static_cast<GLuint>(Frame), EmptyVertexArray);
     GL.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(Frame));
     GL.glViewport(0, 0, View.SizeX, View.SizeY);
     GL.glDepthMask(GL_TRUE);

@@ -2,12 +2,12 @@
 // Reduction-th of the frame's size each way (GL/GLCloudShaders.h): the scene's depth
 // is copied once a frame (only when a volume is drawn) and shrunk to that size, each
 // small pixel's ray is marched once through all the volumes of a pass, front to back,
-// stopping at the first solid surface or full opacity, and the result is laid over the
-// frame by a depth-aware upsampling. A pass holds up to four volumes of one kind (pack or own
-// clouds, pack clouds of one texture and frame) that share their lighting channels,
-// with the four point lights nearest the camera that they share a channel with;
-// passes are drawn far ones first. A pack texture's frame is uploaded when the frame
-// shown changes; a texture no longer drawn is dropped.
+// stopping at the first solid surface or full opacity. A pass holds up to four volumes
+// of one kind (pack or own clouds, pack clouds of one texture and frame) that share
+// their lighting channels, lit by the (up to eight) point lights nearest them that
+// share a channel; passes lie over each other at the small size, far ones first, and
+// the result is laid over the frame once by a depth-aware upsampling. A pack texture's
+// frame is uploaded when the frame shown changes; a texture no longer drawn is dropped.
 #pragma once
 #include "GL/GLApi.h"
 #include "GL/GLDrawLights.h"

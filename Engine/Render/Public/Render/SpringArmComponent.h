@@ -2,8 +2,8 @@
 // attached to its socket "SpringEndpoint" TargetArmLength behind its origin
 // (its place plus TargetOffset), along the arm's rotation: the owning pawn's
 // control rotation when asked, else its own. A sphere probe from the origin
-// pulls the end in front of walls; camera lag lets the origin trail behind
-// quick moves. The arm itself stays where it is attached; only the socket
+// pulls the end in front of walls at once and lets it ease back out once the
+// way is clear again; camera lag lets the origin trail behind quick moves. The arm itself stays where it is attached; only the socket
 // moves, once per tick (and on demand through UpdateDesiredArmLocation).
 // A server's arm probes only while a player on that machine views its owner:
 // no one sees the other cameras, so their sweeps would be spent for nothing.
@@ -52,13 +52,18 @@ public:
     float CameraLagSpeed = 10.0f;
     // How far the origin may trail; 0 for no limit.
     float CameraLagMaxDistance = 0.0f;
+    // How fast a shortened arm grows back once the probe finds room: each second it closes this
+    // much of the gap (0 jumps back at once). Shortening is always immediate.
+    float ProbeEaseOutSpeed = 6.0f;
 
 private:
     // Whether a camera on this arm can be seen on this machine (servers ask their local players).
     bool IsSeenHere() const;
     FQuat GetArmRotation() const;
     FVector LagOrigin(const FVector& Origin, float DeltaTime) const;
-    FVector ProbeEnd(const FVector& Origin, const FVector& DesiredEnd);
+    // The share of the way from the origin to the wished end that the probe finds clear.
+    double ProbeClearShare(const FVector& Origin, const FVector& DesiredEnd) const;
+    double EaseArmShare(double ClearShare, float DeltaTime) const;
 
     // The socket in the component's frame, so that it follows the arm between updates.
     FVector RelativeSocketLocation = FVector(0.0, 0.0, 0.0);
@@ -67,4 +72,6 @@ private:
     FVector PreviousOrigin = FVector(0.0, 0.0, 0.0);
     bool bHasPreviousOrigin = false;
     bool bIsCameraFixed = false;
+    // The share of the arm in use after the last update: below 1 while pulled in or easing out.
+    double ArmShare = 1.0;
 };

@@ -7,9 +7,8 @@
 #include "Vorna/Crafting/VNWorkpiece.h"
 #include "Vorna/Settings/VNForgingSettings.h"
 #include "Vorna/Settings/VornaLog.h"
+#include "VNSmithName.h"
 
-#include "Framework/Pawn.h"
-#include "Framework/PlayerState.h"
 #include "World/World.h"
 
 #include "Core/Format.h"
@@ -36,12 +35,6 @@ bool IsLive(const TWeakObjectPtr<AActor>& User, const AActor* Self)
     return Held && Held != Self;
 }
 
-std::string MakerOf(const AActor* Owner)
-{
-    const APawn* Pawn = Cast<APawn>(Owner);
-    const APlayerState* State = Pawn ? Pawn->GetPlayerState() : nullptr;
-    return State ? State->GetPlayerName() : std::string();
-}
 } // namespace
 
 bool UVNSmithComponent::UseStation(AVNSmithy* Smithy, EVNStation Station)
@@ -94,6 +87,8 @@ bool UVNSmithComponent::UseFurnace(AVNSmithy& Smithy)
     {
         Bar.SetSpot(EVNWorkSpot::Hand);
         ShowToOwner(VNPrintf("Out of the furnace at %.0f C", Bar.Heat), 4.0f);
+        VN_LOG(LogVornaForge, Verbose, "%s took the bar out of the furnace at %.0f C",
+               Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat);
         return true;
     }
     if (Bar.bScrap)
@@ -163,6 +158,8 @@ bool UVNSmithComponent::UseAnvil(AVNSmithy& Smithy)
     Bar.Pose = StartPose(Bar);
     Controls.StartAtPose(Bar.Pose);
     Bar.SetSpot(EVNWorkSpot::Anvil);
+    VN_LOG(LogVornaForge, Verbose, "%s put the bar on the anvil at %.0f C", Vorna::Smithing::SmithName(GetOwner()).c_str(),
+           Bar.Heat);
     ShowToOwner("At the anvil: hammer it out to the wireframe, leaving it a little thick for the grinder", 3.0f);
     return true;
 }
@@ -328,7 +325,7 @@ void UVNSmithComponent::FinishPiece()
     Item.Pattern = Pattern->Id;
     Item.Material = Metal->Id;
     Item.Name = Metal->Name + " " + Lower(Pattern->Name);
-    Item.Maker = MakerOf(GetOwner());
+    Item.Maker = Vorna::Smithing::SmithName(GetOwner());
     Item.Shape = Bar.bQuenched ? Bar.QuenchedShape : Score.Score;
     Item.EdgeAngle = Bar.BevelSeconds > 0.0f ? Bar.BevelAngleSum / Bar.BevelSeconds : 0.0f;
     Item.Quality = PieceQuality(Item.Shape, Bar.Cracks, Bar.Burn, Settings) * Pattern->EdgeAngleFactor(Item.EdgeAngle, Settings);

@@ -6,8 +6,11 @@
 #include "Vorna/Crafting/VNSmithy.h"
 #include "Vorna/Crafting/VNWorkpiece.h"
 #include "Vorna/Settings/VNForgingSettings.h"
+#include "Vorna/Settings/VornaLog.h"
+#include "VNSmithName.h"
 
 #include "Core/Format.h"
+#include "Core/Log.h"
 #include "Core/MathUtil.h"
 
 #include <algorithm>
@@ -168,6 +171,8 @@ bool UVNSmithComponent::StrikeHammer(const FVNBlowSpot& Spot, float Charge, floa
         ShowToOwner("Missed the bar", 2.0f);
         return false;
     }
+    VN_LOG(LogVornaForge, Verbose, "%s struck the bar at %.0f C: %s", Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat,
+           bCold ? "cold" : "hot");
     if (NewCracks >= 1)
     {
         Bar.Cracks += NewCracks;

@@ -4,6 +4,8 @@
 #include "Vorna/Settings/VNOnlineSettings.h"
 #include "Vorna/Settings/VNSettingsRefresh.h"
 
+#include "Framework/PlayerController.h"
+#include "Render/CameraComponent.h"
 #include "Render/Material.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/SceneCaptureComponentCube.h"
@@ -33,6 +35,8 @@ VN_IMPLEMENT_CLASS(AVNGateway,
 
 AVNGateway::AVNGateway()
 {
+    // Only on machines that draw (see BeginPlay): the filling follows the local view.
+    bCanEverTick = true;
     Base = CreateDefaultSubobject<USceneComponent>("Base");
     SetRootComponent(Base);
     // Every machine builds the map's gateways itself; references to one travel by its name.
@@ -87,6 +91,7 @@ void AVNGateway::PostInitializeComponents()
 void AVNGateway::BeginPlay()
 {
     Super::BeginPlay();
+    SetActorTickEnabled(!GetWorld()->IsNetMode(ENetMode::DedicatedServer));
     SetUpPortalView();
     ApplyLook();
     if (Destination.IsValid() || DestinationId.IsNone())
@@ -179,6 +184,30 @@ void AVNGateway::ApplyLook()
         UMaterialInstanceDynamic* DiscLook = UMaterialInstanceDynamic::Create(UMaterial::GetBasicShapeMaterial(), this);
         DiscLook->SetVectorParameterValue("Color", Glow);
         Disc->SetMaterial(0, DiscLook);
+    }
+}
+
+void AVNGateway::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    HideFillingFromAViewBehind();
+}
+
+void AVNGateway::HideFillingFromAViewBehind()
+{
+    const APlayerController* Viewer = GetWorld()->GetFirstPlayerController();
+    const AActor* Target = Viewer ? Viewer->GetViewTarget() : nullptr;
+    if (!Target || !Disc || !Portal)
+    {
+        return;
+    }
+    const UCameraComponent* Camera = Target->FindComponentByClass<UCameraComponent>();
+    const FVector Eye = Camera ? Camera->GetComponentLocation() : Target->GetActorLocation();
+    const bool bBehind = FVector::DotProduct(Eye - Disc->GetComponentLocation(), GetActorForwardVector()) < 0.0;
+    if (bBehind != Portal->IsHiddenInGame())
+    {
+        Portal->SetHiddenInGame(bBehind, true);
+        Disc->SetHiddenInGame(bBehind, true);
     }
 }
 

@@ -87,3 +87,39 @@ TEST(GatewayPicture, TheGatewayStandsInItsStoneArchWithThePortalSwirlingInIt)
     }
     EXPECT_GT(High - Low, 12) << "mottled, in patches";
 }
+
+TEST(GatewayPicture, APlayerInFrontOfTheArchIsSeenWhenTheCameraSwingsBehindThePortal)
+{
+    // The player stands just in front of Stonegate facing out, then turns to face the arch's back:
+    // the arm reaches through the arch, so the camera looks through the portal from behind.
+    const FPictureRun Run({"Overworld", "-ResX=640", "-ResY=360",
+                           "-VornaAutoplay=ShowHUD off; wait 2.5; VornaAdminGoto Stonegate; wait 1; VornaDo face 180 0; wait 1; "
+                           "VornaDo push 180 0.3; wait 1; VornaDo face 0 0; wait 1; Screenshot Behind; wait 0.5; quit"});
+    if (!CanLookAt(Run))
+    {
+        return;
+    }
+    FLoggedView View;
+    ASSERT_TRUE(ReadLoggedViewOf(Run.Log, "Behind.png", View)) << Run.Log;
+    FImage Image;
+    std::string Error;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Behind.png", Image, Error)) << Error;
+    std::string MapText;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    ASSERT_TRUE(VNMaps::ParseMapFile(MapText, Map, Warnings, Error)) << Error;
+    const auto* Gate = FindActor(Map, "Gateway_Stonegate");
+    ASSERT_NE(Gate, nullptr);
+    ASSERT_LT(View.Location.X, Gate->Location[0]) << "the camera is behind the portal's plane, looking out through it";
+    ASSERT_NEAR(View.Rotation.Yaw, 0.0, 1.0);
+
+    // The body is the arm's length ahead of the camera and a shoulder's width to its left; the
+    // chest 30 cm under the camera's height.
+    const FVector Chest = View.Location + FVector(350.0, -60.0, -30.0);
+    ASSERT_GT(Chest.X, Gate->Location[0]) << "the player stands in front of the arch";
+    const FVector2D Torso = Project(View, Chest);
+    // The blue shirt, darker than the sky; the portal's picture behind shows ground and sky there.
+    const auto IsShirt = [](const FColor& C) { return C.R < 110 && C.B > C.R + 30 && C.B > C.G + 15; };
+    EXPECT_GE(CountAround(Image, Torso, IsShirt), 15) << Image.GetPixel(int32(Torso.X), int32(Torso.Y)).ToString();
+}

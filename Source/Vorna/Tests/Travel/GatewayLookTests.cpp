@@ -1,12 +1,13 @@
 // A gateway's look: its name above the arch, the disc in its glow or the
 // portal showing its captured surroundings, the one capture a second after
 // play begins (none on a dedicated server), and the far end of a corridor
-// leading to it showing the same view.
+// leading to it showing the same view; the filling hidden from a view behind the arch.
 #include "TripTestWorld.h"
 
 #include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Travel/VNPathway.h"
 
+#include "Framework/PlayerController.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/SceneCaptureComponentCube.h"
 #include "Render/StaticMeshComponent.h"
@@ -155,4 +156,40 @@ TEST_F(FGatewayLookTest, TheFarEndOfACorridorShowsItsDestinationsView)
     ASSERT_NE(Pathway, nullptr);
     ASSERT_NE(Pathway->GetExitPortalLook(), nullptr) << "no far-end portal was built";
     EXPECT_EQ(CubeOf(Pathway->GetExitPortalLook()), Far->PortalViewTarget);
+}
+
+TEST_F(FGatewayLookTest, SeenFromBehindTheArchItsFillingIsHiddenOnThatMachine)
+{
+    // The portal's picture was taken without the player: a camera that swings through the arch
+    // would see it in place of its own player, so from behind the arch is open.
+    UsePortals(true);
+    Far->ApplyLook();
+    const FVector Arch = Far->Disc->GetComponentLocation();
+    const FVector Ahead = Far->GetActorForwardVector();
+    APlayerController* Player = World->SpawnActor<APlayerController>();
+    AActor* Eye = World->SpawnActor<AActor>();
+    auto* EyeRoot = NewObject<USceneComponent>(Eye, nullptr, "Eye");
+    Eye->SetRootComponent(EyeRoot);
+    EyeRoot->RegisterComponent();
+    Player->SetViewTarget(Eye);
+    const struct
+    {
+        const char* Where;
+        double Along;
+        bool bHidden;
+    } Cases[] = {
+        {"five metres in front", 500.0, false},
+        {"just behind the plane", -30.0, true},
+        {"far behind", -2000.0, true},
+        {"just in front again", 30.0, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        Eye->SetActorLocation(Arch + Ahead * Case.Along + FVector(0.0, 80.0, -40.0));
+        Step();
+        EXPECT_EQ(Far->Portal->IsHiddenInGame(), Case.bHidden) << Case.Where;
+        EXPECT_EQ(Far->Disc->IsHiddenInGame(), Case.bHidden) << Case.Where;
+        EXPECT_TRUE(Far->Portal->IsVisible()) << "the look itself is unchanged: " << Case.Where;
+        EXPECT_FALSE(Far->LeftPillar->IsHiddenInGame()) << "the stone stays";
+    }
 }

@@ -8,7 +8,9 @@
 // machine that draws, one cube capture of its surroundings, a second after it
 // begins play (or once a portal comes into use, when none showed it then),
 // fills PortalViewTarget: its own portal and the far end of a corridor leading
-// here show it. The gateway owns the target and its
+// here show it. Seen from behind the arch, the filling is hidden on that
+// machine: its picture was taken without the player, who would vanish behind
+// it when the camera swings through the arch. The gateway owns the target and its
 // materials. Destination is a reference, which map text cannot hold: a map
 // names it by the other gateway's id (DestinationId), resolved when play begins.
 #pragma once
@@ -42,6 +44,8 @@ public:
     void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    // Where this machine's player views from decides whether the arch's filling shows.
+    void Tick(float DeltaSeconds) override;
 
     // ExitDistance metres in front of the gateway along its forward vector, at its root height.
     FVector ExitPoint() const;
@@ -86,6 +90,8 @@ public:
 private:
     UStaticMeshComponent* AddPart(const char* Name, UStaticMesh* Mesh, const FVector& Location, const FVector& Scale);
     void SetUpPortalView();
+    // Hides the portal and the disc while the local player's view is behind the arch's plane.
+    void HideFillingFromAViewBehind();
 
     FTimerHandle PortalCaptureTimer;
     // The capture's time came while no portal showed it.
