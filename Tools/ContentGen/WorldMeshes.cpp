@@ -141,10 +141,11 @@ std::string Tower()
     return ModelText(M.ToModel("Tower", FCollision{}));
 }
 
+// Cut as coarsely as an oak's crown: the map strews many of them, and few are seen near.
 std::string Boulder()
 {
     FMeshBuilder M;
-    M.Rock(Origin, {50, 50, 50}, 11u, Rock, Moss);
+    M.Rock(Origin, {50, 50, 50}, 11u, Rock, Moss, 2);
     return ModelText(M.ToModel("Boulder", FCollision{}));
 }
 
