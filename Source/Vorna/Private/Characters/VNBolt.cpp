@@ -5,6 +5,7 @@
 #include "Vorna/Characters/VNBoltLauncher.h"
 #include "Vorna/Characters/VNCharacter.h"
 #include "Vorna/Settings/VNPlayerSettings.h"
+#include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNTravellerComponent.h"
 
 #include "Movement/ProjectileMovementComponent.h"
@@ -13,6 +14,7 @@
 #include "Physics/SphereComponent.h"
 #include "Render/LightComponents.h"
 #include "Render/Material.h"
+#include "Render/MaterialFiles.h"
 #include "Render/MaterialInstanceDynamic.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshComponent.h"
@@ -32,6 +34,43 @@ namespace
 {
 constexpr float OneHitKillDamage = 10000000.0f;
 const FLinearColor BoltColour(0.5f, 0.9f, 1.0f, 1.0f);
+
+// The core shines by itself at its colour, so a bolt reads against dark and bright ground alike.
+constexpr float CoreGlow = 1.0f;
+// The trail: a see-through glowing rod behind the core, this many core radii long and wide.
+constexpr double TrailLengthInRadii = 8.0;
+constexpr double TrailWidthInRadii = 1.2;
+constexpr const char* TrailMaterialPath = "/Game/Characters/M_BoltTrail.M_BoltTrail";
+
+// Read from its file once; a file that would not read leaves the trail in the plain look.
+UMaterial* TrailMaterial()
+{
+    if (UMaterial* Found = UMaterial::FindMaterial(TrailMaterialPath))
+    {
+        return Found;
+    }
+    static bool bTried = false;
+    if (bTried)
+    {
+        return nullptr;
+    }
+    bTried = true;
+    std::string Error;
+    UMaterial* Loaded = VNMaterialFiles::LoadMaterial(TrailMaterialPath, Error);
+    if (!Loaded)
+    {
+        VN_LOG(LogVornaPlayer, Warning, "%s", Error.c_str());
+        return nullptr;
+    }
+    UMaterial::RegisterMaterial(TrailMaterialPath, Loaded);
+    return Loaded;
+}
+
+UStaticMesh* RodMesh()
+{
+    static UStaticMesh* const Mesh = UStaticMesh::FindBasicShape("/Engine/BasicShapes/Cylinder.Cylinder");
+    return Mesh;
+}
 
 UStaticMesh* BallMesh()
 {
@@ -56,6 +95,13 @@ AVNBolt::AVNBolt()
     Look->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Look->bCastShadow = false;
     Look->SetStaticMesh(BallMesh());
+
+    // Only looks: the flight and hits stay the sphere's alone.
+    Trail = CreateDefaultSubobject<UStaticMeshComponent>("Trail");
+    Trail->SetupAttachment(Sphere);
+    Trail->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Trail->bCastShadow = false;
+    Trail->SetStaticMesh(RodMesh());
 
     Glow = CreateDefaultSubobject<UPointLightComponent>("Glow");
     Glow->SetupAttachment(Sphere);
@@ -102,8 +148,10 @@ void AVNBolt::Launch()
     {
         UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(Material, this);
         Tint->SetVectorParameterValue("Color", BoltColour);
+        Tint->SetScalarParameterValue("Glow", CoreGlow);
         Look->SetMaterial(0, Tint);
     }
+    ShapeTrail(Radius);
     Flight->OnProjectileStop.AddUObject(this, &AVNBolt::OnStop);
     for (AVNCharacter* Character : GetWorld()->GetActorsOfClass<AVNCharacter>())
     {
@@ -114,6 +162,19 @@ void AVNBolt::Launch()
     }
     Flight->Velocity = LaunchVelocity;
     Flight->Activate();
+}
+
+void AVNBolt::ShapeTrail(double Radius)
+{
+    // The rod stands along its Z: laid along the flight (the bolt turns with its velocity), behind the core.
+    const double Length = Radius * TrailLengthInRadii;
+    const double Width = Radius * TrailWidthInRadii;
+    Trail->SetRelativeLocationAndRotation(FVector(-Length * 0.5, 0.0, 0.0), FRotator(90.0, 0.0, 0.0));
+    Trail->SetRelativeScale3D(FVector(Width / 100.0, Width / 100.0, Length / 100.0));
+    if (UMaterial* Material = TrailMaterial())
+    {
+        Trail->SetMaterial(0, Material);
+    }
 }
 
 void AVNBolt::IgnoreCharacter(AVNCharacter* Character)

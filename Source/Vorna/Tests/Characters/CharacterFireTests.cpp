@@ -1,6 +1,6 @@
 // Firing and the bolt: point-blank hits, the server's refusals and its
 // sustained rate, bolts that never start beyond a wall or fly back, friendly
-// fire, and what a bolt's flight and stop do.
+// fire, what a bolt looks like in flight, and what its flight and stop do.
 #include "CharacterTestWorld.h"
 
 #include "Vorna/Characters/VNBoltLauncher.h"
@@ -12,8 +12,12 @@
 #include "Vorna/Settings/VNPlayerSettings.h"
 
 #include "Movement/ProjectileMovementComponent.h"
+#include "Physics/SphereComponent.h"
+#include "Render/Material.h"
+#include "Render/StaticMeshComponent.h"
 #include "World/World.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -80,6 +84,42 @@ TEST_F(FCharacterFireTest, ABoltHitsACreatureFurtherAwayAndAWallTakesItWithoutDa
     ASSERT_EQ(BoltCount(), 1);
     Step(FramesFor(1.0));
     EXPECT_EQ(BoltCount(), 0);
+}
+
+// A player follows the bolt by a core that shines by itself and a short see-through trail behind
+// it; neither touches anything, so the flight and the hits stay the sphere's.
+TEST_F(FCharacterFireTest, ABoltInFlightShowsAGlowingCoreAndATrailBehindThatNeverCollide)
+{
+    const FVector Aim(0.6, 0.8, 0.0);
+    Shooter->SpawnBolt(Shooter->GetChestLocation() + Aim * 3000.0);
+    AVNBolt* Bolt = LastBolt();
+    ASSERT_NE(Bolt, nullptr);
+    Step(2);
+    const double Radius = Settings().BoltRadius * 100.0;
+    for (const UActorComponent* Part : Bolt->GetComponents())
+    {
+        if (const auto* Primitive = Cast<UPrimitiveComponent>(Part); Primitive && Primitive != Bolt->Sphere)
+        {
+            EXPECT_EQ(Primitive->GetCollisionEnabled(), ECollisionEnabled::NoCollision) << Primitive->GetName();
+        }
+    }
+    EXPECT_NEAR(Bolt->Sphere->GetScaledSphereRadius(), Radius, 1e-6);
+    float Glow = 0.0f;
+    ASSERT_TRUE(Bolt->Look->GetMaterial(0) && Bolt->Look->GetMaterial(0)->GetScalarParameterValue(FName("Glow"), Glow));
+    EXPECT_FLOAT_EQ(Glow, 1.0f) << "the core shines by itself";
+    const UMaterialInterface* TrailLook = Bolt->Trail->GetMaterial(0);
+    ASSERT_NE(TrailLook, nullptr);
+    EXPECT_TRUE(TrailLook->IsTranslucent());
+    // Behind the core along the flight, a few core sizes long, and narrower than the core.
+    const FVector Flying = Bolt->Flight->Velocity.GetSafeNormal();
+    EXPECT_NEAR(Flying.Dot(Aim), 1.0, 1e-3);
+    const FVector Back = Bolt->Trail->GetComponentLocation() - Bolt->GetActorLocation();
+    EXPECT_NEAR(Back.GetSafeNormal().Dot(Flying), -1.0, 1e-3) << Back.ToString();
+    EXPECT_GT(Back.Size(), 2.0 * Radius);
+    EXPECT_LT(Back.Size(), 10.0 * Radius);
+    const FVector Along = Bolt->Trail->GetComponentQuat().RotateVector(FVector(0.0, 0.0, 1.0));
+    EXPECT_NEAR(std::abs(Along.Dot(Flying)), 1.0, 1e-3) << "the rod lies along the flight";
+    EXPECT_LT(Bolt->Trail->GetComponentScale().X * 100.0, 2.0 * Radius);
 }
 
 TEST_F(FCharacterFireTest, TheBoltTakesTheShootersForwardSpeedButNeverLosesSpeedBackingAway)

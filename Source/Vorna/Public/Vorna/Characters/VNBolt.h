@@ -1,5 +1,6 @@
-// AVNBolt: the player's shot, a small glowing sphere that flies straight at a
-// fixed speed, hurts the first damageable actor it hits and disappears. The
+// AVNBolt: the player's shot, a small glowing sphere with a short see-through
+// trail that flies straight at a fixed speed, hurts the first damageable actor
+// it hits and disappears (the sphere alone collides). The
 // server spawns and fires it; only its launch velocity replicates, and every
 // client flies its own copy from it. Only the server's hits count.
 //
@@ -44,6 +45,7 @@ public:
 
     USphereComponent* Sphere = nullptr;
     UStaticMeshComponent* Look = nullptr;
+    UStaticMeshComponent* Trail = nullptr;
     UPointLightComponent* Glow = nullptr;
     UProjectileMovementComponent* Flight = nullptr;
 
@@ -54,6 +56,7 @@ public:
 
 private:
     void LaunchClientCopy();
+    void ShapeTrail(double Radius);
     void DamageHitActor(AActor* HitActor);
 
     bool bLaunched = false;
