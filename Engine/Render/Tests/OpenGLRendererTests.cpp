@@ -8,7 +8,7 @@
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRendererTest.h"
 #include "SkinnedTestMesh.h"
 
 #include "Core/MathUtil.h"
@@ -22,49 +22,10 @@ namespace
 constexpr int32 Width = 320;
 constexpr int32 Height = 180;
 
-class FOpenGLRendererTest : public ::testing::Test
+class FOpenGLRendererTest : public TOffscreenRendererTest<Width, Height>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError).release();
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError).release();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete Renderer;
-        delete Window;
-        Renderer = nullptr;
-        Window = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!Renderer)
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << SetUpError;
-        }
-        Scene.Reset();
-    }
 
-    // Draws Scene from the origin looking along +X (or from View) and reads the frame back.
-    FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo())
-    {
-        const FSceneView View = FSceneView::Make(ViewInfo, Width, Height);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
-    }
 
     void AddCube(const FVector& Location, const FLinearColor& Color, const FVector& Scale = FVector(1, 1, 1))
     {
@@ -146,10 +107,6 @@ protected:
         Scene.Volumes.push_back(Item);
     }
 
-    static inline FGameWindow* Window = nullptr;
-    static inline IRenderer* Renderer = nullptr;
-    static inline std::string SetUpError;
-    FRenderScene Scene;
 };
 } // namespace
 

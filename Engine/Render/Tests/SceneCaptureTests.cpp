@@ -16,7 +16,7 @@
 
 #include "World/World.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRendererTest.h"
 #include "TestGame.h"
 
 #include <gtest/gtest.h>
@@ -213,40 +213,9 @@ TEST(CubeViewRayMaterial, AnInstanceShowsTheCubeItWasGivenAndKeepsNoneAlive)
 }
 
 // The renderer on an offscreen window.
-class FCubeCaptureGLTest : public ::testing::Test
+class FCubeCaptureGLTest : public TOffscreenRendererTest<320, 240>
 {
 protected:
-    static constexpr int32 Width = 320;
-    static constexpr int32 Height = 240;
-
-    static void SetUpTestSuite()
-    {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError).release();
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError).release();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete Renderer;
-        delete Window;
-        Renderer = nullptr;
-        Window = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!Renderer)
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << SetUpError;
-        }
-    }
-
     static FMeshDrawItem Cube(const FVector& Location, const FLinearColor& Color)
     {
         FMeshDrawItem Item;
@@ -263,9 +232,6 @@ protected:
         return FColor(Image.Pixels[At], Image.Pixels[At + 1], Image.Pixels[At + 2], 255);
     }
 
-    static inline FGameWindow* Window = nullptr;
-    static inline IRenderer* Renderer = nullptr;
-    static inline std::string SetUpError;
 };
 
 TEST_F(FCubeCaptureGLTest, AMarkerAtPlusXIsSeenThroughThePortalWhereItsRayPoints)

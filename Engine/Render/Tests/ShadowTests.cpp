@@ -6,7 +6,7 @@
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRendererTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,47 +18,11 @@ namespace
 constexpr int32 Width = 320;
 constexpr int32 Height = 180;
 
-class FShadowTest : public ::testing::Test
+class FShadowTest : public TOffscreenRendererTest<Width, Height>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError).release();
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError).release();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete Renderer;
-        delete Window;
-        Renderer = nullptr;
-        Window = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!Renderer)
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << SetUpError;
-        }
-        Scene.Reset();
-    }
 
-    FImage Draw()
-    {
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
-    }
+    FImage Draw() { return TOffscreenRendererTest::Draw(View); }
 
     void Look(const FVector& From, const FRotator& Rotation)
     {
@@ -90,10 +54,6 @@ protected:
         return Scene.Meshes.back();
     }
 
-    static inline FGameWindow* Window = nullptr;
-    static inline IRenderer* Renderer = nullptr;
-    static inline std::string SetUpError;
-    FRenderScene Scene;
     FSceneView View;
 };
 } // namespace

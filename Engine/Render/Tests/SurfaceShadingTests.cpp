@@ -12,7 +12,7 @@
 #include "Render/SceneView.h"
 #include "Render/TextureRenderTargetCube.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRendererTest.h"
 
 #include <gtest/gtest.h>
 
@@ -26,48 +26,10 @@ int Brightness(const FColor& C)
     return C.R + C.G + C.B;
 }
 
-class FSurfaceShadingTest : public ::testing::Test
+class FSurfaceShadingTest : public TOffscreenRendererTest<Width, Height>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError).release();
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError).release();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete Renderer;
-        delete Window;
-        Renderer = nullptr;
-        Window = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!Renderer)
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << SetUpError;
-        }
-        Scene.Reset();
-    }
 
-    FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo())
-    {
-        const FSceneView View = FSceneView::Make(ViewInfo, Width, Height);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
-    }
 
     // A flat wall 3 m ahead facing the camera, its left half coloured Left and its right half Right
     // (vertex colours), its normals along -X.
@@ -95,10 +57,6 @@ protected:
         return Mesh;
     }
 
-    static inline FGameWindow* Window = nullptr;
-    static inline IRenderer* Renderer = nullptr;
-    static inline std::string SetUpError;
-    FRenderScene Scene;
 };
 
 TEST_F(FSurfaceShadingTest, HotMetalTakesItsVertexColoursAsMasksAndGlowsMoreWhereItIsThin)

@@ -17,7 +17,7 @@
 #include "Render/Screenshot.h"
 
 #include "Core/Paths.h"
-#include "OffscreenVideo.h"
+#include "OffscreenRenderer.h"
 
 #include <cstdlib>
 
@@ -41,15 +41,8 @@ protected:
     void SetUp() override
     {
         FSmithAtWorkTest::SetUp();
-        UseOffscreenVideo();
-        FWindowSettings Window;
-        Window.Width = Width;
-        Window.Height = Height;
-        Window.bVSync = false;
         std::string Error;
-        GameWindow = FGameWindow::Create(Window, Error);
-        Renderer = GameWindow ? CreateOpenGLRenderer(Error) : nullptr;
-        if (!Renderer)
+        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
         }

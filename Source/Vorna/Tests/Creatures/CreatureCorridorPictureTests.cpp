@@ -22,7 +22,7 @@
 #include "Render/Screenshot.h"
 #include "World/World.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -123,15 +123,8 @@ protected:
     void SetUp() override
     {
         FShippedCreatureTest::SetUp();
-        UseOffscreenVideo();
-        FWindowSettings Window;
-        Window.Width = Width;
-        Window.Height = Height;
-        Window.bVSync = false;
         std::string Error;
-        GameWindow = FGameWindow::Create(Window, Error);
-        Renderer = GameWindow ? CreateOpenGLRenderer(Error) : nullptr;
-        if (!Renderer)
+        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
         }
