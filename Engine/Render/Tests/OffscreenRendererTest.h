@@ -9,10 +9,11 @@
 #include "Render/Renderer.h"
 #include "Render/SceneView.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 template <int32 WidthPixels, int32 HeightPixels>
@@ -22,25 +23,11 @@ protected:
     static constexpr int32 Width = WidthPixels;
     static constexpr int32 Height = HeightPixels;
 
-    static void SetUpTestSuite()
-    {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError).release();
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError).release();
-        }
-    }
+    static void SetUpTestSuite() { OpenOffscreenRenderer(Width, Height, Window, Renderer, SetUpError); }
     static void TearDownTestSuite()
     {
-        delete Renderer;
-        delete Window;
-        Renderer = nullptr;
-        Window = nullptr;
+        Renderer.reset();
+        Window.reset();
     }
     void SetUp() override
     {
@@ -63,8 +50,8 @@ protected:
     // From the origin looking along +X, or from ViewInfo.
     FImage Draw(const FMinimalViewInfo& ViewInfo = FMinimalViewInfo()) { return Draw(FSceneView::Make(ViewInfo, Width, Height)); }
 
-    static inline FGameWindow* Window = nullptr;
-    static inline IRenderer* Renderer = nullptr;
+    static inline std::unique_ptr<FGameWindow> Window;
+    static inline std::unique_ptr<IRenderer> Renderer;
     static inline std::string SetUpError;
     FRenderScene Scene;
 };

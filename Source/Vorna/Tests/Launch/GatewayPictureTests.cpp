@@ -31,6 +31,27 @@ bool IsSwirl(const FColor& C)
 {
     return C.B > C.R + 30 && C.G > C.R + 20;
 }
+// The screenshot Name the run took, with the view it was taken from.
+void ReadShot(const FPictureRun& Run, const std::string& Name, FLoggedView& OutView, FImage& OutImage)
+{
+    ASSERT_TRUE(ReadLoggedViewOf(Run.Log, Name, OutView)) << Run.Log;
+    std::string Error;
+    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / ("Screenshots/" + Name), OutImage, Error)) << Error;
+}
+
+// Where the shipped Overworld stands Stonegate's gateway.
+void ReadStonegate(FVector& OutBase)
+{
+    std::string MapText;
+    std::string Error;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
+    VNMaps::FMapFile Map;
+    std::vector<std::string> Warnings;
+    ASSERT_TRUE(VNMaps::ParseMapFile(MapText, Map, Warnings, Error)) << Error;
+    const auto* Gate = FindActor(Map, "Gateway_Stonegate");
+    ASSERT_NE(Gate, nullptr);
+    OutBase = FVector(Gate->Location[0], Gate->Location[1], Gate->Location[2]);
+}
 } // namespace
 
 TEST(GatewayPicture, TheGatewayStandsInItsStoneArchWithThePortalSwirlingInIt)
@@ -43,18 +64,10 @@ TEST(GatewayPicture, TheGatewayStandsInItsStoneArchWithThePortalSwirlingInIt)
         return;
     }
     FLoggedView View;
-    ASSERT_TRUE(ReadLoggedViewOf(Run.Log, "Gateway.png", View)) << Run.Log;
     FImage Image;
-    std::string Error;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Gateway.png", Image, Error)) << Error;
-    std::string MapText;
-    ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
-    VNMaps::FMapFile Map;
-    std::vector<std::string> Warnings;
-    ASSERT_TRUE(VNMaps::ParseMapFile(MapText, Map, Warnings, Error)) << Error;
-    const auto* Gate = FindActor(Map, "Gateway_Stonegate");
-    ASSERT_NE(Gate, nullptr);
-    const FVector Base(Gate->Location[0], Gate->Location[1], Gate->Location[2]);
+    ASSERT_NO_FATAL_FAILURE(ReadShot(Run, "Gateway.png", View, Image));
+    FVector Base;
+    ASSERT_NO_FATAL_FAILURE(ReadStonegate(Base));
     auto At = [&](double Y, double Z) { return Project(View, Base + FVector(0.0, Y, Z)); };
     ASSERT_GT(View.Location.X, Base.X + 1000.0) << "in front of the arch, looking back at it";
 
@@ -102,24 +115,17 @@ TEST(GatewayPicture, APlayerInFrontOfTheArchIsSeenWhenTheCameraSwingsBehindThePo
         return;
     }
     FLoggedView View;
-    ASSERT_TRUE(ReadLoggedViewOf(Run.Log, "Behind.png", View)) << Run.Log;
     FImage Image;
-    std::string Error;
-    ASSERT_TRUE(VNScreenshot::LoadPng(Run.Saved / "Screenshots/Behind.png", Image, Error)) << Error;
-    std::string MapText;
-    ASSERT_TRUE(FFileHelper::LoadFileToString(VNMaps::MapFilePath("Overworld"), MapText, Error)) << Error;
-    VNMaps::FMapFile Map;
-    std::vector<std::string> Warnings;
-    ASSERT_TRUE(VNMaps::ParseMapFile(MapText, Map, Warnings, Error)) << Error;
-    const auto* Gate = FindActor(Map, "Gateway_Stonegate");
-    ASSERT_NE(Gate, nullptr);
-    ASSERT_LT(View.Location.X, Gate->Location[0]) << "the camera is behind the portal's plane, looking out through it";
+    ASSERT_NO_FATAL_FAILURE(ReadShot(Run, "Behind.png", View, Image));
+    FVector Base;
+    ASSERT_NO_FATAL_FAILURE(ReadStonegate(Base));
+    ASSERT_LT(View.Location.X, Base.X) << "the camera is behind the portal's plane, looking out through it";
     ASSERT_NEAR(View.Rotation.Yaw, 0.0, 1.0);
 
     // The body is the arm's length ahead of the camera and a shoulder's width to its left; the
     // chest 30 cm under the camera's height.
     const FVector Chest = View.Location + FVector(350.0, -60.0, -30.0);
-    ASSERT_GT(Chest.X, Gate->Location[0]) << "the player stands in front of the arch";
+    ASSERT_GT(Chest.X, Base.X) << "the player stands in front of the arch";
     const FVector2D Torso = Project(View, Chest);
     // The blue shirt, darker than the sky; the portal's picture behind shows ground and sky there.
     const auto IsShirt = [](const FColor& C) { return C.R < 110 && C.B > C.R + 30 && C.B > C.G + 15; };

@@ -19,7 +19,7 @@
 
 #include "Core/Paths.h"
 #include "Object/DeveloperSettings.h"
-#include "OffscreenVideo.h"
+#include "OffscreenRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +48,7 @@ class FPathwayPictureTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        UseOffscreenVideo();
-        FWindowSettings Settings;
-        Settings.Width = Width;
-        Settings.Height = Height;
-        Settings.bVSync = false;
-        Window = FGameWindow::Create(Settings, SetUpError);
-        if (Window)
-        {
-            Renderer = CreateOpenGLRenderer(SetUpError);
-        }
+        OpenOffscreenRenderer(Width, Height, Window, Renderer, SetUpError);
     }
     static void TearDownTestSuite()
     {
