@@ -2,7 +2,7 @@
 
 #include "Object/Reflection.h"
 #include "ObjectArray.h"
-#include "ObjectMemory.h"
+#include "Object/ObjectMemory.h"
 
 #include <cstdio>
 
@@ -134,19 +134,15 @@ UObject* GetTransientPackage()
     return Package;
 }
 
-namespace
-{
-// "<Class>_<N>", built in one allocation.
-std::string NumberedName(UClass& Class)
+void UObject::SpellNumberedName() const
 {
     char Digits[16];
-    const int Length = std::snprintf(Digits, sizeof(Digits), "_%d", Class.TakeNextNameNumber());
-    std::string Name;
-    Name.reserve(Class.GetName().size() + static_cast<size_t>(Length));
-    Name.append(Class.GetName()).append(Digits, static_cast<size_t>(Length));
-    return Name;
+    const int Length = std::snprintf(Digits, sizeof(Digits), "_%d", NameNumber);
+    const std::string& ClassName = NameClass->GetName();
+    Name.reserve(ClassName.size() + static_cast<size_t>(Length));
+    Name.assign(ClassName).append(Digits, static_cast<size_t>(Length));
+    NameClass = nullptr;
 }
-} // namespace
 
 UObject* StaticConstructObject(UClass* Class, UObject* Outer, std::string Name, uint32 Flags)
 {
@@ -156,7 +152,16 @@ UObject* StaticConstructObject(UClass* Class, UObject* Outer, std::string Name, 
     }
     std::unique_ptr<UObject> Made(Class->CreateInstance());
     UObject* Object = Made.get();
-    Object->Name = Name.empty() ? NumberedName(*Class) : std::move(Name);
+    if (Name.empty())
+    {
+        // Numbered now, so names follow the order objects were made whenever they are read.
+        Object->NameClass = Class;
+        Object->NameNumber = Class->TakeNextNameNumber();
+    }
+    else
+    {
+        Object->Name = std::move(Name);
+    }
     Object->Flags |= Flags;
     (Outer ? Outer : GetTransientPackage())->Adopt(std::move(Made));
     Object->PostInitProperties();

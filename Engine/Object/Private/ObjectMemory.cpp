@@ -1,4 +1,4 @@
-#include "ObjectMemory.h"
+#include "Object/ObjectMemory.h"
 
 #include <array>
 #include <new>

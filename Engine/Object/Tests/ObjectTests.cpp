@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(Objects, NamesAreUniquePerClassAndDropThePrefix)
 {
     UTestThing* First = NewObject<UTestThing>();
@@ -15,6 +18,33 @@ TEST(Objects, NamesAreUniquePerClassAndDropThePrefix)
     EXPECT_EQ(UObject::GetNameSafe(nullptr), "None");
     First->DestroyObject();
     Second->DestroyObject();
+}
+
+TEST(Objects, GeneratedNamesFollowTheOrderObjectsWereMadeHoweverLateTheyAreRead)
+{
+    std::vector<UObject*> Made = {NewObject<UTestThing>(), NewObject<UTestThing>(), NewObject<UTestSubThing>(),
+                                  NewObject<UTestThing>()};
+    auto NumberOf = [](const UObject* Object, const std::string& Prefix) {
+        const std::string& Name = Object->GetName();
+        EXPECT_EQ(Name.rfind(Prefix, 0), 0u) << Name;
+        return std::stoi(Name.substr(Prefix.size()));
+    };
+    // Read newest first: each class still numbers its objects in the order they were made.
+    const int Last = NumberOf(Made[3], "TestThing_");
+    const int First = NumberOf(Made[0], "TestThing_");
+    EXPECT_EQ(NumberOf(Made[1], "TestThing_"), First + 1);
+    EXPECT_EQ(Last, First + 2);
+    EXPECT_EQ(Made[1]->GetFName(), FName(Made[1]->GetName()));
+    EXPECT_EQ(UObject::GetNameSafe(Made[1]), Made[1]->GetName());
+    // Never read until its base part is being destroyed, the name is still of the class it was made as.
+    UObject* Sub = Made[2];
+    Made.erase(Made.begin() + 2);
+    Sub->DestroyObject();
+    EXPECT_EQ(UTestThing::NameAtDestruction.rfind("TestSubThing_", 0), 0u) << UTestThing::NameAtDestruction;
+    for (UObject* Object : Made)
+    {
+        Object->DestroyObject();
+    }
 }
 
 TEST(Objects, CastAndIsAFollowTheClassChain)

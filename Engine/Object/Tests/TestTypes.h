@@ -60,8 +60,14 @@ class UTestThing : public UObject
     VN_CLASS(UTestThing, UObject)
 public:
     int32 Value = 0;
-    ~UTestThing() override { ++Destroyed; }
+    ~UTestThing() override
+    {
+        ++Destroyed;
+        NameAtDestruction = GetName();
+    }
     static inline int Destroyed = 0;
+    // What the name read as while this base part was being destroyed.
+    static inline std::string NameAtDestruction;
 };
 
 // Fields that tell their object when they change: a comparable value, and a struct that is not.

@@ -14,6 +14,40 @@
 
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
+namespace
+{
+// The components as they were, to walk while what runs adds or destroys some: on the stack for
+// the usual handful, so spawning and destroying an actor allocate nothing for it.
+class FComponentsCopy
+{
+public:
+    explicit FComponentsCopy(const TPooledVector<UActorComponent*>& Components) : Count(Components.size())
+    {
+        if (Count <= Few.size())
+        {
+            std::copy(Components.begin(), Components.end(), Few.begin());
+            Walk = Few.data();
+        }
+        else
+        {
+            Many.assign(Components.begin(), Components.end());
+            Walk = Many.data();
+        }
+    }
+    FComponentsCopy(const FComponentsCopy&) = delete;
+    FComponentsCopy& operator=(const FComponentsCopy&) = delete;
+
+    UActorComponent* const* begin() const { return Walk; }
+    UActorComponent* const* end() const { return Walk + Count; }
+
+private:
+    std::array<UActorComponent*, 8> Few;
+    std::vector<UActorComponent*> Many;
+    UActorComponent* const* Walk = nullptr;
+    size_t Count = 0;
+};
+} // namespace
+
 AActor::AActor() = default;
 
 namespace
@@ -47,7 +81,7 @@ void AActor::InitializeComponentsForPlay()
     // Twice would register listeners and initialise components twice: FinishSpawning on a finished actor.
     VN_CHECKF(!bComponentsInitialized, "%s: components initialised twice", GetName().c_str());
     bComponentsInitialized = true;
-    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    for (UActorComponent* Component : FComponentsCopy(OwnedComponents))
     {
         if (!Component->bRegistered)
         {
@@ -72,7 +106,7 @@ void AActor::DispatchBeginPlay()
         World->GetTickSchedule().AddActor(*this);
     }
     // Components first, so the actor's BeginPlay finds them ready.
-    for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+    for (UActorComponent* Component : FComponentsCopy(OwnedComponents))
     {
         if (!Component->IsGarbage() && Component->bRegistered && !Component->bHasBegunPlay)
         {
@@ -92,25 +126,9 @@ void AActor::DispatchEndPlay(EEndPlayReason Reason)
     if (bHasBegunPlay)
     {
         EndPlay(Reason);
-        // A component's EndPlay may add or destroy components: walk a copy, kept on the stack
-        // for the usual handful so a destroy allocates nothing.
-        constexpr size_t OnStack = 8;
-        std::array<UActorComponent*, OnStack> Few;
-        std::vector<UActorComponent*> Many;
-        UActorComponent* const* Walk = Few.data();
-        const size_t Count = OwnedComponents.size();
-        if (Count <= OnStack)
+        // A component's EndPlay may add or destroy components.
+        for (UActorComponent* Component : FComponentsCopy(OwnedComponents))
         {
-            std::copy(OwnedComponents.begin(), OwnedComponents.end(), Few.begin());
-        }
-        else
-        {
-            Many = OwnedComponents;
-            Walk = Many.data();
-        }
-        for (size_t Index = 0; Index < Count; ++Index)
-        {
-            UActorComponent* Component = Walk[Index];
             if (!Component->IsGarbage() && Component->bHasBegunPlay)
             {
                 Component->EndPlay(Reason);

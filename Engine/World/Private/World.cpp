@@ -285,33 +285,39 @@ void UWorld::FreeDestroyedActors()
 
 void UWorld::CompactActors(const std::vector<AActor*>& Doomed)
 {
-    // Found by spawn serial, so the actors that stay are never touched, only their pointers moved.
-    std::vector<size_t> Gone;
-    Gone.reserve(Doomed.size());
-    for (const AActor* Actor : Doomed)
+    // The doomed by spawn serial, then one walk from the first of them that slides the rest
+    // down: the actors that stay are never touched, only their pointers moved, and the lists
+    // are read front to back instead of searched once per doomed actor.
+    std::vector<FDoomedSlot>& Gone = DoomedSlots;
+    Gone.clear();
+    for (AActor* Actor : Doomed)
     {
-        const auto Found = std::lower_bound(ActorSerials.begin(), ActorSerials.end(), Actor->SpawnSerial);
-        const size_t Index = static_cast<size_t>(Found - ActorSerials.begin());
-        if (Found != ActorSerials.end() && *Found == Actor->SpawnSerial && Actors[Index] == Actor)
-        {
-            Gone.push_back(Index);
-        }
+        Gone.push_back(FDoomedSlot{Actor->SpawnSerial, Actor});
     }
-    std::sort(Gone.begin(), Gone.end());
-    Gone.erase(std::unique(Gone.begin(), Gone.end()), Gone.end());
-    Gone.push_back(Actors.size());
-    // Each run between two gone slots moves down over the slots freed so far.
-    size_t Kept = Gone.front();
-    for (size_t Run = 0; Run + 1 < Gone.size(); ++Run)
+    std::sort(Gone.begin(), Gone.end(),
+              [](const FDoomedSlot& A, const FDoomedSlot& B) { return A.Serial < B.Serial; });
+    if (Gone.empty())
     {
-        const size_t From = Gone[Run] + 1;
-        const size_t To = Gone[Run + 1];
-        std::move(Actors.begin() + static_cast<std::ptrdiff_t>(From), Actors.begin() + static_cast<std::ptrdiff_t>(To),
-                  Actors.begin() + static_cast<std::ptrdiff_t>(Kept));
-        std::move(ActorSerials.begin() + static_cast<std::ptrdiff_t>(From),
-                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(To),
-                  ActorSerials.begin() + static_cast<std::ptrdiff_t>(Kept));
-        Kept += To - From;
+        return;
+    }
+    const size_t Count = Actors.size();
+    size_t Kept = static_cast<size_t>(
+        std::lower_bound(ActorSerials.begin(), ActorSerials.end(), Gone.front().Serial) - ActorSerials.begin());
+    size_t Next = 0;
+    for (size_t Read = Kept; Read < Count; ++Read)
+    {
+        const uint64 Serial = ActorSerials[Read];
+        while (Next < Gone.size() && Gone[Next].Serial < Serial)
+        {
+            ++Next;
+        }
+        if (Next < Gone.size() && Gone[Next].Serial == Serial && Gone[Next].Actor == Actors[Read])
+        {
+            continue;
+        }
+        Actors[Kept] = Actors[Read];
+        ActorSerials[Kept] = Serial;
+        ++Kept;
     }
     Actors.resize(Kept);
     ActorSerials.resize(Kept);

@@ -11,6 +11,8 @@
 #include "Object/Property.h"
 #include "Object/SoftPath.h"
 
+#include "Object/PooledAllocator.h"
+
 #include "Core/Name.h"
 
 #include <cstddef>
@@ -60,10 +62,17 @@ public:
     static UClass* StaticClass();
     virtual UClass* GetClass() const { return StaticClass(); }
 
-    const std::string& GetName() const { return Name; }
-    FName GetFName() const { return FName(Name); }
+    const std::string& GetName() const
+    {
+        if (NameClass)
+        {
+            SpellNumberedName();
+        }
+        return Name;
+    }
+    FName GetFName() const { return FName(GetName()); }
     // "None" for a missing object, as logs print it.
-    static std::string GetNameSafe(const UObject* Object) { return Object ? Object->Name : std::string("None"); }
+    static std::string GetNameSafe(const UObject* Object) { return Object ? Object->GetName() : std::string("None"); }
     UObject* GetOuter() const { return Outer; }
     template <class T>
     T* GetTypedOuter() const;
@@ -115,16 +124,22 @@ private:
     std::unique_ptr<UObject> Release(UObject* Child);
     void DestroyOwnedObjects();
     void CompactOwned();
+    // Writes out "<Class>_<N>" the first time it is asked for.
+    void SpellNumberedName() const;
 
-    std::string Name;
+    // A generated name is kept as its class and number until someone reads it: most objects
+    // made and freed during play never are, and spelling it costs an allocation.
+    mutable std::string Name;
+    mutable const UClass* NameClass = nullptr;
     UObject* Outer = nullptr;
     uint32 Flags = RF_NoFlags;
     int32 ObjectIndex = -1;
     uint32 SerialNumber = 0;
+    int32 NameNumber = 0;
     uint64 ReplicatedChanges = 0;
     // Owned objects in the order they were made; a released one leaves an empty slot until
     // the next compaction, so each child's SlotInOuter finds it without a search.
-    std::vector<std::unique_ptr<UObject>> Owned;
+    TPooledVector<std::unique_ptr<UObject>> Owned;
     int32 EmptyOwnedSlots = 0;
     int32 SlotInOuter = -1;
 };

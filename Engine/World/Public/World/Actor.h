@@ -55,7 +55,7 @@ public:
     }
     void AddOwnedComponent(UActorComponent* Component);
     void RemoveOwnedComponent(UActorComponent* Component);
-    const std::vector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    const TPooledVector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
     template <class T>
     T* FindComponentByClass() const
     {
@@ -180,7 +180,7 @@ private:
     friend class UActorRegistry;
     void LeaveTickSchedule(UWorld& World);
 
-    std::vector<UActorComponent*> OwnedComponents;
+    TPooledVector<UActorComponent*> OwnedComponents;
     TWeakObjectPtr<AActor> Owner;
     // The typed pointer is only handed out while the handle still finds the pawn.
     APawn* Instigator = nullptr;

@@ -215,6 +215,13 @@ private:
     std::vector<FPendingObject> PendingDestroyObjects;
     // Buffers FreeDestroyedActors swaps with the pending lists, kept for their capacity.
     std::vector<AActor*> SpareActors;
+    struct FDoomedSlot
+    {
+        uint64 Serial;
+        AActor* Actor;
+    };
+    // CompactActors' list, kept for its capacity.
+    std::vector<FDoomedSlot> DoomedSlots;
     std::vector<FPendingObject> SpareObjects;
     std::vector<UWorldSubsystem*> Subsystems;
     UActorRegistry* ActorRegistry = nullptr;

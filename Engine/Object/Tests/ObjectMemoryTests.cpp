@@ -1,0 +1,99 @@
+#include "Object/ObjectMemory.h"
+#include "Object/PooledAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct FBlock
+{
+    unsigned char* Bytes = nullptr;
+    std::size_t Size = 0;
+    unsigned char Fill = 0;
+};
+
+FBlock MakeBlock(std::size_t Size, unsigned char Fill)
+{
+    FBlock Block{static_cast<unsigned char*>(VNObjectMemory::Allocate(Size)), Size, Fill};
+    std::memset(Block.Bytes, Fill, Size);
+    return Block;
+}
+
+void ExpectIntact(const std::vector<FBlock>& Blocks)
+{
+    for (const FBlock& Block : Blocks)
+    {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Block.Bytes) % 16, 0u) << Block.Size;
+        for (std::size_t Index = 0; Index < Block.Size; ++Index)
+        {
+            if (Block.Bytes[Index] != Block.Fill)
+            {
+                ADD_FAILURE() << "a block of " << Block.Size << " bytes was overwritten at " << Index;
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
+// Blocks of every pooled size, the edges of the size classes and sizes past the largest pooled
+// one hold their bytes apart from every other block, also after frees and reuse in mixed order.
+TEST(ObjectMemory, BlocksOfEverySizeKeepTheirBytesApartThroughFreeingAndReuse)
+{
+    std::vector<FBlock> Blocks;
+    unsigned char Fill = 1;
+    for (const std::size_t Size : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                   std::size_t{2047}, std::size_t{2048}, std::size_t{2049}, std::size_t{70000}})
+    {
+        Blocks.push_back(MakeBlock(Size, Fill++));
+    }
+    for (std::size_t Size = 3; Size <= 2200; Size += 29)
+    {
+        Blocks.push_back(MakeBlock(Size, Fill++));
+        Blocks.push_back(MakeBlock(Size, Fill++));
+    }
+    ExpectIntact(Blocks);
+
+    // Every third goes back and is made again (of a size one class smaller where there is one),
+    // so freed blocks are handed out again among live ones.
+    for (std::size_t Index = 0; Index < Blocks.size(); Index += 3)
+    {
+        VNObjectMemory::Free(Blocks[Index].Bytes, Blocks[Index].Size);
+        const std::size_t Size = Blocks[Index].Size > 16 ? Blocks[Index].Size - 16 : Blocks[Index].Size;
+        Blocks[Index] = MakeBlock(Size, static_cast<unsigned char>(Fill++ | 1));
+    }
+    ExpectIntact(Blocks);
+    for (const FBlock& Block : Blocks)
+    {
+        VNObjectMemory::Free(Block.Bytes, Block.Size);
+    }
+}
+
+// A pooled list growing from one element past the largest pooled block and shrinking again
+// keeps its elements, each buffer going back at the size it was taken at.
+TEST(ObjectMemory, APooledVectorKeepsItsElementsAsItGrowsPastThePoolsAndShrinks)
+{
+    TPooledVector<std::string> Names;
+    for (int Index = 0; Index < 300; ++Index)
+    {
+        Names.push_back("name number " + std::to_string(Index) + " long enough for the heap");
+    }
+    Names.erase(Names.begin(), Names.begin() + 250);
+    Names.shrink_to_fit();
+    ASSERT_EQ(Names.size(), 50u);
+    for (int Index = 0; Index < 50; ++Index)
+    {
+        EXPECT_EQ(Names[static_cast<std::size_t>(Index)],
+                  "name number " + std::to_string(Index + 250) + " long enough for the heap");
+    }
+    TPooledVector<std::string> Copy = Names;
+    Names.clear();
+    Names.shrink_to_fit();
+    EXPECT_EQ(Copy.size(), 50u);
+    EXPECT_EQ(Copy.back(), "name number 299 long enough for the heap");
+}
