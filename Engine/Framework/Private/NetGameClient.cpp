@@ -14,13 +14,29 @@
 
 #include "Object/WeakObjectPtr.h"
 
+#include "Core/CommandLine.h"
 #include "Core/Format.h"
 #include "Core/Log.h"
+#include "Core/Parse.h"
 
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
 namespace
 {
+// The ENet link, sending from the address -NetBindAddress= names when it names one (several clients on
+// one machine, each from its own loopback address, look to the server like players on several).
+std::unique_ptr<INetTransport> MakeClientTransport(std::string& OutError)
+{
+    std::unique_ptr<INetTransport> Transport = VNNetTransport::Make();
+    std::string Source;
+    if (FParse::Value(FCommandLine::Get(), "NetBindAddress=", Source) && !Source.empty() &&
+        !Transport->BindLocalAddress(Source, OutError))
+    {
+        return nullptr;
+    }
+    return Transport;
+}
+
 bool OpenClientWorld(FWorldContext& Context, UNetDriver& Driver, const std::string& Map, std::string& OutError)
 {
     const std::string MapName = VNMaps::NormaliseMapName(Map);
@@ -132,6 +148,11 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
     }
     Options += Context.LocalPlayerOptions;
     Context.JoinOptions = Options;
+    std::unique_ptr<INetTransport> Transport = MakeClientTransport(OutError);
+    if (!Transport)
+    {
+        return false;
+    }
     auto* Driver = NewObject<UNetDriver>(Context.GameInstance);
     FWorldContext* Target = &Context;
     FNetClientHooks Hooks;
@@ -141,7 +162,7 @@ bool ConnectToServer(FWorldContext& Context, const VNUrl::FURL& URL, std::string
     Hooks.Closed = [Target](UNetDriver& Closed, const std::string& Reason) {
         ReturnToDefaultMap(*Target, Closed, Reason);
     };
-    if (!Driver->InitConnect(VNNetTransport::Make(), URL.Host, URL.Port, Options, std::move(Hooks), OutError))
+    if (!Driver->InitConnect(std::move(Transport), URL.Host, URL.Port, Options, std::move(Hooks), OutError))
     {
         Driver->DestroyObject();
         return false;

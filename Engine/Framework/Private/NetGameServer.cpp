@@ -108,8 +108,25 @@ int32 MaxConnectionsPerAddress(UWorld& World)
     return Session ? std::max(Session->MaxPlayersPerAddress, 0) : 0;
 }
 
+// What a player's link carried, for an operator weighing the server's bandwidth per player.
+void LogTraffic(const UNetConnection& Connection)
+{
+    const FNetConnectionStats& Stats = Connection.GetStats();
+    const std::string Name = PlayerNameForLog(Connection);
+    const std::string Address = Connection.GetRemoteAddress();
+    const std::string Who = Name.empty() ? Address : Name + " (" + Address + ")";
+    VN_LOG(LogNet, Log, "%s was sent %llu bytes in %llu packets and sent %llu bytes in %llu packets", Who.c_str(),
+           static_cast<unsigned long long>(Stats.BytesSent), static_cast<unsigned long long>(Stats.PacketsSent),
+           static_cast<unsigned long long>(Stats.BytesReceived),
+           static_cast<unsigned long long>(Stats.PacketsReceived));
+}
+
 void ConnectionClosed(const TWeakObjectPtr<UWorld>& World, UNetConnection& Connection)
 {
+    if (Connection.WasOpen())
+    {
+        LogTraffic(Connection);
+    }
     auto* Player = Cast<APlayerController>(Connection.GetOwningActor());
     if (!Player || Player->IsActorBeingDestroyed())
     {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace
 {
 bool IsBackOnTheTitleMap(const FWorldContext& Context)
@@ -368,10 +370,14 @@ TEST(NetGame, TheJoinAndLeaveLinesNameThePlayerCleanedAndCut)
                 Lines.push_back(Line.Message);
             }
         }
-        ASSERT_EQ(Lines.size(), 2u);
+        // Joined, left, and what the link carried.
+        ASSERT_EQ(Lines.size(), 3u);
         EXPECT_TRUE(Lines[0].starts_with(Case.Shown + " (127.0.0.1:") && Lines[0].ends_with(") joined")) << Lines[0];
         EXPECT_TRUE(Lines[1].starts_with(Case.Shown + " (127.0.0.1:") && Lines[1].find(") left: ") != std::string::npos)
             << Lines[1];
+        static const std::regex Traffic(
+            R"(.*\) was sent [1-9][0-9]* bytes in [1-9][0-9]* packets and sent [1-9][0-9]* bytes in [1-9][0-9]* packets)");
+        EXPECT_TRUE(Lines[2].starts_with(Case.Shown + " (127.0.0.1:") && std::regex_match(Lines[2], Traffic)) << Lines[2];
         EXPECT_FALSE(Capture.ContainsFragment("LogNet", "s3cr3t"));
     }
 }

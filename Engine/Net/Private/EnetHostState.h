@@ -41,6 +41,8 @@ struct FEnetHostState
 
     ENetHost* Host = nullptr;
     bool bListening = false;
+    // A client's chosen source address (port 0: any free one); host ENET_HOST_ANY when none was chosen.
+    ENetAddress LocalAddress{ENET_HOST_ANY, 0};
     FNetPeer NextPeer = 1;
     std::unordered_map<FNetPeer, ENetPeer*> Peers;
     // Peers this side disconnected: their later disconnect events are not news.

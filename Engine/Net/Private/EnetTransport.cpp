@@ -197,6 +197,24 @@ bool FEnetTransport::Listen(const FNetListenSettings& Settings, std::string& Out
     return true;
 }
 
+bool FEnetTransport::BindLocalAddress(const std::string& Address, std::string& OutError)
+{
+    if (State->Host)
+    {
+        OutError = "This transport is in use already.";
+        return false;
+    }
+    ENetAddress Local{};
+    if (enet_address_set_host_ip(&Local, Address.c_str()) != 0)
+    {
+        OutError = VNPrintf("\"%s\" is no address to send from.", Address.c_str());
+        return false;
+    }
+    Local.port = 0;
+    State->LocalAddress = Local;
+    return true;
+}
+
 bool FEnetTransport::Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError)
 {
     if (!InitializeEnet(OutError))
@@ -215,7 +233,8 @@ bool FEnetTransport::Connect(const std::string& Host, int32 Port, FNetPeer& OutP
         return false;
     }
     Address.port = static_cast<enet_uint16>(Port);
-    if (!State->Host && !State->MakeHost(nullptr, 1, OutError))
+    const bool bChosenSource = State->LocalAddress.host != ENET_HOST_ANY;
+    if (!State->Host && !State->MakeHost(bChosenSource ? &State->LocalAddress : nullptr, 1, OutError))
     {
         return false;
     }

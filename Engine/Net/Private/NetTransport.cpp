@@ -31,6 +31,12 @@ void INetTransport::ConfirmPeer(FNetPeer)
 {
 }
 
+bool INetTransport::BindLocalAddress(const std::string&, std::string& OutError)
+{
+    OutError = "This network transport has no local addresses to bind.";
+    return false;
+}
+
 namespace VNNetTransport
 {
 std::unique_ptr<INetTransport> Make()

@@ -1,12 +1,14 @@
 // The links under the drivers: the loopback keeps reliable packets whole and
 // in order under any conditions and repeats a run from its seed; ENet carries
-// both channels over real UDP on 127.0.0.1; a reliable stream keeps its own
+// both channels over real UDP on 127.0.0.1, from the local address a client
+// chose when it chose one; a reliable stream keeps its own
 // order, and a loss on one holds up no other.
 #include "Net/EnetTransport.h"
 #include "Net/LoopbackTransport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -237,6 +239,88 @@ TEST(EnetTransport, BothChannelsAndADisconnectOverUdpOnTheLoopbackAddress)
     }
     EXPECT_EQ(Unreliable, (std::vector<uint32>{1000}));
     EXPECT_TRUE(bServerSawLeave);
+}
+
+// Several clients on one machine, each sending from its own loopback address, reach the server as
+// players from several addresses (its per-address limit counts them apart).
+TEST(EnetTransport, AClientSendsFromTheLocalAddressItBound)
+{
+    FEnetTransport Server;
+    std::string Error;
+    ASSERT_TRUE(Server.Listen({.BindAddress = "127.0.0.1", .Port = 0, .MaxConnections = 0}, Error)) << Error;
+    const char* const Sources[] = {"127.0.0.7", "127.0.0.42"};
+    std::vector<std::unique_ptr<FEnetTransport>> Clients;
+    for (const char* Source : Sources)
+    {
+        auto Client = std::make_unique<FEnetTransport>();
+        FNetPeer ToServer = 0;
+        ASSERT_TRUE(Client->BindLocalAddress(Source, Error)) << Error;
+        ASSERT_TRUE(Client->Connect("127.0.0.1", Server.GetListenPort(), ToServer, Error)) << Error;
+        Clients.push_back(std::move(Client));
+    }
+    std::vector<std::string> Seen;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Seen.size() < std::size(Sources) && std::chrono::steady_clock::now() < Deadline)
+    {
+        std::vector<FNetTransportEvent> Events;
+        Server.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            if (Event.Type == EType::Connected)
+            {
+                const std::string Address = Server.GetPeerAddress(Event.Peer);
+                Seen.push_back(Address.substr(0, Address.find(':')));
+            }
+        }
+        for (const auto& Client : Clients)
+        {
+            std::vector<FNetTransportEvent> Ignored;
+            Client->Poll(Ignored);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::sort(Seen.begin(), Seen.end());
+    EXPECT_EQ(Seen, (std::vector<std::string>{"127.0.0.42", "127.0.0.7"}));
+}
+
+// What a client may not send from, and the error it gets: at the bind when the text is no address,
+// at the connect when the address is not this machine's.
+TEST(EnetTransport, ALocalAddressThatCannotBeUsedIsAClearError)
+{
+    struct FCase
+    {
+        const char* Address;
+        bool bBinds;
+        const char* Error;
+    };
+    const FCase Cases[] = {
+        {"not-an-address", false, "\"not-an-address\" is no address to send from."},
+        {"127.0.0.300", false, "\"127.0.0.300\" is no address to send from."},
+        {"", false, "\"\" is no address to send from."},
+        // TEST-NET-1: no machine of ours has it.
+        {"192.0.2.1", true, "Couldn't open UDP 192.0.2.1:0: Cannot assign requested address."},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Address);
+        FEnetTransport Client;
+        std::string Error;
+        FNetPeer ToServer = 0;
+        const bool bBound = Client.BindLocalAddress(Case.Address, Error);
+        EXPECT_EQ(bBound, Case.bBinds);
+        if (bBound)
+        {
+            EXPECT_FALSE(Client.Connect("127.0.0.1", 7777, ToServer, Error));
+        }
+        EXPECT_EQ(Error, Case.Error);
+    }
+
+    FEnetTransport Connected;
+    std::string Error;
+    FNetPeer ToServer = 0;
+    ASSERT_TRUE(Connected.Connect("127.0.0.1", 7777, ToServer, Error)) << Error;
+    EXPECT_FALSE(Connected.BindLocalAddress("127.0.0.7", Error));
+    EXPECT_EQ(Error, "This transport is in use already.");
 }
 
 // One end that stops polling for seconds (a map opening, a first shader compile on a software renderer)

@@ -19,7 +19,7 @@
 #include "Core/FileHelper.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
-#include "OffscreenVideo.h"
+#include "OffscreenViewport.h"
 #include "TestGame.h"
 #include "TestTempDir.h"
 
@@ -71,14 +71,9 @@ class FUIOnScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseOffscreenVideo();
         FPaths::Initialize(std::nullopt, Saved.Get());
-        FWindowSettings Settings;
-        Settings.Width = 320;
-        Settings.Height = 180;
-        Settings.bVSync = false;
         std::string Error;
-        Viewport = FGameViewport::CreateWindowed(Settings, Error);
+        Viewport = OpenOffscreenViewport(320, 180, Error);
         if (!Viewport)
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;

@@ -39,8 +39,8 @@ public:
     // The options of the command line the engine reads (the game module names its own); any
     // other is warned about at start-up with the nearest known one.
     static constexpr std::string_view CommandLineOptions[] = {
-        "server",  "nullrhi",  "port=",         "multihome=", "LogCmds=", "ProjectDir=", "SavedDir=", "MaxFPS=",
-        "ExecCmds=", "ExecCmdsFrame=", "ResX=", "ResY=",      "fullscreen", "windowed",  "NoVSync",
+        "server",    "nullrhi",       "port=", "multihome=", "NetBindAddress=", "LogCmds=", "ProjectDir=", "SavedDir=",
+        "MaxFPS=",   "ExecCmds=",     "ExecCmdsFrame=", "ResX=", "ResY=", "fullscreen", "windowed", "NoVSync",
     };
 
     // Reads the command line from argv, finds the project, loads the ini files and fills every

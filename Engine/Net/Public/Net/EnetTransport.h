@@ -31,6 +31,7 @@ public:
     ~FEnetTransport() override;
 
     bool Listen(const FNetListenSettings& Settings, std::string& OutError) override;
+    bool BindLocalAddress(const std::string& Address, std::string& OutError) override;
     bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) override;
     void SendOn(FNetPeer Peer, ENetLane Channel, uint8 Stream, std::span<const uint8> Data) override;
     void Disconnect(FNetPeer Peer, bool bAfterPendingSends) override;

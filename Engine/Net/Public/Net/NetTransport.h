@@ -69,6 +69,10 @@ public:
 
     // Server: accepts peers as Settings say.
     virtual bool Listen(const FNetListenSettings& Settings, std::string& OutError) = 0;
+    // Client, before Connect: the local address its packets leave from (one of this machine's), so a
+    // test or an operator can pick the source a server sees. Without it: whatever the system picks.
+    // A transport with no addresses of its own refuses it.
+    virtual bool BindLocalAddress(const std::string& Address, std::string& OutError);
     // Client: starts connecting; Connected or Disconnected follows later.
     virtual bool Connect(const std::string& Host, int32 Port, FNetPeer& OutPeer, std::string& OutError) = 0;
     // Stream (below NetReliableStreams) picks the reliable channel's ordered stream; unreliable

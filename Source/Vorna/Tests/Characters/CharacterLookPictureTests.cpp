@@ -15,7 +15,7 @@
 #include "Render/SkeletalMeshComponent.h"
 #include "World/World.h"
 
-#include "OffscreenRenderer.h"
+#include "WorldPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,25 +52,9 @@ bool IsTrousers(const FColor& C)
     return C.R >= C.G && C.G >= C.B && !IsSkin(C);
 }
 
-class FCharacterLookPictureTest : public FCharacterTest
+class FCharacterLookPictureTest : public TWorldPictureTest<FCharacterTest, Width, Height>
 {
 protected:
-    void SetUp() override
-    {
-        FCharacterTest::SetUp();
-        std::string Error;
-        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
-        }
-    }
-    void TearDown() override
-    {
-        Renderer.reset();
-        GameWindow.reset();
-        FCharacterTest::TearDown();
-    }
-
     // Another player's character 300 ahead of a camera 100 above the floor, facing it (the one
     // drawn before is gone).
     FImage PictureOfPlayer(int32 Id)
@@ -106,15 +90,7 @@ protected:
     {
         FMinimalViewInfo Camera;
         Camera.Location = FVector(0.0, 0.0, 100.0);
-        const FSceneView View = FSceneView::Make(Camera, Width, Height);
-        FRenderScene Scene;
-        VNScene::GatherScene(*World, View, Scene);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
+        return DrawWorld(*World, Camera);
     }
 
     // Pixels of the body's screen box that pass Test.
@@ -164,8 +140,6 @@ protected:
         return Count;
     }
 
-    std::unique_ptr<FGameWindow> GameWindow;
-    std::unique_ptr<IRenderer> Renderer;
     AVNCharacter* Shown = nullptr;
 };
 } // namespace

@@ -17,7 +17,7 @@
 #include "Render/Screenshot.h"
 
 #include "Core/Paths.h"
-#include "OffscreenRenderer.h"
+#include "WorldPicture.h"
 
 #include <cstdlib>
 
@@ -35,24 +35,15 @@ struct FBarColour
     double Brightness() const { return R + G + B; }
 };
 
-class FBarLookPictureTest : public FSmithAtWorkTest
+class FBarLookPictureTest : public TWorldPictureTest<FSmithAtWorkTest, Width, Height>
 {
 protected:
-    void SetUp() override
-    {
-        FSmithAtWorkTest::SetUp();
-        std::string Error;
-        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
-        }
-    }
+    // The renderer goes before the material it drew with is given back.
     void TearDown() override
     {
         Renderer.reset();
-        GameWindow.reset();
         UMaterial::RegisterMaterial(BarLook, nullptr);
-        FSmithAtWorkTest::TearDown();
+        TWorldPictureTest::TearDown();
     }
 
     // The bar at the anvil at Heat, seen through the player's close-up; the picture is kept for
@@ -63,16 +54,10 @@ protected:
         Step(1);
         FMinimalViewInfo Camera;
         EXPECT_TRUE(VNView::CalcPlayerView(*Player, 0.0f, Camera));
-        const FSceneView View = FSceneView::Make(Camera, Width, Height);
-        FRenderScene Scene;
-        VNScene::GatherScene(*World, View, Scene);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
+        FImage Image = DrawWorld(*World, Camera);
         if (const char* Keep = std::getenv("VORNA_KEEP_PICTURES"); Keep && *Keep)
         {
+            std::string Error;
             VNScreenshot::SavePng(Image, std::string(Keep) + "/" + Name + ".png", Error);
         }
         return Image;
@@ -107,8 +92,6 @@ protected:
         ASSERT_TRUE(Bar()->IsFloating());
     }
 
-    std::unique_ptr<FGameWindow> GameWindow;
-    std::unique_ptr<IRenderer> Renderer;
 };
 } // namespace
 

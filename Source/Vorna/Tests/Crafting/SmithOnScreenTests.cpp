@@ -30,7 +30,7 @@
 
 #include "Core/NetworkVersion.h"
 #include "Core/Paths.h"
-#include "OffscreenVideo.h"
+#include "OffscreenViewport.h"
 #include "TestTempDir.h"
 
 #include <algorithm>
@@ -45,14 +45,9 @@ class FSmithOnScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseOffscreenVideo();
         FPaths::Initialize(std::nullopt, Saved.Get());
-        FWindowSettings Window;
-        Window.Width = Width;
-        Window.Height = Height;
-        Window.bVSync = false;
         std::string Error;
-        Viewport = FGameViewport::CreateWindowed(Window, Error);
+        Viewport = OpenOffscreenViewport(Width, Height, Error);
         if (!Viewport)
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;

@@ -22,7 +22,7 @@
 #include "Render/Screenshot.h"
 #include "World/World.h"
 
-#include "OffscreenRenderer.h"
+#include "WorldPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,26 +117,19 @@ FSilhouette SilhouetteOf(const FImage& Shown, const FImage& Empty, double Rows)
     return Out;
 }
 
-class FCreatureCorridorPictureTest : public FShippedCreatureTest
+class FCreatureCorridorPictureTest : public TWorldPictureTest<FShippedCreatureTest, Width, Height>
 {
 protected:
     void SetUp() override
     {
-        FShippedCreatureTest::SetUp();
-        std::string Error;
-        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
+        TWorldPictureTest::SetUp();
+        if (IsSkipped())
         {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
+            return;
         }
         GetMutableDefault<UVNPathwaySettings>()->bClouds = false;
         Pathway = World->SpawnActor<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
         Pathway->BuildFromSize(FVector(6000.0, 1200.0, 600.0));
-    }
-    void TearDown() override
-    {
-        Renderer.reset();
-        GameWindow.reset();
-        FShippedCreatureTest::TearDown();
     }
 
     // Along the corridor from Eye, level.
@@ -145,15 +138,7 @@ protected:
         FMinimalViewInfo Camera;
         Camera.Location = Eye;
         Camera.Rotation = FRotator(0.0, 0.0, 0.0);
-        const FSceneView View = FSceneView::Make(Camera, Width, Height);
-        FRenderScene Scene;
-        VNScene::GatherScene(*World, View, Scene);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
+        return DrawWorld(*World, Camera);
     }
 
     void Keep(const FImage& Image, const std::string& Name)
@@ -165,8 +150,6 @@ protected:
         }
     }
 
-    std::unique_ptr<FGameWindow> GameWindow;
-    std::unique_ptr<IRenderer> Renderer;
     AVNPathway* Pathway = nullptr;
     // A creature of the kind standing at Spot, turned three-quarters toward an eye along -X,
     // after a moment to settle into its idle.

@@ -13,7 +13,7 @@
 #include "Render/SkeletalMeshComponent.h"
 #include "World/World.h"
 
-#include "OffscreenRenderer.h"
+#include "WorldPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,25 +60,9 @@ float Sum(const FLinearColor& C)
     return C.R + C.G + C.B;
 }
 
-class FCreaturePictureTest : public FShippedCreatureTest
+class FCreaturePictureTest : public TWorldPictureTest<FShippedCreatureTest, Width, Height>
 {
 protected:
-    void SetUp() override
-    {
-        FShippedCreatureTest::SetUp();
-        std::string Error;
-        if (!OpenOffscreenRenderer(Width, Height, GameWindow, Renderer, Error))
-        {
-            GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
-        }
-    }
-    void TearDown() override
-    {
-        Renderer.reset();
-        GameWindow.reset();
-        FShippedCreatureTest::TearDown();
-    }
-
     // A camera 100 above the floor, 300 in front of a creature of the kind that runs toward it.
     FImage PictureOf(const char* Kind)
     {
@@ -87,15 +71,7 @@ protected:
         FMinimalViewInfo Camera;
         Camera.Location = FVector(-1200.0, 0.0, 100.0);
         Camera.Rotation = FRotator(0.0, 180.0, 0.0);
-        const FSceneView View = FSceneView::Make(Camera, Width, Height);
-        FRenderScene Scene;
-        VNScene::GatherScene(*World, View, Scene);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
+        return DrawWorld(*World, Camera);
     }
 
     // The screen row of a bone of the model, about 300 ahead: a pinhole of 90 degrees across,
@@ -107,8 +83,6 @@ protected:
         return static_cast<int32>(Height / 2 - (Width / 2.0) * (At.Z - 100.0) / Ahead);
     }
 
-    std::unique_ptr<FGameWindow> GameWindow;
-    std::unique_ptr<IRenderer> Renderer;
     AVNCreature* Shown = nullptr;
 };
 } // namespace

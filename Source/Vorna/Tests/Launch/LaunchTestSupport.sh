@@ -76,6 +76,18 @@ autoplay_client() {
   pids+=("$!")
   eval "pid_$name=$!"
 }
+# stop_all <names...>: waits for each named autoplay client to quit, each with status 0, then
+# stops the server with SIGTERM and fails unless it too stops cleanly.
+stop_all() {
+  local name pid
+  for name in "$@"; do
+    eval "pid=\$pid_$name"
+    await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
+    wait "$pid" || fail "$name quit with status $?"
+  done
+  kill -TERM "$server"
+  wait "$server" || fail "the server stopped with status $?"
+}
 # Whether a player of that name joined the server logging to $log.
 joined() { grep -qE "LogNet: $1 \(127\.0\.0\.1:[0-9]+\) joined$" "$log"; }
 

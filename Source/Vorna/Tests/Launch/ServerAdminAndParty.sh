@@ -20,13 +20,7 @@ await 100 joined Ann || fail "Ann did not join"
 party() { grep -q "LogVornaPlayer: Bob joined the party of Ann (2 in it now)" "$dir/server.log"; }
 await 200 party || fail "the server never formed the party"
 kill -INT "$pid_Bob"
-for name in Ann Bob; do
-  eval "pid=\$pid_$name"
-  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
-  wait "$pid" || fail "$name quit with status $?"
-done
-kill -TERM "$server"
-wait "$server" || fail "the server stopped with status $?"
+stop_all Ann Bob
 
 grep -qE "LogVornaAdminLogin: Ann \(127\.0\.0\.1\): admin login refused \(.+\)$" "$dir/server.log" ||
   fail "no refused login keyed by Ann's address"

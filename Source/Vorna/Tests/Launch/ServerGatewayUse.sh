@@ -49,11 +49,5 @@ grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, par
   fail "the trip did not take Bob along: $(grep -F 'Trip from' "$log")"
 
 kill -INT "$pid_Ann" "$pid_Bob"
-for name in Ann Bob; do
-  eval "pid=\$pid_$name"
-  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
-  wait "$pid" || fail "$name quit with status $?"
-done
-kill -TERM "$server"
-wait "$server" || fail "the server stopped with status $?"
+stop_all Ann Bob
 echo "a refused use brought the player to the gateway to discover it; a mate 22 m off was brought into the ring and went along"

@@ -38,13 +38,7 @@ seen "LogVornaTravel: Ann left the trip to Old Mill: aborted" || fail "the trip 
 await 20 both_counted || fail "the status file did not count both players after the trip: $(cat "$status")"
 
 kill -INT "$pid_Ann" "$pid_Bob"
-for name in Ann Bob; do
-  eval "pid=\$pid_$name"
-  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
-  wait "$pid" || fail "$name quit with status $?"
-done
-kill -TERM "$server"
-wait "$server" || fail "the server stopped with status $?"
+stop_all Ann Bob
 
 for name in Ann Bob; do
   seen "LogVornaTravel: $name discovered Old Mill" || fail "$name never discovered Old Mill"

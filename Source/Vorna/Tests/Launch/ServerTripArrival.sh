@@ -45,13 +45,7 @@ await 100 arrived Bob || fail "Bob never arrived"
 await 20 both_counted || fail "the status file did not count both players after the trip: $(cat "$status")"
 
 kill -INT "$pid_Ann" "$pid_Bob"
-for name in Ann Bob; do
-  eval "pid=\$pid_$name"
-  await 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "$name did not quit"
-  wait "$pid" || fail "$name quit with status $?"
-done
-kill -TERM "$server"
-wait "$server" || fail "the server stopped with status $?"
+stop_all Ann Bob
 
 grep -qE "LogVornaTravel: Trip from Stonegate to Old Mill, lane 0, [0-9]+ m, party level [0-9.]+: (Ann, Bob|Bob, Ann)$" "$log" ||
   fail "the trip did not take both players"

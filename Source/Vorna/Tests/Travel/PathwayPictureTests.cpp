@@ -19,7 +19,7 @@
 
 #include "Core/Paths.h"
 #include "Object/DeveloperSettings.h"
-#include "OffscreenRenderer.h"
+#include "WorldPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +103,7 @@ protected:
         FMinimalViewInfo Eye;
         Eye.Location = FVector(300.0, 0.0, -20000.0 + 170.0);
         Eye.Rotation = FRotator(-5.0, 0.0, 0.0);
-        const FSceneView View = FSceneView::Make(Eye, Width, Height);
-        FRenderScene Scene;
-        VNScene::GatherScene(*World, View, Scene);
-        Renderer->BeginFrame(Width, Height);
-        Renderer->RenderScene(Scene, View);
-        FImage Image;
-        std::string Error;
-        EXPECT_TRUE(Renderer->ReadPixels(Image, Error)) << Error;
-        return Image;
+        return DrawWorldPicture(*World, *Renderer, Eye, Width, Height);
     }
 
     struct

@@ -28,7 +28,7 @@
 #include "Render/Image.h"
 #include "Render/Screenshot.h"
 
-#include "OffscreenVideo.h"
+#include "OffscreenViewport.h"
 #include "SettingsScope.h"
 
 
@@ -49,14 +49,9 @@ class FMenusOnScreenTest : public FSmithyTest
 protected:
     void SetUp() override
     {
-        UseOffscreenVideo();
         FSmithyTest::SetUp();
-        FWindowSettings Window;
-        Window.Width = Width;
-        Window.Height = Height;
-        Window.bVSync = false;
         std::string Error;
-        Viewport = FGameViewport::CreateWindowed(Window, Error);
+        Viewport = OpenOffscreenViewport(Width, Height, Error);
         if (!Viewport)
         {
             GTEST_SKIP() << "No OpenGL 3.3 window here: " << Error;
