@@ -43,16 +43,16 @@ double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection)
     return Internals.Allowance;
 }
 
-double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double Waited)
+double PriorityOf(const FVector& Location, float NetPriority, bool bOwned, const FVector& View, double Waited)
 {
     double Weight = 4.0;
     if (!bOwned)
     {
         // By metres from the viewer: what is close changes most on the player's screen.
-        const double MetresSquared = FVector::DistSquared(Actor.GetActorLocation(), View) / 1.0e4;
+        const double MetresSquared = FVector::DistSquared(Location, View) / 1.0e4;
         Weight = MetresSquared < 20.0 * 20.0 ? 2.0 : MetresSquared < 60.0 * 60.0 ? 1.0 : MetresSquared < 150.0 * 150.0 ? 0.5 : 0.25;
     }
-    return static_cast<double>(std::max(Actor.NetPriority, 0.01f)) * Weight * std::max(Waited, MinWaitSeconds);
+    return static_cast<double>(std::max(NetPriority, 0.01f)) * Weight * std::max(Waited, MinWaitSeconds);
 }
 
 uint32_t NearestMoverPasses(double PassSeconds)

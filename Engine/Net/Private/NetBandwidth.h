@@ -29,8 +29,9 @@ double RateOf(const UNetDriver& Driver, const UNetConnection& Connection);
 // since, and returns the bytes it may send now (a huge number when unlimited).
 double RefillAllowance(const UNetDriver& Driver, UNetConnection& Connection);
 
-// How urgently Actor should go to a connection viewing from View that has waited Waited seconds.
-double PriorityOf(const AActor& Actor, bool bOwned, const FVector& View, double Waited);
+// How urgently an actor at Location with NetPriority should go to a connection viewing from View
+// that has waited Waited seconds.
+double PriorityOf(const FVector& Location, float NetPriority, bool bOwned, const FVector& View, double Waited);
 
 // Every how many passes (of PassSeconds each) a moving actor's updates go to a connection viewing
 // from View: its own actors, what does not move and what moves within 4 m (it may touch the player)

@@ -52,7 +52,9 @@ FNetRelevancyFacts FNetRelevancyFacts::Of(const AActor& Actor)
                               Actor.NetCullDistanceSquared,
                               Actor.bOnlyRelevantToOwner,
                               Actor.bAlwaysRelevant,
-                              Actor.bReplicateMovement};
+                              Actor.bReplicateMovement,
+                              Actor.GetRemoteRole(),
+                              Actor.NetPriority};
 }
 
 void FNetRelevancyGrid::Build(const std::vector<FNetRelevancyFacts>& Actors)

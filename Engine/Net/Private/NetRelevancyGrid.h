@@ -6,6 +6,8 @@
 #pragma once
 #include "Core/Vector.h"
 
+#include "World/EngineTypes.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -13,7 +15,8 @@
 
 class AActor;
 
-// What relevancy reads of one actor, read once a pass rather than once per connection.
+// What relevancy (and the bandwidth's ranking) reads of one actor, read once a pass rather than
+// once per connection.
 struct FNetRelevancyFacts
 {
     const AActor* Actor = nullptr;
@@ -24,6 +27,8 @@ struct FNetRelevancyFacts
     bool bOnlyRelevantToOwner = false;
     bool bAlwaysRelevant = false;
     bool bReplicateMovement = false;
+    ENetRole RemoteRole = ENetRole::None;
+    float NetPriority = 1.0f;
 
     static FNetRelevancyFacts Of(const AActor& Actor);
 };

@@ -172,12 +172,24 @@ struct FActorChannel
     // The snapshot version this connection was last brought up to.
     uint64 SyncedVersion = 0;
     TWeakObjectPtr<AActor> Actor;
+    // Never null once open; set through SetSent, which keeps its rest versions beside it.
     FSentStateRef Sent;
+    // Sent's rest versions of the actor's own part and its components', read by every pass's walk
+    // without going to the state itself.
+    uint64 SentActorVersion = 0;
+    uint64 SentComponentsVersion = 0;
     double LastRelevantTime = 0.0;
     // When it was last sent an update (or opened), and whether an update waits: for bandwidth, or
     // for the actor's next turn at this connection's distance.
     double LastSentTime = 0.0;
     bool bDeferred = false;
+
+    void SetSent(FSentStateRef State)
+    {
+        SentActorVersion = State->RestVersions.Actor;
+        SentComponentsVersion = State->RestVersions.Components;
+        Sent = std::move(State);
+    }
 };
 
 using FChannelTable = TChannelTable<FActorChannel>;

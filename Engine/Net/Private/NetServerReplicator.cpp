@@ -37,7 +37,6 @@ void QuantizeMovement(const AActor& Actor, int64 (&Location)[3], uint16 (&Rotati
     Rotation[2] = VNNetCodec::CompressAxis(Facing.Roll);
 }
 
-// Takes Actor's snapshot into Snapshot, reusing the room it has.
 // The bytes an opening adds to its body: id, flags, name and transform (near enough for a budget).
 size_t OpenHeaderBytes(const AActor& Actor)
 {
@@ -64,6 +63,8 @@ bool CanReplicate(const AActor& Actor)
 {
     return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
 }
+
+// Whether a connection should have the actor, given whether it owns it, the connection's own
 // actor and where it looks from.
 bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
 {
@@ -82,69 +83,30 @@ bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Ow
     return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
-// An opening or an update one connection is due this pass. It is written (shared) only when the
 } // namespace
 
-// An opening or an update one connection is due this pass. It is written (shared) only when the
-// budget may take it: what waits for bandwidth is not worked out in vain.
-struct FPendingSend
-{
-    size_t Index = 0;
-    // As whom the connection gets it (where it starts from is read when it is written).
-    FDeltaGroup Group;
-    // Null until written.
-    const FSharedDelta* Delta = nullptr;
-    size_t Bytes = 0;
-    double Waited = 0.0;
-    bool bOpen = false;
-    double Priority = 0.0;
-};
-
-// One replication pass's replicated actors, in the world's order, and what each connection's
-// pass looks up about them.
-struct FReplicationPass
-{
-    static constexpr uint32 NoIndex = ~0u;
-    std::vector<std::pair<AActor*, FNetId>> Actors;
-    std::vector<FServerActor*> Entries;
-    // Each entry's channel slot and version, side by side: every connection's walk reads them.
-    std::vector<uint32> Slots;
-    std::vector<uint64> Versions;
-    // Owners, place and reach of each, as every connection's relevancy test reads them.
-    std::vector<FNetRelevancyFacts> Facts;
-    std::vector<bool> Due;
-    // By channel table slot: the actor's index in Actors, NoIndex when it is not replicated now.
-    std::vector<uint32> IndexOfSlot;
-    // Scratch for putting a connection's candidates in order, and for what it is due.
-    std::vector<uint8> Marks;
-    std::vector<FPendingSend> Pending;
-    // Updates written for one connection alone (the actor's shared list was full), kept while its
-    // pending sends point at them.
-    std::deque<FSharedDelta> Overflow;
-
-    // The index of a channel's actor this pass, NoIndex when it is gone or stopped replicating.
-    uint32 IndexOf(const FActorChannel& Channel) const
-    {
-        const uint32 Index = Channel.Slot < IndexOfSlot.size() ? IndexOfSlot[Channel.Slot] : NoIndex;
-        return Index != NoIndex && Actors[Index].second == Channel.Id ? Index : NoIndex;
-    }
-};
-
 // The actors a connection must look at, in the world's order (opens keep the order they had): the
-// ones the grid finds near its view or tied to it, and every one it has open.
+// ones the grid finds near its view or tied to it, and every one it has open. Its channels whose
+// actor is gone go to Pass.Gone.
 
 namespace
 {
 void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
-                      const FVector& View, std::vector<size_t>& Out)
+                      const FVector& View)
 {
+    std::vector<size_t>& Out = Pass.Candidates;
     Out.clear();
+    Pass.Gone.clear();
     Grid.Gather(View, Connection.GetOwningActor(), Out);
     for (const FActorChannel& Channel : Connection.Internals().Channels)
     {
-        if (const uint32 Index = Pass.IndexOf(Channel); Index != FReplicationPass::NoIndex)
+        if (const uint32 Index = Pass.IndexOf(Channel.Slot, Channel.Id); Index != FReplicationPass::NoIndex)
         {
             Out.push_back(Index);
+        }
+        else
+        {
+            Pass.Gone.emplace_back(Channel.Id, Channel.Slot);
         }
     }
     // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
@@ -165,24 +127,25 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, con
     Out.resize(Kept);
 }
 // When the connection's budget cannot take everything due, the most urgent go first; openings
-// count their wait from when they were first put off.
-void RankPending(FReplicationPass& Pass, UNetConnection& Connection, const FVector& View, double Now,
-                 std::vector<FPendingSend>& Pending)
+// count their wait from when they were first put off. Equal priorities keep the world's order
+// (the pending list is in it).
+void RankPending(FReplicationPass& Pass, UNetConnection& Connection, const FVector& View, double Now)
 {
     const AActor* Owning = Connection.GetOwningActor();
     auto& WaitingSince = Connection.Internals().OpenWaitingSince;
-    for (FPendingSend& Send : Pending)
+    for (FPendingSend& Send : Pass.Pending)
     {
-        auto [Actor, Id] = Pass.Actors[Send.Index];
+        const FNetRelevancyFacts& Facts = Pass.Facts[Send.Index];
         if (Send.bOpen)
         {
-            Send.Waited = Now - WaitingSince.emplace(Id, Now).first->second;
+            Send.Waited = Now - WaitingSince.emplace(Pass.Actors[Send.Index].second, Now).first->second;
         }
-        const bool bOwned = Owning && Pass.Facts[Send.Index].TopOwner == Owning;
-        Send.Priority = VNNetBandwidth::PriorityOf(*Actor, bOwned, View, Send.Waited);
+        const bool bOwned = Owning && Facts.TopOwner == Owning;
+        Send.Priority = VNNetBandwidth::PriorityOf(Facts.Location, Facts.NetPriority, bOwned, View, Send.Waited);
     }
-    std::stable_sort(Pending.begin(), Pending.end(),
-                     [](const FPendingSend& A, const FPendingSend& B) { return A.Priority > B.Priority; });
+    std::sort(Pass.Pending.begin(), Pass.Pending.end(), [](const FPendingSend& A, const FPendingSend& B) {
+        return A.Priority != B.Priority ? A.Priority > B.Priority : A.Index < B.Index;
+    });
 }
 
 } // namespace
@@ -312,60 +275,58 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     CloseDestroyedActors();
     ++PassCount;
     PassSeconds = DeltaSeconds;
+    BeginPass(*World);
+    RelevancyGrid.Build(Pass.Facts);
+    for (UNetConnection* Connection : Driver.ConnectionTable().All())
+    {
+        if (Connection->IsOpen())
+        {
+            ReplicateTo(*Connection);
+        }
+    }
+    // Nothing sent stays held past the pass.
+    Pass.Overflow.clear();
+}
 
+void FNetServerReplicator::BeginPass(UWorld& World)
+{
     // The entries stay where they are while others are added (the map keeps its nodes).
-    FReplicationPass Pass;
-    for (AActor* Actor : World->GetActors())
+    Pass.Clear();
+    for (AActor* Actor : World.GetActors())
     {
         if (CanReplicate(*Actor))
         {
             FServerActor& Entry = EnsureEntry(*Actor);
             Pass.Actors.emplace_back(Actor, Entry.Id);
             Pass.Entries.push_back(&Entry);
+            Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         }
     }
+    Pass.Size(SlotCount);
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
     // the latest version has nothing to get.
     const double Now = Driver.GetTime();
-    const size_t Count = Pass.Actors.size();
-    Pass.Due.assign(Count, false);
-    Pass.Facts.reserve(Count);
-    Pass.IndexOfSlot.assign(SlotCount, FReplicationPass::NoIndex);
-    Pass.Marks.assign(Count, 0);
-    Pass.Slots.resize(Count);
-    Pass.Versions.resize(Count);
-    for (size_t Index = 0; Index < Count; ++Index)
+    for (size_t Index = 0; Index < Pass.Actors.size(); ++Index)
     {
-        auto [Actor, Id] = Pass.Actors[Index];
         FServerActor& Entry = *Pass.Entries[Index];
-        Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
-        Pass.IndexOfSlot[Entry.Slot] = static_cast<uint32>(Index);
+        Pass.BySlot[Entry.Slot] = FReplicationPass::FSlotActor{static_cast<uint32>(Index), Entry.Id};
         Pass.Slots[Index] = Entry.Slot;
-        Pass.Versions[Index] = Entry.Version;
         if (Entry.NextUpdateTime <= Now)
         {
-            TakeSnapshot(Pass, Index);
+            TakeSnapshot(Index);
         }
+        Pass.Versions[Index] = Entry.Version;
+        Pass.RestVersions[Index] = Entry.RestVersions;
     }
-    SeenSpawnSerial = World->GetActors().empty() ? 0 : World->GetActors().back()->GetSpawnSerial();
-
-    RelevancyGrid.Build(Pass.Facts);
-    std::vector<size_t> Candidates;
-    for (UNetConnection* Connection : Driver.ConnectionTable().All())
-    {
-        if (Connection->IsOpen())
-        {
-            ReplicateTo(*Connection, Pass, Candidates);
-        }
-    }
+    SeenSpawnSerial = World.GetActors().empty() ? 0 : World.GetActors().back()->GetSpawnSerial();
 }
 
-void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
+void FNetServerReplicator::TakeSnapshot(size_t Index)
 {
     AActor& Actor = *Pass.Actors[Index].first;
     FServerActor& Entry = *Pass.Entries[Index];
-    Pass.Due[Index] = true;
+    Pass.Due[Index] = 1;
     Entry.NextUpdateTime = Driver.GetTime() + 1.0 / std::max(Actor.NetUpdateFrequency, 0.01f);
     const bool bFirst = Entry.Version == 0;
     const FSnapshotChange Change = RefreshSnapshot(Actor, Entry.Snapshot, bFirst);
@@ -379,7 +340,6 @@ void FNetServerReplicator::TakeSnapshot(FReplicationPass& Pass, size_t Index)
         Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
         VNNetUpdate::ForgetDeltas(Entry);
     }
-    Pass.Versions[Index] = Entry.Version;
     ListIfHolder(Entry, Actor);
 }
 
@@ -551,7 +511,7 @@ const FObjectShadow& FNetServerReplicator::BaselineOf(const UClass* Class)
 }
 
 // class defaults (only differences travel), a placed one from nothing sent.
-FSentStateRef FNetServerReplicator::StartStateFor(const AActor& Actor)
+const FSentStateRef& FNetServerReplicator::StartStateFor(const AActor& Actor)
 {
         if (Actor.bNetStartup)
     {
@@ -584,7 +544,6 @@ FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActo
     Channel.Actor = &Actor;
     Channel.LastRelevantTime = Driver.GetTime();
     Channel.LastSentTime = Driver.GetTime();
-    Channel.Sent = StartStateFor(Actor);
     FNetWriter Payload;
     Payload.WriteVarUInt(Id);
     Payload.WriteByte(Actor.bNetStartup ? VNNetProtocol::OpenStartup : 0);
@@ -600,13 +559,14 @@ FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActo
     if (Shared)
     {
         Payload.WriteBytes(Shared->Body.data(), Shared->Body.size());
-        Channel.Sent = Shared->To;
+        Channel.SetSent(Shared->To);
     }
     else
     {
         FSentState Sent;
-        VNNetUpdate::WriteBody(Payload, Actor, Now, FRestVersions(), *Channel.Sent, VNNetUpdate::GroupOf(Actor, Connection, true), Sent);
-        Channel.Sent = FSentStateRef::Make(std::move(Sent));
+        VNNetUpdate::WriteBody(Payload, Actor, Now, FRestVersions(), *StartStateFor(Actor),
+                               VNNetUpdate::GroupOf(Actor, Connection, true), Sent);
+        Channel.SetSent(FSentStateRef::Make(std::move(Sent)));
     }
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::ActorOpen, Payload,
                        VNNetProtocol::StreamOfActor(Id));
@@ -646,17 +606,17 @@ void FNetServerReplicator::CloseDestroyedActors()
 }
 
 // Writes Send's update (or opening body) and counts its bytes.
-void FNetServerReplicator::WritePending(UNetConnection& Connection, FReplicationPass& Pass, FPendingSend& Send)
+void FNetServerReplicator::WritePending(UNetConnection& Connection, FPendingSend& Send)
 {
     auto [Actor, Id] = Pass.Actors[Send.Index];
     // Looked up now, not held since the walk: an opening sent meanwhile may have moved the channels.
-    const FSentStateRef Start = Send.bOpen ? StartStateFor(*Actor) : FSentStateRef();
-    const FSentStateRef& From = Send.bOpen ? Start : Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->Sent;
+    const FSentStateRef& From =
+        Send.bOpen ? StartStateFor(*Actor) : Connection.Internals().Channels.Find(Pass.Slots[Send.Index], Id)->Sent;
     Send.Delta = &VNNetUpdate::DeltaFor(*Pass.Entries[Send.Index], *Actor, From, Send.Group, Pass.Overflow);
     Send.Bytes = Send.Delta->Body.size() + (Send.bOpen ? OpenHeaderBytes(*Actor) : 0);
 }
 
-void FNetServerReplicator::SendPending(UNetConnection& Connection, FReplicationPass& Pass, const FPendingSend& Send)
+void FNetServerReplicator::SendPending(UNetConnection& Connection, const FPendingSend& Send)
 {
     const double Now = Driver.GetTime();
     auto [Actor, Id] = Pass.Actors[Send.Index];
@@ -669,7 +629,7 @@ void FNetServerReplicator::SendPending(UNetConnection& Connection, FReplicationP
     }
     FActorChannel* Channel = Connection.Internals().Channels.Find(Entry.Slot, Id);
     Channel->SyncedVersion = Entry.Version;
-    Channel->Sent = Send.Delta->To;
+    Channel->SetSent(Send.Delta->To);
     Channel->bDeferred = false;
     if (!Send.Delta->Body.empty())
     {
@@ -680,27 +640,27 @@ void FNetServerReplicator::SendPending(UNetConnection& Connection, FReplicationP
 
 // Writes what is due in the world's order while the budget takes it all; past it the most urgent
 // go first. Once the budget is spent the rest waits (an update keeps its channel marked behind).
-void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, FReplicationPass& Pass, const FVector& View,
-                                            std::vector<FPendingSend>& Pending)
+void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, const FVector& View)
 {
+    std::vector<FPendingSend>& Pending = Pass.Pending;
     double Budget = VNNetBandwidth::RefillAllowance(Driver, Connection);
     size_t Total = 0;
     for (size_t Index = 0; Index < Pending.size() && static_cast<double>(Total) <= Budget; ++Index)
     {
-        WritePending(Connection, Pass, Pending[Index]);
+        WritePending(Connection, Pending[Index]);
         Total += Pending[Index].Bytes;
     }
     auto& WaitingSince = Connection.Internals().OpenWaitingSince;
     if (static_cast<double>(Total) > Budget)
     {
-        RankPending(Pass, Connection, View, Driver.GetTime(), Pending);
+        RankPending(Pass, Connection, View, Driver.GetTime());
     }
     size_t OpensWaiting = 0;
     for (FPendingSend& Send : Pending)
     {
         if (Budget > 0.0 && !Send.Delta)
         {
-            WritePending(Connection, Pass, Send);
+            WritePending(Connection, Send);
         }
         if (Budget <= 0.0 && (!Send.Delta || Send.Bytes > 0))
         {
@@ -715,7 +675,7 @@ void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, FReplica
             }
             continue;
         }
-        SendPending(Connection, Pass, Send);
+        SendPending(Connection, Send);
         Budget -= static_cast<double>(Send.Bytes);
     }
     // Openings that stopped being wanted (the actor left, or went out of reach) forget their wait.
@@ -736,29 +696,29 @@ void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, FReplica
 
 // One connection's part of the pass: opens what became relevant, closes what stopped being so
 // (after a grace) and brings every due channel up to its actor's latest version, within its budget.
-void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationPass& Pass, std::vector<size_t>& Candidates)
+void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
 {
     const double Now = Driver.GetTime();
     FChannelTable& Channels = Connection.Internals().Channels;
     const AActor* Owning = Connection.GetOwningActor();
     const FVector View = Connection.GetViewLocation();
-    GatherCandidates(RelevancyGrid, Pass, Connection, View, Candidates);
+    GatherCandidates(RelevancyGrid, Pass, Connection, View);
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
-    std::deque<FSharedDelta>& Overflow = Pass.Overflow;
-    Overflow.clear();
-    for (size_t Index : Candidates)
+    Pass.Overflow.clear();
+    for (size_t Index : Pass.Candidates)
     {
-        auto [Actor, Id] = Pass.Actors[Index];
+        const FNetId Id = Pass.Actors[Index].second;
         const uint32 Slot = Pass.Slots[Index];
+        const FNetRelevancyFacts& Facts = Pass.Facts[Index];
         FActorChannel* Channel = Channels.Find(Slot, Id);
-        const bool bOwned = Owning && Pass.Facts[Index].TopOwner == Owning;
-        const bool bRelevant = IsRelevantTo(Pass.Facts[Index], bOwned, Owning, View);
+        const bool bOwned = Owning && Facts.TopOwner == Owning;
+        const bool bRelevant = IsRelevantTo(Facts, bOwned, Owning, View);
         if (!Channel)
         {
             if (bRelevant)
             {
-                Pending.push_back(FPendingSend{.Index = Index, .Group = VNNetUpdate::GroupOf(*Actor, bOwned, true), .bOpen = true});
+                Pending.push_back(FPendingSend{.Index = Index, .Group = VNNetUpdate::GroupOf(Facts.RemoteRole, bOwned, true), .bOpen = true});
             }
             continue;
         }
@@ -776,10 +736,8 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
             // What only moved takes turns by distance, by the actor's slot, so the connections at
             // one distance from an actor go together and share its update; any other change goes
             // at once.
-            const FNetRelevancyFacts& Facts = Pass.Facts[Index];
-            const FRestVersions& Latest = Pass.Entries[Index]->RestVersions;
-            const FRestVersions& Had = Channel->Sent->RestVersions;
-            const bool bOnlyMoved = Had.Actor == Latest.Actor && Had.Components == Latest.Components;
+            const FRestVersions& Latest = Pass.RestVersions[Index];
+            const bool bOnlyMoved = Channel->SentActorVersion == Latest.Actor && Channel->SentComponentsVersion == Latest.Components;
             const uint32 Every = bOnlyMoved ? VNNetBandwidth::PassesBetweenUpdates(Facts.Location, Facts.bReplicateMovement, bOwned, View, PassSeconds) : 1;
             if ((PassCount + Slot) % Every != 0)
             {
@@ -787,21 +745,13 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection, FReplicationP
                 continue;
             }
             Pending.push_back(FPendingSend{.Index = Index,
-                                           .Group = VNNetUpdate::GroupOf(*Actor, bOwned, false),
+                                           .Group = VNNetUpdate::GroupOf(Facts.RemoteRole, bOwned, false),
                                            .Waited = Now - Channel->LastSentTime});
         }
     }
-    SendWithinBudget(Connection, Pass, View, Pending);
+    SendWithinBudget(Connection, View);
     // Channels whose actor went without a destroy notice (or stopped replicating).
-    std::vector<std::pair<FNetId, uint32>> Gone;
-    for (const FActorChannel& Channel : Channels)
-    {
-        if (Pass.IndexOf(Channel) == FReplicationPass::NoIndex)
-        {
-            Gone.emplace_back(Channel.Id, Channel.Slot);
-        }
-    }
-    for (const auto& [Id, Slot] : Gone)
+    for (const auto& [Id, Slot] : Pass.Gone)
     {
         WriteClose(Connection, Id, Slot, true);
     }

@@ -11,6 +11,7 @@
 
 #include "NetReferenceHolders.h"
 #include "NetRelevancyGrid.h"
+#include "NetReplicationPass.h"
 #include "NetSentState.h"
 
 #include "Object/MulticastDelegate.h"
@@ -26,8 +27,6 @@ class UNetConnection;
 class UNetDriver;
 class UObject;
 class UWorld;
-struct FPendingSend;
-struct FReplicationPass;
 
 class FNetServerReplicator
 {
@@ -59,7 +58,7 @@ public:
 private:
     FServerActor& EnsureEntry(AActor& Actor);
     // The actor's latest snapshot (its version moves on when it differs).
-    void TakeSnapshot(FReplicationPass& Pass, size_t Index);
+    void TakeSnapshot(size_t Index);
     // What a look at an actor found changed: owner or role or a property (Rest), a property that
     // goes with the movement (Moving), its components or their sub-objects, or its movement.
     struct FSnapshotChange
@@ -75,15 +74,16 @@ private:
     // A whole snapshot of Actor, its marks left alone (for an opening out of turn).
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
     const FObjectShadow& BaselineOf(const UClass* Class);
-    FSentStateRef StartStateFor(const AActor& Actor);
+    const FSentStateRef& StartStateFor(const AActor& Actor);
     FActorChannel& WriteOpen(UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
                              const FActorSnapshot& Now, const FSharedDelta* Shared);
     void CloseDestroyedActors();
-    void ReplicateTo(UNetConnection& Connection, FReplicationPass& Pass, std::vector<size_t>& Candidates);
-    void SendWithinBudget(UNetConnection& Connection, FReplicationPass& Pass, const FVector& View,
-                          std::vector<FPendingSend>& Pending);
-    void WritePending(UNetConnection& Connection, FReplicationPass& Pass, FPendingSend& Send);
-    void SendPending(UNetConnection& Connection, FReplicationPass& Pass, const FPendingSend& Send);
+    // Fills the pass with the world's replicated actors and takes the snapshots that are due.
+    void BeginPass(UWorld& World);
+    void ReplicateTo(UNetConnection& Connection);
+    void SendWithinBudget(UNetConnection& Connection, const FVector& View);
+    void WritePending(UNetConnection& Connection, FPendingSend& Send);
+    void SendPending(UNetConnection& Connection, const FPendingSend& Send);
     // Lists the actor among those whose references a destroy looks at, when it can hold any.
     void ListIfHolder(FServerActor& Entry, AActor& Actor);
     void ClearReferencesTo(UWorld& World, const std::vector<const UObject*>& Targets, const AActor* Gone);
@@ -108,7 +108,9 @@ private:
     // saw: a destroy clears references in these and in actors spawned since, never in the rest.
     FNetReferenceHolders ReferenceHolders;
     uint64 SeenSpawnSerial = 0;
-    // The replicated actors of the last pass by where they stand (kept to reuse its lists).
+    // The replicated actors of the last pass, in flat arrays and by where they stand (both kept to
+    // reuse their room).
+    FReplicationPass Pass;
     FNetRelevancyGrid RelevancyGrid;
     // Room for an object's bytes being read again; swapped with its shadow when they differ.
     FObjectShadow ScratchShadow;

@@ -290,9 +290,9 @@ FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool 
     return FDeltaGroup{VNNetDriver::IsOwnedBy(&Actor, Connection), bInitial, RoleFor(Actor, Connection)};
 }
 
-FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial)
+FDeltaGroup GroupOf(ENetRole RemoteRole, bool bOwned, bool bInitial)
 {
-    const bool bAutonomous = bOwned && Actor.GetRemoteRole() == ENetRole::AutonomousProxy;
+    const bool bAutonomous = bOwned && RemoteRole == ENetRole::AutonomousProxy;
     return FDeltaGroup{bOwned, bInitial,
                        static_cast<uint8>(bAutonomous ? ENetRole::AutonomousProxy : ENetRole::SimulatedProxy)};
 }

@@ -18,7 +18,7 @@ namespace VNNetUpdate
 {
 // As whom Connection gets Actor: owner or not, its role, and whether this is the opening.
 FDeltaGroup GroupOf(const AActor& Actor, const UNetConnection& Connection, bool bInitial);
-FDeltaGroup GroupOf(const AActor& Actor, bool bOwned, bool bInitial);
+FDeltaGroup GroupOf(ENetRole RemoteRole, bool bOwned, bool bInitial);
 // The body shared by open and update: header, movement, components and properties that differ
 // from From, the state they leave the connection in written to To; false (Out unchanged) when
 // nothing differs. Versions are the actor's (FServerActor::RestVersions) when Now is its latest
