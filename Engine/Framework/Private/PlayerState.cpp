@@ -38,7 +38,7 @@ void APlayerState::SetPlayerName(const std::string& Name)
     }
     PlayerName = Name.substr(0, Cut);
     VN_LOG(LogEngine, Warning, "A player's name of %zu bytes was cut to its first %zu: %s", Name.size(), Cut,
-           VNUtf16::SanitizeUtf8(PlayerName).c_str());
+           VNUtf16::SanitizeUtf8(PlayerName.Get()).c_str());
 }
 
 int32 APlayerState::TakeNextPlayerId()

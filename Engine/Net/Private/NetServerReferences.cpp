@@ -123,7 +123,8 @@ void FNetServerReplicator::ListIfHolder(FServerActor& Entry, const AActor& Actor
 
 void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
 {
-        if (UWorld* World = Driver.GetWorld())
+    ++ReferenceEpoch;
+    if (UWorld* World = Driver.GetWorld())
     {
         std::vector<const UObject*> Targets{&Actor};
         for (const UActorComponent* Component : Actor.GetComponents())
@@ -153,7 +154,8 @@ void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
 
 void FNetServerReplicator::NoteComponentDestroyed(UActorComponent& Component)
 {
-        if (UWorld* World = Driver.GetWorld())
+    ++ReferenceEpoch;
+    if (UWorld* World = Driver.GetWorld())
     {
         ClearReferencesTo(*World, {&Component}, nullptr);
     }

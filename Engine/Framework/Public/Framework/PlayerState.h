@@ -3,6 +3,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 #include <string>
 
 class APlayerState : public AActor
@@ -27,7 +29,7 @@ public:
     static int32 TakeNextPlayerId();
 
 private:
-    int32 PlayerId = 0;
-    std::string PlayerName;
-    bool bIsSpectator = false;
+    TReplicated<int32> PlayerId = 0;
+    TReplicated<std::string> PlayerName;
+    TReplicated<bool> bIsSpectator = false;
 };
