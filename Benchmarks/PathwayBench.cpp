@@ -106,7 +106,7 @@ void BM_ClientBuild3km(benchmark::State& State)
     Bench.Pathway->SetRole(ENetRole::SimulatedProxy);
     for (auto _ : State)
     {
-        Bench.Pathway->BuildStamp.BuildCount += 1;
+        Bench.Pathway->BuildStamp.Edit().BuildCount += 1;
         Bench.Pathway->OnRep_BuiltSize();
         Bench.World->Tick(0.0f);
     }
@@ -145,7 +145,7 @@ void BM_ClientBuild3kmWithClouds(benchmark::State& State)
         Bench.Pathway->SetRole(ENetRole::SimulatedProxy);
         for (auto _ : State)
         {
-            Bench.Pathway->BuildStamp.BuildCount += 1;
+            Bench.Pathway->BuildStamp.Edit().BuildCount += 1;
             Bench.Pathway->OnRep_BuiltSize();
             Bench.World->Tick(0.0f);
         }

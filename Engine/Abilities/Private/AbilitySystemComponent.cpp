@@ -78,7 +78,7 @@ UAttributeSet* UAbilitySystemComponent::SetFor(const FGameplayAttribute& Attribu
 {
     for (UAttributeSet* Set : Sets)
     {
-        if (Attribute.GetData(Set))
+        if (Attribute.GetData(static_cast<const UAttributeSet*>(Set)))
         {
             return Set;
         }
@@ -88,13 +88,13 @@ UAttributeSet* UAbilitySystemComponent::SetFor(const FGameplayAttribute& Attribu
 
 float UAbilitySystemComponent::GetNumericAttribute(const FGameplayAttribute& Attribute) const
 {
-    const FGameplayAttributeData* Data = Attribute.GetData(SetFor(Attribute));
+    const FGameplayAttributeData* Data = Attribute.GetData(static_cast<const UAttributeSet*>(SetFor(Attribute)));
     return Data ? Data->GetCurrentValue() : 0.0f;
 }
 
 float UAbilitySystemComponent::GetNumericAttributeBase(const FGameplayAttribute& Attribute) const
 {
-    const FGameplayAttributeData* Data = Attribute.GetData(SetFor(Attribute));
+    const FGameplayAttributeData* Data = Attribute.GetData(static_cast<const UAttributeSet*>(SetFor(Attribute)));
     return Data ? Data->GetBaseValue() : 0.0f;
 }
 

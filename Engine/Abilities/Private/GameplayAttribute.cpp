@@ -37,7 +37,12 @@ FGameplayAttributeData* FGameplayAttribute::GetData(UAttributeSet* Set) const
 
 const FGameplayAttributeData* FGameplayAttribute::GetData(const UAttributeSet* Set) const
 {
-    return GetData(const_cast<UAttributeSet*>(Set));
+    // Through the const access: a read must not count as a change to replicate.
+    if (!Property || !Set || !Set->IsA(SetClass))
+    {
+        return nullptr;
+    }
+    return static_cast<const FGameplayAttributeData*>(Property->ContainerPtrToValuePtr(static_cast<const UObject*>(Set)));
 }
 
 FGameplayEffect FGameplayEffect::MakeInstant(const FGameplayAttribute& Attribute, EGameplayModOp Op, float Magnitude)

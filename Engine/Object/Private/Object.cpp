@@ -2,10 +2,23 @@
 
 #include "Object/Reflection.h"
 #include "ObjectArray.h"
+#include "ObjectMemory.h"
+
+#include <cstdio>
 
 UObject::UObject()
 {
     VNObjectArray::Register(this, ObjectIndex, SerialNumber);
+}
+
+void* UObject::operator new(std::size_t Size)
+{
+    return VNObjectMemory::Allocate(Size);
+}
+
+void UObject::operator delete(void* Memory, std::size_t Size)
+{
+    VNObjectMemory::Free(Memory, Size);
 }
 
 UObject::~UObject()
@@ -30,6 +43,11 @@ UWorld* UObject::GetWorld() const
 void UObject::Adopt(std::unique_ptr<UObject> Child)
 {
     Child->Outer = this;
+    if (Owned.empty())
+    {
+        // Most owners own a few objects (an actor its components): one allocation for them.
+        Owned.reserve(4);
+    }
     Child->SlotInOuter = static_cast<int32>(Owned.size());
     Owned.push_back(std::move(Child));
 }
@@ -116,6 +134,20 @@ UObject* GetTransientPackage()
     return Package;
 }
 
+namespace
+{
+// "<Class>_<N>", built in one allocation.
+std::string NumberedName(UClass& Class)
+{
+    char Digits[16];
+    const int Length = std::snprintf(Digits, sizeof(Digits), "_%d", Class.TakeNextNameNumber());
+    std::string Name;
+    Name.reserve(Class.GetName().size() + static_cast<size_t>(Length));
+    Name.append(Class.GetName()).append(Digits, static_cast<size_t>(Length));
+    return Name;
+}
+} // namespace
+
 UObject* StaticConstructObject(UClass* Class, UObject* Outer, std::string Name, uint32 Flags)
 {
     if (!Class || Class->IsAbstract())
@@ -124,7 +156,7 @@ UObject* StaticConstructObject(UClass* Class, UObject* Outer, std::string Name, 
     }
     std::unique_ptr<UObject> Made(Class->CreateInstance());
     UObject* Object = Made.get();
-    Object->Name = Name.empty() ? Class->GetName() + "_" + std::to_string(Class->TakeNextNameNumber()) : std::move(Name);
+    Object->Name = Name.empty() ? NumberedName(*Class) : std::move(Name);
     Object->Flags |= Flags;
     (Outer ? Outer : GetTransientPackage())->Adopt(std::move(Made));
     Object->PostInitProperties();

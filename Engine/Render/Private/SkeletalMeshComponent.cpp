@@ -43,13 +43,21 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime)
     {
         AnimScriptInstance->Tick(DeltaTime);
     }
+    const bool bBoneChildren = HasBoneAttachedChildren();
+    const bool bDrawnHere = GetNetMode() != ENetMode::DedicatedServer;
     if (VisibilityBasedAnimTickOption == EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones ||
-        HasBoneAttachedChildren())
+        (bBoneChildren && bDrawnHere))
     {
         RefreshPose();
         return;
     }
     bPoseStale = true;
+    if (bBoneChildren)
+    {
+        // Nothing draws here: what hangs on a bone only learns that it moved, and poses the
+        // mesh when something asks where it is.
+        UpdateChildTransforms();
+    }
 }
 
 void USkeletalMeshComponent::RefreshPose()

@@ -118,16 +118,45 @@ TEST_F(FPosedBodyTest, WithNothingOnItsBonesThePoseIsWorkedOutOnlyWhenRead)
     EXPECT_NEAR(Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 135.0, 1e-6) << "a read sees the latest clip time";
     EXPECT_FALSE(Body->Mesh->IsPoseStale());
 
-    // Hanging something on a bone makes every tick pose at once, so it never lags the bone.
+    // Something on a bone: this server still poses only when asked, and the thing follows the bone.
     Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "arm");
     World->Tick(0.1f);
-    EXPECT_FALSE(Body->Mesh->IsPoseStale());
-    EXPECT_NEAR(Held->GetComponentLocation().Z, Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 1e-9);
+    EXPECT_TRUE(Body->Mesh->IsPoseStale()) << "nothing hanging on a bone is drawn on a dedicated server";
+    const double HeldZ = Held->GetComponentLocation().Z;
+    EXPECT_FALSE(Body->Mesh->IsPoseStale()) << "asking where it is poses the mesh";
+    EXPECT_NEAR(HeldZ, Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 1e-9);
+    EXPECT_GT(HeldZ, 135.0) << "at the clip's latest time";
 
     Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, FName());
     Body->Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones;
     World->Tick(0.1f);
     EXPECT_FALSE(Body->Mesh->IsPoseStale()) << "refreshing bones every tick is asked for";
+}
+
+// Where the game is drawn (a client, a listen server, a game on its own), something hanging on a
+// bone makes every tick pose at once, so it never lags the bone.
+TEST(SkeletalMeshComponent, WhereTheGameIsDrawnABoneWithSomethingOnItPosesEveryTick)
+{
+    for (const ENetMode Mode : {ENetMode::Standalone, ENetMode::ListenServer, ENetMode::Client})
+    {
+        UWorld* World = UWorld::CreateWorld("BodyMap", Mode, nullptr);
+        World->BeginPlay();
+        auto* Body = World->SpawnActor<ABodyActor>(FTransform(FVector(10, 20, 100)));
+        USkeletalMesh* Asset = MakeArmMesh();
+        auto* Held = NewObject<UStaticMeshComponent>(Body);
+        Held->RegisterComponent();
+        Body->Mesh->SetSkeletalMesh(Asset);
+        Body->Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+        Body->Mesh->GetAnimInstance()->PlayClip(Asset->FindClip("Raise"), false);
+        World->Tick(0.5f);
+        EXPECT_TRUE(Body->Mesh->IsPoseStale()) << "mode " << static_cast<int>(Mode) << ": nothing on a bone yet";
+        Held->AttachToComponent(Body->Mesh, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "arm");
+        World->Tick(0.1f);
+        EXPECT_FALSE(Body->Mesh->IsPoseStale()) << "mode " << static_cast<int>(Mode);
+        EXPECT_NEAR(Held->GetComponentLocation().Z, Body->Mesh->GetSocketTransform("arm").GetLocation().Z, 1e-9);
+        World->DestroyWorld();
+        Asset->DestroyObject();
+    }
 }
 
 TEST_F(FPosedBodyTest, TheSceneGathersTheMeshWithItsPoseOnlyWhenItHasOne)

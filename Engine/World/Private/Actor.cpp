@@ -9,6 +9,7 @@
 #include "Core/Check.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
@@ -91,8 +92,25 @@ void AActor::DispatchEndPlay(EEndPlayReason Reason)
     if (bHasBegunPlay)
     {
         EndPlay(Reason);
-        for (UActorComponent* Component : std::vector<UActorComponent*>(OwnedComponents))
+        // A component's EndPlay may add or destroy components: walk a copy, kept on the stack
+        // for the usual handful so a destroy allocates nothing.
+        constexpr size_t OnStack = 8;
+        std::array<UActorComponent*, OnStack> Few;
+        std::vector<UActorComponent*> Many;
+        UActorComponent* const* Walk = Few.data();
+        const size_t Count = OwnedComponents.size();
+        if (Count <= OnStack)
         {
+            std::copy(OwnedComponents.begin(), OwnedComponents.end(), Few.begin());
+        }
+        else
+        {
+            Many = OwnedComponents;
+            Walk = Many.data();
+        }
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            UActorComponent* Component = Walk[Index];
             if (!Component->IsGarbage() && Component->bHasBegunPlay)
             {
                 Component->EndPlay(Reason);
@@ -169,6 +187,11 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 {
     if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
     {
+        if (OwnedComponents.empty())
+        {
+            // Actors have a few components: one allocation instead of one per doubling.
+            OwnedComponents.reserve(4);
+        }
         OwnedComponents.push_back(Component);
         Component->OrderInOwner = ++ComponentsAdded;
         if (bTickScheduled)

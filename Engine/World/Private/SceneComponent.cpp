@@ -40,6 +40,8 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
         break;
     case EAttachmentRule::KeepWorld:
         SetWorldTransform(WorldBefore);
+        // A new parent: the cached world transform is of the old chain even if the place did not change.
+        MarkTransformDirty();
         break;
     case EAttachmentRule::SnapToTarget:
         RelativeLocation = FVector(0.0, 0.0, 0.0);
@@ -64,10 +66,8 @@ void USceneComponent::DetachFromComponent(const FAttachmentTransformRules& Rules
     {
         SetRelativeTransform(WorldBefore);
     }
-    else
-    {
-        MarkTransformDirty();
-    }
+    // No parent now: the cached world transform is of the old chain even if the place did not change.
+    MarkTransformDirty();
 }
 
 bool USceneComponent::IsAttachedTo(const USceneComponent* Other) const
@@ -94,34 +94,39 @@ bool USceneComponent::DoesSocketExist(FName) const
 
 void USceneComponent::SetRelativeLocation(const FVector& Location)
 {
-    RelativeLocation = Location;
-    MarkTransformDirty();
+    SetRelative(Location, RelativeRotation, RelativeScale3D);
 }
 
 void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
 {
-    RelativeRotation = Rotation;
-    MarkTransformDirty();
+    SetRelative(RelativeLocation, Rotation, RelativeScale3D);
 }
 
 void USceneComponent::SetRelativeScale3D(const FVector& Scale)
 {
-    RelativeScale3D = Scale;
-    MarkTransformDirty();
+    SetRelative(RelativeLocation, RelativeRotation, Scale);
 }
 
 void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
-    RelativeLocation = Location;
-    RelativeRotation = Rotation;
-    MarkTransformDirty();
+    SetRelative(Location, Rotation, RelativeScale3D);
 }
 
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {
-    RelativeLocation = Transform.GetLocation();
-    RelativeRotation = RotationMemo.RotatorOf(Transform.GetRotation());
-    RelativeScale3D = Transform.GetScale3D();
+    SetRelative(Transform.GetLocation(), RotationMemo.RotatorOf(Transform.GetRotation()), Transform.GetScale3D());
+}
+
+void USceneComponent::SetRelative(const FVector& Location, const FRotator& Rotation, const FVector& Scale)
+{
+    // Standing still (a move by nothing, a pose set again) touches neither the subtree nor its hooks.
+    if (Location == RelativeLocation && Rotation == RelativeRotation && Scale == RelativeScale3D)
+    {
+        return;
+    }
+    RelativeLocation = Location;
+    RelativeRotation = Rotation;
+    RelativeScale3D = Scale;
     MarkTransformDirty();
 }
 
@@ -148,10 +153,8 @@ void USceneComponent::SetWorldTransform(const FTransform& Transform)
     const FQuat RelativeQuat = bAbsoluteRotation ? WorldQuat : Parent.GetRotation().Inverse() * WorldQuat;
     const FVector ParentScale = Parent.GetScale3D();
     const FVector Reciprocal = FTransform::GetSafeScaleReciprocal(ParentScale);
-    RelativeLocation = Parent.InverseTransformPosition(Transform.GetLocation());
-    RelativeRotation = RotationMemo.RotatorOf(RelativeQuat);
-    RelativeScale3D = Transform.GetScale3D() * Reciprocal;
-    MarkTransformDirty();
+    SetRelative(Parent.InverseTransformPosition(Transform.GetLocation()), RotationMemo.RotatorOf(RelativeQuat),
+                Transform.GetScale3D() * Reciprocal);
 }
 
 void USceneComponent::SetWorldLocation(const FVector& Location)
@@ -251,9 +254,20 @@ void USceneComponent::MarkTransformDirty()
     {
         ReportMoveToRegistry();
     }
+    MarkChildrenDirty();
+}
+
+void USceneComponent::MarkChildrenDirty()
+{
     for (USceneComponent* Child : AttachChildren)
     {
-        Child->MarkTransformDirty();
+        // Reading a transform reads its parent's first, so a child still dirty has a dirty
+        // subtree whose hooks have run since anything last read it: a component moved several
+        // times a frame walks its attachments once.
+        if (!Child->bTransformDirty)
+        {
+            Child->MarkTransformDirty();
+        }
     }
 }
 
@@ -269,10 +283,7 @@ void USceneComponent::ReportMoveToRegistry()
 
 void USceneComponent::UpdateChildTransforms()
 {
-    for (USceneComponent* Child : AttachChildren)
-    {
-        Child->MarkTransformDirty();
-    }
+    MarkChildrenDirty();
 }
 
 void USceneComponent::RemoveChild(USceneComponent* Child)

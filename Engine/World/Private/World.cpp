@@ -255,7 +255,10 @@ void UWorld::MarkObjectForDestroy(UObject* Object)
 
 void UWorld::FreeDestroyedActors()
 {
-    std::vector<FPendingObject> Objects;
+    // Taken from the spare buffers, so a frame that frees things allocates nothing; a free that
+    // queues more queues them for the next pass.
+    std::vector<FPendingObject> Objects = std::move(SpareObjects);
+    Objects.clear();
     Objects.swap(PendingDestroyObjects);
     for (const FPendingObject& Pending : Objects)
     {
@@ -265,17 +268,19 @@ void UWorld::FreeDestroyedActors()
             Object->DestroyObject();
         }
     }
-    std::vector<AActor*> Doomed;
+    SpareObjects = std::move(Objects);
+    std::vector<AActor*> Doomed = std::move(SpareActors);
+    Doomed.clear();
     Doomed.swap(PendingDestroy);
-    if (Doomed.empty())
+    if (!Doomed.empty())
     {
-        return;
+        CompactActors(Doomed);
+        for (AActor* Actor : Doomed)
+        {
+            Actor->DestroyObject();
+        }
     }
-    CompactActors(Doomed);
-    for (AActor* Actor : Doomed)
-    {
-        Actor->DestroyObject();
-    }
+    SpareActors = std::move(Doomed);
 }
 
 void UWorld::CompactActors(const std::vector<AActor*>& Doomed)

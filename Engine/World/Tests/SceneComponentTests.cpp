@@ -143,3 +143,53 @@ TEST(SceneComponents, AbsoluteRotationKeepsTheWorldRotationWhilePlaceAndScaleFol
     Child->DestroyObject();
     Grandchild->DestroyObject();
 }
+
+TEST(SceneComponents, AMoveReachesTheSubtreeOnceUntilReadAndStandingStillReachesNothing)
+{
+    USceneComponent* Root = NewObject<USceneComponent>();
+    auto* Child = NewObject<UMoveCountingComponent>();
+    auto* Grandchild = NewObject<UMoveCountingComponent>();
+    Child->SetupAttachment(Root);
+    Grandchild->SetupAttachment(Child);
+    Child->SetRelativeLocation(FVector(10.0, 0.0, 0.0));
+    Grandchild->SetRelativeLocation(FVector(0.0, 1.0, 0.0));
+    (void)Grandchild->GetComponentTransform();
+    Child->MovesHeard = 0;
+    Grandchild->MovesHeard = 0;
+
+    // Three moves with nobody looking: each below hears of it once, and reads the last place.
+    for (double X : {1.0, 2.0, 3.0})
+    {
+        Root->SetRelativeLocation(FVector(X, 0.0, 0.0));
+    }
+    EXPECT_EQ(Child->MovesHeard, 1);
+    EXPECT_EQ(Grandchild->MovesHeard, 1);
+    ExpectNear(Grandchild->GetComponentLocation(), FVector(13.0, 1.0, 0.0));
+
+    // Only the child read: the next move reaches the child again and the grandchild still follows.
+    Root->SetWorldLocation(FVector(100.0, 0.0, 0.0));
+    ExpectNear(Child->GetComponentLocation(), FVector(110.0, 0.0, 0.0));
+    Root->SetWorldLocation(FVector(200.0, 0.0, 0.0));
+    EXPECT_EQ(Child->MovesHeard, 3);
+    ExpectNear(Child->GetComponentLocation(), FVector(210.0, 0.0, 0.0));
+    ExpectNear(Grandchild->GetComponentLocation(), FVector(210.0, 1.0, 0.0));
+
+    // Set where it already is, the root tells nobody.
+    const int ChildBefore = Child->MovesHeard;
+    Root->SetWorldLocation(FVector(200.0, 0.0, 0.0));
+    Root->SetRelativeRotation(Root->GetRelativeRotation());
+    Root->SetWorldTransform(Root->GetComponentTransform());
+    EXPECT_EQ(Child->MovesHeard, ChildBefore);
+
+    // A new parent at the same place still refreshes what the child caches.
+    USceneComponent* Other = NewObject<USceneComponent>();
+    Other->SetRelativeLocation(FVector(0.0, 50.0, 0.0));
+    Child->AttachToComponent(Other, FAttachmentTransformRules::KeepRelativeTransform);
+    ExpectNear(Grandchild->GetComponentLocation(), FVector(10.0, 51.0, 0.0));
+    Child->DetachFromComponent(FAttachmentTransformRules::KeepRelativeTransform);
+    ExpectNear(Grandchild->GetComponentLocation(), FVector(10.0, 1.0, 0.0));
+    for (UObject* Object : std::initializer_list<UObject*>{Root, Child, Grandchild, Other})
+    {
+        Object->DestroyObject();
+    }
+}

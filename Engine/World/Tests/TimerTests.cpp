@@ -107,3 +107,62 @@ TEST(Timers, ATinyPeriodCannotKeepATickSpinning)
     Timers.Tick(1e9 + 1.0);
     EXPECT_LE(Fired - AfterFirst, FTimerManager::MaxFiresPerTick);
 }
+
+TEST(Timers, DueTimersFireSoonestFirstSetOrderBreakingTiesAndCallbacksMayReshapeTheQueue)
+{
+    FTimerManager Timers;
+    std::vector<std::string> Fired;
+    FTimerHandle Late;
+    FTimerHandle First;
+    FTimerHandle Second;
+    FTimerHandle Third;
+    FTimerHandle Added;
+    Timers.SetTimer(Late, nullptr, [&] { Fired.push_back("late"); }, 3.0f, false);
+    Timers.SetTimer(First, nullptr, [&] {
+        Fired.push_back("first");
+        // Clears one due later this tick; adds one due now, which still fires this tick.
+        Timers.ClearTimer(Late);
+        Timers.SetTimer(Added, nullptr, [&] { Fired.push_back("added"); }, 1.0f, false, 0.0f);
+    }, 1.0f, false);
+    Timers.SetTimer(Second, nullptr, [&] { Fired.push_back("tie"); }, 1.0f, false);
+    Timers.SetTimer(Third, nullptr, [&] { Fired.push_back("loop"); }, 2.0f, true);
+    Timers.SetTimerForNextTick(nullptr, [&] { Fired.push_back("next tick"); });
+    Timers.Tick(5.0);
+    const std::vector<std::string> Expected = {"next tick", "first", "tie", "loop", "loop", "added"};
+    EXPECT_EQ(Fired, Expected);
+    EXPECT_FALSE(Timers.IsTimerActive(Late));
+    EXPECT_NEAR(Timers.GetTimerRemaining(Third), 1.0f, 1e-4);
+    EXPECT_EQ(Timers.NumActiveTimers(), 1);
+}
+
+TEST(Timers, AnObjectsTimersClearWithoutTouchingOthersAndResetTimersLeaveNothingBehind)
+{
+    FTimerManager Timers;
+    std::vector<UObject*> Owners;
+    std::vector<int> Fires(3, 0);
+    std::vector<FTimerHandle> Handles(6);
+    for (int Index = 0; Index < 3; ++Index)
+    {
+        Owners.push_back(NewObject<UObject>());
+        Timers.SetTimer(Handles[Index * 2], Owners.back(), [&Fires, Index] { ++Fires[Index]; }, 1.0f, true);
+        Timers.SetTimer(Handles[Index * 2 + 1], Owners.back(), [&Fires, Index] { ++Fires[Index]; }, 2.0f, false);
+    }
+    Timers.ClearAllTimersForObject(Owners[1]);
+    EXPECT_EQ(Timers.NumActiveTimers(), 4);
+    // A long timer set again every frame, as a countdown restarted by each hit.
+    FTimerHandle Restarted;
+    for (int Frame = 0; Frame < 500; ++Frame)
+    {
+        Timers.SetTimer(Restarted, Owners[2], [&Fires] { Fires[2] += 100; }, 60.0f, false);
+    }
+    Timers.Tick(2.0);
+    EXPECT_EQ(Fires, (std::vector<int>{3, 0, 3}));
+    EXPECT_EQ(Timers.NumActiveTimers(), 3);
+    Timers.ClearAllTimersForObject(Owners[2]);
+    EXPECT_FALSE(Timers.IsTimerActive(Restarted));
+    EXPECT_TRUE(Timers.IsTimerActive(Handles[0]));
+    for (UObject* Owner : Owners)
+    {
+        Owner->DestroyObject();
+    }
+}

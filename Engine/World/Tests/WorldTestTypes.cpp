@@ -3,6 +3,7 @@
 #include "Object/Reflection.h"
 
 VN_IMPLEMENT_CLASS(URecordingComponent)
+VN_IMPLEMENT_CLASS(UMoveCountingComponent)
 VN_IMPLEMENT_CLASS(ARecordingActor, VN_FIELD(Health))
 VN_IMPLEMENT_CLASS(AOtherActor)
 VN_IMPLEMENT_CLASS(AMarkerActor)

@@ -28,6 +28,15 @@ public:
     void TickComponent(float) override { WorldLog().push_back(GetName() + " tick"); }
 };
 
+// Counts the times it is told its world transform changed.
+class UMoveCountingComponent : public USceneComponent
+{
+    VN_CLASS(UMoveCountingComponent, USceneComponent)
+public:
+    void OnTransformUpdated() override { ++MovesHeard; }
+    int MovesHeard = 0;
+};
+
 class ARecordingActor : public AActor
 {
     VN_CLASS(ARecordingActor, AActor)

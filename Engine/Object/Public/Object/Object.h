@@ -13,7 +13,9 @@
 
 #include "Core/Name.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,16 @@ public:
     virtual ~UObject();
     UObject(const UObject&) = delete;
     UObject& operator=(const UObject&) = delete;
+
+    // Objects come from pools of blocks by size: spawning and freeing cost the same in a big
+    // world as in a small one, and a new object takes a block freed a moment ago.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Memory, std::size_t Size);
+    static void* operator new(std::size_t Size, std::align_val_t Align) { return ::operator new(Size, Align); }
+    static void operator delete(void* Memory, std::size_t Size, std::align_val_t Align)
+    {
+        ::operator delete(Memory, Size, Align);
+    }
 
     static UClass* StaticClass();
     virtual UClass* GetClass() const { return StaticClass(); }

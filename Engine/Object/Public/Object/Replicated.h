@@ -1,6 +1,7 @@
 // TReplicated<T>: a replicated field that tells its object when it changes,
 // so the server reads again only the fields set since it last looked.
-// It reads like the plain value (conversion, Get(), ->); every way to change
+// It reads like the plain value (conversion, Get(), ->, a container's
+// begin/end/size/empty/[]); every way to change
 // it marks it: assignment (only when the value differs, for values that can
 // be compared, so a value set again every frame costs nothing to send), the
 // compound operators, and Edit() for a change in place (take the reference for that one change; a reference kept past it
@@ -60,6 +61,33 @@ public:
             return &Value;
         }
     }
+    // A container's reads, so a field can be walked and searched as the container itself.
+    auto begin() const
+        requires requires(const T& X) { X.begin(); }
+    {
+        return Value.begin();
+    }
+    auto end() const
+        requires requires(const T& X) { X.end(); }
+    {
+        return Value.end();
+    }
+    auto size() const
+        requires requires(const T& X) { X.size(); }
+    {
+        return Value.size();
+    }
+    bool empty() const
+        requires requires(const T& X) { X.empty(); }
+    {
+        return Value.empty();
+    }
+    decltype(auto) operator[](size_t Index) const
+        requires requires(const T& X) { X[Index]; }
+    {
+        return Value[Index];
+    }
+
     // For one change in place (a struct's member, an array's element).
     T& Edit()
     {

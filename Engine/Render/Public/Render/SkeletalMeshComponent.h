@@ -4,8 +4,10 @@
 // collides with nothing. The instance ticks with the component wherever it
 // plays, rendered or not, so clips advance on servers too. The pose is worked
 // out when something reads it (a socket, the renderer's skin matrices), so a
-// server nobody draws on poses only what it asks about; while a component hangs
-// on one of the bones, every tick poses at once so it moves with the bone.
+// server nobody draws on poses only what it asks about. While a component hangs
+// on one of the bones, every tick poses at once where the game is drawn (so it
+// moves with the bone); a dedicated server only tells it that it moved, and its
+// place is worked out from the pose when it is read.
 #pragma once
 #include "Render/MeshComponent.h"
 

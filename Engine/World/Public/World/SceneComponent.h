@@ -79,6 +79,9 @@ protected:
 private:
     friend class UActorRegistry;
     void MarkTransformDirty();
+    void MarkChildrenDirty();
+    // Takes the relative place; marks the transform dirty only when it changed.
+    void SetRelative(const FVector& Location, const FRotator& Rotation, const FVector& Scale);
     void RemoveChild(USceneComponent* Child);
     void ReportMoveToRegistry();
 

@@ -213,6 +213,9 @@ private:
         uint32 Serial;
     };
     std::vector<FPendingObject> PendingDestroyObjects;
+    // Buffers FreeDestroyedActors swaps with the pending lists, kept for their capacity.
+    std::vector<AActor*> SpareActors;
+    std::vector<FPendingObject> SpareObjects;
     std::vector<UWorldSubsystem*> Subsystems;
     UActorRegistry* ActorRegistry = nullptr;
     AGameModeBase* GameMode = nullptr;

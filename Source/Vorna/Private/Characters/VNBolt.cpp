@@ -209,7 +209,7 @@ void AVNBolt::BeginPlay()
 {
     Super::BeginPlay();
     // The velocity may have arrived before play began.
-    if (!HasAuthority() && LaunchVelocity.SizeSquared() > 0.0)
+    if (!HasAuthority() && LaunchVelocity->SizeSquared() > 0.0)
     {
         LaunchClientCopy();
     }

@@ -333,11 +333,12 @@ void UVNSmithComponent::FinishPiece()
     Item.Hardness = Bar.bQuenched ? Bar.Hardness : 0.0f;
     Item.Sharpness = EdgeSharpness(Bar.Grid, *Pattern, Settings);
     Item.Cracks = Bar.Cracks;
-    if (static_cast<int32>(Forged.size()) >= MaxForged)
+    std::vector<FVNForgedItem>& Kept = Forged.Edit();
+    if (static_cast<int32>(Kept.size()) >= MaxForged)
     {
-        Forged.erase(Forged.begin(), Forged.end() - (MaxForged - 1));
+        Kept.erase(Kept.begin(), Kept.end() - (MaxForged - 1));
     }
-    Forged.push_back(Item);
+    Kept.push_back(Item);
     VN_LOG(LogVornaForge, Log,
            "%s made a %s: %s, quality %.2f (shape %.2f: width off %.2f, length off %.2f, thickness off %.2f), hardness %.0f, "
            "sharpness %.2f, %d cracks, burn %.2f",

@@ -173,7 +173,7 @@ void AVNMissile::BeginPlay()
 {
     Super::BeginPlay();
     // The velocity may have arrived before play began.
-    if (!HasAuthority() && LaunchVelocity.SizeSquared() > 0.0)
+    if (!HasAuthority() && LaunchVelocity->SizeSquared() > 0.0)
     {
         Launch();
     }

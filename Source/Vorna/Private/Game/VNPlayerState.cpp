@@ -27,7 +27,7 @@ AVNPlayerState::AVNPlayerState()
 int32 AVNPlayerState::PartyKey() const
 {
     // Player ids are never negative, so id + 1 is at least 1 and never meets a left party's key.
-    return PartyId != 0 ? PartyId : GetPlayerId() + 1;
+    return PartyId != 0 ? PartyId.Get() : GetPlayerId() + 1;
 }
 
 void AVNPlayerState::JoinParty(const AVNPlayerState* Inviter)

@@ -36,7 +36,7 @@ void VNBindTravelHooks(UWorld* World)
     };
     Hooks.LevelOf = [](const APlayerState& PlayerState) -> int32 {
         const AVNPlayerState* Ours = Cast<AVNPlayerState>(&PlayerState);
-        return Ours ? Ours->Level : 1;
+        return Ours ? Ours->Level.Get() : 1;
     };
     Hooks.PlayerIdOf = [](const AController& Controller) {
         return UVNPersistence::PlayerIdFor(Cast<APlayerController>(&Controller));

@@ -82,8 +82,8 @@ void AVNBarrier::Configure(float Width, float Height, float Health)
 
 void AVNBarrier::OnRep_Size()
 {
-    const double W = WallSize.X;
-    const double H = WallSize.Y;
+    const double W = WallSize->X;
+    const double H = WallSize->Y;
     Wall->SetRelativeScale3D(FVector(0.6, W * 0.01, H * 0.01));
     Glow->SetRelativeLocation(FVector(-150.0, 0.0, H / 2.0));
     if (UMaterial* Material = UMaterial::FindMaterial("/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"))
@@ -102,7 +102,7 @@ void AVNBarrier::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     const float T = RiseSeconds();
-    const double H = WallSize.Y;
+    const double H = WallSize->Y;
     if (bDown)
     {
         RiseClock -= 2.0f * DeltaSeconds;

@@ -110,7 +110,7 @@ bool UVNTravellerComponent::Discover(const AVNGateway* Gateway)
     {
         return false;
     }
-    Discovered.push_back(Gateway->GetPlace().Gateway);
+    Discovered.Edit().push_back(Gateway->GetPlace().Gateway);
     return true;
 }
 

@@ -245,7 +245,7 @@ void FVNHUDFrame::DrawReviveMateRows()
     // The hold's text and its bar 28 px below it, 12 px high.
     const float Y = AboveAbortHint(H / 2 + 70, 28 + 12);
     HUD.DrawShadowedText(VNPrintf("Hold E to revive %s", Name.c_str()), W / 2, Y, Revive, true, 1.1f);
-    HUD.DrawBar(W / 2 - 120, Y + 28, 240, 12, Mate->CombatComp ? Mate->CombatComp->ReviveShare : 0.0f, Revive);
+    HUD.DrawBar(W / 2 - 120, Y + 28, 240, 12, Mate->CombatComp ? Mate->CombatComp->ReviveShare.Get() : 0.0f, Revive);
 }
 
 void FVNHUDFrame::DrawGatherRow()

@@ -7,6 +7,7 @@
 #include "Settings/SettingsTestSupport.h"
 
 #include "Abilities/AbilitySystemComponent.h"
+#include "Net/NetClassInfo.h"
 
 #include "World/Actor.h"
 
@@ -164,4 +165,27 @@ TEST_F(FAttributeSetTest, EveryReplicatedVitalReachesTheComponentOnEveryUpdate)
     EXPECT_EQ(Arrivals[1].OldValue, 42.0f);
     EXPECT_EQ(Arrivals[6].Attribute, UVNAttributeSet::GetMaxStaminaAttribute());
     EXPECT_EQ(Abilities->GetNumericAttributeBase(UVNAttributeSet::GetHealthAttribute()), 42.0f);
+}
+
+// The server reads the vitals again only on their marks: a change through the component's handles
+// must mark the set, and a mere read must not (or every set would be read again every frame).
+TEST_F(FAttributeSetTest, ChangesThroughTheComponentMarkTheSetAndReadsDoNot)
+{
+    const std::vector<const FRepProperty*>& Properties = FNetClassInfo::Get(UVNAttributeSet::StaticClass()).GetProperties();
+    for (size_t Index = 0; Index < Properties.size(); ++Index)
+    {
+        ASSERT_NE(Properties[Index]->BindChanges, nullptr) << Properties[Index]->GetName();
+        Properties[Index]->BindChanges(*Set, FNetClassInfo::ChangeBitOf(Index));
+    }
+    const FGameplayAttribute Mana = UVNAttributeSet::GetManaAttribute();
+    EXPECT_TRUE(Abilities->HasAttributeSetForAttribute(Mana));
+    EXPECT_EQ(Abilities->GetNumericAttribute(Mana), 0.0f);
+    EXPECT_EQ(Abilities->GetNumericAttributeBase(UVNAttributeSet::GetHealthAttribute()), 1.0f);
+    EXPECT_EQ(Set->PeekReplicatedChanges(), 0u) << "reads";
+
+    Abilities->SetNumericAttributeBase(UVNAttributeSet::GetMaxManaAttribute(), 10.0f);
+    EXPECT_NE(Set->TakeReplicatedChanges(), 0u) << "a new base value";
+    Apply(Mana, 4.0f);
+    EXPECT_NE(Set->TakeReplicatedChanges(), 0u) << "an effect";
+    EXPECT_EQ(Set->GetMana(), 4.0f);
 }

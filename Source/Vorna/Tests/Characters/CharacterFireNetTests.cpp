@@ -127,7 +127,7 @@ TEST_F(FCharacterFireNetTest, EveryMachineFliesTheBoltAndOnlyTheServersHitHurtsT
     ASSERT_TRUE(Harness->StepUntil([&] {
         for (AVNBolt* Copy : Harness->ClientWorld(0)->GetActorsOfClass<AVNBolt>())
         {
-            bClientFlew = bClientFlew || (Copy->HasLaunched() && Copy->LaunchVelocity.Equals(Launch, 1.0));
+            bClientFlew = bClientFlew || (Copy->HasLaunched() && Copy->LaunchVelocity->Equals(Launch, 1.0));
         }
         return BoltsIn(Harness->ServerWorld()) == 0 && BoltsIn(Harness->ClientWorld(0)) == 0;
     }));

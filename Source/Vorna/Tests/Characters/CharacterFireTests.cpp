@@ -140,7 +140,7 @@ TEST_F(FCharacterFireTest, TheBoltTakesTheShootersForwardSpeedButNeverLosesSpeed
         Movement(Shooter)->Velocity = Case.Velocity;
         AVNBolt* Bolt = World->SpawnActor<AVNBolt>(FTransform(AheadOfChest(100.0)));
         Bolt->Fire(FVector(2.0, 0.0, 0.0), Shooter);
-        EXPECT_NEAR(Bolt->LaunchVelocity.X, Case.Expected, 1e-3) << Case.Name;
+        EXPECT_NEAR(Bolt->LaunchVelocity->X, Case.Expected, 1e-3) << Case.Name;
         Bolt->Destroy();
     }
 }
@@ -225,7 +225,7 @@ TEST_F(FCharacterFireTest, ABoltAimedNearerThanItsSpawnPointStillFliesAwayFromTh
     Shooter->SpawnBolt(Target);
     AVNBolt* Bolt = LastBolt();
     ASSERT_NE(Bolt, nullptr);
-    EXPECT_GT(Bolt->LaunchVelocity.Dot((Target - Chest).GetSafeNormal()), 0.9 * Settings().BoltSpeed * 100.0);
+    EXPECT_GT(Bolt->LaunchVelocity->Dot((Target - Chest).GetSafeNormal()), 0.9 * Settings().BoltSpeed * 100.0);
 }
 
 TEST_F(FCharacterFireTest, WithFriendlyFireOffNoBoltHurtsAPlayerEvenOneWhoArrivedWhileItFlew)

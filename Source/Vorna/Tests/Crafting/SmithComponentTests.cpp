@@ -3,6 +3,7 @@
 // server re-checking what a client sends (cooldown, station, reach, grinding time,
 // numbers that are not finite).
 #include "SmithyTestWorld.h"
+#include "Travel/ReplicatedChangeAudit.h"
 
 #include "Vorna/Crafting/BarGrid/VNBarScoring.h"
 
@@ -21,6 +22,37 @@ std::string GradeByThresholds(float Quality, const UVNForgingSettings& Settings)
     return "Crude";
 }
 } // namespace
+
+// The server sends the smith's station and its pieces only when those fields mark the component:
+// each station's call and the finished piece change them with their marks.
+TEST_F(FSmithyTest, TheStationAndTheFinishedPieceChangeWithTheirMarks)
+{
+    FReplicatedChangeAudit Audit(*World);
+    Audit.Look();
+    ASSERT_TRUE(Pick("Gladius", "Bronze"));
+    Audit.Look();
+    const FVNForgeMaterial& Bronze = *Bar()->GetMaterial();
+    HeatTo(Bronze.IdealHeat);
+    Audit.Look();
+    ASSERT_TRUE(Use(EVNStation::Anvil)) << LastLine();
+    Audit.Look();
+    for (int32 Blow = 0; Blow < 3 && StrikePlannedBlow(); ++Blow)
+    {
+        Audit.Look();
+    }
+    HeatTo(Bronze.QuenchHeat);
+    ASSERT_TRUE(Use(EVNStation::Quench)) << LastLine();
+    Audit.Look();
+    ASSERT_TRUE(Use(EVNStation::Bench)) << LastLine();
+    Audit.Look();
+    ASSERT_EQ(Smith->Forged.size(), 1u);
+    for (const std::string& Missed : Audit.GetMissed())
+    {
+        ADD_FAILURE() << Missed;
+    }
+    EXPECT_EQ(Audit.GetMarked().count("VNSmithComponent.WorkingAt"), 1u);
+    EXPECT_EQ(Audit.GetMarked().count("VNSmithComponent.Forged"), 1u);
+}
 
 TEST_F(FSmithyTest, ABronzeGladiusGoesFromStockToAGradedPieceByTheComponentsCalls)
 {

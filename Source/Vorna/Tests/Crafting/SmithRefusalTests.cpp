@@ -252,11 +252,11 @@ TEST_F(FSmithRefusalTest, TheListOfPiecesMadeKeepsTheNewestUpToItsBound)
     {
         ASSERT_TRUE(Pick("Knife", "Bronze"));
         ASSERT_TRUE(Use(EVNStation::Bench));
-        Smith->Forged.back().Cracks = Piece;
+        Smith->Forged.Edit().back().Cracks = Piece;
     }
     ASSERT_EQ(static_cast<int32>(Smith->Forged.size()), UVNSmithComponent::MaxForged);
-    EXPECT_EQ(Smith->Forged.front().Cracks, 3);
-    EXPECT_EQ(Smith->Forged.back().Cracks, UVNSmithComponent::MaxForged + 2);
+    EXPECT_EQ(Smith->Forged->front().Cracks, 3);
+    EXPECT_EQ(Smith->Forged->back().Cracks, UVNSmithComponent::MaxForged + 2);
 }
 
 TEST_F(FSmithRefusalTest, AQuenchAtTheMetalsQuenchHeatGivesTheCappedHardnessAndHeatingUndoesIt)

@@ -109,7 +109,7 @@ TEST_F(FCreatureNetTest, BothClientsSeeTheServersStatesAndMissilesAndOnlyTheServ
         if (AnnsCopy && BobsCopy && !Launched.empty())
         {
             bBothFlew = bBothFlew || (AnnsCopy->HasLaunched() && BobsCopy->HasLaunched() && !AnnsCopy->bBoulder &&
-                                      AnnsCopy->LaunchVelocity.Equals(Launched[0], 1.0) && BobsCopy->LaunchVelocity.Equals(Launched[0], 1.0));
+                                      AnnsCopy->LaunchVelocity->Equals(Launched[0], 1.0) && BobsCopy->LaunchVelocity->Equals(Launched[0], 1.0));
         }
         return OnServer.size() >= 5 && Health->Current < Before && !FirstOf<AVNMissile>(Harness->ServerWorld());
     }, 600));

@@ -125,14 +125,14 @@ TEST_F(FMissileTest, TheLaunchSetsKindSizeAndVelocity)
     const UVNCreatureSettings& S = Creatures();
     AVNMissile* Bolt = Fire(false, FVector(0.0, 3000.0, 300.0), FVector(1000.0, 3000.0, 300.0));
     EXPECT_FALSE(Bolt->bBoulder);
-    EXPECT_TRUE(Bolt->LaunchVelocity.Equals(FVector(S.CastBoltSpeed * 100.0, 0.0, 0.0), 1e-3));
+    EXPECT_TRUE(Bolt->LaunchVelocity->Equals(FVector(S.CastBoltSpeed * 100.0, 0.0, 0.0), 1e-3));
     EXPECT_EQ(Bolt->Flight->ProjectileGravityScale, 0.0f);
     AVNMissile* Boulder = Fire(true, FVector(0.0, 3500.0, 300.0), FVector(1500.0, 3500.0, 0.0));
     EXPECT_TRUE(Boulder->bBoulder);
-    EXPECT_GT(Boulder->LaunchVelocity.Z, 0.0) << "thrown up on its arc";
+    EXPECT_GT(Boulder->LaunchVelocity->Z, 0.0) << "thrown up on its arc";
     EXPECT_EQ(Boulder->Flight->ProjectileGravityScale, 1.0f);
     AVNMissile* Straight = Fire(true, FVector(0.0, 4000.0, 300.0), FVector(0.0, 4000.0, 900.0));
-    EXPECT_TRUE(Straight->LaunchVelocity.Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
+    EXPECT_TRUE(Straight->LaunchVelocity->Equals(FVector(0.0, 0.0, 2000.0), 1e-3)) << "no arc reaches straight up";
 }
 
 // ThrowArc reads as its tooltip says: low values lob the rock high, high values throw it flat.

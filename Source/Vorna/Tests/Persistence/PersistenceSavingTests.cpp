@@ -248,7 +248,7 @@ TEST_F(FSavingTest, PlacesGoToThePawnAndComeBackWithTheNewOnesAfterThem)
     UVNPersistence::ApplyRecord(Player, Record);
     EXPECT_EQ(Character->TravelComp->Discovered, (std::vector<FName>{FName("North"), FName("West")}));
 
-    Character->TravelComp->Discovered.push_back(FName("South"));
+    Character->TravelComp->Discovered.Edit().push_back(FName("South"));
     Persistence()->SavePlayer(Player);
     ASSERT_NE(Store->FindRecord("Bob"), nullptr);
     const std::vector<FVNPlaceRef> Expected = {{FName("Overworld"), FName("North")},

@@ -72,7 +72,7 @@ TEST(PathwayHazardNet, ClientsMoveHazardsFromTheirServerClockAndOnlyTheServerHit
     ASSERT_TRUE(Harness.StepUntil([&] { return FirstOf<AVNPathway>(Harness.ClientWorld(0)) != nullptr; }));
     AVNPathway* Client = FirstOf<AVNPathway>(Harness.ClientWorld(0));
     Server->BuildCorridor(12000.0f, 1, OnlyOf(EVNModule::SwingingBlades));
-    ASSERT_TRUE(Harness.StepUntil([&] { return Client->BuildStamp.BuildCount == Server->BuildStamp.BuildCount; }));
+    ASSERT_TRUE(Harness.StepUntil([&] { return Client->BuildStamp->BuildCount == Server->BuildStamp->BuildCount; }));
     ASSERT_FALSE(Server->BladeLayouts.empty());
     ASSERT_EQ(Client->BladeLayouts, Server->BladeLayouts);
 
@@ -117,7 +117,7 @@ TEST(PathwayHazardNet, ClientsMoveHazardsFromTheirServerClockAndOnlyTheServerHit
 
     // A crumbling corridor: the client gets the server's tile times exactly and shows the tile as the server does.
     Server->BuildCorridor(12000.0f, 1, OnlyOf(EVNModule::CrumblingPath));
-    ASSERT_TRUE(Harness.StepUntil([&] { return Client->BuildStamp.BuildCount == Server->BuildStamp.BuildCount; }));
+    ASSERT_TRUE(Harness.StepUntil([&] { return Client->BuildStamp->BuildCount == Server->BuildStamp->BuildCount; }));
     ASSERT_FALSE(Server->TileLayouts.empty());
     const AVNPathway::FTileRecord Tile = Server->TileLayouts[0];
     const FVector OnTile = Place + FVector((Tile.Start + Tile.End) / 2.0f, 0.0, Tile.Floor + 92.0);

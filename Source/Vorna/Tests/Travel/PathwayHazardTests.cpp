@@ -6,6 +6,7 @@
 // character is put back where the case wants it before the hazards look.
 #include "Characters/CharacterTestWorld.h"
 #include "PathwayTestSupport.h"
+#include "ReplicatedChangeAudit.h"
 
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -495,7 +497,7 @@ TEST_F(FPathwayHazardTest, ACreatureThatDropsThroughFallenTilesGoesFromThePitsBo
     ASSERT_FALSE(Pathway->TileLayouts.empty());
     const AVNPathway::FTileRecord Tile = Pathway->TileLayouts[0];
     AVNCharacter* Target = Player(Pathway, FVector(Crumbling->End - 100.0f, 0.0, Crumbling->FloorEnd));
-    for (double& FallAt : Pathway->TileFallAt)
+    for (double& FallAt : Pathway->TileFallAt.Edit())
     {
         FallAt = Pathway->HazardTime();
     }
@@ -641,5 +643,64 @@ TEST_F(FPathwayHazardTest, WithoutCollapseWavesNoRunIsBuiltWhateverTheRecipes)
         EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveStarts.size());
         EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveFronts.size());
         Pathway->Destroy();
+    }
+}
+
+// The server sends a hazard's state only when its field marks the pathway: a player walking over
+// tiles, plates and a wave run changes each field with its mark, frame after frame.
+TEST_F(FPathwayHazardTest, AWalkOverEveryHazardChangesItsReplicatedStateWithItsMarks)
+{
+    UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
+    const auto ChaseCorridor = [this, Generation] {
+        FVNCorridorRecipe Chase;
+        Chase.Name = "chase";
+        Chase.Modules = {{EVNModule::Flat, 1.0f}};
+        Chase.bChaseWave = true;
+        Generation->Recipes = {Chase};
+        Generation->bCollapseWave = true;
+        AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
+        FVNCorridorRequest Request;
+        Request.Seed = 5;
+        Request.TripDistance = 800.0f;
+        Pathway->BuildCorridor(20000.0f, 1, Request);
+        Pathway->SetActorTickEnabled(false);
+        return Pathway;
+    };
+    struct FCase
+    {
+        const char* Hazard;
+        std::function<AVNPathway*()> Build;
+        const char* Field;
+    };
+    const FCase Cases[] = {
+        {"crumbling tiles", [this] { return Build(EVNModule::CrumblingPath); }, "VNPathway.TileFallAt"},
+        {"pressure plates", [this] { return Build(EVNModule::PressurePlates); }, "VNPathway.OpenGates"},
+        {"a collapse run", ChaseCorridor, "VNPathway.WaveStarts"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AVNPathway* Pathway = Case.Build();
+        FReplicatedChangeAudit Audit(*World);
+        AVNCharacter* Character = Player(Pathway, FVector(100.0, 0.0, FloorUnder(Pathway, 100.0f)));
+        Audit.Look();
+        for (float X = 100.0f; X < Pathway->GetBuiltLength() - 100.0f; X += 60.0f)
+        {
+            Stand(Character, Pathway, FVector(X, 0.0, FloorUnder(Pathway, X)));
+            Step(Pathway);
+            Audit.Look();
+        }
+        for (int32 Index = 0; Index < static_cast<int32>((Generation->CrumbleBackSeconds + 1.0f) * 60.0f); ++Index)
+        {
+            Step(Pathway);
+            Audit.Look();
+        }
+        for (const std::string& Missed : Audit.GetMissed())
+        {
+            ADD_FAILURE() << Case.Hazard << ": " << Missed;
+        }
+        EXPECT_EQ(Audit.GetMarked().count(Case.Field), 1u) << Case.Hazard << ": the walk never changed " << Case.Field;
+        Pathway->Destroy();
+        Character->Destroy();
+        Game->Step();
     }
 }

@@ -52,10 +52,10 @@ TEST_P(FPathwayNetSeeds, EveryMachineBuildsTheSameCorridor)
         }
         const float Length = Seed % 50 == 0 ? 300000.0f : Mix.FRand() * 120000.0f;
         Server->BuildCorridor(Length, 1 + Seed % 4, Request);
-        const int32 Count = Server->BuildStamp.BuildCount;
+        const int32 Count = Server->BuildStamp->BuildCount;
         ASSERT_TRUE(Harness.StepUntil([&] {
-            return PathwayOf(Harness.ClientWorld(0))->BuildStamp.BuildCount == Count &&
-                   PathwayOf(Harness.ClientWorld(1))->BuildStamp.BuildCount == Count;
+            return PathwayOf(Harness.ClientWorld(0))->BuildStamp->BuildCount == Count &&
+                   PathwayOf(Harness.ClientWorld(1))->BuildStamp->BuildCount == Count;
         }, 30)) << "seed " << Seed;
         const std::string Expected = Vorna::PathwayTest::DescribeParts(*Server);
         ASSERT_EQ(Vorna::PathwayTest::DescribeParts(*PathwayOf(Harness.ClientWorld(0))), Expected) << "seed " << Seed;

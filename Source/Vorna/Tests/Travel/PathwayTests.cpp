@@ -68,9 +68,9 @@ TEST_F(FPathwayTest, APlainCorridorIsNeverShorterThanTwiceTheStartOffset)
 {
     Pathway->BuildCorridor(0.0f, 1, FVNCorridorRequest());
     EXPECT_FLOAT_EQ(Pathway->GetBuiltLength(), 1400.0f) << "camera 4 m: S0 = 700 cm";
-    EXPECT_DOUBLE_EQ(Pathway->BuiltSize.X, 1400.0);
-    EXPECT_GE(Pathway->BuiltSize.Y, 200.0);
-    EXPECT_GE(Pathway->BuiltSize.Z, 200.0);
+    EXPECT_DOUBLE_EQ(Pathway->BuiltSize->X, 1400.0);
+    EXPECT_GE(Pathway->BuiltSize->Y, 200.0);
+    EXPECT_GE(Pathway->BuiltSize->Z, 200.0);
 }
 
 TEST_F(FPathwayTest, SegmentsAreAtLeastTwoMetresAndShadedFromTheStart)
@@ -145,10 +145,10 @@ TEST_F(FPathwayTest, ARebuildReplacesTheWholeCorridorAndReusesTheNames)
 {
     Pathway->BuildCorridor(30000.0f, 1, Seeded(7));
     const std::vector<UActorComponent*> First = Pathway->GetParts();
-    const int32 FirstCount = Pathway->BuildStamp.BuildCount;
+    const int32 FirstCount = Pathway->BuildStamp->BuildCount;
     Pathway->BuildCorridor(30000.0f, 1, Seeded(0));
     EXPECT_TRUE(Pathway->GetPlan().Pieces.empty());
-    EXPECT_EQ(Pathway->BuildStamp.BuildCount, FirstCount + 1) << "a rebuild of the same size still reaches clients";
+    EXPECT_EQ(Pathway->BuildStamp->BuildCount, FirstCount + 1) << "a rebuild of the same size still reaches clients";
     for (const UActorComponent* Part : Pathway->GetParts())
     {
         EXPECT_EQ(std::find(First.begin(), First.end(), Part), First.end()) << Part->GetName();
@@ -170,7 +170,7 @@ TEST_F(FPathwayTest, ClearingRemovesThePartsAndKeepsWhatWasSent)
     EXPECT_FALSE(Pathway->IsActorTickEnabled());
     EXPECT_EQ(Pathway->OpenGates, 5);
     EXPECT_EQ(Pathway->BuiltSize, Size);
-    EXPECT_EQ(Pathway->BuiltRequest.Seed, 7);
+    EXPECT_EQ(Pathway->BuiltRequest->Seed, 7);
     EXPECT_EQ(Pathway->GetPlan().Pieces.size(), Pieces);
 }
 
@@ -197,15 +197,15 @@ TEST_F(FPathwayTest, WithoutAuthorityBuildCorridorDoesNothing)
     Pathway->SetRole(ENetRole::SimulatedProxy);
     Pathway->BuildCorridor(30000.0f, 1, Seeded(7));
     EXPECT_TRUE(Pathway->GetParts().empty());
-    EXPECT_EQ(Pathway->BuildStamp.BuildCount, 0);
+    EXPECT_EQ(Pathway->BuildStamp->BuildCount, 0);
 }
 
 TEST_F(FPathwayTest, AClientWithOtherGenerationSettingsSaysSo)
 {
     Pathway->BuildCorridor(30000.0f, 1, Seeded(7));
     Pathway->SetRole(ENetRole::SimulatedProxy);
-    Pathway->BuildStamp.ParamsHash = "0123456789abcdef";
-    Pathway->BuildStamp.BuildCount += 1;
+    Pathway->BuildStamp.Edit().ParamsHash = "0123456789abcdef";
+    Pathway->BuildStamp.Edit().BuildCount += 1;
     FLogCapture Log;
     Pathway->OnRep_BuiltSize();
     EXPECT_TRUE(Log.ContainsFragment("LogVornaNet", "differ from the server's (hash 0123456789abcdef)"));
@@ -219,7 +219,7 @@ TEST_F(FPathwayTest, AClientTakesTheServersLengthAndSegmentLength)
     Pathway->SetRole(ENetRole::SimulatedProxy);
     GetMutableDefault<UVNPlayerSettings>()->CameraDistance = 30.0f;
     GetMutableDefault<UVNPathwaySettings>()->SegmentLength = 1.0f;
-    Pathway->BuildStamp.BuildCount += 1;
+    Pathway->BuildStamp.Edit().BuildCount += 1;
     Pathway->OnRep_BuiltSize();
     EXPECT_EQ(Vorna::PathwayTest::DescribeParts(*Pathway), Server);
 }

@@ -104,7 +104,7 @@ public:
                 for (AVNPathway* Copy : Harness.ClientWorld(Client)->GetActorsOfClass<AVNPathway>())
                 {
                     if (Copy->GetActorLocation().Equals(Original->GetActorLocation(), 1.0) &&
-                        Copy->BuildStamp.BuildCount == Original->BuildStamp.BuildCount && Copy->GetBuiltLength() > 0.0f)
+                        Copy->BuildStamp->BuildCount == Original->BuildStamp->BuildCount && Copy->GetBuiltLength() > 0.0f)
                     {
                         ++Compared;
                         Mismatched += Vorna::PathwayTest::DescribeParts(*Copy) == Expected ? 0 : 1;

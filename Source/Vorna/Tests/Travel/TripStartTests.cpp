@@ -183,7 +183,7 @@ TEST_F(FTripStartTest, MatesLeftBehindAreToldWhyOnceTheTripExists)
          "Your party went into the pathway without you: you are in combat."},
         {"far away", [](FTripTest& T, AVNCharacter* Mate) { T.Gateways().bPartyMustGather = true; Mate->SetActorLocation(FVector(0.0, 10000.0, 100.0)); },
          "Your party went into the pathway from Near Gate without you: stand by the gateway to go along."},
-        {"never been there", [](FTripTest& T, AVNCharacter* Mate) { T.Gateways().bDiscovery = true; Mate->TravelComp->Discovered.clear(); },
+        {"never been there", [](FTripTest& T, AVNCharacter* Mate) { T.Gateways().bDiscovery = true; Mate->TravelComp->Discovered.Edit().clear(); },
          "Your party went to Far Gate without you: you haven't been there on foot yet, so the gateways can't take you."},
     };
     for (const FLeftCase& Case : Cases)
@@ -256,9 +256,9 @@ TEST_F(FTripStartTest, CorridorSeedsAreNeverZeroAndGatewaysWithoutIdsGetTheirOwn
     AVNCharacter* Bob = AddPlayer("Bob", FVector(300.0, 200.0, 0.0), 2);
     ASSERT_NE(StartTrip(Ann, Near, Far), nullptr);
     ASSERT_NE(StartTrip(Bob, Near, Other), nullptr);
-    const int32 ToFar = Travel->FindTrip(Ann)->BuiltRequest.Seed;
+    const int32 ToFar = Travel->FindTrip(Ann)->BuiltRequest->Seed;
     EXPECT_NE(ToFar, 0);
-    EXPECT_NE(ToFar, Travel->FindTrip(Bob)->BuiltRequest.Seed);
+    EXPECT_NE(ToFar, Travel->FindTrip(Bob)->BuiltRequest->Seed);
 
     Generation->SeedSource = EVNSeedSource::PerTrip;
     Gateways().UseCooldown = 0.0f;
@@ -266,5 +266,5 @@ TEST_F(FTripStartTest, CorridorSeedsAreNeverZeroAndGatewaysWithoutIdsGetTheirOwn
     Travel->SeedRandom(0);
     Step();
     ASSERT_NE(StartTrip(Ann, Far, Near), nullptr);
-    EXPECT_GE(Travel->FindTrip(Ann)->BuiltRequest.Seed, 1);
+    EXPECT_GE(Travel->FindTrip(Ann)->BuiltRequest->Seed, 1);
 }

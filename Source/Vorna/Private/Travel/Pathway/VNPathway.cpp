@@ -65,24 +65,26 @@ void AVNPathway::BuildCorridor(float Length, int32 PartySize, const FVNCorridorR
     const UVNGenerationSettings* Generation = GetDefault<UVNGenerationSettings>();
     const UVNPathwaySettings* Pathway = GetDefault<UVNPathwaySettings>();
     const float CameraCm = std::max(GetDefault<UVNPlayerSettings>()->CameraDistance, 0.0f) * 100.0f;
-    BuiltRequest = Request;
+    FVNCorridorRequest& Built = BuiltRequest.Edit();
+    Built = Request;
     float Rise = 0.0f;
     if (Request.Seed != 0 && Generation->bGenerate)
     {
-        BuiltRequest.Length = std::max(2.0f * StartOffset(), Length);
-        BuiltRequest.StartFlat = CameraCm + 1100.0f;
-        BuiltRequest.EndFlat = Pathway->ExitReach * 100.0f + 300.0f;
-        BuiltRequest.PartySize = PartySize;
+        Built.Length = std::max(2.0f * StartOffset(), Length);
+        Built.StartFlat = CameraCm + 1100.0f;
+        Built.EndFlat = Pathway->ExitReach * 100.0f + 300.0f;
+        Built.PartySize = PartySize;
         Rise = Generation->MaxRise * 100.0f;
     }
     else
     {
-        BuiltRequest.Seed = 0;
+        Built.Seed = 0;
     }
-    Vorna::BuildInputs::CheckRequest(BuiltRequest);
-    BuildStamp.BuildCount += 1;
-    BuildStamp.SegmentLength = Pathway->SegmentLength;
-    BuildStamp.ParamsHash = Vorna::BuildInputs::ParamsHash(Generation->MakeGenerationParams());
+    Vorna::BuildInputs::CheckRequest(Built);
+    FVNPathwayBuildStamp& Stamp = BuildStamp.Edit();
+    Stamp.BuildCount += 1;
+    Stamp.SegmentLength = Pathway->SegmentLength;
+    Stamp.ParamsHash = Vorna::BuildInputs::ParamsHash(Generation->MakeGenerationParams());
     FVector Size(Length, Pathway->CorridorWidthFor(PartySize) * 100.0f, Pathway->CorridorHeightFor(PartySize) * 100.0f + Rise);
     if (!Vorna::BuildInputs::CheckSize(Size))
     {
@@ -100,7 +102,7 @@ void AVNPathway::BuildFromSize(const FVector& Size)
     BuiltWidth = std::max(static_cast<float>(Size.Y), 200.0f);
     BuiltHeight = std::max(static_cast<float>(Size.Z), 200.0f);
     Plan = FVNCorridorPlan();
-    if (BuiltRequest.Seed != 0)
+    if (BuiltRequest->Seed != 0)
     {
         Plan = Vorna::Corridor::PlanCorridor(BuiltRequest, GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
         BuiltLength = std::max(2.0f * S0, Plan.Length);
@@ -115,7 +117,7 @@ void AVNPathway::BuildFromSize(const FVector& Size)
         BuiltLength = static_cast<float>(Size.X);
     }
     FSegmentBoxes Boxes;
-    BuildSegments(BuildStamp.SegmentLength, Boxes);
+    BuildSegments(BuildStamp->SegmentLength, Boxes);
     AddStartWall(Boxes);
     for (UStaticMeshComponent* Wall : Boxes.Walls)
     {
@@ -179,18 +181,18 @@ void AVNPathway::OnRep_BuiltSize()
 
 void AVNPathway::ClientBuild()
 {
-    if (HasAuthority() || BuiltSize.X <= 0.0 || BuildStamp.BuildCount == ClientBuiltCount)
+    if (HasAuthority() || BuiltSize->X <= 0.0 || BuildStamp->BuildCount == ClientBuiltCount)
     {
         return;
     }
     FVector Size = BuiltSize;
-    if (!Vorna::BuildInputs::CheckRequest(BuiltRequest) || !Vorna::BuildInputs::CheckSize(Size))
+    if (!Vorna::BuildInputs::CheckRequest(BuiltRequest.Edit()) || !Vorna::BuildInputs::CheckSize(Size))
     {
         VN_LOG(LogVornaNet, Error, "Client: the server's corridor %s has a length or size out of bounds; not built",
                GetName().c_str());
         return;
     }
-    ClientBuiltCount = BuildStamp.BuildCount;
+    ClientBuiltCount = BuildStamp->BuildCount;
     CheckServerParams();
     const FVector Where = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector(0.0, 0.0, 0.0);
     VN_LOG(LogVornaNet, Log, "Client: the server's corridor %s arrived (%.0f x %.0f x %.0f m, at %s%s), building it with %s and %s",
@@ -203,17 +205,17 @@ void AVNPathway::ClientBuild()
 
 void AVNPathway::CheckServerParams() const
 {
-    if (BuiltRequest.Seed == 0)
+    if (BuiltRequest->Seed == 0)
     {
         return;
     }
     const std::string Own = Vorna::BuildInputs::ParamsHash(GetDefault<UVNGenerationSettings>()->MakeGenerationParams());
-    if (Own != BuildStamp.ParamsHash)
+    if (Own != BuildStamp->ParamsHash)
     {
         VN_LOG(LogVornaNet, Error,
                "Client: corridor %s: this game's generation settings (hash %s) differ from the server's (hash %s); "
                "its corridor here will not match the server's",
-               GetName().c_str(), Own.c_str(), BuildStamp.ParamsHash.c_str());
+               GetName().c_str(), Own.c_str(), BuildStamp->ParamsHash.c_str());
     }
 }
 
@@ -278,8 +280,8 @@ void AVNPathway::ClearCorridor()
     ClearHazardLists();
     if (HasAuthority())
     {
-        TileFallAt.clear();
-        WaveStarts.clear();
+        TileFallAt = std::vector<double>();
+        WaveStarts = std::vector<double>();
     }
     SetActorTickEnabled(false);
     ExitWall = nullptr;

@@ -204,11 +204,11 @@ void AVNPathway::AddCloudShells(const FVNCloudLayout& Layout)
             Look->SetVectorParameterValue(FName("Color"), FLinearColor(0.004f, 0.003f, 0.008f, 1.0f));
             Shell->SetMaterial(0, Look);
         }
-        Shell->SetVisibility(!(BuildStamp.bOpenStart && Index == FVNCloudLayout::StartCap), true);
+        Shell->SetVisibility(!(BuildStamp->bOpenStart && Index == FVNCloudLayout::StartCap), true);
         Shell->RegisterComponent();
         Parts.push_back(Shell);
     }
-    if (BuildStamp.bOpenStart)
+    if (BuildStamp->bOpenStart)
     {
         AddDaylightSkins(Layout);
     }

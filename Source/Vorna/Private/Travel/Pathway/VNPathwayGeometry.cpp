@@ -164,7 +164,7 @@ void AVNPathway::AddStartWall(FSegmentBoxes& Boxes)
 {
     UStaticMeshComponent* Wall = AddPiece(FVector(-25.0, 0.0, BuiltHeight / 2.0f), FVector(50.0, BuiltWidth, BuiltHeight),
         FLinearColor(0.1f, 0.07f, 0.15f, 1.0f), FRotator(0.0, 0.0, 0.0), false);
-    if (BuildStamp.bOpenStart)
+    if (BuildStamp->bOpenStart)
     {
         // Still built, so the boxes after it keep their names on every machine.
         Wall->SetCollisionEnabled(ECollisionEnabled::NoCollision);

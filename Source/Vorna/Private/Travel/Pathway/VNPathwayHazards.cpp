@@ -139,8 +139,8 @@ void AVNPathway::BuildHazards()
     TileDown.assign(TileMeshes.size(), 0);
     if (HasAuthority())
     {
-        TileFallAt.assign(TileMeshes.size(), -1.0);
-        WaveStarts.assign(WaveRuns.size(), -1.0);
+        TileFallAt = std::vector<double>(TileMeshes.size(), -1.0);
+        WaveStarts = std::vector<double>(WaveRuns.size(), -1.0);
     }
     const bool bMoving = !BladePivots.empty() || !GateWalls.empty() || !SpinPivots.empty() || !TileMeshes.empty() ||
                          !WaveRuns.empty();

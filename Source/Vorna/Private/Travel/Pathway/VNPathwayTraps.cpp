@@ -177,11 +177,11 @@ void AVNPathway::ShowTilesAndWaves(double Now)
 void AVNPathway::ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
-    for (double& FallAt : TileFallAt)
+    for (size_t Index = 0; Index < TileFallAt.size(); ++Index)
     {
-        if (FallAt >= 0.0 && Now >= FallAt + Settings->CrumbleBackSeconds)
+        if (TileFallAt[Index] >= 0.0 && Now >= TileFallAt[Index] + Settings->CrumbleBackSeconds)
         {
-            FallAt = -1.0;
+            TileFallAt.Edit()[Index] = -1.0;
         }
     }
     if (TileLayouts.empty() && WaveRuns.empty())
@@ -202,7 +202,7 @@ void AVNPathway::ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>
                                  Pawn.Feet < Tile.Floor + 40.0f;
             if (TileFallAt[Index] < 0.0 && bOnTile)
             {
-                TileFallAt[Index] = Now + Tile.FallDelay;
+                TileFallAt.Edit()[Index] = Now + Tile.FallDelay;
             }
         }
         if (!Pawn.bPlayer)
@@ -213,7 +213,7 @@ void AVNPathway::ArmTilesAndWaves(double Now, const std::vector<FVNCorridorPawn>
         {
             if (WaveStarts[Run] < 0.0 && Local.X >= WaveRuns[Run].Start)
             {
-                WaveStarts[Run] = Now + Settings->WaveStartDelay;
+                WaveStarts.Edit()[Run] = Now + Settings->WaveStartDelay;
                 VN_LOG(LogVornaNet, Log, "%s: a collapse run's wave sets off in %.1f s", GetName().c_str(), Settings->WaveStartDelay);
             }
         }
@@ -305,7 +305,7 @@ bool AVNPathway::IsCaughtByWave(const ACharacter* Character) const
 
 void AVNPathway::OnRep_OpenGates()
 {
-    VN_LOG(LogVornaNet, Log, "%s: pressure gates open now: %d", GetName().c_str(), OpenGates);
+    VN_LOG(LogVornaNet, Log, "%s: pressure gates open now: %d", GetName().c_str(), OpenGates.Get());
     ApplyGates();
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 #include "Abilities/AttributeSet.h"
 
+#include "Object/Replicated.h"
+
 class UAbilitySystemComponent;
 
 class UVNAttributeSet : public UAttributeSet
@@ -25,12 +27,12 @@ public:
     static FGameplayAttribute GetMaxStaminaAttribute();
     static FGameplayAttribute GetDamageAttribute();
 
-    float GetHealth() const { return Health.GetCurrentValue(); }
-    float GetMaxHealth() const { return MaxHealth.GetCurrentValue(); }
-    float GetMana() const { return Mana.GetCurrentValue(); }
-    float GetMaxMana() const { return MaxMana.GetCurrentValue(); }
-    float GetStamina() const { return Stamina.GetCurrentValue(); }
-    float GetMaxStamina() const { return MaxStamina.GetCurrentValue(); }
+    float GetHealth() const { return Health->GetCurrentValue(); }
+    float GetMaxHealth() const { return MaxHealth->GetCurrentValue(); }
+    float GetMana() const { return Mana->GetCurrentValue(); }
+    float GetMaxMana() const { return MaxMana->GetCurrentValue(); }
+    float GetStamina() const { return Stamina->GetCurrentValue(); }
+    float GetMaxStamina() const { return MaxStamina->GetCurrentValue(); }
     float GetDamage() const { return Damage.GetCurrentValue(); }
 
     // Sets Health's base value through the owning component; the set must have one.
@@ -51,12 +53,12 @@ public:
     void OnRep_Stamina(const FGameplayAttributeData& Old);
     void OnRep_MaxStamina(const FGameplayAttributeData& Old);
 
-    FGameplayAttributeData Health = 1.0f;
-    FGameplayAttributeData MaxHealth = 1.0f;
-    FGameplayAttributeData Mana = 0.0f;
-    FGameplayAttributeData MaxMana = 0.0f;
-    FGameplayAttributeData Stamina = 0.0f;
-    FGameplayAttributeData MaxStamina = 0.0f;
+    TReplicated<FGameplayAttributeData> Health = FGameplayAttributeData(1.0f);
+    TReplicated<FGameplayAttributeData> MaxHealth = FGameplayAttributeData(1.0f);
+    TReplicated<FGameplayAttributeData> Mana = FGameplayAttributeData(0.0f);
+    TReplicated<FGameplayAttributeData> MaxMana = FGameplayAttributeData(0.0f);
+    TReplicated<FGameplayAttributeData> Stamina = FGameplayAttributeData(0.0f);
+    TReplicated<FGameplayAttributeData> MaxStamina = FGameplayAttributeData(0.0f);
     FGameplayAttributeData Damage = 0.0f;
 
 private:

@@ -13,6 +13,7 @@
 
 #include "Net/NetReplication.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
@@ -50,7 +51,7 @@ public:
     UProjectileMovementComponent* Flight = nullptr;
 
     // Replicated: the velocity it was fired with (cm/s); zero until fired.
-    FVector LaunchVelocity = FVector(0.0, 0.0, 0.0);
+    TReplicated<FVector> LaunchVelocity = FVector(0.0, 0.0, 0.0);
     float Damage = 0.0f;
     std::vector<TWeakObjectPtr<AVNCharacter>> IgnoredCharacters;
 

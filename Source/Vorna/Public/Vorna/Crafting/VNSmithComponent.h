@@ -26,6 +26,7 @@
 #include "World/ActorComponent.h"
 
 #include "Object/MulticastDelegate.h"
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/Transform.h"
@@ -127,9 +128,9 @@ public:
     // Replicated. Weak: the world may end the bar before its smith.
     TWeakObjectPtr<AVNWorkpiece> Workpiece;
     // Owner only: the station the player stays at (None, Anvil or Grinder).
-    EVNStation WorkingAt = EVNStation::None;
+    TReplicated<EVNStation> WorkingAt = EVNStation::None;
     // Owner only: every piece made, oldest first, at most MaxForged.
-    std::vector<FVNForgedItem> Forged;
+    TReplicated<std::vector<FVNForgedItem>> Forged;
 
     // The test smith's blows still to strike, and struck so far (server).
     int32 GetTestBlowsLeft() const { return TestBlowsLeft; }

@@ -12,6 +12,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 class UPointLightComponent;
 class UProjectileMovementComponent;
 class USphereComponent;
@@ -45,8 +47,8 @@ public:
     UProjectileMovementComponent* Flight = nullptr;
 
     // Replicated.
-    bool bBoulder = false;
-    FVector LaunchVelocity = FVector(0.0, 0.0, 0.0);
+    TReplicated<bool> bBoulder = false;
+    TReplicated<FVector> LaunchVelocity = FVector(0.0, 0.0, 0.0);
 
     float Damage = 0.0f;
     bool bSpent = false;

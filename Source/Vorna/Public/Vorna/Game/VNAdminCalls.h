@@ -7,6 +7,8 @@
 #include "Net/NetReplication.h"
 #include "World/ActorComponent.h"
 
+#include "Object/Replicated.h"
+
 #include <cstddef>
 #include <string>
 
@@ -50,6 +52,6 @@ private:
     std::string CallerName() const;
     std::string LockoutKey() const;
 
-    bool bAdmin = false;
+    TReplicated<bool> bAdmin = false;
     std::string Reply;
 };

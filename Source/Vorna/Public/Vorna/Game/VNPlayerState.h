@@ -11,6 +11,7 @@
 
 #include "Abilities/AbilitySystemInterface.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 class UAbilitySystemComponent;
@@ -39,8 +40,8 @@ public:
     void SetPlayerLevel(int32 NewLevel) override;
     int32 GetPlayerLevel() const override { return Level; }
 
-    int32 Level = 1;
-    int32 PartyId = 0;
+    TReplicated<int32> Level = 1;
+    TReplicated<int32> PartyId = 0;
     TWeakObjectPtr<AVNPlayerState> InviteFrom;
 
 private:

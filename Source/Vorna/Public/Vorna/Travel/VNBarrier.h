@@ -7,6 +7,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 #include "Core/Color.h"
 
 class UMaterialInstanceDynamic;
@@ -45,10 +47,10 @@ public:
     UVNHealthComponent* HealthComp = nullptr;
     UMaterialInstanceDynamic* Tint = nullptr;
     // X = width, Y = height (cm); Z unused.
-    FVector WallSize = FVector(0.0, 0.0, 0.0);
+    TReplicated<FVector> WallSize = FVector(0.0, 0.0, 0.0);
     // The server's world time when the size was last given: where every machine's rise starts.
-    double RiseStartServerTime = 0.0;
-    bool bDown = false;
+    TReplicated<double> RiseStartServerTime = 0.0;
+    TReplicated<bool> bDown = false;
 
 private:
     static float RiseSeconds();

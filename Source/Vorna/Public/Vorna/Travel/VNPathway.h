@@ -19,6 +19,7 @@
 
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
@@ -48,8 +49,8 @@ public:
     void BuildCorridor(float Length, int32 PartySize, const FVNCorridorRequest& Request);
     // Server, before BuildCorridor: the corridor's start stands open (its start wall and cloud cap
     // are there but neither shown nor solid), so it is walked into from the level around it.
-    void SetOpenStart(bool bOpen) { BuildStamp.bOpenStart = bOpen; }
-    bool HasOpenStart() const { return BuildStamp.bOpenStart; }
+    void SetOpenStart(bool bOpen) { BuildStamp.Edit().bOpenStart = bOpen; }
+    bool HasOpenStart() const { return BuildStamp->bOpenStart; }
     // The build both sides share; starts by clearing. Size in cm.
     void BuildFromSize(const FVector& Size);
     void OnRep_BuiltSize();
@@ -151,13 +152,13 @@ public:
     static inline const FName ClimbableTag = FName("Climbable");
 
     // Replicated.
-    FVNCorridorRequest BuiltRequest;
-    FVNPathwayBuildStamp BuildStamp;
-    FVector BuiltSize = FVector(0.0, 0.0, 0.0);
-    int32 OpenGates = 0;
+    TReplicated<FVNCorridorRequest> BuiltRequest;
+    TReplicated<FVNPathwayBuildStamp> BuildStamp;
+    TReplicated<FVector> BuiltSize = FVector(0.0, 0.0, 0.0);
+    TReplicated<int32> OpenGates = 0;
     // Hazard-clock times (s), -1 while idle; doubles, so a server up for weeks still times them.
-    std::vector<double> TileFallAt;
-    std::vector<double> WaveStarts;
+    TReplicated<std::vector<double>> TileFallAt;
+    TReplicated<std::vector<double>> WaveStarts;
 
     std::vector<UStaticMeshComponent*> RiftBars;
 

@@ -14,6 +14,8 @@
 #include "Net/NetReplication.h"
 #include "World/ActorComponent.h"
 
+#include "Object/Replicated.h"
+
 #include "Core/Name.h"
 
 #include <string>
@@ -67,7 +69,7 @@ public:
     FVNTravelView Shown;
     // The ids of this world's gateways the player has found (GetPlace's gateway part), in the order
     // found; the player record keeps them as places of this world's zone.
-    std::vector<FName> Discovered;
+    TReplicated<std::vector<FName>> Discovered;
 
     // How the last trip ended and where the player was put down (server only; the trip's exit
     // writes it as the player leaves).

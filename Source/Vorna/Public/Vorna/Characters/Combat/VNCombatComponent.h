@@ -11,6 +11,7 @@
 #include "World/ActorComponent.h"
 
 #include "Object/Enum.h"
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <array>
@@ -56,11 +57,11 @@ public:
     bool IsSlowed() const { return SlowLeft > 0.0f; }
 
     // Replicated (see the class comment for who receives what).
-    float SlowLeft = 0.0f;
-    bool bHeldShown = false;
-    bool bDowned = false;
-    double DownedUntil = 0.0;
-    float ReviveShare = 0.0f;
+    TReplicated<float> SlowLeft = 0.0f;
+    TReplicated<bool> bHeldShown = false;
+    TReplicated<bool> bDowned = false;
+    TReplicated<double> DownedUntil = 0.0;
+    TReplicated<float> ReviveShare = 0.0f;
 
 private:
     FCreatureList Holders;
