@@ -1,10 +1,12 @@
 // Floors of UCharacterMovementComponent: what counts as walkable, the floor
-// search below the capsule, and keeping the capsule a small gap above it.
+// search below the capsule, when a found floor can be kept or carried along a
+// level step instead of searched again, and keeping the capsule a small gap above it.
 #include "Movement/CharacterMovementComponent.h"
 
 #include "Movement/Character.h"
 
 #include "World/Actor.h"
+#include "World/CollisionScene.h"
 #include "World/PrimitiveComponent.h"
 
 #include "Core/MathUtil.h"
@@ -20,6 +22,9 @@ const FName FloorLineTag("CharacterFloorLine");
 // capsule resting on (or a little inside) the floor still sweeps from clear space; the retry beside
 // a wall shortens it far more.
 constexpr double FirstSweepShrink = 0.1;
+// A floor hit this close to straight up is on a flat face; a face this close to a box's top is its top.
+constexpr double FlatFloorNormalZ = 1.0 - 1e-6;
+constexpr double FlatTopTolerance = 0.1;
 constexpr double RetrySweepShrink = 0.9;
 } // namespace
 
@@ -154,12 +159,13 @@ bool UCharacterMovementComponent::KeepsStandingFloor() const
         return false;
     }
     const AActor* FloorOwner = Floor->GetOwner();
-    const bool bStillBlocks = Floor->IsQueryCollisionEnabled() && !(FloorOwner && FloorOwner->IsActorBeingDestroyed()) &&
+    const bool bStillBlocks = Floor->IsRegistered() && Floor->IsQueryCollisionEnabled() && !(FloorOwner && FloorOwner->IsActorBeingDestroyed()) &&
                               Floor->GetCollisionResponseToChannel(UpdatedPrimitive->GetCollisionObjectType()) == ECollisionResponse::Block &&
                               UpdatedPrimitive->GetCollisionResponseToChannel(Floor->GetCollisionObjectType()) == ECollisionResponse::Block;
     const FTransform& FloorNow = Floor->GetComponentTransform();
     const FTransform& FloorThen = StandingFloor.FloorTransform;
     return bStillBlocks && UpdatedComponent->GetComponentLocation() == StandingFloor.CapsuleLocation &&
+           CurrentFloor.FloorDist == StandingFloor.FloorDist && CurrentFloor.HitResult.ImpactPoint == StandingFloor.FloorImpact &&
            GetCapsuleRadius() == StandingFloor.Radius && GetCapsuleHalfHeight() == StandingFloor.HalfHeight &&
            FloorNow.GetLocation() == FloorThen.GetLocation() && FloorNow.GetRotation() == FloorThen.GetRotation() &&
            FloorNow.GetScale3D() == FloorThen.GetScale3D();
@@ -178,6 +184,60 @@ void UCharacterMovementComponent::NoteStandingFloor()
     StandingFloor.Radius = GetCapsuleRadius();
     StandingFloor.HalfHeight = GetCapsuleHalfHeight();
     StandingFloor.FloorTransform = Floor->GetComponentTransform();
+    StandingFloor.FloorImpact = CurrentFloor.HitResult.ImpactPoint;
+    StandingFloor.FloorDist = CurrentFloor.FloorDist;
+}
+
+bool UCharacterMovementComponent::CarryFloorAlong(const FVector& OldLocation)
+{
+    const FVector NewLocation = UpdatedComponent->GetComponentLocation();
+    const UPrimitiveComponent* Floor = StandingFloor.Floor.Get();
+    const FHitResult& FloorHit = CurrentFloor.HitResult;
+    if (!Floor || NewLocation.Z != OldLocation.Z || FloorHit.ImpactNormal.Z < FlatFloorNormalZ || FloorHit.Normal.Z < FlatFloorNormalZ)
+    {
+        return false;
+    }
+    // Only the top face of an upright box is flat all the way to its edges.
+    FCollisionGeometry Geometry;
+    if (!Floor->GetScaledCollisionGeometry(Geometry) || Geometry.Kind != ECollisionShapeKind::Box)
+    {
+        return false;
+    }
+    const FTransform& Transform = Floor->GetComponentTransform();
+    const FQuat Rotation = Transform.GetRotation();
+    const double TopZ = Transform.GetLocation().Z + Geometry.BoxHalfExtent.Z;
+    if (!Rotation.GetAxisZ().Equals(FVector(0.0, 0.0, 1.0), 1e-9) || FMath::Abs(FloorHit.ImpactPoint.Z - TopZ) > FlatTopTolerance)
+    {
+        return false;
+    }
+    // The face must reach under the capsule's centre, where the search's capsule touches it first.
+    const FVector Local = Rotation.UnrotateVector(NewLocation - Transform.GetLocation());
+    if (FMath::Abs(Local.X) > Geometry.BoxHalfExtent.X - FlatTopTolerance || FMath::Abs(Local.Y) > Geometry.BoxHalfExtent.Y - FlatTopTolerance)
+    {
+        return false;
+    }
+    // The floor itself must still be there for the search to find, and nothing else whose box
+    // reaches into the space between the face and the capsule's top, which the search could find
+    // first: otherwise the search is made.
+    UCollisionScene* Scene = UpdatedPrimitive->GetCollisionScene();
+    const double Reach = GetCapsuleRadius() + FlatTopTolerance;
+    const FVector Min(NewLocation.X - Reach, NewLocation.Y - Reach, TopZ - FlatTopTolerance);
+    const FVector Max(NewLocation.X + Reach, NewLocation.Y + Reach, NewLocation.Z + GetCapsuleHalfHeight());
+    FCollisionQueryParams Params(FloorTag);
+    FCollisionResponseParams Response;
+    InitCollisionParams(Params, Response);
+    if (!Scene || !Scene->OnlyBlockerInBoxByChannel(Min, Max, Floor, UpdatedPrimitive->GetCollisionObjectType(), Params, Response))
+    {
+        return false;
+    }
+    const FVector Moved = NewLocation - OldLocation;
+    CurrentFloor.HitResult.TraceStart += Moved;
+    CurrentFloor.HitResult.TraceEnd += Moved;
+    CurrentFloor.HitResult.Location += Moved;
+    CurrentFloor.HitResult.ImpactPoint += Moved;
+    StandingFloor.CapsuleLocation = NewLocation;
+    StandingFloor.FloorImpact = CurrentFloor.HitResult.ImpactPoint;
+    return true;
 }
 
 void UCharacterMovementComponent::AdjustFloorHeight()

@@ -70,6 +70,8 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
 
         const FVector Delta = Velocity * TimeTick;
         const bool bZeroDelta = Delta.IsNearlyZero();
+        // Asked before the move: whether the floor found last still stands under the capsule as found.
+        const bool bFloorKept = KeepsStandingFloor();
         FStepDownResult StepDown;
         if (bZeroDelta)
         {
@@ -96,7 +98,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         {
             CurrentFloor = StepDown.FloorResult;
         }
-        else if (!bZeroDelta || !KeepsStandingFloor())
+        else if (!bFloorKept || (!bZeroDelta && (bSearchFloorEveryStep || !CarryFloorAlong(OldLocation))))
         {
             FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor);
             NoteStandingFloor();

@@ -191,6 +191,7 @@ TEST_F(FMovementTest, ACharacterStandingStillNoticesWhatHappensToItsFloor)
         {"left alone", [](UBoxComponent&) {}, 100.0},
         {"destroyed", [](UBoxComponent& Box) { Box.GetOwner()->Destroy(); }, 0.0},
         {"its collision switched off", [](UBoxComponent& Box) { Box.SetCollisionEnabled(ECollisionEnabled::NoCollision); }, 0.0},
+        {"unregistered", [](UBoxComponent& Box) { Box.UnregisterComponent(); }, 0.0},
         {"letting pawns through", [](UBoxComponent& Box) { Box.SetCollisionResponseToChannel(ECollisionChannel::Pawn, ECollisionResponse::Ignore); }, 0.0},
         {"lowered within a step", [](UBoxComponent& Box) { Box.SetWorldLocation(Box.GetComponentLocation() - FVector(0.0, 0.0, 30.0)); }, 70.0},
         {"lowered beyond a step", [](UBoxComponent& Box) { Box.SetWorldLocation(Box.GetComponentLocation() - FVector(0.0, 0.0, 60.0)); }, 40.0},

@@ -78,3 +78,9 @@ bool UBulletCollisionScene::FindFreeLocation(const FCollisionQuery& Query, doubl
 {
     return Collision->FindFreeLocation(Query, MaxDistance, OutLocation);
 }
+
+bool UBulletCollisionScene::OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
+                                             const UPrimitiveComponent* Only) const
+{
+    return Collision->OnlyBlockerInBox(Query, Min, Max, Only);
+}

@@ -10,6 +10,9 @@
 namespace
 {
 constexpr int32 MinAddedForRebuild = 32;
+// A query no larger than this on any axis keeps the leaves this far around it for the queries after it.
+constexpr double NearbyQuerySize = 256.0;
+constexpr double NearbyMargin = 64.0;
 
 btDefaultCollisionConstructionInfo SmallPools()
 {
@@ -226,6 +229,7 @@ void FCollisionWorld::Flush(const FCollisionQueryParams* LeftOut)
     if (AddedSinceRebuild >= MinAddedForRebuild && AddedSinceRebuild * 8 >= static_cast<int32>(Proxies.size()))
     {
         Broadphase.optimize();
+        ++TreeVersion;
         AddedSinceRebuild = 0;
         ++Rebuilds;
     }
@@ -245,6 +249,7 @@ void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
     ForgetJoin(Proxy);
     if (Proxy.bInWorld)
     {
+        ++TreeVersion;
         World.removeCollisionObject(&Proxy.Object);
         Proxy.bInWorld = false;
     }
@@ -253,6 +258,7 @@ void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
 void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
 {
     Proxy.bDirty = false;
+    ++TreeVersion;
     // Nothing can hit a primitive without query collision: it stays out of the search.
     if (!Proxy.Component->IsQueryCollisionEnabled())
     {
@@ -301,6 +307,22 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
             ForgetJoin(Proxy);
         }
     }
+}
+
+bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max)
+{
+    if (Nearby.Covers(Min, Max, TreeVersion))
+    {
+        return true;
+    }
+    const btVector3 Size = Max - Min;
+    if (Size.x() > NearbyQuerySize || Size.y() > NearbyQuerySize || Size.z() > NearbyQuerySize)
+    {
+        return false;
+    }
+    const btVector3 Margin(NearbyMargin, NearbyMargin, NearbyMargin);
+    Nearby.Fill(Broadphase, Min - Margin, Max + Margin, TreeVersion, TreeStack);
+    return true;
 }
 
 void FCollisionWorld::CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out)

@@ -9,6 +9,7 @@
 #pragma once
 #include "Basis.h"
 #include "BulletTypes.h"
+#include "NearbyCandidates.h"
 
 #include "World/CollisionScene.h"
 
@@ -73,6 +74,7 @@ public:
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock);
     bool ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment);
     bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation);
+    bool OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only);
 
 private:
     struct FFoundHit
@@ -95,6 +97,9 @@ private:
     bool SweepProxy(const FCollisionProxy& Proxy, const btConvexShape& Shape, const FBasis& QueryBasis, const FCollisionQuery& Query,
                     FHitResult& OutHit) const;
     bool BlockedAt(const FCollisionQuery& Query, const FVector& Location);
+    // True when the nearby list answers a query whose candidates lie in Min .. Max (filled for it
+    // first when the query is small); false leaves the query to walk the trees.
+    bool NearbyServe(const btVector3& Min, const btVector3& Max);
     static void SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std::vector<FHitResult>& OutHits);
 
     btDefaultCollisionConfiguration Configuration;
@@ -109,6 +114,9 @@ private:
     std::vector<FFoundHit> FoundHits;
     std::vector<const btDbvtNode*> TreeStack;
     std::vector<FTreePathEntry> PathStack;
+    FNearbyCandidates Nearby;
+    // Counts changes to Bullet's trees: a kept nearby list is good for one version only.
+    uint64 TreeVersion = 0;
     // Primitives added to Bullet since its trees were last rebuilt that still stand where they
     // joined: a level being built, not missiles that fly off at once.
     int32 AddedSinceRebuild = 0;

@@ -1,6 +1,7 @@
 // Overlap tests, push-out and free-spot search of FCollisionWorld.
 #include "CollisionWorld.h"
 #include "ConvexQueries.h"
+#include "TreeWalk.h"
 
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
@@ -163,4 +164,32 @@ bool FCollisionWorld::FindFreeLocation(const FCollisionQuery& Query, double MaxD
         }
     }
     return false;
+}
+
+bool FCollisionWorld::OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
+                                       const UPrimitiveComponent* Only)
+{
+    Flush(Query.Params);
+    const btVector3 BoxMin = ToBullet(Min);
+    const btVector3 BoxMax = ToBullet(Max);
+    bool bOnly = false;
+    bool bOther = false;
+    const auto Visit = [&](FCollisionProxy* Proxy) {
+        if (!bOther && ClassifyContact(*Proxy, Query) == EQueryContact::Block)
+        {
+            (Proxy->Component == Only ? bOnly : bOther) = true;
+        }
+    };
+    if (NearbyServe(BoxMin, BoxMax))
+    {
+        Nearby.InBox(BoxMin, BoxMax, Visit);
+    }
+    else
+    {
+        for (const btDbvt& Tree : Broadphase.m_sets)
+        {
+            VNTreeWalk::InBox(Tree, BoxMin, BoxMax, TreeStack, Visit);
+        }
+    }
+    return bOnly && !bOther;
 }

@@ -163,24 +163,33 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
         }
         FoundHits.push_back(std::move(Each));
     };
-    // A short move of a shape stays inside its swept box, which the tree answers faster than a path.
-    const btVector3 ShapeSize = Path.ShapeMax - Path.ShapeMin;
-    const bool bShortMove = !bLine && Path.Delta.Size() <= ShapeSize.length();
-    for (const btDbvt& Tree : Broadphase.m_sets)
+    const btVector3 From = ToBullet(Query.Start);
+    const btVector3 To = ToBullet(Query.End);
+    btVector3 Min = From;
+    btVector3 Max = From;
+    Min.setMin(To);
+    Max.setMax(To);
+    Min += Path.ShapeMin;
+    Max += Path.ShapeMax;
+    if (NearbyServe(Min, Max))
     {
-        if (bShortMove)
+        Nearby.InBox(Min, Max, Visit);
+    }
+    else
+    {
+        // A short move of a shape stays inside its swept box, which the tree answers faster than a path.
+        const btVector3 ShapeSize = Path.ShapeMax - Path.ShapeMin;
+        const bool bShortMove = !bLine && Path.Delta.Size() <= ShapeSize.length();
+        for (const btDbvt& Tree : Broadphase.m_sets)
         {
-            const btVector3 From = ToBullet(Query.Start);
-            const btVector3 To = ToBullet(Query.End);
-            btVector3 Min = From;
-            btVector3 Max = From;
-            Min.setMin(To);
-            Max.setMax(To);
-            VNTreeWalk::InBox(Tree, Min + Path.ShapeMin, Max + Path.ShapeMax, TreeStack, Visit);
-        }
-        else
-        {
-            VNTreeWalk::AlongPath(Tree, Path, Best, PathStack, Visit);
+            if (bShortMove)
+            {
+                VNTreeWalk::InBox(Tree, Min, Max, TreeStack, Visit);
+            }
+            else
+            {
+                VNTreeWalk::AlongPath(Tree, Path, Best, PathStack, Visit);
+            }
         }
     }
     SelectHits(FoundHits, Query.bMulti, OutHits);

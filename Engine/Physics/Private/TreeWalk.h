@@ -122,8 +122,9 @@ void AlongPath(const btDbvt& Tree, const FPath& Path, double& MaxFraction, std::
     }
 }
 
+// Visit(Leaf) for each leaf whose box meets Min .. Max.
 template <class FVisit>
-void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::vector<const btDbvtNode*>& Stack, FVisit&& Visit)
+void InBoxLeaves(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::vector<const btDbvtNode*>& Stack, FVisit&& Visit)
 {
     const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
     if (!Tree.m_root || !Intersect(Tree.m_root->volume, Box))
@@ -139,7 +140,7 @@ void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::
     {
         if (Node->isleaf())
         {
-            Visit(ProxyOf(Node));
+            Visit(Node);
             if (Waiting.empty())
             {
                 break;
@@ -174,5 +175,11 @@ void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::
         }
     }
     Stack.swap(Waiting);
+}
+
+template <class FVisit>
+void InBox(const btDbvt& Tree, const btVector3& Min, const btVector3& Max, std::vector<const btDbvtNode*>& Stack, FVisit&& Visit)
+{
+    InBoxLeaves(Tree, Min, Max, Stack, [&Visit](const btDbvtNode* Leaf) { Visit(ProxyOf(Leaf)); });
 }
 } // namespace VNTreeWalk

@@ -279,3 +279,117 @@ TEST_F(FPhysicsTest, PrimitivesMovedWhileQueriesLeaveThemOutAreFoundWhereTheyAre
     FHitResult Hit;
     EXPECT_FALSE(TraceAlongX(Scene, 0.0, Hit));
 }
+
+// Short queries close together share the candidates the first of them gathered: whatever changes
+// near them in between (joins, leaves, moves in or out, switches off, grows, or moved while a
+// query left it out) is seen by the next one, sweep, line or box test alike.
+TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
+{
+    const FCollisionShape Ball = FCollisionShape::MakeSphere(20.0);
+    // A ball rolled 80 cm along X; a 40 cm box centred at X = 110 stops it at 0.875.
+    const auto Sweep = [&](FHitResult& Hit, const FCollisionQueryParams& Params) {
+        return Scene->SweepSingleByChannel(Hit, FVector(0.0, 0.0, 0.0), FVector(80.0, 0.0, 0.0), FQuat::Identity,
+                                           ECollisionChannel::Visibility, Ball, Params);
+    };
+    const auto Line = [&](FHitResult& Hit) {
+        return Scene->LineTraceSingleByChannel(Hit, FVector(0.0, 5.0, 0.0), FVector(100.0, 5.0, 0.0), ECollisionChannel::Visibility);
+    };
+    const auto OnlyBlocker = [&](const UPrimitiveComponent* Only) {
+        return Scene->OnlyBlockerInBoxByChannel(FVector(60.0, -30.0, -30.0), FVector(100.0, 30.0, 30.0), Only, ECollisionChannel::Visibility);
+    };
+    const FVector InPath(110.0, 0.0, 0.0);
+    const FVector Aside(110.0, 150.0, 0.0);
+    const FVector Half(20.0, 20.0, 20.0);
+    using FChange = std::function<void(UBoxComponent*&)>;
+    const struct
+    {
+        const char* Name;
+        FVector Start;
+        FChange Change;
+        bool bHitAfter;
+    } Cases[] = {
+        {"nothing changes", InPath, [](UBoxComponent*&) {}, true},
+        {"a box joins", Aside, [&](UBoxComponent*& Box) { Box = AddBox(InPath, Half); }, true},
+        {"the box leaves", InPath, [](UBoxComponent*& Box) { Box->UnregisterComponent(); }, false},
+        {"the box moves in", Aside, [&](UBoxComponent*& Box) { Box->SetWorldLocation(InPath); }, true},
+        {"the box moves in from within reach", FVector(110.0, 60.0, 0.0),
+         [&](UBoxComponent*& Box) { Box->SetWorldLocation(InPath); }, true},
+        {"the box moves out", InPath, [&](UBoxComponent*& Box) { Box->SetWorldLocation(Aside); }, false},
+        {"the box switches off", InPath,
+         [](UBoxComponent*& Box) { Box->SetCollisionEnabled(ECollisionEnabled::NoCollision); }, false},
+        {"the box grows into the path", FVector(110.0, 60.0, 0.0),
+         [](UBoxComponent*& Box) { Box->SetBoxExtent(FVector(20.0, 60.0, 20.0)); }, true},
+        {"the box moves in while a query leaves it out", Aside,
+         [&](UBoxComponent*& Box) {
+             Box->SetWorldLocation(InPath);
+             FCollisionQueryParams LeaveOut;
+             LeaveOut.AddIgnoredComponent(Box);
+             FHitResult Hit;
+             EXPECT_FALSE(Scene->SweepSingleByChannel(Hit, FVector(0.0, 0.0, 0.0), FVector(80.0, 0.0, 0.0), FQuat::Identity,
+                                                        ECollisionChannel::Visibility, Ball, LeaveOut));
+         },
+         true},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TearDown();
+        SetUp();
+        UBoxComponent* Box = AddBox(Case.Start, Half);
+        FHitResult Hit;
+        // Gathered here, before the change.
+        EXPECT_EQ(Sweep(Hit, FCollisionQueryParams::DefaultQueryParam), FVector::Dist(Case.Start, InPath) < 1.0);
+        Case.Change(Box);
+        ASSERT_EQ(Sweep(Hit, FCollisionQueryParams::DefaultQueryParam), Case.bHitAfter);
+        if (Case.bHitAfter)
+        {
+            EXPECT_EQ(Hit.GetComponent(), Box);
+            EXPECT_NEAR(Hit.Time, 0.875, 1e-4);
+        }
+        EXPECT_EQ(Line(Hit), Case.bHitAfter);
+        EXPECT_EQ(OnlyBlocker(Box), Case.bHitAfter);
+    }
+}
+
+// The box test says yes only while the one it names blocks the query in the box and nothing else
+// does: what the filter lets through or merely touches, and what lies clear of the box, do not count.
+TEST_F(FPhysicsTest, TheOnlyBlockerInABoxIsTheOneItNames)
+{
+    const FVector Min(-50.0, -50.0, 0.0);
+    const FVector Max(50.0, 50.0, 100.0);
+    const FVector Inside(0.0, 0.0, 50.0);
+    using FChange = std::function<void(UBoxComponent&)>;
+    const FChange Keep = [](UBoxComponent&) {};
+    const struct
+    {
+        const char* Name;
+        FVector OtherAt;
+        FName OtherProfile;
+        FChange ChangeOnly;
+        bool bOnly;
+    } Cases[] = {
+        {"another blocker inside", Inside, FCollisionProfiles::BlockAll(), Keep, false},
+        {"another blocker reaching in over an edge", FVector(0.0, 69.0, 50.0), FCollisionProfiles::BlockAll(), Keep, false},
+        {"another blocker well clear", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(), Keep, true},
+        {"another blocker just under the bottom", FVector(0.0, 0.0, -30.0), FCollisionProfiles::BlockAll(), Keep, true},
+        {"something inside that only overlaps", Inside, FCollisionProfiles::OverlapAll(), Keep, true},
+        {"something inside without query collision", Inside, FCollisionProfiles::NoCollision(), Keep, true},
+        {"the named one gone", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
+         [](UBoxComponent& Only) { Only.UnregisterComponent(); }, false},
+        {"the named one moved away", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
+         [](UBoxComponent& Only) { Only.SetWorldLocation(FVector(0.0, 0.0, 500.0)); }, false},
+        {"the named one letting pawns through", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
+         [](UBoxComponent& Only) { Only.SetCollisionResponseToChannel(ECollisionChannel::Pawn, ECollisionResponse::Ignore); }, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TearDown();
+        SetUp();
+        // A floor whose top reaches just into the box.
+        UBoxComponent* Only = AddBox(FVector(0.0, 0.0, -19.0), FVector(200.0, 200.0, 20.0));
+        AddBox(Case.OtherAt, FVector(20.0, 20.0, 20.0), Case.OtherProfile);
+        Case.ChangeOnly(*Only);
+        EXPECT_EQ(Scene->OnlyBlockerInBoxByChannel(Min, Max, Only, ECollisionChannel::Pawn), Case.bOnly);
+    }
+}

@@ -141,6 +141,13 @@ bool UCollisionScene::SweepSingleByObjectType(FHitResult& OutHit, const FVector&
     return SweepOne(OutHit, ObjectQuery(Start, End, Rot, Shape, ObjectQueryParams, Params));
 }
 
+bool UCollisionScene::OnlyBlockerInBoxByChannel(const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only,
+                                                  ECollisionChannel TraceChannel, const FCollisionQueryParams& Params,
+                                                  const FCollisionResponseParams& ResponseParam) const
+{
+    return OnlyBlockerInBox(ChannelQuery(Min, Max, FQuat::Identity, FCollisionShape(), TraceChannel, Params, ResponseParam), Min, Max, Only);
+}
+
 bool UCollisionScene::OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
                                                    const FCollisionShape& Shape, const FCollisionQueryParams& Params,
                                                    const FCollisionResponseParams& ResponseParam) const

@@ -132,6 +132,9 @@ public:
     void SetWalkableFloorAngle(float InWalkableFloorAngle);
     bool CanWalkOffLedges() const;
     FFindFloorResult CurrentFloor;
+    // Searches for the floor after every step instead of carrying a flat box top along under a
+    // level step: the slower path the carried floor must agree with.
+    bool bSearchFloorEveryStep = false;
 
     // Falling.
     virtual void PhysFalling(float DeltaTime, int32 Iterations);
@@ -255,6 +258,10 @@ protected:
     // since the last search, so the search can be skipped; NoteStandingFloor records each search.
     bool KeepsStandingFloor() const;
     void NoteStandingFloor();
+    // After a level step from OldLocation that began on the kept floor: when the capsule still
+    // stands over the flat top it stood on, at the same height, with nothing else near enough
+    // below to be found, CurrentFloor follows the capsule instead of being searched for again.
+    bool CarryFloorAlong(const FVector& OldLocation);
     // Starts the fall when the floor is gone; true when the step handed over to falling.
     bool CheckFall(const FVector& Delta, const FVector& OldLocation, float RemainingTime, float TimeTick, int32 Iterations, bool bMustJump);
     void StartFalling(int32 Iterations, float RemainingTime, float TimeTick, const FVector& Delta, const FVector& SubLocation);
@@ -303,6 +310,9 @@ private:
         double Radius = 0.0;
         double HalfHeight = 0.0;
         FTransform FloorTransform;
+        // What the search found, so a CurrentFloor set elsewhere is not taken for it.
+        FVector FloorImpact = FVector(0.0, 0.0, 0.0);
+        float FloorDist = 0.0f;
     };
     FStandingFloor StandingFloor;
     // The live input kept aside during a replay.

@@ -65,6 +65,11 @@ public:
     // The nearest place to Query.Start (searched outward, at most MaxDistance away) where the
     // shape blocks nothing; false when none was found.
     virtual bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation) const = 0;
+    // Whether Only is the one primitive the query's filter blocks whose search box meets
+    // Min .. Max. Search boxes hold their shapes with room to spare, so a true answer proves that
+    // a query inside the box can hit nothing but Only; a false one proves nothing.
+    virtual bool OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
+                                  const UPrimitiveComponent* Only) const = 0;
 
     bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
                                   const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
@@ -96,6 +101,10 @@ public:
     bool SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
                                  const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& Shape,
                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+
+    bool OnlyBlockerInBoxByChannel(const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only, ECollisionChannel TraceChannel,
+                                     const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                     const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 
     bool OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& Shape,
                                       const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,

@@ -1,0 +1,55 @@
+// FNearbyCandidates: the broadphase's leaves in a box around the last small query,
+// with their boxes, kept while nothing in Bullet's trees has changed since. A
+// character's queries of one step (its move, its floor search, a step up) lie close
+// together, so all but the first read this short list instead of walking both trees
+// from their roots. The list holds only what the trees would have handed over, so a
+// query finds exactly what a walk would. Owned by its FCollisionWorld, which says
+// when the trees change.
+#pragma once
+#include "BulletTypes.h"
+
+#include <vector>
+
+struct FCollisionProxy;
+
+class FNearbyCandidates
+{
+public:
+    // True when Min .. Max lies inside the kept box and the trees are as they were.
+    bool Covers(const btVector3& Min, const btVector3& Max, uint64 TreeVersion) const
+    {
+        return bKept && Version == TreeVersion && KeptMin.x() <= Min.x() && KeptMin.y() <= Min.y() && KeptMin.z() <= Min.z() &&
+               Max.x() <= KeptMax.x() && Max.y() <= KeptMax.y() && Max.z() <= KeptMax.z();
+    }
+
+    // Keeps the leaves of both trees that meet Min .. Max.
+    void Fill(const btDbvtBroadphase& Broadphase, const btVector3& Min, const btVector3& Max, uint64 TreeVersion,
+              std::vector<const btDbvtNode*>& Stack);
+
+    // Visit(Proxy) for each kept leaf whose box meets Min .. Max.
+    template <class FVisit>
+    void InBox(const btVector3& Min, const btVector3& Max, FVisit&& Visit) const
+    {
+        const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
+        for (const FEntry& Entry : Entries)
+        {
+            if (Intersect(Entry.Volume, Box))
+            {
+                Visit(Entry.Proxy);
+            }
+        }
+    }
+
+private:
+    struct FEntry
+    {
+        btDbvtVolume Volume;
+        FCollisionProxy* Proxy;
+    };
+
+    std::vector<FEntry> Entries;
+    btVector3 KeptMin = btVector3(0, 0, 0);
+    btVector3 KeptMax = btVector3(0, 0, 0);
+    uint64 Version = 0;
+    bool bKept = false;
+};
