@@ -352,7 +352,11 @@ void FNetServerReplicator::TakeSnapshot(size_t Index)
         Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
         VNNetUpdate::ForgetDeltas(Entry);
     }
-    ListIfHolder(Entry, Actor);
+    // Whether it can hold references changes only with its replicated components.
+    if (bComponentsChanged)
+    {
+        ListIfHolder(Entry, Actor);
+    }
 }
 
 namespace
