@@ -75,7 +75,8 @@ void UVNCharacterLook::Update()
 {
     ApplyPlayerLook();
     UpdateMoveAnimation();
-    if (!Character().IsLocallyControlled())
+    // The tag, the downed pose and the colours are only seen: a dedicated server draws nothing.
+    if (!Character().IsLocallyControlled() && GetNetMode() != ENetMode::DedicatedServer)
     {
         UpdateRemotePresentation();
     }

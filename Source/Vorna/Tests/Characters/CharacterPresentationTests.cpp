@@ -1,6 +1,7 @@
 // How characters look: which mesh setting a player gets, the colour hue of the
 // simple shapes, and what other players' characters show (name tag, downed
-// pose, the tag facing the local camera) while the own character is left alone.
+// pose, the tag facing the local camera) while the own character is left alone,
+// on every machine that draws the game.
 #include "CharacterTestWorld.h"
 
 #include "Vorna/Characters/VNCharacterLook.h"
@@ -377,4 +378,22 @@ TEST_F(FMoveAnimationTest, AClimbAnimationLoopsAndPausesWhileTheClimberIsStill)
     Movement(Body)->Velocity = FVector(0.0, 0.0, 11.0);
     Step(1);
     EXPECT_FLOAT_EQ(Montage->PlayRate, 1.0f) << "climbing faster than 10 cm/s";
+}
+
+// Every machine that draws the game shows another player's tag; a dedicated server, which draws
+// nothing, does not work it out every frame for every player.
+TEST_F(FCharacterPresentationTest, EveryMachineThatDrawsTheGameShowsTheTagAndADedicatedServerSkipsIt)
+{
+    const std::pair<ENetMode, const char*> Cases[] = {{ENetMode::Standalone, "Bob (downed)"},
+                                                      {ENetMode::ListenServer, "Bob (downed)"},
+                                                      {ENetMode::Client, "Bob (downed)"},
+                                                      {ENetMode::DedicatedServer, ""}};
+    for (const auto& [Mode, Tag] : Cases)
+    {
+        StartGame(Mode);
+        AVNCharacter* Other = PlayerWith("Bob", 1, FVector(500.0, 0.0, 0.0));
+        Other->CombatComp->bDowned = true;
+        Step(1);
+        EXPECT_EQ(Other->NameTag->GetText(), Tag) << "net mode " << static_cast<int>(Mode);
+    }
 }

@@ -23,8 +23,15 @@ std::string ShippedGameIni()
 
 void FCharacterTest::SetUp()
 {
+    StartGame(ENetMode::Standalone);
+}
+
+void FCharacterTest::StartGame(ENetMode Mode)
+{
+    Game.reset();
     Game = FTestGame::Builder("CharacterTest")
                .Scope<FSettingsDefaultsScope>(ShippedGameIni())
+               .NetMode(Mode)
                .FixedDelta(FrameTime)
                .With(VNTestGame::Floor(50000.0))
                .BeginPlay()

@@ -28,6 +28,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // A new game in the given net mode in place of this one (SetUp starts a standalone one).
+    void StartGame(ENetMode Mode);
 
     // The settings every test starts from; a test may change them (they are put back).
     UVNPlayerSettings& Settings();
