@@ -388,6 +388,60 @@ TEST_F(FNetReplicationTest, ADestroyedActorIsLetGoOfByEveryValueNamingItOnServer
     }
 }
 
+// A destroy finds a reference in a field typed by a base class and in a component added after its
+// actor was first replicated, and leaves the change marks of the holders that did not name it alone
+// (they would all be read again at the next pass).
+TEST_F(FNetReplicationTest, ADestroyFindsEveryFieldThatCanNameItAndMarksOnlyThoseItCleared)
+{
+    Start(1);
+    ANetTestActor* Target = Spawn();
+    ANetTestActor* Other = Spawn();
+    UWorld* World = Harness->ServerWorld();
+    ANetTestHolder* Bystander = World->SpawnActor<ANetTestHolder>();
+    Bystander->Target = Other;
+    ANetTestMarkedActor* Marked = World->SpawnActor<ANetTestMarkedActor>(FTransform());
+    Marked->Partner = Target;
+    ANetTestHolder* Tethered = World->SpawnActor<ANetTestHolder>();
+    ANetTestHolder* Unnamed = World->SpawnActor<ANetTestHolder>();
+    ASSERT_TRUE(Arrive(Target));
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Marked) != nullptr; }));
+    ASSERT_EQ(ClientCopy<ANetTestMarkedActor>(*Harness, 0, Marked)->Partner, Copy(0, Target));
+
+    auto* Tether = NewObject<UNetTestTether>(Tethered, UNetTestTether::StaticClass(), "Tether");
+    Tether->SetNetAddressable();
+    Tethered->AddOwnedComponent(Tether);
+    Tether->RegisterComponent();
+    Tether->Anchor = Target;
+    Harness->Step(3);
+    const auto ClientTether = [&] {
+        const auto* Copied = ClientCopy<ANetTestHolder>(*Harness, 0, Tethered);
+        return Copied ? Cast<UNetTestTether>(Copied->FindComponentByName(FName("Tether"))) : nullptr;
+    };
+    ASSERT_NE(ClientTether(), nullptr);
+    ASSERT_EQ(ClientTether()->Anchor, Copy(0, Target));
+    ASSERT_EQ(Bystander->PeekReplicatedChanges(), 0u);
+    ASSERT_EQ(Marked->PeekReplicatedChanges(), 0u);
+
+    // Nothing names this one: no holder counts as changed.
+    Unnamed->Destroy();
+    EXPECT_EQ(Bystander->PeekReplicatedChanges(), 0u);
+    EXPECT_EQ(Marked->PeekReplicatedChanges(), 0u);
+    EXPECT_EQ(Marked->Partner, Target);
+
+    Target->Destroy();
+    EXPECT_EQ(Marked->Partner, nullptr);
+    EXPECT_EQ(Tether->Anchor, nullptr);
+    EXPECT_NE(Marked->PeekReplicatedChanges(), 0u);
+    EXPECT_EQ(Bystander->Target, Other);
+    EXPECT_EQ(Bystander->PeekReplicatedChanges(), 0u);
+
+    Harness->Step(3);
+    EXPECT_EQ(ClientCopy<ANetTestMarkedActor>(*Harness, 0, Marked)->Partner, nullptr);
+    ASSERT_NE(ClientTether(), nullptr);
+    EXPECT_EQ(ClientTether()->Anchor, nullptr);
+    EXPECT_EQ(ClientCopy<ANetTestHolder>(*Harness, 0, Bystander)->Target, Copy(0, Other));
+}
+
 TEST_F(FNetReplicationTest, AReferenceThatMovedOnStaysWhenTheActorItNamedBeforeGoes)
 {
     Start(1);

@@ -24,6 +24,8 @@ VN_IMPLEMENT_CLASS(ANetTestMarkedActor, VN_FIELD(Score))
 VN_REPLICATION(ANetTestMarkedActor, VN_REP(Score), VN_REP(Label), VN_REP(Card), VN_REP(Partner), VN_REP(Plain))
 VN_IMPLEMENT_CLASS(ANetTestHolder)
 VN_REPLICATION(ANetTestHolder, VN_REP(Target), VN_REP(Cell))
+VN_IMPLEMENT_CLASS(UNetTestTether)
+VN_REPLICATION(UNetTestTether, VN_REP(Anchor))
 VN_IMPLEMENT_CLASS(ANetTestGameMode)
 VN_IMPLEMENT_CLASS(ANetTestController)
 

@@ -110,6 +110,16 @@ public:
     UNetTestBattery* Cell = nullptr;
 };
 
+// A component that names an actor through a field of the base class, added to an actor after
+// the server first replicated it.
+class UNetTestTether : public UActorComponent
+{
+    VN_CLASS(UNetTestTether, UActorComponent)
+public:
+    UNetTestTether() { bReplicates = true; }
+    AActor* Anchor = nullptr;
+};
+
 // Records the login and leaving steps of the server in NetTestSteps().
 class ANetTestGameMode : public AGameModeBase
 {

@@ -600,7 +600,7 @@ void FNetServerReplicator::CloseDestroyedActors()
             FreeSlots.push_back(Found->second.Slot);
             Actors.erase(Found);
         }
-        ReferenceHolders.erase(Id);
+        ReferenceHolders.Forget(Id);
     }
     DestroyedIds.clear();
 }

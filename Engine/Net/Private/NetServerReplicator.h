@@ -9,6 +9,7 @@
 #include "Net/NetBuffer.h"
 #include "Net/NetTypes.h"
 
+#include "NetReferenceHolders.h"
 #include "NetRelevancyGrid.h"
 #include "NetReplicationPass.h"
 #include "NetSentState.h"
@@ -17,7 +18,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class AActor;
@@ -85,7 +85,7 @@ private:
     void WritePending(UNetConnection& Connection, FPendingSend& Send);
     void SendPending(UNetConnection& Connection, const FPendingSend& Send);
     // Lists the actor among those whose references a destroy looks at, when it can hold any.
-    void ListIfHolder(FServerActor& Entry, const AActor& Actor);
+    void ListIfHolder(FServerActor& Entry, AActor& Actor);
     void ClearReferencesTo(UWorld& World, const std::vector<const UObject*>& Targets, const AActor* Gone);
 
     UNetDriver& Driver;
@@ -106,7 +106,7 @@ private:
     // Replicated actors that can hold references (a reference property in their class or in a
     // replicated component's), and the spawn serial of the newest actor the last replication pass
     // saw: a destroy clears references in these and in actors spawned since, never in the rest.
-    std::unordered_set<FNetId> ReferenceHolders;
+    FNetReferenceHolders ReferenceHolders;
     uint64 SeenSpawnSerial = 0;
     // The replicated actors of the last pass, in flat arrays and by where they stand (both kept to
     // reuse their room).

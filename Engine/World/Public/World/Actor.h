@@ -56,6 +56,8 @@ public:
     void AddOwnedComponent(UActorComponent* Component);
     void RemoveOwnedComponent(UActorComponent* Component);
     const std::vector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    // Components ever added: with the count, tells whether the list changed since it was last read.
+    uint32 GetComponentsAdded() const { return ComponentsAdded; }
     template <class T>
     T* FindComponentByClass() const
     {

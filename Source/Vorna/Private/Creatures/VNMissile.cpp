@@ -262,9 +262,10 @@ void AVNMissile::ShockNearbyCharacters()
     {
         return;
     }
+    // The distance first: asking a character whether it is a player walks its components.
     for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
     {
-        if (IsPlayer(Character) && FVector::Dist(GetActorLocation(), Character->GetActorLocation()) <= Reach + ShockBodyReach)
+        if (FVector::Dist(GetActorLocation(), Character->GetActorLocation()) <= Reach + ShockBodyReach && IsPlayer(Character))
         {
             DamagePlayer(Character);
         }
