@@ -5,6 +5,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 #include <vector>
 
 class APlayerState;
@@ -34,7 +36,7 @@ public:
 
 protected:
     // The server's world time when it last published it.
-    double ReplicatedWorldTimeSeconds = 0.0;
+    TReplicated<double> ReplicatedWorldTimeSeconds = 0.0;
     virtual void OnRep_ReplicatedWorldTimeSeconds();
 
 private:

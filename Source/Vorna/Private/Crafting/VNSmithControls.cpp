@@ -330,7 +330,7 @@ void FVNSmithControls::SetLocalPose(const FVNBarPose& Pose)
 bool FVNSmithControls::CursorPointOnBar(FVector& OutPoint) const
 {
     const AVNWorkpiece* Bar = Smith.Workpiece.Get();
-    if (!Bar || !Bar->Grid.IsUsable())
+    if (!Bar || !Bar->Grid->IsUsable())
     {
         return false;
     }

@@ -46,7 +46,7 @@ float MoveToward(float From, float To, float MaxStep)
 
 bool CanBeHammered(const AVNWorkpiece* Bar)
 {
-    return Bar && Bar->GetPattern() && Bar->GetMaterial() && !Bar->bQuenched && Bar->Grid.IsUsable();
+    return Bar && Bar->GetPattern() && Bar->GetMaterial() && !Bar->bQuenched && Bar->Grid->IsUsable();
 }
 
 float EdgeRoll(const FVNBarPose& Pose)
@@ -229,7 +229,7 @@ void FVNSmithControls::PreviewThinBlow(double Time)
     const bool bInside =
         Settings.bFloatingPiece || (std::abs(Steer.Cursor.X) <= Face.X && std::abs(Steer.Cursor.Y) <= Face.Y);
     const FVNForgePattern* Pattern = Bar->GetPattern();
-    if (!Pattern || !bInside || !Bar->Grid.IsUsable())
+    if (!Pattern || !bInside || !Bar->Grid->IsUsable())
     {
         Steer.bThinBlowWarning = false;
         return;

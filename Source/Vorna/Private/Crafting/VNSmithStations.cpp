@@ -86,9 +86,9 @@ bool UVNSmithComponent::UseFurnace(AVNSmithy& Smithy)
     if (Bar.Spot == EVNWorkSpot::Furnace)
     {
         Bar.SetSpot(EVNWorkSpot::Hand);
-        ShowToOwner(VNPrintf("Out of the furnace at %.0f C", Bar.Heat), 4.0f);
+        ShowToOwner(VNPrintf("Out of the furnace at %.0f C", Bar.Heat.Get()), 4.0f);
         VN_LOG(LogVornaForge, Verbose, "%s took the bar out of the furnace at %.0f C",
-               Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat);
+               Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat.Get());
         return true;
     }
     if (Bar.bScrap)
@@ -97,7 +97,7 @@ bool UVNSmithComponent::UseFurnace(AVNSmithy& Smithy)
         return false;
     }
     ++Bar.FurnaceVisits;
-    Bar.Grid.LoseScale(Forging().ScaleLossPerHeat);
+    Bar.Grid.Edit().LoseScale(Forging().ScaleLossPerHeat);
     Bar.CheckScrap();
     if (Bar.bScrap)
     {
@@ -159,7 +159,7 @@ bool UVNSmithComponent::UseAnvil(AVNSmithy& Smithy)
     Controls.StartAtPose(Bar.Pose);
     Bar.SetSpot(EVNWorkSpot::Anvil);
     VN_LOG(LogVornaForge, Verbose, "%s put the bar on the anvil at %.0f C", Vorna::Smithing::SmithName(GetOwner()).c_str(),
-           Bar.Heat);
+           Bar.Heat.Get());
     ShowToOwner("At the anvil: hammer it out to the wireframe, leaving it a little thick for the grinder", 3.0f);
     return true;
 }
@@ -192,7 +192,7 @@ bool UVNSmithComponent::UseQuench(AVNSmithy& Smithy)
         Suffix = " Too hot: it cracked!";
     }
     ShowToOwner(VNPrintf("Quenched at %.0f C (best at %.0f C): hardness %.0f of %.0f. The shape is set: %.0f%%.%s", QuenchedAt,
-                         Metal.QuenchHeat, Bar.Hardness, std::min(Tier->HardnessCap, Metal.MaxHardness),
+                         Metal.QuenchHeat, Bar.Hardness.Get(), std::min(Tier->HardnessCap, Metal.MaxHardness),
                          Bar.QuenchedShape * 100.0f, Suffix.c_str()),
                 6.0f);
     return true;
@@ -216,10 +216,10 @@ bool UVNSmithComponent::UseGrinder(AVNSmithy& Smithy)
     WorkingAt = EVNStation::Grinder;
     if (!Bar.bQuenched)
     {
-        const FVNMetalSpan Span = Bar.Grid.FindMetalSpan(Forging().MinThickness);
+        const FVNMetalSpan Span = Bar.Grid->FindMetalSpan(Forging().MinThickness);
         if (Span.bAny)
         {
-            const FVector2D Origin = Bar.Grid.PatternOrigin(Span, *Bar.GetPattern(), Forging());
+            const FVector2D Origin = Bar.Grid->PatternOrigin(Span, *Bar.GetPattern(), Forging());
             Bar.GrindLayout = FVector(Origin.X, Origin.Y, 0.0);
             Bar.bGrindLayout = true;
             Bar.CheckScrap();
@@ -254,14 +254,14 @@ bool UVNSmithComponent::PickBar(AVNSmithy* Smithy, int32 PatternIndex, int32 Mat
     {
         const FVNFurnaceTier* Needed = Settings.GetFurnaceTier(Metal.FurnaceTier);
         ShowToOwner(VNPrintf("%s needs a tier %d furnace (%s): this one is tier %d", Metal.Name.c_str(), Metal.FurnaceTier,
-                             Needed ? Needed->Name.c_str() : "?", Smithy->FurnaceTier),
+                             Needed ? Needed->Name.c_str() : "?", Smithy->FurnaceTier.Get()),
                     4.0f);
         return false;
     }
     if (Pattern.AnvilTier > Smithy->AnvilTier)
     {
         ShowToOwner(VNPrintf("A %s needs a tier %d anvil: this one is tier %d", Lower(Pattern.Name).c_str(), Pattern.AnvilTier,
-                             Smithy->AnvilTier),
+                             Smithy->AnvilTier.Get()),
                     4.0f);
         return false;
     }
@@ -326,11 +326,11 @@ void UVNSmithComponent::FinishPiece()
     Item.Material = Metal->Id;
     Item.Name = Metal->Name + " " + Lower(Pattern->Name);
     Item.Maker = Vorna::Smithing::SmithName(GetOwner());
-    Item.Shape = Bar.bQuenched ? Bar.QuenchedShape : Score.Score;
+    Item.Shape = Bar.bQuenched.Get() ? Bar.QuenchedShape.Get() : Score.Score;
     Item.EdgeAngle = Bar.BevelSeconds > 0.0f ? Bar.BevelAngleSum / Bar.BevelSeconds : 0.0f;
     Item.Quality = PieceQuality(Item.Shape, Bar.Cracks, Bar.Burn, Settings) * Pattern->EdgeAngleFactor(Item.EdgeAngle, Settings);
     Item.Grade = GradeName(Item.Quality, Settings);
-    Item.Hardness = Bar.bQuenched ? Bar.Hardness : 0.0f;
+    Item.Hardness = Bar.bQuenched.Get() ? Bar.Hardness.Get() : 0.0f;
     Item.Sharpness = EdgeSharpness(Bar.Grid, *Pattern, Settings);
     Item.Cracks = Bar.Cracks;
     std::vector<FVNForgedItem>& Kept = Forged.Edit();
@@ -343,7 +343,7 @@ void UVNSmithComponent::FinishPiece()
            "%s made a %s: %s, quality %.2f (shape %.2f: width off %.2f, length off %.2f, thickness off %.2f), hardness %.0f, "
            "sharpness %.2f, %d cracks, burn %.2f",
            Item.Maker.c_str(), Item.Name.c_str(), Item.Grade.c_str(), Item.Quality, Item.Shape, Score.OutlineMiss,
-           Score.LengthMiss, Score.ThicknessMiss, Item.Hardness, Item.Sharpness, Item.Cracks, Bar.Burn);
+           Score.LengthMiss, Score.ThicknessMiss, Item.Hardness, Item.Sharpness, Item.Cracks, Bar.Burn.Get());
     ShowToOwner(VNPrintf("Made: %s, %s (%.0f%%). Shape %.0f%%, hardness %.0f, sharpness %.0f%% at %.0f deg (the recipe: %.0f)%s",
                          Item.Name.c_str(), Item.Grade.c_str(), Item.Quality * 100.0f, Item.Shape * 100.0f, Item.Hardness,
                          Item.Sharpness * 100.0f, Item.EdgeAngle, Pattern->RecipeAngle(Settings),

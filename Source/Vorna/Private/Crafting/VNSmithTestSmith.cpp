@@ -27,7 +27,7 @@ const UVNForgingSettings& Forging()
 
 bool CanBeHammered(const AVNWorkpiece* Bar)
 {
-    return Bar && Bar->GetPattern() && Bar->GetMaterial() && !Bar->bQuenched && Bar->Grid.IsUsable();
+    return Bar && Bar->GetPattern() && Bar->GetMaterial() && !Bar->bQuenched && Bar->Grid->IsUsable();
 }
 } // namespace
 
@@ -86,7 +86,7 @@ bool UVNSmithComponent::StrikeTestSmithBlow()
     {
         return false;
     }
-    ApplyBlow(BlowWorkspace, Bar.Grid, Plan.At, Plan.Type, ChargedShare(Metal, Bar.Heat, Plan.Charge, Settings), Plan.Direction,
+    ApplyBlow(BlowWorkspace, Bar.Grid.Edit(), Plan.At, Plan.Type, ChargedShare(Metal, Bar.Heat, Plan.Charge, Settings), Plan.Direction,
               Settings);
     --TestBlowsLeft;
     ++TestBlowsStruck;
@@ -107,7 +107,7 @@ void UVNSmithComponent::TestSmithGrind()
 {
     const UVNForgingSettings& Settings = Forging();
     const AVNSmithy* Smithy = Guard.GetWorkSmithy();
-    const FVNWheelTier* Wheel = Settings.GetWheelTier(Smithy ? Smithy->WheelTier : 1);
+    const FVNWheelTier* Wheel = Settings.GetWheelTier(Smithy ? Smithy->WheelTier.Get() : 1);
     if (!Workpiece || !Workpiece->GetPattern() || !Wheel || Workpiece->bScrap)
     {
         return;
@@ -116,14 +116,14 @@ void UVNSmithComponent::TestSmithGrind()
     const FVNForgePattern& Pattern = *Bar.GetPattern();
     if (Bar.bQuenched)
     {
-        GrindToBlank(Bar.Grid, Pattern, EVNGrindMode::Bevel, Wheel, Settings);
+        GrindToBlank(Bar.Grid.Edit(), Pattern, EVNGrindMode::Bevel, Wheel, Settings);
         Bar.BevelAngleSum += Pattern.RecipeAngle(Settings);
         Bar.BevelSeconds += 1.0f;
     }
     else
     {
-        GrindToBlank(Bar.Grid, Pattern, EVNGrindMode::Faces, Wheel, Settings);
-        GrindToBlank(Bar.Grid, Pattern, EVNGrindMode::Profile, Wheel, Settings);
+        GrindToBlank(Bar.Grid.Edit(), Pattern, EVNGrindMode::Faces, Wheel, Settings);
+        GrindToBlank(Bar.Grid.Edit(), Pattern, EVNGrindMode::Profile, Wheel, Settings);
     }
     Bar.CheckScrap();
     const FVNShapeScore Score = ScoreShape(Bar.Grid, Pattern, Settings, true);

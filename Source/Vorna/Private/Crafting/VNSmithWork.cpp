@@ -133,13 +133,13 @@ bool UVNSmithComponent::StrikeCut(const FVNBlowSpot& Spot)
         ShowToOwner("Too cold to cut: heat it first", 3.0f);
         return false;
     }
-    const double Removed = ApplyCut(Bar.Grid, FVector2D(Spot.Along, Spot.Across), Spot.Direction);
+    const double Removed = ApplyCut(Bar.Grid.Edit(), FVector2D(Spot.Along, Spot.Across), Spot.Direction);
     if (Removed <= 0.0)
     {
         ShowToOwner("The cut line doesn't cross the bar", 2.0f);
         return false;
     }
-    Bar.Strain.resize(Bar.Grid.Thickness.size(), 0.0f);
+    Bar.Strain.resize(Bar.Grid->Thickness.size(), 0.0f);
     ShowToOwner(VNPrintf("Cut off %.1f cm3 of metal", Removed * 1000000.0), 3.0f);
     Bar.CheckScrap();
     return true;
@@ -165,18 +165,18 @@ bool UVNSmithComponent::StrikeHammer(const FVNBlowSpot& Spot, float Charge, floa
     const bool bCold = Bar.Heat <= Bar.GetMaterial()->WorkHeat;
     const float StrainPerBlow = bCold ? TapScaled(Charge, Settings) * Settings.ColdStrain : 0.0f;
     int32 NewCracks = 0;
-    if (ApplyBlow(BlowWorkspace, Bar.Grid, At, Spot.Type, Spot.Share, Spot.Direction, Settings, &Bar.Strain, StrainPerBlow,
+    if (ApplyBlow(BlowWorkspace, Bar.Grid.Edit(), At, Spot.Type, Spot.Share, Spot.Direction, Settings, &Bar.Strain, StrainPerBlow,
                   &NewCracks, Brush) == 0)
     {
         ShowToOwner("Missed the bar", 2.0f);
         return false;
     }
-    VN_LOG(LogVornaForge, Verbose, "%s struck the bar at %.0f C: %s", Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat,
+    VN_LOG(LogVornaForge, Verbose, "%s struck the bar at %.0f C: %s", Vorna::Smithing::SmithName(GetOwner()).c_str(), Bar.Heat.Get(),
            bCold ? "cold" : "hot");
     if (NewCracks >= 1)
     {
         Bar.Cracks += NewCracks;
-        ShowToOwner(VNPrintf("Too cold: it cracked! (%d %s)", Bar.Cracks, Bar.Cracks == 1 ? "crack" : "cracks"), 4.0f);
+        ShowToOwner(VNPrintf("Too cold: it cracked! (%d %s)", Bar.Cracks.Get(), Bar.Cracks.Get() == 1 ? "crack" : "cracks"), 4.0f);
     }
     else if (bCold)
     {
@@ -220,22 +220,22 @@ void UVNSmithComponent::GrindPiece(float Aim, float Seconds, EVNGrindMode Mode, 
         }
         return;
     }
-    const FVNMetalSpan Span = Bar.Grid.FindMetalSpan(Settings.MinThickness);
-    const double Length = Span.bAny ? (Span.Last - Span.First + 1) * Bar.Grid.Cell : 0.0;
+    const FVNMetalSpan Span = Bar.Grid->FindMetalSpan(Settings.MinThickness);
+    const double Length = Span.bAny ? (Span.Last - Span.First + 1) * Bar.Grid->Cell : 0.0;
     const float Wobble = (2.0f * Bar.Stream.FRand() - 1.0f) * Wheel->Wobble / static_cast<float>(std::max(Length, 0.01));
     const float Contact = Aim + Wobble;
     const float Granted = Guard.GrantGrindSeconds(Seconds, Now());
     switch (Mode)
     {
-    case EVNGrindMode::Faces: GrindFaces(Bar.Grid, Pattern, Contact, Granted, Wheel, Settings); break;
+    case EVNGrindMode::Faces: GrindFaces(Bar.Grid.Edit(), Pattern, Contact, Granted, Wheel, Settings); break;
     case EVNGrindMode::Profile:
-        GrindProfile(Bar.Grid, Contact, FMath::Clamp(Across, -0.12f, 0.12f), Granted, Wheel, Settings);
+        GrindProfile(Bar.Grid.Edit(), Contact, FMath::Clamp(Across, -0.12f, 0.12f), Granted, Wheel, Settings);
         break;
     case EVNGrindMode::Bevel:
     {
         const float BevelAngle =
             FMath::Clamp(Angle > 0.0f ? Angle : Settings.BevelAngle, Settings.BevelAngleMin, Settings.BevelAngleMax);
-        GrindBevel(Bar.Grid, Pattern, Contact, Across >= 0.0f ? 1.0f : -1.0f, BevelAngle, Granted, Wheel, Settings);
+        GrindBevel(Bar.Grid.Edit(), Pattern, Contact, Across >= 0.0f ? 1.0f : -1.0f, BevelAngle, Granted, Wheel, Settings);
         Bar.BevelAngleSum += BevelAngle * Granted;
         Bar.BevelSeconds += Granted;
         break;
@@ -265,12 +265,12 @@ bool UVNSmithComponent::GrindAtPad(const FVector2D& Cursor, const FVNBarPose& Wi
     const float Amount = Guard.GrantGrindSeconds(Seconds, Now()) * Settings.GrindSpeed;
     if (Mode == EVNGrindMode::Faces)
     {
-        PadGrindFaces(Bar.Grid, *Bar.GetPattern(), Bar.GrindLayout.X, Bar.GrindLayout.Y, Centre, Radius, Amount,
+        PadGrindFaces(Bar.Grid.Edit(), *Bar.GetPattern(), Bar.GrindLayout->X, Bar.GrindLayout->Y, Centre, Radius, Amount,
                       Wheel->FaceRate, Settings);
     }
     else
     {
-        PadGrindProfile(Bar.Grid, *Bar.GetPattern(), Bar.GrindLayout.X, Bar.GrindLayout.Y, Centre, Radius, Amount,
+        PadGrindProfile(Bar.Grid.Edit(), *Bar.GetPattern(), Bar.GrindLayout->X, Bar.GrindLayout->Y, Centre, Radius, Amount,
                         Wheel->GrindRate, Settings);
     }
     Bar.CheckScrap();

@@ -120,13 +120,13 @@ void AVNWorkpiece::StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmit
     if (const FVNForgePattern* Pattern = GetPattern())
     {
         Grid = MakeStockBar(*Pattern, Settings);
-        Strain.assign(Grid.Thickness.size(), 0.0f);
+        Strain.assign(Grid->Thickness.size(), 0.0f);
         ClampToPackedRange();
     }
     if (HasAuthority())
     {
         PublishRows();
-        if (const FVNForgePattern* Pattern = GetPattern(); Pattern && !bScrap && Grid.IsScrap(*Pattern))
+        if (const FVNForgePattern* Pattern = GetPattern(); Pattern && !bScrap && Grid->IsScrap(*Pattern))
         {
             bScrap = true;
         }
@@ -137,7 +137,7 @@ void AVNWorkpiece::StartBar(int32 InPatternIndex, int32 InMaterialIndex, AVNSmit
 void AVNWorkpiece::ClampToPackedRange()
 {
     int32 Clamped = 0;
-    for (float& Cell : Grid.Thickness)
+    for (float& Cell : Grid.Edit().Thickness)
     {
         if (Cell > MaxPackedThickness)
         {
@@ -161,7 +161,7 @@ void AVNWorkpiece::SetSpot(EVNWorkSpot NewSpot)
 
 void AVNWorkpiece::PublishRows()
 {
-    bRowsPending = Grid.IsUsable() && !Grid.PackRows();
+    bRowsPending = Grid->IsUsable() && !Grid.Edit().PackRows();
 }
 
 void AVNWorkpiece::CheckScrap()
@@ -173,7 +173,7 @@ void AVNWorkpiece::CheckScrap()
     }
     PublishRows();
     const FVNForgePattern* Pattern = GetPattern();
-    if (Pattern && !bScrap && Grid.IsScrap(*Pattern))
+    if (Pattern && !bScrap && Grid->IsScrap(*Pattern))
     {
         bScrap = true;
         TellOwner("Too little metal left: it's scrap now. Take it to the workbench to melt it down.", 6.0f);
@@ -183,10 +183,10 @@ void AVNWorkpiece::CheckScrap()
 
 void AVNWorkpiece::OnRep_Bar()
 {
-    bRowsStale = !Grid.UnpackRows();
-    if (Strain.size() != Grid.Thickness.size())
+    bRowsStale = !Grid.Edit().UnpackRows();
+    if (Strain.size() != Grid->Thickness.size())
     {
-        Strain.resize(Grid.Thickness.size(), 0.0f);
+        Strain.resize(Grid->Thickness.size(), 0.0f);
     }
     RebuildBarMesh();
 }
@@ -200,13 +200,13 @@ void AVNWorkpiece::OnRep_GrindLayout()
 
 void AVNWorkpiece::RebuildBarMesh()
 {
-    if (Grid.Along < 1 || Grid.Across < 1 || Grid.Thickness.size() != static_cast<size_t>(Grid.CellCount()))
+    if (Grid->Along < 1 || Grid->Across < 1 || Grid->Thickness.size() != static_cast<size_t>(Grid->CellCount()))
     {
         return;
     }
     const UVNForgingSettings& Settings = *GetDefault<UVNForgingSettings>();
     float Thickest = 0.0f;
-    for (float Cell : Grid.Thickness)
+    for (float Cell : Grid->Thickness)
     {
         Thickest = std::max(Thickest, Cell);
     }
@@ -221,7 +221,7 @@ void AVNWorkpiece::RebuildBarMesh()
     FVNOutlineTint Outline;
     if (bGrindLayout)
     {
-        Outline = {GetPattern(), GrindLayout.X, GrindLayout.Y};
+        Outline = {GetPattern(), GrindLayout->X, GrindLayout->Y};
     }
     if (!MeshBuilder.Build(Grid, Settings, Outline, Built))
     {
@@ -314,7 +314,7 @@ void AVNWorkpiece::PlaceAtSpot()
     {
         const APawn* Pawn = Cast<APawn>(Smith);
         const UVNSmithComponent* Local = Pawn && Pawn->IsLocallyControlled() ? Pawn->FindComponentByClass<UVNSmithComponent>() : nullptr;
-        const FVNBarPose& Shown = Local ? Local->Steered().LocalPose : Pose;
+        const FVNBarPose& Shown = Local ? Local->Steered().LocalPose : Pose.Get();
         const FTransform PoseFrame(FRotator(0.0, Shown.Yaw + 90.0, 0.0), FVector(Shown.X, Shown.Y, BarHalfHeight + 0.05));
         const float Roll = Local ? Local->Steered().RollAngle : (Shown.bOnEdge ? (Shown.bOtherEdge ? -90.0f : 90.0f) : 0.0f);
         SetActorTransform(RollFrame(Roll) * PoseFrame * At->SpotTransform(bPosedAtWheel ? EVNStation::Grinder : EVNStation::Anvil));
@@ -331,15 +331,15 @@ FTransform AVNWorkpiece::RollFrame(float Roll) const
     }
     // Lifted until the edge rests where the face lay: the metal's widest reach across, cm.
     const float MinThickness = GetDefault<UVNForgingSettings>()->MinThickness;
-    const FVNMetalSpan Span = Grid.FindMetalSpan(MinThickness);
+    const FVNMetalSpan Span = Grid->FindMetalSpan(MinThickness);
     double Reach = 0.0;
-    for (int32 J = 0; Span.bAny && J < Grid.Across; ++J)
+    for (int32 J = 0; Span.bAny && J < Grid->Across; ++J)
     {
         for (int32 I = Span.First; I <= Span.Last; ++I)
         {
-            if (Grid.HasMetal(I, J, MinThickness))
+            if (Grid->HasMetal(I, J, MinThickness))
             {
-                Reach = std::max(Reach, std::abs(Grid.CellY(J)) * 100.0);
+                Reach = std::max(Reach, std::abs(Grid->CellY(J)) * 100.0);
                 break;
             }
         }

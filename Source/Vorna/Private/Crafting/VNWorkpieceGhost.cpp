@@ -88,21 +88,21 @@ void AVNWorkpiece::UpdateGhost()
         }
     }
     const FVNForgePattern* Pattern = GetPattern();
-    const FVNMetalSpan Span = Grid.IsUsable() ? Grid.FindMetalSpan(Settings.MinThickness) : FVNMetalSpan();
+    const FVNMetalSpan Span = Grid->IsUsable() ? Grid->FindMetalSpan(Settings.MinThickness) : FVNMetalSpan();
     if (!Pattern || !(Pattern->Length > 0.0f) || !Span.bAny)
     {
         GhostModel->SetVisibility(false);
         return;
     }
-    const FVector2D Origin = Grid.PatternOrigin(Span, *Pattern, Settings);
+    const FVector2D Origin = Grid->PatternOrigin(Span, *Pattern, Settings);
     Marks.clear();
     Vorna::ThinMarks::Collect(Grid, *Pattern, Span, Spot == EVNWorkSpot::Anvil, Settings, Mesh->GetComponentTransform(), Marks);
     DrawGhostLines(Marks);
     if (bBlank)
     {
         GhostModel->SetVisibility(false);
-        const float Offset = Settings.bEvenToThinnest ? DeepestShortfall(Grid, *Pattern, GrindLayout.X, GrindLayout.Y) : 0.0f;
-        RebuildOutline(*Pattern, GrindLayout.X, GrindLayout.Y, Offset);
+        const float Offset = Settings.bEvenToThinnest ? DeepestShortfall(Grid, *Pattern, GrindLayout->X, GrindLayout->Y) : 0.0f;
+        RebuildOutline(*Pattern, GrindLayout->X, GrindLayout->Y, Offset);
     }
     else if (bAtWheel)
     {

@@ -90,12 +90,13 @@ void AVNGameState::ResetOverrides(const std::string& Key, APlayerController* Adm
 void AVNGameState::PublishOverrides(const std::vector<std::string>& ChangedKeys, APlayerController* Admin,
                                     const std::string& WhatChanged)
 {
-    Overrides.clear();
     // CurrentOverrides is ordered by key ignoring case already.
+    std::vector<FVNSettingOverride> Published;
     for (const auto& [Key, Text] : CurrentOverrides())
     {
-        Overrides.push_back({Key, Text});
+        Published.push_back({Key, Text});
     }
+    Overrides = std::move(Published);
     ApplySettingsToWorld(GetWorld(), ChangedKeys);
     if (WhatChanged.empty())
     {

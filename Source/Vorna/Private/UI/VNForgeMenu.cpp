@@ -62,8 +62,8 @@ void SVNForgeMenu::Rebuild()
     List.Clear();
     ++DrawState.ListVersion;
     const AVNSmithy* Smithy = Args.Smithy.Get();
-    const int32 FurnaceTier = Smithy ? Smithy->FurnaceTier : 1;
-    const int32 AnvilTier = Smithy ? Smithy->AnvilTier : 1;
+    const int32 FurnaceTier = Smithy ? Smithy->FurnaceTier.Get() : 1;
+    const int32 AnvilTier = Smithy ? Smithy->AnvilTier.Get() : 1;
     const bool bMetal = IsChoosingMetal();
     const std::string Heading =
         bMetal ? VNPrintf("A %s: in which metal?",

@@ -96,9 +96,9 @@ const char* PlaceOf(EVNWorkSpot Spot)
 void DrawHeat(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgeMaterial& Metal, float Y0)
 {
     const float Y1 = Y0 + 30.0f;
-    const float HeatTop = std::max(Metal.BurnHeat * 1.15f, Bar.Heat);
+    const float HeatTop = std::max(Metal.BurnHeat * 1.15f, Bar.Heat.Get());
     const float Share = HeatTop > 0.0f ? Bar.Heat / HeatTop : 0.0f;
-    Vorna::ForgeOverlay::DrawBar(Canvas, 30.0f, Y1, 360.0f, 18.0f, Share, HeatColour(std::max(Bar.Heat, 650.0f), Metal));
+    Vorna::ForgeOverlay::DrawBar(Canvas, 30.0f, Y1, 360.0f, 18.0f, Share, HeatColour(std::max(Bar.Heat.Get(), 650.0f), Metal));
     const std::pair<float, FLinearColor> Marks[] = {
         {Metal.WorkHeat, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f)},
         {Metal.IdealHeat, FLinearColor(0.3f, 1.0f, 0.4f, 1.0f)},
@@ -110,7 +110,7 @@ void DrawHeat(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgeMaterial& 
         const float At = HeatTop > 0.0f ? FMath::Clamp(Heat / HeatTop, 0.0f, 1.0f) : 0.0f;
         Canvas.DrawRect(Colour, 30.0f + At * 360.0f - 1.0f, Y1 - 3.0f, 3.0f, 24.0f);
     }
-    Canvas.DrawShadowedText(VNPrintf("%.0f C, %s (%s)", Bar.Heat, BandOf(Bar, Metal), PlaceOf(Bar.Spot)),
+    Canvas.DrawShadowedText(VNPrintf("%.0f C, %s (%s)", Bar.Heat.Get(), BandOf(Bar, Metal), PlaceOf(Bar.Spot.Get())),
                             FLinearColor::White, 30.0f, Y0 + 54.0f, 0.9f);
 }
 
@@ -118,14 +118,14 @@ void DrawMeasures(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgePatter
 {
     const UVNForgingSettings& S = *GetDefault<UVNForgingSettings>();
     const double Finished = Pattern.FinishedVolume();
-    const double Share = Finished > 0.0 ? Bar.Grid.MetalVolume() / Finished : 0.0;
+    const double Share = Finished > 0.0 ? Bar.Grid->MetalVolume() / Finished : 0.0;
     Canvas.DrawShadowedText(VNPrintf("Metal %.0f%% of the piece's (scrap below %.0f%%)", Share * 100.0,
                                      Pattern.MinMetal * 100.0f),
                             Bar.bScrap ? ScrapColour : FLinearColor::White, 30.0f, Y0 + 76.0f, 0.9f);
 
     const bool bForging = !Bar.bQuenched && Bar.Spot != EVNWorkSpot::Grinder;
     const FVNShapeScore Score = ScoreShape(Bar.Grid, Pattern, S, !bForging);
-    const float Quality = PieceQuality(Bar.bQuenched ? Bar.QuenchedShape : Score.Score, Bar.Cracks, Bar.Burn, S);
+    const float Quality = PieceQuality(Bar.bQuenched.Get() ? Bar.QuenchedShape.Get() : Score.Score, Bar.Cracks.Get(), Bar.Burn.Get(), S);
     const std::string Grade = GradeName(Quality, S);
     std::string Shape;
     if (Bar.bScrap)
@@ -146,14 +146,14 @@ void DrawMeasures(ICanvas& Canvas, const AVNWorkpiece& Bar, const FVNForgePatter
     }
     Canvas.DrawShadowedText(Shape, Score.TooThin > 0.0f ? ShapeThin : ShapeFine, 30.0f, Y0 + 98.0f, 0.9f);
 
-    std::string Hardness = Bar.bQuenched ? VNPrintf("Hardness %.0f", Bar.Hardness) : std::string("Not quenched");
+    std::string Hardness = Bar.bQuenched.Get() ? VNPrintf("Hardness %.0f", Bar.Hardness.Get()) : std::string("Not quenched");
     if (Pattern.EdgeFrom < 1.0f)
     {
         Hardness += VNPrintf("   Sharpness %.0f%%", EdgeSharpness(Bar.Grid, Pattern, S) * 100.0f);
     }
     if (Bar.Cracks > 0)
     {
-        Hardness += VNPrintf("   Cracks %d", Bar.Cracks);
+        Hardness += VNPrintf("   Cracks %d", Bar.Cracks.Get());
     }
     if (Bar.Burn > 0.0f)
     {
@@ -246,8 +246,8 @@ void Vorna::ForgeOverlay::Draw(ICanvas& Canvas, const AVNCharacter& Character, f
     }
     const FVNForgePattern* Pattern = Bar ? Bar->GetPattern() : nullptr;
     const FVNForgeMaterial* Metal = Bar ? Bar->GetMaterial() : nullptr;
-    const bool bUsable = Pattern && Metal && Bar->Grid.Along > 0 && Bar->Grid.Across > 0 &&
-                         static_cast<size_t>(Bar->Grid.CellCount()) == Bar->Grid.Thickness.size();
+    const bool bUsable = Pattern && Metal && Bar->Grid->Along > 0 && Bar->Grid->Across > 0 &&
+                         static_cast<size_t>(Bar->Grid->CellCount()) == Bar->Grid->Thickness.size();
     if (!bUsable)
     {
         return;
@@ -263,7 +263,7 @@ void Vorna::ForgeOverlay::Draw(ICanvas& Canvas, const AVNCharacter& Character, f
         return;
     }
     // Cells of no size lay nothing out (a bar's rows come from the network).
-    if (std::isfinite(Bar->Grid.Cell) && Bar->Grid.Cell > 0.0f)
+    if (std::isfinite(Bar->Grid->Cell) && Bar->Grid->Cell > 0.0f)
     {
         const FViewFrame Frame = MakeViewFrame(*Bar, *Pattern, S, Width, Height);
         DrawBarViews(Canvas, *Bar, *Pattern, *Metal, Frame);

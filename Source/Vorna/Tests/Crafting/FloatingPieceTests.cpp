@@ -110,13 +110,13 @@ TEST_F(FFloatingPieceTest, ABarRolledOntoItsEdgeRestsOnThatEdge)
     EXPECT_NEAR(Flat, Smithy->AnvilSpotTransform().GetLocation().Z + Piece.BarHalfHeight + 0.05, 1e-6) << "a flat bar is not lifted";
     // The widest reach of the metal across the bar, from its middle line.
     double Reach = 0.0;
-    for (int32 J = 0; J < Piece.Grid.Across; ++J)
+    for (int32 J = 0; J < Piece.Grid->Across; ++J)
     {
-        for (int32 I = 0; I < Piece.Grid.Along; ++I)
+        for (int32 I = 0; I < Piece.Grid->Along; ++I)
         {
-            if (Piece.Grid.HasMetal(I, J, Forging().MinThickness))
+            if (Piece.Grid->HasMetal(I, J, Forging().MinThickness))
             {
-                Reach = std::max(Reach, std::abs(Piece.Grid.CellY(J)) * 100.0);
+                Reach = std::max(Reach, std::abs(Piece.Grid->CellY(J)) * 100.0);
             }
         }
     }

@@ -23,8 +23,8 @@ std::string GradeByThresholds(float Quality, const UVNForgingSettings& Settings)
 }
 } // namespace
 
-// The server sends the smith's station and its pieces only when those fields mark the component:
-// each station's call and the finished piece change them with their marks.
+// The server sends the smith's station, its pieces and the bar only when those fields mark their
+// object: each station's call, the blows and the finished piece change them with their marks.
 TEST_F(FSmithyTest, TheStationAndTheFinishedPieceChangeWithTheirMarks)
 {
     FReplicatedChangeAudit Audit(*World);
@@ -50,15 +50,19 @@ TEST_F(FSmithyTest, TheStationAndTheFinishedPieceChangeWithTheirMarks)
     {
         ADD_FAILURE() << Missed;
     }
-    EXPECT_EQ(Audit.GetMarked().count("VNSmithComponent.WorkingAt"), 1u);
-    EXPECT_EQ(Audit.GetMarked().count("VNSmithComponent.Forged"), 1u);
+    // What the heat, the blows and the quench changed, so the audit looked at real changes of each.
+    for (const char* Field : {"VNSmithComponent.WorkingAt", "VNSmithComponent.Forged", "VNWorkpiece.Heat", "VNWorkpiece.Grid",
+                              "VNWorkpiece.Spot", "VNWorkpiece.bQuenched", "VNWorkpiece.Hardness"})
+    {
+        EXPECT_EQ(Audit.GetMarked().count(Field), 1u) << Field << " never changed at the stations";
+    }
 }
 
 TEST_F(FSmithyTest, ABronzeGladiusGoesFromStockToAGradedPieceByTheComponentsCalls)
 {
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     const FVNForgeMaterial& Bronze = *Bar()->GetMaterial();
-    const double StockVolume = Bar()->Grid.MetalVolume();
+    const double StockVolume = Bar()->Grid->MetalVolume();
     EXPECT_EQ(Bar()->Spot, EVNWorkSpot::Hand);
     EXPECT_FLOAT_EQ(Bar()->Heat, Forging().RoomHeat);
 
@@ -76,7 +80,7 @@ TEST_F(FSmithyTest, ABronzeGladiusGoesFromStockToAGradedPieceByTheComponentsCall
         }
     }
     EXPECT_GT(Blows, 20);
-    EXPECT_LT(Bar()->Grid.MetalVolume(), StockVolume) << "scale comes off in the furnace";
+    EXPECT_LT(Bar()->Grid->MetalVolume(), StockVolume) << "scale comes off in the furnace";
     EXPECT_EQ(Bar()->Cracks, 0);
 
     HeatTo(Bronze.QuenchHeat);

@@ -71,14 +71,14 @@ TEST_F(FSmithInputTest, AHeldChargeLandsAFullBlowAndAClickATap)
         Smith->BeginCharge(Case.Button);
         ASSERT_TRUE(Smith->Steered().bCharging) << Case.Name;
         Step(FramesFor(Case.HeldSeconds));
-        const std::vector<float> Before = Bar()->Grid.Thickness;
+        const std::vector<float> Before = Bar()->Grid->Thickness;
         const std::vector<float> Expected = GridAfterBlow(Case.Type, Case.Charge);
         Smith->ReleaseCharge(Case.Button == 0 ? 1 : 0);
         EXPECT_TRUE(Smith->Steered().bCharging) << Case.Name << ": the other button's release leaves the charge alone";
         Smith->ReleaseCharge(Case.Button);
         EXPECT_FALSE(Smith->Steered().bCharging) << Case.Name;
-        EXPECT_NE(Bar()->Grid.Thickness, Before) << Case.Name << ": " << LastLine();
-        EXPECT_EQ(Bar()->Grid.Thickness, Expected) << Case.Name;
+        EXPECT_NE(Bar()->Grid->Thickness, Before) << Case.Name << ": " << LastLine();
+        EXPECT_EQ(Bar()->Grid->Thickness, Expected) << Case.Name;
     }
 }
 
@@ -88,9 +88,9 @@ TEST_F(FSmithInputTest, TheHotCutCutsAtOnceAndABlowInsideTheCooldownIsDropped)
     WorkAt(EVNStation::Anvil);
     WaitOutCooldown();
     EXPECT_TRUE(Smith->Blow(EVNBlow::Flat, 0.0f));
-    const std::vector<float> AfterFirst = Bar()->Grid.Thickness;
+    const std::vector<float> AfterFirst = Bar()->Grid->Thickness;
     EXPECT_FALSE(Smith->Blow(EVNBlow::Flat, 1.0f)) << "inside the client's cooldown";
-    EXPECT_EQ(Bar()->Grid.Thickness, AfterFirst);
+    EXPECT_EQ(Bar()->Grid->Thickness, AfterFirst);
 
     WaitOutCooldown();
     Smith->SelectTool(2);
@@ -243,7 +243,7 @@ TEST_F(FSmithInputTest, TheFloatingPieceRollsOntoItsSecondEdgeAndTurnsAboutTheVi
     EXPECT_NEAR(Smith->Steered().LocalPose.X, 20.0 * std::sin(Radians), 0.01) << "the position turns about the middle";
     EXPECT_NEAR(Smith->Steered().LocalPose.Y, -20.0 * std::cos(Radians), 0.01);
     Step(FramesFor(0.5));
-    EXPECT_TRUE(Bar()->Pose.Yaw == Smith->Steered().LocalPose.Yaw && Bar()->Pose.X == Smith->Steered().LocalPose.X)
+    EXPECT_TRUE(Bar()->Pose->Yaw == Smith->Steered().LocalPose.Yaw && Bar()->Pose->X == Smith->Steered().LocalPose.X)
         << "the steered pose reaches the server";
 }
 
@@ -349,7 +349,7 @@ TEST_F(FSmithInputTest, TheThinBlowWarningShowsOnlyForAHammerBlowThatWouldGoTooT
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     WorkAt(EVNStation::Anvil);
     // Finished thickness everywhere: any full blow on the bar takes metal under it.
-    for (float& Cell : Bar()->Grid.Thickness)
+    for (float& Cell : Bar()->Grid.Edit().Thickness)
     {
         Cell = Cell > 0.0f ? Bar()->GetPattern()->Thickness : 0.0f;
     }
@@ -384,13 +384,13 @@ TEST_F(FSmithInputTest, FireHeldAtTheWheelGrindsByTheServersClockUntilLetGo)
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     QuenchTheBar();
     WorkAt(EVNStation::Grinder);
-    const std::vector<float> Before = Bar()->Grid.Thickness;
+    const std::vector<float> Before = Bar()->Grid->Thickness;
     Smith->SetGrinding(true);
     Step(FramesFor(1.0));
     const float Ground = Bar()->BevelSeconds;
     EXPECT_GT(Ground, 0.85f);
     EXPECT_LT(Ground, 1.0f + FVNSmithGuard::GrindBankSeconds);
-    EXPECT_NE(Bar()->Grid.Thickness, Before);
+    EXPECT_NE(Bar()->Grid->Thickness, Before);
     Smith->SetGrinding(false);
     Step(FramesFor(0.5));
     EXPECT_FLOAT_EQ(Bar()->BevelSeconds, Ground) << "letting go stops the wheel";

@@ -147,7 +147,7 @@ protected:
         ServerSmith()->OnOwnerMessage.AddLambda([this](const std::string& Text, float) { Said = Text; });
         OwnSmith()->Pick(IndexOf(Forging.Patterns, "Gladius"), 0);
         EXPECT_TRUE(Frames([&] { return ServerSmith()->Workpiece.IsValid(); })) << Said;
-        EXPECT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid.IsUsable(); })) << Said;
+        EXPECT_TRUE(Frames([&] { return OwnSmith()->Workpiece.IsValid() && OwnSmith()->Workpiece->Grid->IsUsable(); })) << Said;
         return OwnSmith()->Workpiece.IsValid() ? Seen : nullptr;
     }
 
@@ -222,13 +222,13 @@ TEST_F(FSmithOnScreenTest, EAtTheAnvilTakesTheCloseUpAndTheMouseForgesTheGlowing
     Device.MoveMouse(-40.0f, 0.0f);
     Frames(1);
 
-    const std::vector<float> Stock = ServerSmith()->Workpiece->Grid.Thickness;
+    const std::vector<float> Stock = ServerSmith()->Workpiece->Grid->Thickness;
     Device.PressKey(EKeys::LeftMouseButton);
     Frames(static_cast<int32>(Forging.ChargeSeconds / Harness->GetFixedDelta()) + 2);
     EXPECT_TRUE(OwnSmith()->Steered().bCharging);
     Device.ReleaseKey(EKeys::LeftMouseButton);
-    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece->Grid.Thickness != Stock; })) << "the blow reached the server's bar";
-    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece->Grid.Thickness != Stock; }, 120)) << "and came back in the rows";
+    ASSERT_TRUE(Frames([&] { return ServerSmith()->Workpiece->Grid->Thickness != Stock; })) << "the blow reached the server's bar";
+    ASSERT_TRUE(Frames([&] { return OwnSmith()->Workpiece->Grid->Thickness != Stock; }, 120)) << "and came back in the rows";
 
     Frames(3);
     const FImage Picture = Shoot("AnvilView");
@@ -328,13 +328,13 @@ TEST_F(FSmithOnScreenTest, AtTheAnvilTheTooThinMarksShowOverTheFloatingBar)
     AVNWorkpiece& Bar = *OwnSmith()->Workpiece;
     const UVNForgingSettings& Forging = *GetDefault<UVNForgingSettings>();
     const FVNForgePattern& Pattern = *Bar.GetPattern();
-    const FVector2D Place = Bar.Grid.PatternOrigin(Bar.Grid.FindMetalSpan(Forging.MinThickness), Pattern, Forging);
-    const int32 Middle = Bar.Grid.ColumnOf(Place.X + Pattern.Length * 0.5);
+    const FVector2D Place = Bar.Grid->PatternOrigin(Bar.Grid->FindMetalSpan(Forging.MinThickness), Pattern, Forging);
+    const int32 Middle = Bar.Grid->ColumnOf(Place.X + Pattern.Length * 0.5);
     for (int32 I = Middle - 4; I <= Middle + 4; ++I)
     {
-        for (int32 J = 0; J < Bar.Grid.Across; ++J)
+        for (int32 J = 0; J < Bar.Grid->Across; ++J)
         {
-            float& Cell = Bar.Grid.Thickness[static_cast<size_t>(I + J * Bar.Grid.Along)];
+            float& Cell = Bar.Grid.Edit().Thickness[static_cast<size_t>(I + J * Bar.Grid.Edit().Along)];
             Cell = std::min(Cell, Pattern.ThicknessAt(0.5f) * 0.8f);
         }
     }

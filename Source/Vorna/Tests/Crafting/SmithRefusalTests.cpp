@@ -126,10 +126,10 @@ TEST_F(FSmithRefusalTest, ABlowInsideTheServersCooldownIsRefusedAndOneAfterItLan
     StartAtAnvil();
     WaitOutCooldown();
     ASSERT_TRUE(BlowAtMiddle()) << LastLine();
-    const std::vector<float> AfterFirst = Bar()->Grid.Thickness;
+    const std::vector<float> AfterFirst = Bar()->Grid->Thickness;
     Step(FramesFor(Forging().BlowCooldown * 0.75 - 0.05));
     EXPECT_FALSE(BlowAtMiddle());
-    EXPECT_EQ(Bar()->Grid.Thickness, AfterFirst);
+    EXPECT_EQ(Bar()->Grid->Thickness, AfterFirst);
     Step(FramesFor(Forging().BlowCooldown * 0.25 + 0.1));
     EXPECT_TRUE(BlowAtMiddle()) << LastLine();
 }
@@ -158,7 +158,7 @@ TEST_F(FSmithRefusalTest, ServerCallsWithNumbersThatAreNotFiniteAreDropped)
     StartAtAnvil();
     WaitOutCooldown();
     const FVNBarPose Before = Bar()->Pose;
-    const std::vector<float> Thickness = Bar()->Grid.Thickness;
+    const std::vector<float> Thickness = Bar()->Grid->Thickness;
     const float NaN = std::numeric_limits<float>::quiet_NaN();
     const float Inf = std::numeric_limits<float>::infinity();
     FVNBarPose BadPose = Before;
@@ -168,10 +168,10 @@ TEST_F(FSmithRefusalTest, ServerCallsWithNumbersThatAreNotFiniteAreDropped)
     Smith->ServerBlow(FVector(0.0, 0.0, 0.0), Before, EVNBlow::Flat, Inf, 1.0f);
     Smith->ServerBlow(FVector(0.0, 0.0, 0.0), BadPose, EVNBlow::Flat, 1.0f, 1.0f);
     Smith->ServerBlow(FVector(0.0, 0.0, 0.0), Before, EVNBlow::Flat, 1.0f, NaN);
-    EXPECT_EQ(Bar()->Grid.Thickness, Thickness);
-    EXPECT_FLOAT_EQ(Bar()->Pose.Yaw, Before.Yaw);
+    EXPECT_EQ(Bar()->Grid->Thickness, Thickness);
+    EXPECT_FLOAT_EQ(Bar()->Pose->Yaw, Before.Yaw);
     Smith->ServerBlow(FVector(0.0, 0.0, 0.0), Before, EVNBlow::Flat, 1.0f, 1.0f);
-    EXPECT_NE(Bar()->Grid.Thickness, Thickness) << "the same call with finite numbers lands";
+    EXPECT_NE(Bar()->Grid->Thickness, Thickness) << "the same call with finite numbers lands";
 }
 
 TEST_F(FSmithRefusalTest, ThePoseIsClampedAndItsYawWrapped)
@@ -181,35 +181,35 @@ TEST_F(FSmithRefusalTest, ThePoseIsClampedAndItsYawWrapped)
     Pose.Y = 8.0f;
     Pose.Yaw = 45.0f;
     Smith->SetBarPose(Pose);
-    EXPECT_FLOAT_EQ(Bar()->Pose.Y, 8.0f);
-    EXPECT_FLOAT_EQ(Bar()->Pose.Yaw, 45.0f);
+    EXPECT_FLOAT_EQ(Bar()->Pose->Y, 8.0f);
+    EXPECT_FLOAT_EQ(Bar()->Pose->Yaw, 45.0f);
     Pose.X = 90.0f;
     Pose.Y = -200.0f;
     Pose.Yaw = 190.0f;
     Smith->SetBarPose(Pose);
-    EXPECT_FLOAT_EQ(Bar()->Pose.X, 30.0f);
-    EXPECT_FLOAT_EQ(Bar()->Pose.Y, -55.0f);
-    EXPECT_FLOAT_EQ(Bar()->Pose.Yaw, -170.0f);
+    EXPECT_FLOAT_EQ(Bar()->Pose->X, 30.0f);
+    EXPECT_FLOAT_EQ(Bar()->Pose->Y, -55.0f);
+    EXPECT_FLOAT_EQ(Bar()->Pose->Yaw, -170.0f);
 }
 
 TEST_F(FSmithRefusalTest, GrindingSentFasterThanTimePassesGrindsNoFaster)
 {
     ASSERT_TRUE(Pick("Gladius", "Bronze"));
     ASSERT_TRUE(Use(EVNStation::Grinder));
-    const double Start = Bar()->Grid.MetalVolume();
+    const double Start = Bar()->Grid->MetalVolume();
     Step(FramesFor(1.0));
     Smith->GrindPiece(0.6f, 0.3f, EVNGrindMode::Faces, 0.0f, 0.0f);
-    const double OneChunk = Start - Bar()->Grid.MetalVolume();
+    const double OneChunk = Start - Bar()->Grid->MetalVolume();
     ASSERT_GT(OneChunk, 0.0);
 
     Step(FramesFor(0.3));
-    const double BeforeFlood = Bar()->Grid.MetalVolume();
+    const double BeforeFlood = Bar()->Grid->MetalVolume();
     for (int32 Call = 0; Call < 20; ++Call)
     {
         Smith->GrindPiece(0.6f, 0.3f, EVNGrindMode::Faces, 0.0f, 0.0f);
     }
     // Twenty chunks in one frame get at most the time that passed and a small bank.
-    EXPECT_LT(BeforeFlood - Bar()->Grid.MetalVolume(), OneChunk * 2.0);
+    EXPECT_LT(BeforeFlood - Bar()->Grid->MetalVolume(), OneChunk * 2.0);
 }
 
 TEST_F(FSmithRefusalTest, AWrongGrindingModeIsToldAtMostOnceInThreeSeconds)
@@ -230,8 +230,8 @@ TEST_F(FSmithRefusalTest, ScaleThatLeavesScrapKeepsTheScrapLineAndTheBarInHandFo
 {
     ASSERT_TRUE(Pick("Knife", "Bronze"));
     const float Share = Bar()->GetPattern()->MinMetal * 1.01f * static_cast<float>(Bar()->GetPattern()->FinishedVolume() /
-                                                                                     Bar()->Grid.MetalVolume());
-    for (float& Cell : Bar()->Grid.Thickness)
+                                                                                     Bar()->Grid->MetalVolume());
+    for (float& Cell : Bar()->Grid.Edit().Thickness)
     {
         Cell *= Share;
     }

@@ -28,7 +28,7 @@ protected:
 TEST_F(FSmithTuningAidTest, TheForgeWatchDrivesTheTestSmithToAFinishedPiece)
 {
     AtPracticeAnvil("Gladius");
-    const std::vector<float> Stock = Bar()->Grid.Thickness;
+    const std::vector<float> Stock = Bar()->Grid->Thickness;
     Smith->StartForgeWatch(1000, 0.4f);
     for (int32 Frame = 0; Frame < FramesFor(900.0) && Smith->IsWatching(); Frame += 12)
     {
@@ -36,7 +36,7 @@ TEST_F(FSmithTuningAidTest, TheForgeWatchDrivesTheTestSmithToAFinishedPiece)
     }
     ASSERT_FALSE(Smith->IsWatching());
     EXPECT_GT(Smith->GetControls().GetWatchBlowsStruck(), 20);
-    EXPECT_NE(Bar()->Grid.Thickness, Stock);
+    EXPECT_NE(Bar()->Grid->Thickness, Stock);
     EXPECT_EQ(LastLine().rfind("The test smith stopped after", 0), 0u) << LastLine();
 
     Smith->TestSmithGrind();

@@ -39,18 +39,18 @@ protected:
     FVector2D PatternPlace() const
     {
         const AVNWorkpiece& Piece = *Bar();
-        return Piece.Grid.PatternOrigin(Piece.Grid.FindMetalSpan(Forging().MinThickness), *Piece.GetPattern(), Forging());
+        return Piece.Grid->PatternOrigin(Piece.Grid->FindMetalSpan(Forging().MinThickness), *Piece.GetPattern(), Forging());
     }
     // Thins the cell in the middle of the pattern under the red limit (but not to a hole); its centre in the bar's frame.
     FVector ThinTheMiddle()
     {
         AVNWorkpiece& Piece = *Bar();
         const FVector2D Place = PatternPlace();
-        const int32 I = Piece.Grid.ColumnOf(Place.X + Piece.GetPattern()->Length * 0.5);
-        const int32 J = Piece.Grid.Across / 2;
+        const int32 I = Piece.Grid->ColumnOf(Place.X + Piece.GetPattern()->Length * 0.5);
+        const int32 J = Piece.Grid->Across / 2;
         const float Thin = Piece.GetPattern()->ThicknessAt(0.5f) * 0.8f;
-        Piece.Grid.Thickness[static_cast<size_t>(I + J * Piece.Grid.Along)] = Thin;
-        return FVector(Piece.Grid.CellX(I) * 100.0, -Piece.Grid.CellY(J) * 100.0, 50.0 * Thin + 0.05);
+        Piece.Grid.Edit().Thickness[static_cast<size_t>(I + J * Piece.Grid->Along)] = Thin;
+        return FVector(Piece.Grid->CellX(I) * 100.0, -Piece.Grid->CellY(J) * 100.0, 50.0 * Thin + 0.05);
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(FWorkpieceGhostTest, AtTheWheelTheBlankHasItsOutlineAndOtherwiseTheFinish
     EXPECT_FALSE(Piece.GetGhostModel()->IsVisible());
     const FVNForgePattern& Pattern = *Piece.GetPattern();
     const FVector& Top = Piece.GetOutlineMesh()->GetProcMeshSection(0)->Vertices[0];
-    EXPECT_NEAR(Top.X, Piece.GrindLayout.X * 100.0, 0.05);
+    EXPECT_NEAR(Top.X, Piece.GrindLayout->X * 100.0, 0.05);
     EXPECT_NEAR(Top.Z, 50.0 * Pattern.ThicknessAt(0.0f) + Forging().OutlineWidth * 0.05, 1e-3);
 
     Forging().bFloatingPiece = false;

@@ -65,7 +65,7 @@ protected:
     bool ClientHoldsServerGrid() const
     {
         const AVNWorkpiece* Bar = ClientBar();
-        return Bar && Bar->Grid.Thickness == ServerGridAsSent();
+        return Bar && Bar->Grid->Thickness == ServerGridAsSent();
     }
 
     std::unique_ptr<FSettingsDefaultsScope> Scope;
@@ -87,13 +87,13 @@ TEST_F(FWorkpieceNetTest, TheClientRebuildsTheServersGridFromThePackedRowsAndPla
     ASSERT_TRUE(Smith->UseStation(Used, EVNStation::Anvil));
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientHoldsServerGrid(); })) << "the first rows";
 
-    const std::vector<float> Before = ClientBar()->Grid.Thickness;
+    const std::vector<float> Before = ClientBar()->Grid->Thickness;
     Harness->Step(30);
     Smith->GetGuard().ForgetBlows();
     ASSERT_TRUE(Smith->StrikeBlow(FVector2D(0.0, 0.0), Smith->Workpiece->Pose, EVNBlow::Flat, 1.0f, 1.0f));
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientHoldsServerGrid(); })) << "the rows after a blow";
-    EXPECT_NE(ClientBar()->Grid.Thickness, Before);
-    EXPECT_EQ(ClientBar()->Strain.size(), ClientBar()->Grid.Thickness.size());
+    EXPECT_NE(ClientBar()->Grid->Thickness, Before);
+    EXPECT_EQ(ClientBar()->Strain.size(), ClientBar()->Grid->Thickness.size());
 
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientBar()->GetSmithy() != nullptr; }));
     EXPECT_LT(FVector::Dist(ClientBar()->GetSmithy()->GetActorLocation(), Used->GetActorLocation()), 1.0);
@@ -111,12 +111,12 @@ TEST_F(FWorkpieceNetTest, StockTooThickForThePackedRowsIsHeldToTheirRangeOnBothS
     std::vector<std::string> Lines;
     Smith->OnOwnerMessage.AddLambda([&](const std::string& Text, float) { Lines.push_back(Text); });
     ASSERT_TRUE(Smith->PickBar(At, IndexOf("Knife"), 0));
-    const std::vector<float>& Server = Smith->Workpiece->Grid.Thickness;
+    const std::vector<float>& Server = Smith->Workpiece->Grid->Thickness;
     EXPECT_FLOAT_EQ(*std::max_element(Server.begin(), Server.end()), 0.065535f);
     EXPECT_EQ(Lines.front(), "This stock is too thick for the forge: it was trimmed to 65 mm");
     ASSERT_TRUE(Harness->StepUntil([&] { return ClientHoldsServerGrid(); }));
     for (size_t Cell = 0; Cell < Server.size(); ++Cell)
     {
-        ASSERT_NEAR(ClientBar()->Grid.Thickness[Cell], Server[Cell], 0.6e-6) << "cell " << Cell;
+        ASSERT_NEAR(ClientBar()->Grid->Thickness[Cell], Server[Cell], 0.6e-6) << "cell " << Cell;
     }
 }

@@ -151,7 +151,7 @@ TEST(GameStateOnAClient, CopiesTheServersListAndPutsItsOwnValuesBackWhenPlayEnds
     EXPECT_TRUE(GameState->HasCopiedServerSettings());
     EXPECT_TRUE(Log.ContainsFragment("LogVornaAdmin", "Copied the server's settings (2 changed there): Pathway.Challenge = 2, "
                              "Player.WalkSpeed = 9"));
-    GameState->Overrides = {{"Player.WalkSpeed", "9"}};
+    GameState->Overrides = std::vector<FVNSettingOverride>{{"Player.WalkSpeed", "9"}};
     GameState->OnRep_Overrides();
     EXPECT_FLOAT_EQ(GetDefault<UVNPathwaySettings>()->Challenge, 1.0f);
 

@@ -61,7 +61,8 @@ protected:
     // Every cell of the bar Thickness metres thick.
     void FillBar(float Thickness)
     {
-        std::fill(Bar()->Grid.Thickness.begin(), Bar()->Grid.Thickness.end(), Thickness);
+        std::vector<float>& Cells = Bar()->Grid.Edit().Thickness;
+        std::fill(Cells.begin(), Cells.end(), Thickness);
         Bar()->RebuildBarMesh();
     }
     FDrawnViews Views() const
@@ -217,7 +218,7 @@ TEST_F(FForgeViewsTest, TheViewsLieAtTheRightOfTheCanvasAtOneScaleForBothAxes)
     EXPECT_LT(Shrink, 0.95);
     EXPECT_NEAR(SideLengthAfter / SideLengthBefore, Shrink, 0.01);
 
-    Bar()->Grid.Cell = 0.0f;
+    Bar()->Grid.Edit().Cell = 0.0f;
     Draw();
     EXPECT_TRUE(ItemsIn(ECanvasItemKind::Rect, Backing).empty()) << "cells of no size lay out no views";
     EXPECT_NE(Text("HAMMER: "), nullptr) << "the help line stays";
@@ -422,7 +423,7 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
         }
         const std::vector<const FCanvasItem*> Across = Lines(3.0f, &Contact);
         ASSERT_EQ(Across.size(), 2u) << "in the views and over the bar";
-        const double CellPixels = Bar()->Grid.Cell * (Drawn.PatternRight - Drawn.PatternLeft) / Bar()->GetPattern()->Length;
+        const double CellPixels = Bar()->Grid->Cell * (Drawn.PatternRight - Drawn.PatternLeft) / Bar()->GetPattern()->Length;
         EXPECT_NEAR(Across[0]->X, Aim == 0.0f ? MetalLeft : MetalRight, CellPixels) << "at the metal's end";
         EXPECT_EQ(Across[0]->X, Across[0]->X2);
         EXPECT_NEAR(Across[0]->Y, Drawn.CentreY() - Drawn.G / 2.0, 0.01);
@@ -455,7 +456,7 @@ TEST_F(FForgeViewsTest, AtTheWheelTheContactFollowsTheAimAndTheEdge)
             Edge = Across > 0.0f ? std::min(Edge, Y) : std::max(Edge, Y);
         }
         const double Scale = (Drawn.PatternRight - Drawn.PatternLeft) / Bar()->GetPattern()->Length;
-        EXPECT_NEAR(Middle(Ring).Y, Edge, 2.0 * Bar()->Grid.Cell * Scale + 1.0) << "on the wheel's side";
+        EXPECT_NEAR(Middle(Ring).Y, Edge, 2.0 * Bar()->Grid->Cell * Scale + 1.0) << "on the wheel's side";
     }
 
     // Profile cutting into the outline: the warning colour and its line.

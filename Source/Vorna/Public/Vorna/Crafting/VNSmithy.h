@@ -12,6 +12,7 @@
 
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/Transform.h"
@@ -75,11 +76,11 @@ public:
     // Only in a game world.
     void UpdateWorkLights();
 
-    int32 FurnaceTier = 1;
-    int32 AnvilTier = 1;
-    int32 WheelTier = 1;
+    TReplicated<int32> FurnaceTier = 1;
+    TReplicated<int32> AnvilTier = 1;
+    TReplicated<int32> WheelTier = 1;
     // An unquenched bar stays at its metal's ideal heat here.
-    bool bPractice = false;
+    TReplicated<bool> bPractice = false;
     // Build the placeholder boxes and labels.
     bool bGreyBoxes = true;
 

@@ -18,6 +18,7 @@
 #include "Render/LineBatchComponent.h"
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/RandomStream.h"
@@ -91,21 +92,21 @@ public:
 
     // Replicated
     // Where the pattern lies on the grid for grinding to the blank, metres (X along, Y across; Z unused).
-    FVector GrindLayout = FVector(0.0, 0.0, 0.0);
-    bool bGrindLayout = false;
-    FVNBarGrid Grid;
-    FVNBarPose Pose;
-    float Heat = 0.0f;
-    int32 PatternIndex = -1;
-    int32 MaterialIndex = -1;
-    EVNWorkSpot Spot = EVNWorkSpot::Hand;
-    bool bQuenched = false;
-    float Hardness = 0.0f;
-    int32 Cracks = 0;
-    float Burn = 0.0f;
-    float QuenchedShape = 0.0f;
+    TReplicated<FVector> GrindLayout = FVector(0.0, 0.0, 0.0);
+    TReplicated<bool> bGrindLayout = false;
+    TReplicated<FVNBarGrid> Grid;
+    TReplicated<FVNBarPose> Pose;
+    TReplicated<float> Heat = 0.0f;
+    TReplicated<int32> PatternIndex = -1;
+    TReplicated<int32> MaterialIndex = -1;
+    TReplicated<EVNWorkSpot> Spot = EVNWorkSpot::Hand;
+    TReplicated<bool> bQuenched = false;
+    TReplicated<float> Hardness = 0.0f;
+    TReplicated<int32> Cracks = 0;
+    TReplicated<float> Burn = 0.0f;
+    TReplicated<float> QuenchedShape = 0.0f;
     // Set once, never cleared.
-    bool bScrap = false;
+    TReplicated<bool> bScrap = false;
 
     // Server only
     // One per grid cell: cold-working strain for the blows.

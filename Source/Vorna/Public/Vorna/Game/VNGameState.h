@@ -11,6 +11,8 @@
 
 #include "Framework/GameStateBase.h"
 
+#include "Object/Replicated.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
 
     // Every key the server has overridden with its current text, sorted by key ignoring case.
-    std::vector<FVNSettingOverride> Overrides;
+    TReplicated<std::vector<FVNSettingOverride>> Overrides;
     bool HasCopiedServerSettings() const { return ClientCopy.HasCopied(); }
 
 private:
