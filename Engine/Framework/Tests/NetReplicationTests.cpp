@@ -642,8 +642,8 @@ TEST_F(FNetReplicationTest, RelevancyReachesEveryActorItsRulesName)
     }
 }
 
-// The server reads again only the fields marked since its last look (and the plain ones and
-// references at every look): each way a value changes reaches the client, alone or together,
+// The server reads again only the fields marked since its last look (and the plain ones at every
+// look): each way a value changes reaches the client, alone or together,
 // whatever the change does to the length of the bytes.
 TEST_F(FNetReplicationTest, EveryMarkedChangeAndEveryPlainChangeReachesTheClient)
 {
@@ -689,4 +689,43 @@ TEST_F(FNetReplicationTest, EveryMarkedChangeAndEveryPlainChangeReachesTheClient
     EXPECT_EQ(Seen()->Label, std::string("b")) << "nothing earlier was lost on the way";
     EXPECT_EQ(Seen()->Card->Level, 3);
     EXPECT_EQ(Seen()->Plain, 5);
+}
+
+// A marked reference and the owner are read again only when what they name may have changed how it
+// is named, not at every look: each such change still reaches the client with no write to the field.
+TEST_F(FNetReplicationTest, AMarkedReferenceAndTheOwnerFollowWhatTheyNameWithoutAWriteToThem)
+{
+    Start(1);
+    ANetTestActor* Named = Spawn();
+    Named->SetReplicates(false);
+    ANetTestMarkedActor* Actor = Harness->ServerWorld()->SpawnActor<ANetTestMarkedActor>(FTransform());
+    Actor->Partner = Named;
+    Actor->SetOwner(Named);
+    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor) != nullptr; }));
+    const auto Seen = [&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor); };
+    Harness->Step(5);
+    ASSERT_EQ(Seen()->Partner, nullptr) << "an actor that does not replicate is named as none";
+
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        // Whether the client's copy then names the client's copy of Named.
+        bool bNamed;
+    };
+    const FStep Steps[] = {
+        {"it starts replicating", [&] { Named->SetReplicates(true); }, true},
+        {"it stops replicating", [&] { Named->SetReplicates(false); }, false},
+        {"it replicates again", [&] { Named->SetReplicates(true); }, true},
+        {"it is destroyed", [&] { Named->Destroy(); }, false},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        const bool bArrived = Harness->StepUntil([&] {
+            const AActor* Expected = Step.bNamed ? Copy(0, Named) : nullptr;
+            return (!Step.bNamed || Expected) && Seen()->Partner == Expected && Seen()->GetOwner() == Expected;
+        });
+        EXPECT_TRUE(bArrived) << Step.Name;
+    }
 }

@@ -76,9 +76,13 @@ const FNetClassInfo& FNetClassInfo::Get(const UClass* Class)
     {
         for (const FRepProperty& Property : OwnProperties(Link))
         {
-            if (!Property.BindChanges || Property.bHasObjectReferences)
+            if (!Property.BindChanges)
             {
                 Info->UnmarkedProperties |= ChangeBitOf(Info->Properties.size());
+            }
+            if (Property.bHasObjectReferences)
+            {
+                Info->ReferenceProperties |= ChangeBitOf(Info->Properties.size());
             }
             Info->Properties.push_back(&Property);
         }

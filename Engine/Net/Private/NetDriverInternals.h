@@ -150,11 +150,13 @@ struct FShadowChange
     bool bMoving = false;
 };
 // Brings Shadow, the object's bytes at the server's last look, up to Object's values, reading again
-// only the properties marked changed since (and those read at every look). bFresh, or a Shadow with
-// nothing of Object yet: every property is read, Object's fields are tied to its marks, and the
-// change is a rest one. Takes Object's marks; Scratch is room to work in.
+// only the properties marked changed since (and those read at every look, and the references when
+// bReferencesMoved: an object they may name came, went or changed how it is named). bFresh, or a
+// Shadow with nothing of Object yet: every property is read, Object's fields are tied to its marks,
+// and the change is a rest one. Takes Object's marks; Scratch is room to work in.
 FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info,
-                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh);
+                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh,
+                            bool bReferencesMoved);
 // Writes the entries whose bytes differ from Sent (and that the condition lets through) and
 // points Sent at what the connection has after them; false (Sent unchanged) when nothing differed.
 struct FConditionContext

@@ -290,7 +290,8 @@ void SnapshotInto(FObjectShadow& Out, const UObject& Object, const FNetClassInfo
 }
 
 FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info,
-                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh)
+                            INetReferenceMap& References, FObjectShadow& Scratch, bool bFresh,
+                            bool bReferencesMoved)
 {
     const std::vector<const FRepProperty*>& Properties = Info.GetProperties();
     if (bFresh || Shadow.NumProperties() != Properties.size())
@@ -306,7 +307,8 @@ FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetCl
         SnapshotInto(Shadow, Object, Info, References);
         return FShadowChange{.bRest = true};
     }
-    const uint64 Marks = Object.TakeReplicatedChanges() | Info.GetUnmarkedProperties();
+    const uint64 Marks = Object.TakeReplicatedChanges() | Info.GetUnmarkedProperties() |
+                         (bReferencesMoved ? Info.GetReferenceProperties() : 0);
     if (Marks == 0)
     {
         return FShadowChange();

@@ -93,6 +93,10 @@ struct FSubobjectSnapshot
 struct FActorSnapshot
 {
     std::string OwnerBytes;
+    // The owner OwnerBytes names, and the server's reference count (FNetServerReplicator::
+    // ReferenceEpoch) when the references were last read: while both hold, the bytes still do.
+    const AActor* Owner = nullptr;
+    uint64 ReferenceEpoch = 0;
     const AActor* TopOwner = nullptr;
     ENetRole RemoteRole = ENetRole::None;
     int64 Location[3] = {0, 0, 0};
@@ -204,6 +208,8 @@ struct FServerActor
     bool bStartup = false;
     std::string Name;
     double NextUpdateTime = 0.0;
+    // The last replication pass that had it.
+    uint64 LastPass = 0;
     // The latest snapshot, and a count bumped whenever it differs from the one before.
     FActorSnapshot Snapshot;
     uint64 Version = 0;

@@ -32,6 +32,7 @@ void FNetServerReplicator::ListIfHolder(FServerActor& Entry, AActor& Actor)
 
 void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
 {
+    ++ReferenceEpoch;
     if (UWorld* World = Driver.GetWorld())
     {
         std::vector<const UObject*> Targets{&Actor};
@@ -62,6 +63,7 @@ void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
 
 void FNetServerReplicator::NoteComponentDestroyed(UActorComponent& Component)
 {
+    ++ReferenceEpoch;
     if (UWorld* World = Driver.GetWorld())
     {
         ClearReferencesTo(*World, {&Component}, nullptr);

@@ -213,6 +213,8 @@ FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
             return Known->second;
         }
     }
+    // A reference to it may have been written as none before (it did not replicate then).
+    ++ReferenceEpoch;
     const FNetId Id = NextId++;
     FServerActor& Entry = Actors[Id];
     Entry = FServerActor();
@@ -297,12 +299,22 @@ void FNetServerReplicator::BeginPass(UWorld& World)
         if (CanReplicate(*Actor))
         {
             FServerActor& Entry = EnsureEntry(*Actor);
+            // Back after a pass without it (it stopped replicating meanwhile): references to it
+            // were written as none.
+            ReferenceEpoch += Entry.LastPass + 1 != PassCount ? 1 : 0;
+            Entry.LastPass = PassCount;
             Pass.Actors.emplace_back(Actor, Entry.Id);
             Pass.Entries.push_back(&Entry);
             Pass.Facts.push_back(FNetRelevancyFacts::Of(*Actor));
         }
     }
     Pass.Size(SlotCount);
+    // An actor known to the server that the pass left out (it stopped replicating, or is going) is
+    // named as none by references to it from now on.
+    if (Pass.Actors.size() != Actors.size())
+    {
+        ++ReferenceEpoch;
+    }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
     // the latest version has nothing to get.
@@ -340,7 +352,11 @@ void FNetServerReplicator::TakeSnapshot(size_t Index)
         Entry.RestVersions.Components += bComponentsChanged ? 1 : 0;
         VNNetUpdate::ForgetDeltas(Entry);
     }
-    ListIfHolder(Entry, Actor);
+    // Whether it can hold references changes only with its replicated components.
+    if (bComponentsChanged)
+    {
+        ListIfHolder(Entry, Actor);
+    }
 }
 
 namespace
@@ -362,14 +378,20 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
 {
     FNetReferenceMap References(Driver);
     FSnapshotChange Change;
-    FNetWriter& Owner = ScratchWriter;
-    Owner.Reset();
-    References.WriteReference(Owner, Actor.GetOwner());
-    const std::string_view OwnerBytes(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
-    if (OwnerBytes != Snapshot.OwnerBytes)
+    const bool bReferencesMoved = bFresh || Snapshot.ReferenceEpoch != ReferenceEpoch;
+    Snapshot.ReferenceEpoch = ReferenceEpoch;
+    if (bReferencesMoved || Actor.GetOwner() != Snapshot.Owner)
     {
-        Snapshot.OwnerBytes.assign(OwnerBytes);
-        Change.bRest = true;
+        Snapshot.Owner = Actor.GetOwner();
+        FNetWriter& Owner = ScratchWriter;
+        Owner.Reset();
+        References.WriteReference(Owner, Snapshot.Owner);
+        const std::string_view OwnerBytes(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
+        if (OwnerBytes != Snapshot.OwnerBytes)
+        {
+            Snapshot.OwnerBytes.assign(OwnerBytes);
+            Change.bRest = true;
+        }
     }
     Change.bRest |= Update(Snapshot.TopOwner, static_cast<const AActor*>(Actor.GetTopOwner()));
     Change.bRest |= Update(Snapshot.RemoteRole, Actor.GetRemoteRole());
@@ -386,7 +408,8 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
     }
 
     const VNNetDriver::FShadowChange Own = VNNetDriver::RefreshShadow(
-        Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References, ScratchShadow, bFresh);
+        Snapshot.Properties, Actor, FNetClassInfo::Get(Actor.GetClass()), References, ScratchShadow, bFresh,
+        bReferencesMoved);
     Change.bRest |= Own.bRest;
     Change.bMoving |= Own.bMoving;
 
@@ -395,7 +418,7 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
     std::vector<UObject*>& Subobjects = ScratchSubobjects;
     const auto Refresh = [&](FObjectShadow& Shadow, UObject& Object, bool bNew) {
         const VNNetDriver::FShadowChange Found = VNNetDriver::RefreshShadow(
-            Shadow, Object, FNetClassInfo::Get(Object.GetClass()), References, ScratchShadow, bNew);
+            Shadow, Object, FNetClassInfo::Get(Object.GetClass()), References, ScratchShadow, bNew, bReferencesMoved);
         Change.bComponents |= bNew || Found.bRest || Found.bMoving;
     };
     for (UActorComponent* Component : Actor.GetComponents())
@@ -445,7 +468,8 @@ void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snaps
     FNetReferenceMap References(Driver);
     FNetWriter& Owner = ScratchWriter;
     Owner.Reset();
-    References.WriteReference(Owner, Actor.GetOwner());
+    Snapshot.Owner = Actor.GetOwner();
+    References.WriteReference(Owner, Snapshot.Owner);
     Snapshot.OwnerBytes.assign(reinterpret_cast<const char*>(Owner.GetData().data()), Owner.Num());
     Snapshot.TopOwner = Actor.GetTopOwner();
     Snapshot.RemoteRole = Actor.GetRemoteRole();
@@ -576,7 +600,11 @@ FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActo
 
 void FNetServerReplicator::CloseDestroyedActors()
 {
-        for (FNetId Id : DestroyedIds)
+    if (!DestroyedIds.empty())
+    {
+        ++ReferenceEpoch;
+    }
+    for (FNetId Id : DestroyedIds)
     {
         const auto Found = Actors.find(Id);
         const bool bStartup = Found != Actors.end() && Found->second.bStartup;

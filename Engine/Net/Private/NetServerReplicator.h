@@ -108,6 +108,10 @@ private:
     // saw: a destroy clears references in these and in actors spawned since, never in the rest.
     FNetReferenceHolders ReferenceHolders;
     uint64 SeenSpawnSerial = 0;
+    // Moves on whenever what a reference's bytes say may have changed without its field: an actor
+    // or component destroyed, a replicated actor new to the server, or one that stopped replicating.
+    // A snapshot reads its references again only when it last read them at another count.
+    uint64 ReferenceEpoch = 1;
     // The replicated actors of the last pass, in flat arrays and by where they stand (both kept to
     // reuse their room).
     FReplicationPass Pass;

@@ -3,6 +3,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 class APawn;
 class APlayerState;
 
@@ -14,14 +16,14 @@ public:
     virtual void UnPossess();
     APawn* GetPawn() const { return Pawn; }
     template <class T>
-    T* GetPawn() const { return Cast<T>(Pawn); }
+    T* GetPawn() const { return Cast<T>(Pawn.Get()); }
 
     const FRotator& GetControlRotation() const { return ControlRotation; }
     virtual void SetControlRotation(const FRotator& Rotation) { ControlRotation = Rotation; }
 
-    APlayerState* PlayerState = nullptr;
+    TReplicated<APlayerState*> PlayerState = nullptr;
     template <class T>
-    T* GetPlayerState() const { return Cast<T>(PlayerState); }
+    T* GetPlayerState() const { return Cast<T>(PlayerState.Get()); }
 
     virtual bool IsLocalController() const;
     bool IsPlayerController() const;
@@ -29,6 +31,6 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
 
 protected:
-    APawn* Pawn = nullptr;
+    TReplicated<APawn*> Pawn = nullptr;
     FRotator ControlRotation = FRotator(0.0, 0.0, 0.0);
 };

@@ -3,6 +3,8 @@
 #pragma once
 #include "World/Actor.h"
 
+#include "Object/Replicated.h"
+
 class AController;
 class APlayerController;
 class APlayerState;
@@ -16,7 +18,7 @@ public:
 
     AController* GetController() const { return Controller; }
     template <class T>
-    T* GetController() const { return Cast<T>(Controller); }
+    T* GetController() const { return Cast<T>(Controller.Get()); }
     APlayerState* GetPlayerState() const;
     bool IsPlayerControlled() const;
     // True on the machine whose player steers this pawn.
@@ -46,7 +48,7 @@ public:
     virtual void OnRep_PlayerState() {}
 
     // The controller that possesses it (kept for replication of ownership).
-    AController* Controller = nullptr;
+    TReplicated<AController*> Controller = nullptr;
     // The player state of its controller, kept here so that other clients know whose it is.
-    APlayerState* PlayerState = nullptr;
+    TReplicated<APlayerState*> PlayerState = nullptr;
 };

@@ -79,13 +79,16 @@ public:
 
     // Property Index's bit in an object's change marks (UObject::MarkReplicatedChanged).
     static uint64 ChangeBitOf(size_t Index) { return uint64(1) << std::min<size_t>(Index, 63); }
-    // The properties read again at every look whatever the marks say: plain fields, and references
-    // (what they name changes with the objects they point at, not with the field).
+    // The properties read again at every look whatever the marks say: plain fields.
     uint64 GetUnmarkedProperties() const { return UnmarkedProperties; }
+    // The properties holding object references: what they name changes with the objects they point
+    // at, not only with the field, so they are read again whenever those objects may have changed.
+    uint64 GetReferenceProperties() const { return ReferenceProperties; }
 
 private:
     std::vector<const FRepProperty*> Properties;
     uint64 UnmarkedProperties = 0;
+    uint64 ReferenceProperties = 0;
     std::vector<const FNetFunction*> Functions;
 };
 

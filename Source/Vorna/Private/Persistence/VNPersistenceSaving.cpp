@@ -100,7 +100,7 @@ FVNPlayerRecord RecordFromController(APlayerController* Player, const std::strin
     {
         return Record;
     }
-    if (const auto* Level = dynamic_cast<const IVNPlayerLevel*>(Player->PlayerState))
+    if (const auto* Level = dynamic_cast<const IVNPlayerLevel*>(Player->PlayerState.Get()))
     {
         Record.Level = Level->GetPlayerLevel();
     }
@@ -157,7 +157,7 @@ void UVNPersistence::ApplyRecord(APlayerController* Player, const FVNPlayerRecor
     {
         return;
     }
-    if (auto* Level = dynamic_cast<IVNPlayerLevel*>(Player->PlayerState))
+    if (auto* Level = dynamic_cast<IVNPlayerLevel*>(Player->PlayerState.Get()))
     {
         Level->SetPlayerLevel(Record.Level);
     }

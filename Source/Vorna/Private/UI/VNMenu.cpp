@@ -74,7 +74,7 @@ int32 SVNMenu::NetMode() const
 int32 SVNMenu::CurrentLevel() const
 {
     const APlayerController* Player = Args.OwningPlayer.Get();
-    const auto* Level = Player ? dynamic_cast<const IVNPlayerLevel*>(Player->PlayerState) : nullptr;
+    const auto* Level = Player ? dynamic_cast<const IVNPlayerLevel*>(Player->PlayerState.Get()) : nullptr;
     return Level ? Level->GetPlayerLevel() : 1;
 }
 
