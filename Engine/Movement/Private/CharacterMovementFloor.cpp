@@ -216,17 +216,17 @@ bool UCharacterMovementComponent::CarryFloorAlong(const FVector& OldLocation)
     {
         return false;
     }
-    // The floor itself must still be there for the search to find, and nothing else whose box
-    // reaches into the space between the face and the capsule's top, which the search could find
-    // first: otherwise the search is made.
+    // The floor itself must still be there for the search to find, and nothing else may reach into
+    // the column between the face and the capsule's top, where the search could find it first:
+    // otherwise the search is made.
     UCollisionScene* Scene = UpdatedPrimitive->GetCollisionScene();
+    const FVector Bottom(NewLocation.X, NewLocation.Y, TopZ - FlatTopTolerance);
     const double Reach = GetCapsuleRadius() + FlatTopTolerance;
-    const FVector Min(NewLocation.X - Reach, NewLocation.Y - Reach, TopZ - FlatTopTolerance);
-    const FVector Max(NewLocation.X + Reach, NewLocation.Y + Reach, NewLocation.Z + GetCapsuleHalfHeight());
+    const double Top = NewLocation.Z + GetCapsuleHalfHeight();
     FCollisionQueryParams Params(FloorTag);
     FCollisionResponseParams Response;
     InitCollisionParams(Params, Response);
-    if (!Scene || !Scene->OnlyBlockerInBoxByChannel(Min, Max, Floor, UpdatedPrimitive->GetCollisionObjectType(), Params, Response))
+    if (!Scene || !Scene->OnlyBlockerInColumnByChannel(Bottom, Reach, Top, Floor, UpdatedPrimitive->GetCollisionObjectType(), Params, Response))
     {
         return false;
     }

@@ -79,8 +79,8 @@ bool UBulletCollisionScene::FindFreeLocation(const FCollisionQuery& Query, doubl
     return Collision->FindFreeLocation(Query, MaxDistance, OutLocation);
 }
 
-bool UBulletCollisionScene::OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
-                                             const UPrimitiveComponent* Only) const
+bool UBulletCollisionScene::OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
+                                                const UPrimitiveComponent* Only) const
 {
-    return Collision->OnlyBlockerInBox(Query, Min, Max, Only);
+    return Collision->OnlyBlockerInColumn(Query, Bottom, Radius, Top, Only);
 }

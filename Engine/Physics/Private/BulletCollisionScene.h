@@ -30,8 +30,8 @@ public:
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock) const override;
     bool ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment) const override;
     bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation) const override;
-    bool OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
-                          const UPrimitiveComponent* Only) const override;
+    bool OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
+                             const UPrimitiveComponent* Only) const override;
 
     // Decides where a spawn of Class may stand (the world's spawn placement hook).
     bool PlaceSpawn(UClass* Class, FTransform& InOutTransform, ESpawnActorCollisionHandlingMethod Method) const;

@@ -74,7 +74,7 @@ public:
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock);
     bool ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment);
     bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation);
-    bool OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only);
+    bool OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top, const UPrimitiveComponent* Only);
 
 private:
     struct FFoundHit

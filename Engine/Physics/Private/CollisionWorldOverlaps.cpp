@@ -1,4 +1,4 @@
-// Overlap tests, push-out and free-spot search of FCollisionWorld.
+// Overlap tests, push-out, free-spot search and the lone-blocker column test of FCollisionWorld.
 #include "CollisionWorld.h"
 #include "ConvexQueries.h"
 #include "TreeWalk.h"
@@ -7,6 +7,7 @@
 #include "World/PrimitiveComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -38,6 +39,40 @@ std::vector<FVector> RingOffsets(double Radius)
     return {FVector(0.0, 0.0, Radius),  FVector(Radius, 0.0, 0.0), FVector(0.0, Radius, 0.0), FVector(-Radius, 0.0, 0.0),
             FVector(0.0, -Radius, 0.0), FVector(D, D, 0.0),        FVector(-D, D, 0.0),       FVector(-D, -D, 0.0),
             FVector(D, -D, 0.0),        FVector(0.0, 0.0, -Radius)};
+}
+
+// Whether a primitive's shape may reach into the upright column. The tree's box reaches ahead
+// of where a moving primitive went, so its shape is measured instead: exactly across for upright
+// boxes and rounds, by its bounding box when tilted.
+bool ReachesColumn(const FCollisionProxy& Proxy, const FVector& Bottom, double Radius, double Top)
+{
+    btVector3 ShapeMin;
+    btVector3 ShapeMax;
+    Proxy.Shape->getAabb(Proxy.Object.getWorldTransform(), ShapeMin, ShapeMax);
+    if (ShapeMax.z() < Bottom.Z || ShapeMin.z() > Top)
+    {
+        return false;
+    }
+    const FCollisionGeometry& Geometry = Proxy.Geometry;
+    const FVector Across(Bottom.X - Proxy.Location.X, Bottom.Y - Proxy.Location.Y, 0.0);
+    if (Proxy.Rotation.GetAxisZ().Equals(FVector(0.0, 0.0, 1.0), 1e-9))
+    {
+        if (Geometry.Kind == ECollisionShapeKind::Box)
+        {
+            const FVector Local = Proxy.Rotation.UnrotateVector(Across);
+            const double OutX = std::max(0.0, std::abs(Local.X) - Geometry.BoxHalfExtent.X);
+            const double OutY = std::max(0.0, std::abs(Local.Y) - Geometry.BoxHalfExtent.Y);
+            return OutX * OutX + OutY * OutY <= Radius * Radius;
+        }
+        if (Geometry.Kind == ECollisionShapeKind::Sphere || Geometry.Kind == ECollisionShapeKind::Capsule ||
+            Geometry.Kind == ECollisionShapeKind::Cylinder)
+        {
+            const double Reach = Radius + Geometry.Radius;
+            return Across.X * Across.X + Across.Y * Across.Y <= Reach * Reach;
+        }
+    }
+    return ShapeMin.x() <= Bottom.X + Radius && ShapeMin.y() <= Bottom.Y + Radius && Bottom.X - Radius <= ShapeMax.x() &&
+           Bottom.Y - Radius <= ShapeMax.y();
 }
 } // namespace
 
@@ -166,19 +201,25 @@ bool FCollisionWorld::FindFreeLocation(const FCollisionQuery& Query, double MaxD
     return false;
 }
 
-bool FCollisionWorld::OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
-                                       const UPrimitiveComponent* Only)
+bool FCollisionWorld::OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
+                                          const UPrimitiveComponent* Only)
 {
     Flush(Query.Params);
-    const btVector3 BoxMin = ToBullet(Min);
-    const btVector3 BoxMax = ToBullet(Max);
+    const btVector3 BoxMin(Bottom.X - Radius, Bottom.Y - Radius, Bottom.Z);
+    const btVector3 BoxMax(Bottom.X + Radius, Bottom.Y + Radius, Top);
     bool bOnly = false;
     bool bOther = false;
     const auto Visit = [&](FCollisionProxy* Proxy) {
-        if (!bOther && ClassifyContact(*Proxy, Query) == EQueryContact::Block)
+        if (bOther || ClassifyContact(*Proxy, Query) != EQueryContact::Block)
         {
-            (Proxy->Component == Only ? bOnly : bOther) = true;
+            return;
         }
+        if (Proxy->Component == Only)
+        {
+            bOnly = true;
+            return;
+        }
+        bOther = ReachesColumn(*Proxy, Bottom, Radius, Top);
     };
     if (NearbyServe(BoxMin, BoxMax))
     {

@@ -295,7 +295,7 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
         return Scene->LineTraceSingleByChannel(Hit, FVector(0.0, 5.0, 0.0), FVector(100.0, 5.0, 0.0), ECollisionChannel::Visibility);
     };
     const auto OnlyBlocker = [&](const UPrimitiveComponent* Only) {
-        return Scene->OnlyBlockerInBoxByChannel(FVector(60.0, -30.0, -30.0), FVector(100.0, 30.0, 30.0), Only, ECollisionChannel::Visibility);
+        return Scene->OnlyBlockerInColumnByChannel(FVector(80.0, 0.0, -30.0), 30.0, 30.0, Only, ECollisionChannel::Visibility);
     };
     const FVector InPath(110.0, 0.0, 0.0);
     const FVector Aside(110.0, 150.0, 0.0);
@@ -351,34 +351,56 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
     }
 }
 
-// The box test says yes only while the one it names blocks the query in the box and nothing else
-// does: what the filter lets through or merely touches, and what lies clear of the box, do not count.
-TEST_F(FPhysicsTest, TheOnlyBlockerInABoxIsTheOneItNames)
+// The column test says yes only while the one it names blocks the query in the column and nothing
+// else may: what the filter lets through or merely touches, and what stays clear of the column, do
+// not count. Upright boxes and rounds are measured across exactly (a corner or a capsule beside the
+// column stays clear even where their bounding boxes overlap it), tilted shapes by their bounding box,
+// and a box that moved counts where it is, not where the broadphase's stretched box says it may be.
+TEST_F(FPhysicsTest, TheOnlyBlockerInAColumnIsTheOneItNames)
 {
-    const FVector Min(-50.0, -50.0, 0.0);
-    const FVector Max(50.0, 50.0, 100.0);
-    const FVector Inside(0.0, 0.0, 50.0);
+    const FVector Bottom(0.0, 0.0, 0.0);
+    const double Radius = 50.0;
+    const double Top = 100.0;
+    const FVector Half(20.0, 20.0, 20.0);
+    using FMake = std::function<UPrimitiveComponent*(const FVector&)>;
+    const FMake Blocker = [&](const FVector& At) { return AddBox(At, Half); };
+    const FMake Tilted = [&](const FVector& At) { return AddBox(At, Half, FCollisionProfiles::BlockAll(), FRotator(0.0, 0.0, 45.0)); };
+    const FMake Round = [&](const FVector& At) { return AddCapsule(At, 40.0, 60.0, FCollisionProfiles::BlockAll()); };
+    const FMake Overlapping = [&](const FVector& At) { return AddBox(At, Half, FCollisionProfiles::OverlapAll()); };
+    const FMake Ghost = [&](const FVector& At) { return AddBox(At, Half, FCollisionProfiles::NoCollision()); };
     using FChange = std::function<void(UBoxComponent&)>;
     const FChange Keep = [](UBoxComponent&) {};
+    const FVector Inside(0.0, 0.0, 50.0);
+    const FVector Clear(0.0, 300.0, 50.0);
     const struct
     {
         const char* Name;
         FVector OtherAt;
-        FName OtherProfile;
+        FMake MakeOther;
         FChange ChangeOnly;
         bool bOnly;
+        // Where the other stood before its last, short move, when it has moved: its first move
+        // takes it there from farther out, into the broadphase tree that stretches moving boxes.
+        FVector OtherFrom = FVector(0.0, 0.0, 0.0);
     } Cases[] = {
-        {"another blocker inside", Inside, FCollisionProfiles::BlockAll(), Keep, false},
-        {"another blocker reaching in over an edge", FVector(0.0, 69.0, 50.0), FCollisionProfiles::BlockAll(), Keep, false},
-        {"another blocker well clear", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(), Keep, true},
-        {"another blocker just under the bottom", FVector(0.0, 0.0, -30.0), FCollisionProfiles::BlockAll(), Keep, true},
-        {"something inside that only overlaps", Inside, FCollisionProfiles::OverlapAll(), Keep, true},
-        {"something inside without query collision", Inside, FCollisionProfiles::NoCollision(), Keep, true},
-        {"the named one gone", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
-         [](UBoxComponent& Only) { Only.UnregisterComponent(); }, false},
-        {"the named one moved away", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
-         [](UBoxComponent& Only) { Only.SetWorldLocation(FVector(0.0, 0.0, 500.0)); }, false},
-        {"the named one letting pawns through", FVector(0.0, 200.0, 50.0), FCollisionProfiles::BlockAll(),
+        {"another blocker inside", Inside, Blocker, Keep, false},
+        {"another blocker reaching in over the rim", FVector(0.0, 69.0, 50.0), Blocker, Keep, false},
+        {"another blocker's corner beside the rim", FVector(60.0, 60.0, 50.0), Blocker, Keep, true},
+        {"another blocker well clear", Clear, Blocker, Keep, true},
+        {"another blocker that stopped just short on its way in", FVector(0.0, 75.0, 50.0), Blocker, Keep, true, FVector(0.0, 100.0, 50.0)},
+        {"another blocker that went on in", FVector(0.0, 65.0, 50.0), Blocker, Keep, false, FVector(0.0, 100.0, 50.0)},
+        {"another blocker just under the bottom", FVector(0.0, 0.0, -30.0), Blocker, Keep, true},
+        {"another blocker just over the top", FVector(0.0, 0.0, 130.0), Blocker, Keep, true},
+        {"a capsule reaching in", FVector(0.0, 85.0, 50.0), Round, Keep, false},
+        {"a capsule just beside", FVector(0.0, 95.0, 50.0), Round, Keep, true},
+        {"a capsule beside, across a corner of the column's box", FVector(65.0, 65.0, 50.0), Round, Keep, true},
+        {"a tilted box whose bounding box reaches in", FVector(0.0, 75.0, 50.0), Tilted, Keep, false},
+        {"a tilted box whose bounding box stays clear", FVector(0.0, 80.0, 50.0), Tilted, Keep, true},
+        {"something inside that only overlaps", Inside, Overlapping, Keep, true},
+        {"something inside without query collision", Inside, Ghost, Keep, true},
+        {"the named one gone", Clear, Blocker, [](UBoxComponent& Only) { Only.UnregisterComponent(); }, false},
+        {"the named one moved away", Clear, Blocker, [](UBoxComponent& Only) { Only.SetWorldLocation(FVector(0.0, 0.0, 500.0)); }, false},
+        {"the named one letting pawns through", Clear, Blocker,
          [](UBoxComponent& Only) { Only.SetCollisionResponseToChannel(ECollisionChannel::Pawn, ECollisionResponse::Ignore); }, false},
     };
     for (const auto& Case : Cases)
@@ -386,10 +408,19 @@ TEST_F(FPhysicsTest, TheOnlyBlockerInABoxIsTheOneItNames)
         SCOPED_TRACE(Case.Name);
         TearDown();
         SetUp();
-        // A floor whose top reaches just into the box.
+        // A floor whose top reaches just into the column.
         UBoxComponent* Only = AddBox(FVector(0.0, 0.0, -19.0), FVector(200.0, 200.0, 20.0));
-        AddBox(Case.OtherAt, FVector(20.0, 20.0, 20.0), Case.OtherProfile);
+        const bool bMoved = !Case.OtherFrom.IsNearlyZero();
+        UPrimitiveComponent* Other = Case.MakeOther(bMoved ? Case.OtherFrom + FVector(0.0, 300.0, 0.0) : Case.OtherAt);
+        if (bMoved)
+        {
+            for (const FVector& At : {Case.OtherFrom, Case.OtherAt})
+            {
+                EXPECT_TRUE(Scene->OnlyBlockerInColumnByChannel(Bottom, Radius, Top, Only, ECollisionChannel::Pawn));
+                Other->SetWorldLocation(At);
+            }
+        }
         Case.ChangeOnly(*Only);
-        EXPECT_EQ(Scene->OnlyBlockerInBoxByChannel(Min, Max, Only, ECollisionChannel::Pawn), Case.bOnly);
+        EXPECT_EQ(Scene->OnlyBlockerInColumnByChannel(Bottom, Radius, Top, Only, ECollisionChannel::Pawn), Case.bOnly);
     }
 }

@@ -141,11 +141,14 @@ bool UCollisionScene::SweepSingleByObjectType(FHitResult& OutHit, const FVector&
     return SweepOne(OutHit, ObjectQuery(Start, End, Rot, Shape, ObjectQueryParams, Params));
 }
 
-bool UCollisionScene::OnlyBlockerInBoxByChannel(const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only,
+bool UCollisionScene::OnlyBlockerInColumnByChannel(const FVector& Bottom, double Radius, double Top, const UPrimitiveComponent* Only,
                                                   ECollisionChannel TraceChannel, const FCollisionQueryParams& Params,
                                                   const FCollisionResponseParams& ResponseParam) const
 {
-    return OnlyBlockerInBox(ChannelQuery(Min, Max, FQuat::Identity, FCollisionShape(), TraceChannel, Params, ResponseParam), Min, Max, Only);
+    const FVector Min(Bottom.X - Radius, Bottom.Y - Radius, Bottom.Z);
+    const FVector Max(Bottom.X + Radius, Bottom.Y + Radius, Top);
+    return OnlyBlockerInColumn(ChannelQuery(Min, Max, FQuat::Identity, FCollisionShape(), TraceChannel, Params, ResponseParam), Bottom,
+                               Radius, Top, Only);
 }
 
 bool UCollisionScene::OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,

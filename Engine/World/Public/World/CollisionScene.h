@@ -65,11 +65,12 @@ public:
     // The nearest place to Query.Start (searched outward, at most MaxDistance away) where the
     // shape blocks nothing; false when none was found.
     virtual bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation) const = 0;
-    // Whether Only is the one primitive the query's filter blocks whose search box meets
-    // Min .. Max. Search boxes hold their shapes with room to spare, so a true answer proves that
-    // a query inside the box can hit nothing but Only; a false one proves nothing.
-    virtual bool OnlyBlockerInBox(const FCollisionQuery& Query, const FVector& Min, const FVector& Max,
-                                  const UPrimitiveComponent* Only) const = 0;
+    // Whether Only is the one primitive the query's filter blocks that may reach into the
+    // upright column of Radius around Bottom, from Bottom.Z up to Top, so that a query inside
+    // the column can hit nothing but Only. Upright boxes and rounds are measured exactly across;
+    // anything tilted by its bounding box.
+    virtual bool OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
+                                     const UPrimitiveComponent* Only) const = 0;
 
     bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
                                   const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
@@ -102,9 +103,10 @@ public:
                                  const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& Shape,
                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
 
-    bool OnlyBlockerInBoxByChannel(const FVector& Min, const FVector& Max, const UPrimitiveComponent* Only, ECollisionChannel TraceChannel,
-                                     const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
-                                     const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OnlyBlockerInColumnByChannel(const FVector& Bottom, double Radius, double Top, const UPrimitiveComponent* Only,
+                                      ECollisionChannel TraceChannel,
+                                      const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                      const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 
     bool OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& Shape,
                                       const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
