@@ -85,6 +85,24 @@ protected:
         Pathway->SetActorTickEnabled(false);
         return Pathway;
     }
+    // A flat corridor whose only hazard is the collapse wave chasing the party.
+    AVNPathway* BuildChaseCorridor()
+    {
+        UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
+        FVNCorridorRecipe Chase;
+        Chase.Name = "chase";
+        Chase.Modules = {{EVNModule::Flat, 1.0f}};
+        Chase.bChaseWave = true;
+        Generation->Recipes = {Chase};
+        Generation->bCollapseWave = true;
+        AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
+        FVNCorridorRequest Request;
+        Request.Seed = 5;
+        Request.TripDistance = 800.0f;
+        Pathway->BuildCorridor(20000.0f, 1, Request);
+        Pathway->SetActorTickEnabled(false);
+        return Pathway;
+    }
     static FVector World_(const AVNPathway* Pathway, const FVector& Local) { return Pathway->GetActorTransform().TransformPosition(Local); }
     static FVector Local(const AVNPathway* Pathway, const FVector& WorldPoint)
     {
@@ -359,18 +377,7 @@ TEST_F(FPathwayHazardTest, GatesPastTheOpenMasksBitsNeverBlockTheCorridor)
 TEST_F(FPathwayHazardTest, ACollapseWaveCatchesWhoStaysAndNotWhoSprintsAhead)
 {
     UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
-    FVNCorridorRecipe Chase;
-    Chase.Name = "chase";
-    Chase.Modules = {{EVNModule::Flat, 1.0f}};
-    Chase.bChaseWave = true;
-    Generation->Recipes = {Chase};
-    Generation->bCollapseWave = true;
-    AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
-    FVNCorridorRequest Request;
-    Request.Seed = 5;
-    Request.TripDistance = 800.0f;
-    Pathway->BuildCorridor(20000.0f, 1, Request);
-    Pathway->SetActorTickEnabled(false);
+    AVNPathway* Pathway = BuildChaseCorridor();
     ASSERT_FALSE(Pathway->WaveRuns.empty());
     const AVNPathway::FWaveRun Run = Pathway->WaveRuns[0];
     const FVector Stay(Run.Start + 150.0f, 0.0, FloorUnder(Pathway, Run.Start + 150.0f));
@@ -651,21 +658,6 @@ TEST_F(FPathwayHazardTest, WithoutCollapseWavesNoRunIsBuiltWhateverTheRecipes)
 TEST_F(FPathwayHazardTest, AWalkOverEveryHazardChangesItsReplicatedStateWithItsMarks)
 {
     UVNGenerationSettings* Generation = GetMutableDefault<UVNGenerationSettings>();
-    const auto ChaseCorridor = [this, Generation] {
-        FVNCorridorRecipe Chase;
-        Chase.Name = "chase";
-        Chase.Modules = {{EVNModule::Flat, 1.0f}};
-        Chase.bChaseWave = true;
-        Generation->Recipes = {Chase};
-        Generation->bCollapseWave = true;
-        AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
-        FVNCorridorRequest Request;
-        Request.Seed = 5;
-        Request.TripDistance = 800.0f;
-        Pathway->BuildCorridor(20000.0f, 1, Request);
-        Pathway->SetActorTickEnabled(false);
-        return Pathway;
-    };
     struct FCase
     {
         const char* Hazard;
@@ -675,7 +667,7 @@ TEST_F(FPathwayHazardTest, AWalkOverEveryHazardChangesItsReplicatedStateWithItsM
     const FCase Cases[] = {
         {"crumbling tiles", [this] { return Build(EVNModule::CrumblingPath); }, "VNPathway.TileFallAt"},
         {"pressure plates", [this] { return Build(EVNModule::PressurePlates); }, "VNPathway.OpenGates"},
-        {"a collapse run", ChaseCorridor, "VNPathway.WaveStarts"},
+        {"a collapse run", [this] { return BuildChaseCorridor(); }, "VNPathway.WaveStarts"},
     };
     for (const FCase& Case : Cases)
     {
