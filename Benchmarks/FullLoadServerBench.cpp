@@ -13,6 +13,7 @@
 // the frame stats' shares in wall-clock microseconds per frame, and the bytes a
 // second per player the loopback carried in (to the server) and out, and how far the clients'
 // own pawns stand from the server's (the farthest each frame: its mean and its maximum).
+#include "StartedHarness.h"
 #include "ShippedSettings.h"
 #include "CorridorBenchSettings.h"
 #include "FrameShares.h"
@@ -29,7 +30,6 @@
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
-#include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
 #include "Net/NetDriver.h"
@@ -98,7 +98,7 @@ struct FFullLoadServer
         Options.FixedDeltaSeconds = FrameTime;
         Options.Map = "MainMenu";
         Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = StartHarness(Options);
         ServerPort = Harness->ServerDriver() ? Harness->ServerDriver()->GetListenPort() : 0;
         BuildCorridors();
         for (int32 Index = 0; Index < PlayerCount; ++Index)
