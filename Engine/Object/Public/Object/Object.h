@@ -34,6 +34,14 @@ enum EObjectFlags : uint32
     RF_Garbage = 1u << 2,
     // DestroyObject has begun: a second call does nothing.
     RF_BeginDestroyed = 1u << 3,
+    // Heads a tree of objects that replicate together (an actor): the notes below gather on it.
+    RF_ReplicationRoot = 1u << 4,
+    // On a replication root: a replicated field of it or of an object under it was marked since
+    // the server last looked.
+    RF_ReplicatedMarkBelow = 1u << 5,
+    // On a replication root: which of its objects replicate (components, sub-objects) may have
+    // changed since the server last looked.
+    RF_ReplicatedSetChanged = 1u << 6,
 };
 
 template <class T>
@@ -85,7 +93,11 @@ public:
     void SetFlags(uint32 Mask) { Flags |= Mask; }
     bool IsTemplate() const { return HasAnyFlags(RF_ClassDefaultObject); }
     // Marked objects are skipped by weak pointers and IsValid; they are freed later by their owner.
-    void MarkAsGarbage() { SetFlags(RF_Garbage); }
+    void MarkAsGarbage()
+    {
+        SetFlags(RF_Garbage);
+        NoteReplicatedSetChanged();
+    }
     bool IsGarbage() const { return HasAnyFlags(RF_Garbage); }
 
     // The world this object lives in, through its outers; null outside any world.
@@ -105,8 +117,39 @@ public:
     // Replicated fields changed since the server last read this object: bit N for its class's Nth
     // replicated property (the last bit for all past 63), every bit after a change through the
     // field tables. Set by TReplicated fields; taken (and cleared) by the server's replication.
-    void MarkReplicatedChanged(uint64 Bits) { ReplicatedChanges |= Bits; }
-    void MarkAllReplicatedChanged() { ReplicatedChanges = ~uint64(0); }
+    // Each mark is also noted on the nearest replication root above (or at) this object, so the
+    // server passes over a root with nothing noted without looking at what it holds.
+    void MarkReplicatedChanged(uint64 Bits)
+    {
+        ReplicatedChanges |= Bits;
+        NoteOnReplicationRoot(RF_ReplicatedMarkBelow);
+    }
+    void MarkAllReplicatedChanged()
+    {
+        ReplicatedChanges = ~uint64(0);
+        NoteOnReplicationRoot(RF_ReplicatedMarkBelow);
+    }
+    // Whatever changes which objects replicate with a root (a component made to replicate, a
+    // sub-object added to or dropped from a component's list) calls this on the object it changed.
+    void NoteReplicatedSetChanged() { NoteOnReplicationRoot(RF_ReplicatedSetChanged); }
+    // The nearest replication root above or at this object; null when none.
+    const UObject* GetReplicationRoot() const
+    {
+        const UObject* At = this;
+        while (At && !At->HasAnyFlags(RF_ReplicationRoot))
+        {
+            At = At->Outer;
+        }
+        return At;
+    }
+    // The notes gathered on this root since the last take (RF_ReplicatedMarkBelow,
+    // RF_ReplicatedSetChanged), cleared.
+    uint32 TakeReplicationNotes()
+    {
+        const uint32 Taken = Flags & (RF_ReplicatedMarkBelow | RF_ReplicatedSetChanged);
+        Flags &= ~Taken;
+        return Taken;
+    }
     uint64 PeekReplicatedChanges() const { return ReplicatedChanges; }
     uint64 TakeReplicatedChanges()
     {
@@ -116,6 +159,18 @@ public:
     }
 
 private:
+    void NoteOnReplicationRoot(uint32 Note)
+    {
+        for (UObject* At = this; At; At = At->Outer)
+        {
+            if (At->Flags & RF_ReplicationRoot)
+            {
+                At->Flags |= Note;
+                return;
+            }
+        }
+    }
+
     friend UObject* StaticConstructObject(UClass*, UObject*, std::string, uint32);
     friend UObject* GetTransientPackage();
     friend class UClass;
