@@ -282,6 +282,20 @@ TEST_F(FNetSubobjectTest, EveryChangeBelowAnActorReachesEveryClientThoughQuietAc
          [](const ANetTestPanelActor& C) { return C.Idle->Dial == 8; }},
         {"that component's field later", [&] { Panels->Idle->Dial = 9; },
          [](const ANetTestPanelActor& C) { return C.Idle->Dial == 9; }},
+        // Past the seventh held object, marks share one note.
+        {"sub-objects added past the seventh held",
+         [&] {
+             for (int32 Added = 0; Added < 6; ++Added)
+             {
+                 AddMeter(Panels);
+             }
+             Panels->Panel->Meters.back()->Reading = 10;
+         },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 8) == 10; }},
+        {"the last one's field later", [&] { Panels->Panel->Meters.back()->Reading = 11; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 8) == 11; }},
+        {"the one before it", [&] { Panels->Panel->Meters[7]->Reading = 12; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 7) == 12; }},
     };
     for (const FStep& Step : Steps)
     {

@@ -76,8 +76,9 @@ private:
     // what it found.
     void RefreshWhole(AActor& Actor, FActorSnapshot& Snapshot, bool bFresh, bool bReferencesMoved,
                       FNetReferenceMap& References, FSnapshotChange& Change);
-    // Reads again the objects the snapshot holds (all when bMarked, else those read regardless).
-    void RefreshHeld(AActor& Actor, FActorSnapshot& Snapshot, bool bMarked, bool bReferencesMoved,
+    // Reads again the objects the snapshot holds that Notes (the actor's) name as marked, and
+    // those read regardless.
+    void RefreshHeld(AActor& Actor, FActorSnapshot& Snapshot, uint32 Notes, bool bReferencesMoved,
                      FNetReferenceMap& References, FSnapshotChange& Change);
     // A whole snapshot of Actor, its marks left alone (for an opening out of turn).
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);

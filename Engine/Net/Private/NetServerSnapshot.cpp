@@ -113,43 +113,44 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
     }
     else if ((Notes & RF_ReplicatedMarkBelow) != 0 || Watch.bReadsEveryLook || (bReferencesMoved && Watch.bHoldsReferences))
     {
-        RefreshHeld(Actor, Snapshot, (Notes & RF_ReplicatedMarkBelow) != 0, bReferencesMoved, References, Change);
+        RefreshHeld(Actor, Snapshot, Notes, bReferencesMoved, References, Change);
     }
     return Change;
 }
 
-void FNetServerReplicator::RefreshHeld(AActor& Actor, FActorSnapshot& Snapshot, bool bMarked, bool bReferencesMoved,
+void FNetServerReplicator::RefreshHeld(AActor& Actor, FActorSnapshot& Snapshot, uint32 Notes, bool bReferencesMoved,
                                        FNetReferenceMap& References, FSnapshotChange& Change)
 {
-    // Without a mark below, only objects whose fields are read regardless need a look.
-    const auto Needs = [&](const FNetClassInfo& Info) {
+    // An object is read when the root's notes name it, or when its fields are read regardless.
+    const auto Needs = [&](const FNetClassInfo& Info, bool bMarked) {
         return bMarked || Info.GetUnmarkedProperties() != 0 || (bReferencesMoved && Info.GetReferenceProperties() != 0);
     };
     const FSnapshotWatch& Watch = Snapshot.Watch;
-    if (Needs(*Watch.ActorInfo))
+    if (Needs(*Watch.ActorInfo, (Notes & RF_ReplicatedMarkBelow) != 0))
     {
         const VNNetDriver::FShadowChange Own = VNNetDriver::RefreshShadow(
             Snapshot.Properties, Actor, *Watch.ActorInfo, References, ScratchShadow, false, bReferencesMoved);
         Change.bRest |= Own.bRest;
         Change.bMoving |= Own.bMoving;
     }
-    const auto Refresh = [&](FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info) {
-        if (Needs(Info))
+    const auto Refresh = [&](FObjectShadow& Shadow, UObject& Object, const FNetClassInfo& Info, size_t Place) {
+        if (Needs(Info, (Notes & UObject::HeldMarkOf(Place)) != 0))
         {
             const VNNetDriver::FShadowChange Found =
                 VNNetDriver::RefreshShadow(Shadow, Object, Info, References, ScratchShadow, false, bReferencesMoved);
             Change.bComponents |= Found.bRest || Found.bMoving;
         }
     };
-    for (size_t Index = 0; Index < Snapshot.Components.size(); ++Index)
+    const size_t Components = Snapshot.Components.size();
+    for (size_t Index = 0; Index < Components; ++Index)
     {
         auto& [Component, Values] = Snapshot.Components[Index];
-        Refresh(Values, *Component, *Watch.ComponentInfos[Index]);
+        Refresh(Values, *Component, *Watch.ComponentInfos[Index], Index);
     }
     for (size_t Index = 0; Index < Snapshot.Subobjects.size(); ++Index)
     {
         FSubobjectSnapshot& Sub = Snapshot.Subobjects[Index];
-        Refresh(Sub.Values, *Sub.Object, *Watch.SubobjectInfos[Index]);
+        Refresh(Sub.Values, *Sub.Object, *Watch.SubobjectInfos[Index], Components + Index);
     }
 }
 
@@ -228,6 +229,21 @@ void FNetServerReplicator::RefreshWhole(AActor& Actor, FActorSnapshot& Snapshot,
     Change.bComponents |= ComponentsTaken != Snapshot.Components.size() || SubobjectsTaken != Snapshot.Subobjects.size();
     Snapshot.Components.resize(ComponentsTaken);
     Snapshot.Subobjects.resize(SubobjectsTaken);
+    // Each held object's place, components first, so its marks name it on the actor. An object
+    // held twice has one place for two entries: such an actor is walked whole at every look.
+    for (size_t Index = 0; Index < ComponentsTaken; ++Index)
+    {
+        Snapshot.Components[Index].first->SetReplicationHeldPlace(Index);
+    }
+    for (size_t Index = 0; Index < SubobjectsTaken; ++Index)
+    {
+        UObject* Object = Snapshot.Subobjects[Index].Object;
+        for (size_t Before = 0; Before < Index; ++Before)
+        {
+            Watch.bTracked &= Snapshot.Subobjects[Before].Object != Object;
+        }
+        Object->SetReplicationHeldPlace(ComponentsTaken + Index);
+    }
 }
 
 void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot)

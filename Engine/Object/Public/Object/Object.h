@@ -42,6 +42,12 @@ enum EObjectFlags : uint32
     // On a replication root: which of its objects replicate (components, sub-objects) may have
     // changed since the server last looked.
     RF_ReplicatedSetChanged = 1u << 6,
+    // On a replication root: which of the objects the server holds for it were marked, one bit for
+    // each of the first seven and the last for all past them (UObject::HeldMarkOf).
+    RF_ReplicatedHeldMarks = 0xFFu << 8,
+    // On an object under a root: its place among the objects held for that root, plus one; none
+    // (0) marks every held bit.
+    RF_ReplicatedHeldPlace = 0xFFu << 16,
 };
 
 template <class T>
@@ -122,12 +128,12 @@ public:
     void MarkReplicatedChanged(uint64 Bits)
     {
         ReplicatedChanges |= Bits;
-        NoteOnReplicationRoot(RF_ReplicatedMarkBelow);
+        NoteMarkOnReplicationRoot();
     }
     void MarkAllReplicatedChanged()
     {
         ReplicatedChanges = ~uint64(0);
-        NoteOnReplicationRoot(RF_ReplicatedMarkBelow);
+        NoteMarkOnReplicationRoot();
     }
     // Whatever changes which objects replicate with a root (a component made to replicate, a
     // sub-object added to or dropped from a component's list) calls this on the object it changed.
@@ -143,13 +149,22 @@ public:
         return At;
     }
     // The notes gathered on this root since the last take (RF_ReplicatedMarkBelow,
-    // RF_ReplicatedSetChanged), cleared.
+    // RF_ReplicatedSetChanged, RF_ReplicatedHeldMarks), cleared.
     uint32 TakeReplicationNotes()
     {
-        const uint32 Taken = Flags & (RF_ReplicatedMarkBelow | RF_ReplicatedSetChanged);
+        const uint32 Taken = Flags & (RF_ReplicatedMarkBelow | RF_ReplicatedSetChanged | RF_ReplicatedHeldMarks);
         Flags &= ~Taken;
         return Taken;
     }
+    // Gives this object its place (from 0) among the objects held for its root, so that its marks
+    // tell the root which one to read.
+    void SetReplicationHeldPlace(size_t Place)
+    {
+        const uint32 Stored = static_cast<uint32>(Place < 254 ? Place + 1 : 255);
+        Flags = (Flags & ~uint32(RF_ReplicatedHeldPlace)) | (Stored << 16);
+    }
+    // The root's note bit for the held object at Place (from 0).
+    static uint32 HeldMarkOf(size_t Place) { return 1u << (8 + (Place < 7 ? Place : 7)); }
     uint64 PeekReplicatedChanges() const { return ReplicatedChanges; }
     uint64 TakeReplicatedChanges()
     {
@@ -159,6 +174,13 @@ public:
     }
 
 private:
+    void NoteMarkOnReplicationRoot()
+    {
+        const uint32 Stored = (Flags & RF_ReplicatedHeldPlace) >> 16;
+        const uint32 Held = Stored == 0 ? uint32(RF_ReplicatedHeldMarks) : HeldMarkOf(Stored - 1);
+        // The root's own marks are read at every look it gets: no held bit for them.
+        NoteOnReplicationRoot(RF_ReplicatedMarkBelow | (Flags & RF_ReplicationRoot ? 0 : Held));
+    }
     void NoteOnReplicationRoot(uint32 Note)
     {
         for (UObject* At = this; At; At = At->Outer)
