@@ -62,6 +62,12 @@ void Unregister(int32 Index)
     --T.Live;
 }
 
+const void* SlotAddress(int32 Index)
+{
+    FObjectTable& T = Table();
+    return Index >= 0 && static_cast<size_t>(Index) < T.Slots.size() ? &T.Slots[static_cast<size_t>(Index)] : nullptr;
+}
+
 UObject* Resolve(int32 Index, uint32 Serial)
 {
     FObjectTable& T = Table();
