@@ -41,6 +41,11 @@ void Register(UObject* Object, int32& OutIndex, uint32& OutSerial)
     {
         OutIndex = T.FreeSlots.back();
         T.FreeSlots.pop_back();
+        // Freed slots are scattered over the table: the next object's is loaded while this one is made.
+        if (!T.FreeSlots.empty())
+        {
+            __builtin_prefetch(&T.Slots[static_cast<size_t>(T.FreeSlots.back())], 1);
+        }
     }
     FSlot& Slot = T.Slots[static_cast<size_t>(OutIndex)];
     Slot.Object = Object;

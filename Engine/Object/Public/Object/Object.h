@@ -104,6 +104,14 @@ public:
     template <class T>
     static void DestroyObjects(T* const* Objects, size_t Count);
 
+    // Asks for this object's class, outer and flags ahead of reading them (a walk over objects
+    // that lie apart in memory asks for all of them first).
+    void PrefetchHeader() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&Flags);
+    }
+
     int32 GetUniqueID() const { return ObjectIndex; }
     uint32 GetSerialNumber() const { return SerialNumber; }
 
