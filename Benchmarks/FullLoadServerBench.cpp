@@ -13,6 +13,7 @@
 // the frame stats' shares in wall-clock microseconds per frame, and the bytes a
 // second per player the loopback carried in (to the server) and out, and how far the clients'
 // own pawns stand from the server's (the farthest each frame: its mean and its maximum).
+#include "StartedHarness.h"
 #include "ShippedSettings.h"
 #include "CorridorBenchSettings.h"
 #include "FrameShares.h"
@@ -29,7 +30,6 @@
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
-#include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
 #include "Net/NetDriver.h"
@@ -98,7 +98,7 @@ struct FFullLoadServer
         Options.FixedDeltaSeconds = FrameTime;
         Options.Map = "MainMenu";
         Options.GameModeClass = AVNGameMode::StaticClass();
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = StartHarness(Options);
         ServerPort = Harness->ServerDriver() ? Harness->ServerDriver()->GetListenPort() : 0;
         BuildCorridors();
         for (int32 Index = 0; Index < PlayerCount; ++Index)
@@ -207,11 +207,15 @@ struct FFullLoadServer
     }
 
     // One frame of every machine; only the server's part is timed and its shares recorded.
-    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr)
+    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr, bool bColdCache = false)
     {
         ++Frame;
         WalkPlayers();
         Harness->Network().Advance(FrameTime);
+        if (bColdCache)
+        {
+            EvictCaches();
+        }
         {
             const FFrameStatsRecording Recording;
             const auto WallStart = std::chrono::steady_clock::now();
@@ -232,6 +236,18 @@ struct FFullLoadServer
         }
     }
 
+    // Writes a buffer twice the size of the last-level cache, so that the server's frame finds none of
+    // its own data cached, whatever the number of clients ticked in between.
+    static void EvictCaches()
+    {
+        static std::vector<uint64> Buffer(8u << 20);
+        for (size_t Index = 0; Index < Buffer.size(); Index += 8)
+        {
+            ++Buffer[Index];
+        }
+        benchmark::ClobberMemory();
+    }
+
     double FarthestClientFromServer() const
     {
         double Farthest = 0.0;
@@ -248,7 +264,7 @@ struct FFullLoadServer
     }
 };
 
-void FullLoadServerFrame(benchmark::State& State)
+void RunFullLoadServer(benchmark::State& State, bool bColdCache)
 {
     FFullLoadServer Scene(static_cast<int32>(State.range(0)), static_cast<int32>(State.range(1)));
     // Past the joins' first corrections and the creatures' first rush.
@@ -266,7 +282,7 @@ void FullLoadServerFrame(benchmark::State& State)
     double OffMost = 0.0;
     for (auto _ : State)
     {
-        Scene.Step(&Times, &Shares);
+        Scene.Step(&Times, &Shares, bColdCache);
         State.SetIterationTime(Times.CpuMicros.back() * 1e-6);
         const double Off = Scene.FarthestClientFromServer();
         OffSum += Off;
@@ -288,6 +304,19 @@ void FullLoadServerFrame(benchmark::State& State)
         State.counters["blades"] += static_cast<double>(Pathway->BladeMeshes.size() + Pathway->SpinMeshes.size() + Pathway->RiftBars.size());
     }
 }
+
+void FullLoadServerFrame(benchmark::State& State)
+{
+    RunFullLoadServer(State, false);
+}
+
+// The same frame with nothing of the server's cached when it starts. In one process the clients'
+// worlds tick between server frames: a few small ones leave the server's data in the cache, a hundred
+// evict it. From a cold cache every row pays the same for memory, and rows compare on work alone.
+void FullLoadServerFrameFromColdCache(benchmark::State& State)
+{
+    RunFullLoadServer(State, true);
+}
 } // namespace
 
 // The time shown is the server's thread CPU time per frame.
@@ -298,6 +327,14 @@ BENCHMARK(FullLoadServerFrame)
     ->Args({64, 300})
     ->Args({128, 600})
     // Ten seconds of play for every row: the accuracy counters follow the play, not the run's length.
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(FullLoadServerFrameFromColdCache)
+    ->Args({8, 38})
+    ->Args({32, 150})
+    ->Args({128, 600})
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

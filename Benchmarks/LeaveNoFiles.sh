@@ -33,7 +33,7 @@ leftovers() {
 }
 # The full-load server's rows each play 600 frames, and its larger ones join 16 to 128 clients:
 # minutes for the files its smallest row leaves just the same.
-skip='-FullLoadServerFrame/(16|32|64|128)/'
+skip='-FullLoadServerFrame[A-Za-z]*/(16|32|64|128)/'
 for bench in "$@"; do
   name=$(basename "$bench")
   if ! VORNA_BENCH_BRIEF=1 TMPDIR="$dir/tmp" VORNA_SAVED_DIR="$dir/Saved" "$bench" --benchmark_min_time=0.001 --benchmark_filter="$skip" >"$dir/out" 2>&1; then

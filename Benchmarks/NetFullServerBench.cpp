@@ -4,10 +4,10 @@
 // Measured side by side for 8, 32 and 64 clients: the server's net driver tick
 // per frame, and the bytes one client receives beside a naive full snapshot of
 // the actors it has (the figure that matters is the ratio).
+#include "StartedHarness.h"
 #include "NaiveSnapshot.h"
 #include "TestTempDir.h"
 
-#include "Framework/NetTestHarness.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 
@@ -98,7 +98,7 @@ struct FFullServer
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.
         Options.Map = "Overworld";
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = StartHarness(Options);
         UWorld* World = Harness->ServerWorld();
         for (int32 Index = 0; Index < Clients; ++Index)
         {

@@ -3,7 +3,8 @@
 // full snapshot of the same actors at the same rate (the ratio is the figure
 // that matters), and the server's replication work per frame for 8 and 64
 // clients (its net driver's tick: receiving, relevancy, deltas, sending).
-#include "Framework/NetTestHarness.h"
+#include "StartedHarness.h"
+
 #include "Framework/PlayerController.h"
 
 #include "Net/NetClassInfo.h"
@@ -62,7 +63,7 @@ struct FBenchWorld
         Options.FixedDeltaSeconds = FrameSeconds;
         // No engine ini is loaded here, so there is no default map to fall back on.
         Options.Map = "Overworld";
-        Harness = std::make_unique<FNetTestHarness>(Options);
+        Harness = StartHarness(Options);
         for (int32 Index = 0; Index < MoverCount; ++Index)
         {
             Movers.push_back(Harness->ServerWorld()->SpawnActor<ABenchMover>());

@@ -2,6 +2,7 @@
 // a corridor with its creatures and barriers (spawned as the shipped settings
 // say; a plain corridor), walking forward at 4 m/s, measured in bytes a second to the first
 // client beside a naive full snapshot of the same actors (the ratio matters).
+#include "StartedHarness.h"
 #include "ShippedSettings.h"
 #include "NaiveSnapshot.h"
 
@@ -14,7 +15,6 @@
 #include "Vorna/Travel/VNPathway.h"
 #include "Vorna/Travel/VNTravelSubsystem.h"
 
-#include "Framework/NetTestHarness.h"
 #include "Framework/PlayerController.h"
 
 #include "Object/DeveloperSettings.h"
@@ -58,7 +58,8 @@ void BM_TripBytesPerPlayer(benchmark::State& State)
     Options.FixedDeltaSeconds = FrameSeconds;
     Options.Map = "Overworld";
     Options.GameModeClass = AVNGameMode::StaticClass();
-    FNetTestHarness Harness(Options);
+    const std::unique_ptr<FNetTestHarness> Started = StartHarness(Options);
+    FNetTestHarness& Harness = *Started;
     for (int32 Index = 0; Index < PartySize; ++Index)
     {
         Harness.AddClient("?Name=Bench" + std::to_string(Index));

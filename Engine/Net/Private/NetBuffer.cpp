@@ -1,5 +1,6 @@
 #include "Net/NetBuffer.h"
 
+#include <cstddef>
 #include <cstring>
 
 void FNetWriter::WriteBytes(const void* Bytes, size_t Count)
@@ -30,6 +31,19 @@ void FNetWriter::WriteVarUInt(uint64 Value)
         Value >>= 7;
     }
     WriteByte(static_cast<uint8>(Value));
+}
+
+void FNetWriter::FillVarUInt(size_t At, uint64 Value)
+{
+    uint8 Bytes[10];
+    size_t Count = 0;
+    for (; Value >= 0x80; Value >>= 7)
+    {
+        Bytes[Count++] = static_cast<uint8>(Value | 0x80);
+    }
+    Bytes[Count++] = static_cast<uint8>(Value);
+    Data[At] = Bytes[0];
+    Data.insert(Data.begin() + static_cast<std::ptrdiff_t>(At) + 1, Bytes + 1, Bytes + Count);
 }
 
 void FNetWriter::WriteVarInt(int64 Value)

@@ -45,11 +45,18 @@ private:
     std::optional<std::vector<FComponentShadow>> Copy;
 };
 
+// Compared by the weak pointer's index and serial instead of resolving each known one: a live
+// component matches exactly the shadows whose pointer resolves to it.
 size_t ChannelSlotOf(const std::vector<FComponentShadow>& Known, const UActorComponent* Component)
 {
+    if (Component->IsGarbage())
+    {
+        return Known.size();
+    }
+    const TWeakObjectPtr<UActorComponent> Wanted(Component);
     for (size_t Slot = 0; Slot < Known.size(); ++Slot)
     {
-        if (Known[Slot].Component.Get() == Component)
+        if (Known[Slot].Component == Wanted)
         {
             return Slot;
         }
@@ -65,18 +72,8 @@ bool WriteSubobject(FNetWriter& Out, const FSubobjectSnapshot& Sub, size_t Slot,
     const std::vector<FSubobjectShadow>& Subobjects = Known.Get()[Slot].Subobjects;
     const bool bNew = Sub.Index >= Subobjects.size() || Subobjects[Sub.Index].Object.Get() != Sub.Object;
     FShadowRef Shadow = bNew ? FShadowRef() : Subobjects[Sub.Index].Shadow;
-    FNetWriter Block;
-    const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
-    if (!VNNetDriver::WritePropertyBlock(Block, Info, Sub.Values, Shadow, Context) && !bNew)
-    {
-        return false;
-    }
-    std::vector<FSubobjectShadow>& Edited = Known.Edit()[Slot].Subobjects;
-    if (Edited.size() <= Sub.Index)
-    {
-        Edited.resize(Sub.Index + 1);
-    }
-    Edited[Sub.Index] = FSubobjectShadow{Sub.Object, std::move(Shadow)};
+    // Written in place; taken back when nothing changed.
+    const size_t Start = Out.Num();
     Out.WriteVarUInt(Slot);
     Out.WriteVarUInt(Sub.Index);
     Out.WriteByte(bNew ? 1 : 0);
@@ -84,11 +81,22 @@ bool WriteSubobject(FNetWriter& Out, const FSubobjectSnapshot& Sub, size_t Slot,
     {
         Out.WriteString(Sub.Object->GetClass()->GetName());
     }
-    if (Block.Num() == 0)
+    const FNetClassInfo& Info = FNetClassInfo::Get(Sub.Object->GetClass());
+    if (!VNNetDriver::WritePropertyBlock(Out, Info, Sub.Values, Shadow, Context))
     {
-        Block.WriteVarUInt(0);
+        if (!bNew)
+        {
+            Out.Truncate(Start);
+            return false;
+        }
+        Out.WriteVarUInt(0);
     }
-    Out.WriteBytes(Block.GetData().data(), Block.Num());
+    std::vector<FSubobjectShadow>& Edited = Known.Edit()[Slot].Subobjects;
+    if (Edited.size() <= Sub.Index)
+    {
+        Edited.resize(Sub.Index + 1);
+    }
+    Edited[Sub.Index] = FSubobjectShadow{Sub.Object, std::move(Shadow)};
     return true;
 }
 
@@ -190,7 +198,7 @@ uint8 WriteNewComponents(FNetWriter& Out, const FActorSnapshot& Now, FComponents
 uint8 WriteComponentValues(FNetWriter& Out, const FActorSnapshot& Now, FComponentsDraft& Known,
                            const VNNetDriver::FConditionContext& Context)
 {
-    FNetWriter Components;
+    const size_t CountAt = Out.KeepByte();
     uint64 ComponentCount = 0;
     for (const auto& [Component, Values] : Now.Components)
     {
@@ -200,21 +208,24 @@ uint8 WriteComponentValues(FNetWriter& Out, const FActorSnapshot& Now, FComponen
             continue;
         }
         FShadowRef Shadow = Known.Get()[Slot].Shadow;
-        FNetWriter Block;
-        if (VNNetDriver::WritePropertyBlock(Block, FNetClassInfo::Get(Component->GetClass()), Values, Shadow, Context))
+        const size_t Start = Out.Num();
+        Out.WriteVarUInt(Slot);
+        if (VNNetDriver::WritePropertyBlock(Out, FNetClassInfo::Get(Component->GetClass()), Values, Shadow, Context))
         {
             Known.Edit()[Slot].Shadow = std::move(Shadow);
             ++ComponentCount;
-            Components.WriteVarUInt(Slot);
-            Components.WriteBytes(Block.GetData().data(), Block.Num());
+        }
+        else
+        {
+            Out.Truncate(Start);
         }
     }
     if (ComponentCount == 0)
     {
+        Out.Truncate(CountAt);
         return 0;
     }
-    Out.WriteVarUInt(ComponentCount);
-    Out.WriteBytes(Components.GetData().data(), Components.Num());
+    Out.FillVarUInt(CountAt, ComponentCount);
     return VNNetProtocol::BodyComponents;
 }
 
@@ -244,13 +255,16 @@ uint8 WriteValues(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& No
         return Flags;
     }
     Flags |= WriteComponentValues(Out, Now, Components, Context);
-    FNetWriter Subobjects;
-    const uint64 SubobjectCount = WriteSubobjects(Subobjects, Now, Components, Context);
+    const size_t CountAt = Out.KeepByte();
+    const uint64 SubobjectCount = WriteSubobjects(Out, Now, Components, Context);
     if (SubobjectCount > 0)
     {
         Flags |= VNNetProtocol::BodySubobjects;
-        Out.WriteVarUInt(SubobjectCount);
-        Out.WriteBytes(Subobjects.GetData().data(), Subobjects.Num());
+        Out.FillVarUInt(CountAt, SubobjectCount);
+    }
+    else
+    {
+        Out.Truncate(CountAt);
     }
     Rest.Components = Components.Take();
     return Flags;

@@ -35,10 +35,21 @@ public:
     // Byte length as a varint, then the bytes.
     void WriteString(std::string_view Text);
 
+    // A count known only after what it counts is written: one byte kept for it now, filled in by
+    // FillVarUInt (the rest moved along only when the count needs more than a byte).
+    size_t KeepByte()
+    {
+        Data.push_back(0);
+        return Data.size() - 1;
+    }
+    void FillVarUInt(size_t At, uint64 Value);
+
     const std::vector<uint8>& GetData() const { return Data; }
     std::vector<uint8>& GetMutableData() { return Data; }
     size_t Num() const { return Data.size(); }
     void Reset() { Data.clear(); }
+    // Drops what was written from At on.
+    void Truncate(size_t At) { Data.resize(At); }
 
 private:
     std::vector<uint8> Data;
