@@ -59,9 +59,20 @@ void UBulletCollisionScene::MarkPrimitiveDirty(UPrimitiveComponent* Primitive)
     }
 }
 
+FCollisionProxy* UBulletCollisionScene::MoverOf(const FCollisionQuery& Query) const
+{
+    // A primitive leaves itself out of its own moves' queries, first of the components.
+    const std::span<const UPrimitiveComponent* const> Ignored = Query.Params->GetIgnoredComponents();
+    if (Ignored.empty() || Ignored.front()->GetCollisionScene() != this)
+    {
+        return nullptr;
+    }
+    return static_cast<FCollisionProxy*>(GetSceneEntry(Ignored.front()));
+}
+
 bool UBulletCollisionScene::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const
 {
-    return Collision->Sweep(Query, OutHits);
+    return Collision->Sweep(Query, OutHits, MoverOf(Query));
 }
 
 bool UBulletCollisionScene::Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock) const
@@ -82,5 +93,5 @@ bool UBulletCollisionScene::FindFreeLocation(const FCollisionQuery& Query, doubl
 bool UBulletCollisionScene::OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
                                                 const UPrimitiveComponent* Only) const
 {
-    return Collision->OnlyBlockerInColumn(Query, Bottom, Radius, Top, Only);
+    return Collision->OnlyBlockerInColumn(Query, Bottom, Radius, Top, Only, MoverOf(Query));
 }

@@ -37,5 +37,8 @@ public:
     bool PlaceSpawn(UClass* Class, FTransform& InOutTransform, ESpawnActorCollisionHandlingMethod Method) const;
 
 private:
+    // The proxy of the primitive a query is made for (the first component it leaves out), if any.
+    FCollisionProxy* MoverOf(const FCollisionQuery& Query) const;
+
     std::unique_ptr<FCollisionWorld> Collision;
 };

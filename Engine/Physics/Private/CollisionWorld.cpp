@@ -5,6 +5,7 @@
 #include "World/PrimitiveComponent.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 namespace
@@ -13,6 +14,8 @@ constexpr int32 MinAddedForRebuild = 32;
 // A query no larger than this on any axis keeps the leaves this far around it for the queries after it.
 constexpr double NearbyQuerySize = 256.0;
 constexpr double NearbyMargin = 64.0;
+
+std::atomic<uint64> NextFixedVersion{1};
 
 btDefaultCollisionConstructionInfo SmallPools()
 {
@@ -140,6 +143,7 @@ FCollisionWorld::FCollisionWorld()
     // so a character walking is put back into the tree every few moves, not on every one. Boxes
     // only choose candidates: what a query finds is the same.
     Broadphase.m_prediction = 0.5;
+    FixedTreeChanged();
 }
 
 FCollisionWorld::~FCollisionWorld()
@@ -230,6 +234,7 @@ void FCollisionWorld::Flush(const FCollisionQueryParams* LeftOut)
     {
         Broadphase.optimize();
         ++TreeVersion;
+        FixedTreeChanged();
         AddedSinceRebuild = 0;
         ++Rebuilds;
     }
@@ -250,6 +255,10 @@ void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
     if (Proxy.bInWorld)
     {
         ++TreeVersion;
+        if (IsInFixedTree(Proxy.Object))
+        {
+            FixedTreeChanged();
+        }
         World.removeCollisionObject(&Proxy.Object);
         Proxy.bInWorld = false;
     }
@@ -294,12 +303,18 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     {
         World.addCollisionObject(&Proxy.Object);
         StartInFixedTree(Broadphase, Proxy.Object);
+        FixedTreeChanged();
         Proxy.bInWorld = true;
         Proxy.JoinedAfterRebuild = Rebuilds;
         ++AddedSinceRebuild;
     }
     else
     {
+        // A move takes a primitive out of the fixed tree.
+        if (IsInFixedTree(Proxy.Object))
+        {
+            FixedTreeChanged();
+        }
         World.updateSingleAabb(&Proxy.Object);
         // Moved out of the fixed tree: it no longer asks for a rebuild.
         if (!IsInFixedTree(Proxy.Object))
@@ -309,7 +324,12 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     }
 }
 
-bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max)
+void FCollisionWorld::FixedTreeChanged()
+{
+    FixedVersion = NextFixedVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max, FCollisionProxy* Mover)
 {
     if (Nearby.Covers(Min, Max, TreeVersion))
     {
@@ -321,7 +341,7 @@ bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max)
         return false;
     }
     const btVector3 Margin(NearbyMargin, NearbyMargin, NearbyMargin);
-    Nearby.Fill(Broadphase, Min - Margin, Max + Margin, TreeVersion, TreeStack);
+    Nearby.Fill(Broadphase, Min - Margin, Max + Margin, TreeVersion, TreeStack, Mover ? &Mover->FixedNearby : nullptr, FixedVersion);
     return true;
 }
 

@@ -38,6 +38,8 @@ struct FCollisionProxy
     bool bDirty = false;
     // The tree rebuild it joined after and has neither moved nor left since; -1 once it has.
     int64 JoinedAfterRebuild = -1;
+    // For the queries it makes as it moves: the fixed tree's leaves around it.
+    FFixedLeaves FixedNearby;
 };
 
 // A tree node waiting in a walk along a path, with where the path enters it.
@@ -70,11 +72,13 @@ public:
     void MarkDirty(FCollisionProxy& Proxy);
     std::vector<UPrimitiveComponent*> GetPrimitives() const;
 
-    bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits);
+    // Mover: the proxy of the primitive making the query, if any; it keeps candidates for its next ones.
+    bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits, FCollisionProxy* Mover = nullptr);
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock);
     bool ComputePenetration(const FCollisionQuery& Query, FVector& OutAdjustment);
     bool FindFreeLocation(const FCollisionQuery& Query, double MaxDistance, FVector& OutLocation);
-    bool OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top, const UPrimitiveComponent* Only);
+    bool OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top, const UPrimitiveComponent* Only,
+                             FCollisionProxy* Mover = nullptr);
 
 private:
     struct FFoundHit
@@ -90,6 +94,8 @@ private:
     // Leaves the count of new primitives waiting for a tree rebuild.
     void ForgetJoin(FCollisionProxy& Proxy);
     void TakeOutOfBullet(FCollisionProxy& Proxy);
+    // A new version of the fixed tree, unique across worlds, for every change to it.
+    void FixedTreeChanged();
     // The proxies whose boxes meet Min .. Max, in a fixed order.
     void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
@@ -99,7 +105,7 @@ private:
     bool BlockedAt(const FCollisionQuery& Query, const FVector& Location);
     // True when the nearby list answers a query whose candidates lie in Min .. Max (filled for it
     // first when the query is small); false leaves the query to walk the trees.
-    bool NearbyServe(const btVector3& Min, const btVector3& Max);
+    bool NearbyServe(const btVector3& Min, const btVector3& Max, FCollisionProxy* Mover);
     static void SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std::vector<FHitResult>& OutHits);
 
     btDefaultCollisionConfiguration Configuration;
@@ -117,6 +123,7 @@ private:
     FNearbyCandidates Nearby;
     // Counts changes to Bullet's trees: a kept nearby list is good for one version only.
     uint64 TreeVersion = 0;
+    uint64 FixedVersion = 0;
     // Primitives added to Bullet since its trees were last rebuilt that still stand where they
     // joined: a level being built, not missiles that fly off at once.
     int32 AddedSinceRebuild = 0;

@@ -202,7 +202,7 @@ bool FCollisionWorld::FindFreeLocation(const FCollisionQuery& Query, double MaxD
 }
 
 bool FCollisionWorld::OnlyBlockerInColumn(const FCollisionQuery& Query, const FVector& Bottom, double Radius, double Top,
-                                          const UPrimitiveComponent* Only)
+                                          const UPrimitiveComponent* Only, FCollisionProxy* Mover)
 {
     Flush(Query.Params);
     const btVector3 BoxMin(Bottom.X - Radius, Bottom.Y - Radius, Bottom.Z);
@@ -221,7 +221,7 @@ bool FCollisionWorld::OnlyBlockerInColumn(const FCollisionQuery& Query, const FV
         }
         bOther = ReachesColumn(*Proxy, Bottom, Radius, Top);
     };
-    if (NearbyServe(BoxMin, BoxMax))
+    if (NearbyServe(BoxMin, BoxMax, Mover))
     {
         Nearby.InBox(BoxMin, BoxMax, Visit);
     }

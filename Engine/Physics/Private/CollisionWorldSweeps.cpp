@@ -123,7 +123,7 @@ void FCollisionWorld::SelectHits(std::vector<FFoundHit>& Found, bool bMulti, std
     }
 }
 
-bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits)
+bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits, FCollisionProxy* Mover)
 {
     OutHits.clear();
     Flush(Query.Params);
@@ -171,7 +171,7 @@ bool FCollisionWorld::Sweep(const FCollisionQuery& Query, std::vector<FHitResult
     Max.setMax(To);
     Min += Path.ShapeMin;
     Max += Path.ShapeMax;
-    if (NearbyServe(Min, Max))
+    if (NearbyServe(Min, Max, Mover))
     {
         Nearby.InBox(Min, Max, Visit);
     }

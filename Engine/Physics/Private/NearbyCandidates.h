@@ -5,12 +5,31 @@
 // from their roots. The list holds only what the trees would have handed over, so a
 // query finds exactly what a walk would. Owned by its FCollisionWorld, which says
 // when the trees change.
+// The fixed tree (walls, floors) rarely changes, so a mover also keeps that tree's
+// leaves in a wide box around itself across frames (FFixedLeaves, in its own
+// proxy): while the fixed tree is as it was, its list stands in for that tree's walk.
 #pragma once
 #include "BulletTypes.h"
 
 #include <vector>
 
 struct FCollisionProxy;
+
+struct FNearbyLeaf
+{
+    btDbvtVolume Volume;
+    FCollisionProxy* Proxy;
+};
+
+// The fixed tree's leaves meeting Min .. Max, as that tree stood at Version (versions are unique
+// across worlds, so a list never answers for a world it was not gathered in).
+struct FFixedLeaves
+{
+    std::vector<FNearbyLeaf> Leaves;
+    btVector3 Min = btVector3(0, 0, 0);
+    btVector3 Max = btVector3(0, 0, 0);
+    uint64 Version = 0;
+};
 
 class FNearbyCandidates
 {
@@ -22,16 +41,17 @@ public:
                Max.x() <= KeptMax.x() && Max.y() <= KeptMax.y() && Max.z() <= KeptMax.z();
     }
 
-    // Keeps the leaves of both trees that meet Min .. Max.
+    // Keeps the leaves of both trees that meet Min .. Max. The fixed tree's come from MoverLeaves
+    // when given and still good for FixedVersion (gathered again first when not).
     void Fill(const btDbvtBroadphase& Broadphase, const btVector3& Min, const btVector3& Max, uint64 TreeVersion,
-              std::vector<const btDbvtNode*>& Stack);
+              std::vector<const btDbvtNode*>& Stack, FFixedLeaves* MoverLeaves, uint64 FixedVersion);
 
     // Visit(Proxy) for each kept leaf whose box meets Min .. Max.
     template <class FVisit>
     void InBox(const btVector3& Min, const btVector3& Max, FVisit&& Visit) const
     {
         const btDbvtVolume Box = btDbvtVolume::FromMM(Min, Max);
-        for (const FEntry& Entry : Entries)
+        for (const FNearbyLeaf& Entry : Entries)
         {
             if (Intersect(Entry.Volume, Box))
             {
@@ -41,13 +61,7 @@ public:
     }
 
 private:
-    struct FEntry
-    {
-        btDbvtVolume Volume;
-        FCollisionProxy* Proxy;
-    };
-
-    std::vector<FEntry> Entries;
+    std::vector<FNearbyLeaf> Entries;
     btVector3 KeptMin = btVector3(0, 0, 0);
     btVector3 KeptMax = btVector3(0, 0, 0);
     uint64 Version = 0;

@@ -282,7 +282,9 @@ TEST_F(FPhysicsTest, PrimitivesMovedWhileQueriesLeaveThemOutAreFoundWhereTheyAre
 
 // Short queries close together share the candidates the first of them gathered: whatever changes
 // near them in between (joins, leaves, moves in or out, switches off, grows, or moved while a
-// query left it out) is seen by the next one, sweep, line or box test alike.
+// query left it out) is seen by the next one, sweep, line or box test alike. So too when they are
+// made for a primitive that moves (they leave it out first), which keeps the walls and floors
+// around it from one query to the next.
 TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
 {
     const FCollisionShape Ball = FCollisionShape::MakeSphere(20.0);
@@ -291,11 +293,12 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
         return Scene->SweepSingleByChannel(Hit, FVector(0.0, 0.0, 0.0), FVector(80.0, 0.0, 0.0), FQuat::Identity,
                                            ECollisionChannel::Visibility, Ball, Params);
     };
-    const auto Line = [&](FHitResult& Hit) {
-        return Scene->LineTraceSingleByChannel(Hit, FVector(0.0, 5.0, 0.0), FVector(100.0, 5.0, 0.0), ECollisionChannel::Visibility);
+    const auto Line = [&](FHitResult& Hit, const FCollisionQueryParams& Params) {
+        return Scene->LineTraceSingleByChannel(Hit, FVector(0.0, 5.0, 0.0), FVector(100.0, 5.0, 0.0), ECollisionChannel::Visibility,
+                                               Params);
     };
-    const auto OnlyBlocker = [&](const UPrimitiveComponent* Only) {
-        return Scene->OnlyBlockerInColumnByChannel(FVector(80.0, 0.0, -30.0), 30.0, 30.0, Only, ECollisionChannel::Visibility);
+    const auto OnlyBlocker = [&](const UPrimitiveComponent* Only, const FCollisionQueryParams& Params) {
+        return Scene->OnlyBlockerInColumnByChannel(FVector(80.0, 0.0, -30.0), 30.0, 30.0, Only, ECollisionChannel::Visibility, Params);
     };
     const FVector InPath(110.0, 0.0, 0.0);
     const FVector Aside(110.0, 150.0, 0.0);
@@ -330,24 +333,33 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
          },
          true},
     };
-    for (const auto& Case : Cases)
+    for (const bool bForMover : {false, true})
     {
-        SCOPED_TRACE(Case.Name);
-        TearDown();
-        SetUp();
-        UBoxComponent* Box = AddBox(Case.Start, Half);
-        FHitResult Hit;
-        // Gathered here, before the change.
-        EXPECT_EQ(Sweep(Hit, FCollisionQueryParams::DefaultQueryParam), FVector::Dist(Case.Start, InPath) < 1.0);
-        Case.Change(Box);
-        ASSERT_EQ(Sweep(Hit, FCollisionQueryParams::DefaultQueryParam), Case.bHitAfter);
-        if (Case.bHitAfter)
+        for (const auto& Case : Cases)
         {
-            EXPECT_EQ(Hit.GetComponent(), Box);
-            EXPECT_NEAR(Hit.Time, 0.875, 1e-4);
+            SCOPED_TRACE(testing::Message() << Case.Name << (bForMover ? ", for a mover" : ""));
+            TearDown();
+            SetUp();
+            UBoxComponent* Box = AddBox(Case.Start, Half);
+            FCollisionQueryParams Params;
+            if (bForMover)
+            {
+                // Well clear of every query: it only makes them.
+                Params.AddIgnoredComponent(AddCapsule(FVector(0.0, 0.0, 1000.0), 20.0, 40.0));
+            }
+            FHitResult Hit;
+            // Gathered here, before the change.
+            EXPECT_EQ(Sweep(Hit, Params), FVector::Dist(Case.Start, InPath) < 1.0);
+            Case.Change(Box);
+            ASSERT_EQ(Sweep(Hit, Params), Case.bHitAfter);
+            if (Case.bHitAfter)
+            {
+                EXPECT_EQ(Hit.GetComponent(), Box);
+                EXPECT_NEAR(Hit.Time, 0.875, 1e-4);
+            }
+            EXPECT_EQ(Line(Hit, Params), Case.bHitAfter);
+            EXPECT_EQ(OnlyBlocker(Box, Params), Case.bHitAfter);
         }
-        EXPECT_EQ(Line(Hit), Case.bHitAfter);
-        EXPECT_EQ(OnlyBlocker(Box), Case.bHitAfter);
     }
 }
 
