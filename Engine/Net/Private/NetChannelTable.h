@@ -1,11 +1,16 @@
 // The actors open on one server connection, packed in one array for the
 // replication pass to walk, and found by the slot the server gave each
 // replicated actor (a slot is reused once its actor is gone, so a lookup
-// checks the net id too). The connection owns the table and its channels.
+// checks the net id too). The channels of actors relevant to every connection
+// are kept at the front, the rest behind them: a pass walks only the rest and
+// the few of the front whose actor changed. The connection owns the table and
+// its channels.
 #pragma once
 #include "Net/NetTypes.h"
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 // FChannel has an Id and a Slot.
@@ -20,7 +25,7 @@ public:
     }
     bool Contains(uint32_t Slot, FNetId Id) const { return PlaceOf(Slot, Id) != 0; }
 
-    // A fresh channel for the actor, in place of whatever held its slot.
+    // A fresh channel for the actor, in place of whatever held its slot, behind the front.
     FChannel& Open(uint32_t Slot, FNetId Id)
     {
         if (PlaceBySlot.size() <= Slot)
@@ -31,6 +36,10 @@ public:
         {
             Channels.emplace_back();
             PlaceBySlot[Slot] = static_cast<uint32_t>(Channels.size());
+        }
+        else if (PlaceBySlot[Slot] <= Front)
+        {
+            SwapPlaces(PlaceBySlot[Slot] - 1, --Front);
         }
         FChannel& Channel = Channels[PlaceBySlot[Slot] - 1];
         Channel = FChannel();
@@ -47,16 +56,41 @@ public:
         {
             return;
         }
-        PlaceBySlot[Slot] = 0;
-        if (Place != Channels.size())
+        size_t At = Place - 1;
+        if (At < Front)
         {
-            Channels[Place - 1] = std::move(Channels.back());
-            PlaceBySlot[Channels[Place - 1].Slot] = Place;
+            SwapPlaces(At, --Front);
+            At = Front;
         }
+        SwapPlaces(At, Channels.size() - 1);
+        PlaceBySlot[Slot] = 0;
         Channels.pop_back();
     }
 
+    // Channel is one of this table's.
+    bool IsFront(const FChannel& Channel) const { return static_cast<size_t>(&Channel - Channels.data()) < Front; }
+    // Moves the channel to the front or behind it; pointers into the table do not survive.
+    void SetFront(uint32_t Slot, FNetId Id, bool bFront)
+    {
+        const uint32_t Place = PlaceOf(Slot, Id);
+        if (Place == 0 || (Place <= Front) == bFront)
+        {
+            return;
+        }
+        if (bFront)
+        {
+            SwapPlaces(Place - 1, Front++);
+        }
+        else
+        {
+            SwapPlaces(Place - 1, --Front);
+        }
+    }
+
     size_t Num() const { return Channels.size(); }
+    size_t NumFront() const { return Front; }
+    // The channels behind the front.
+    std::span<const FChannel> Back() const { return std::span<const FChannel>(Channels).subspan(Front); }
     typename std::vector<FChannel>::iterator begin() { return Channels.begin(); }
     typename std::vector<FChannel>::iterator end() { return Channels.end(); }
     typename std::vector<FChannel>::const_iterator begin() const { return Channels.begin(); }
@@ -69,7 +103,20 @@ private:
         return Place != 0 && Channels[Place - 1].Id == Id ? Place : 0;
     }
 
+    void SwapPlaces(size_t A, size_t B)
+    {
+        if (A == B)
+        {
+            return;
+        }
+        std::swap(Channels[A], Channels[B]);
+        PlaceBySlot[Channels[A].Slot] = static_cast<uint32_t>(A + 1);
+        PlaceBySlot[Channels[B].Slot] = static_cast<uint32_t>(B + 1);
+    }
+
     std::vector<FChannel> Channels;
     // Per slot: the channel's place in Channels plus one, 0 for none.
     std::vector<uint32_t> PlaceBySlot;
+    // Channels[0, Front) are the front.
+    size_t Front = 0;
 };

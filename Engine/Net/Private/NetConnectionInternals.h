@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 
 // A reliable stream's packet being filled, and the sequence number of its last message.
@@ -60,6 +62,13 @@ struct FConnectionInternals
     std::optional<FRemoteClose> RemoteClose;
     // Server: the actors open on this connection.
     FChannelTable Channels;
+    // Server: the replication pass that last walked it and its time, whether it then held every
+    // actor relevant to all connections, and those of their channels an update still waits for
+    // (deferred, or not yet brought to the latest version), by slot and id.
+    uint64 WalkedPass = 0;
+    double WalkedTime = 0.0;
+    bool bHoldsAllAlways = false;
+    std::vector<std::pair<uint32, FNetId>> AlwaysWaiting;
     // Server: what the connection may still send (it refills at its rate), the bytes it had sent
     // when last counted, and when openings put off for bandwidth began to wait.
     double Allowance = 0.0;

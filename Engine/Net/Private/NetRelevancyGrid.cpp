@@ -85,6 +85,7 @@ void FNetRelevancyGrid::Clear()
         Indices.clear();
     }
     Everywhere.clear();
+    Always.clear();
     Reach = 0;
 }
 
@@ -105,7 +106,12 @@ void FNetRelevancyGrid::Add(const FNetRelevancyFacts& Actor, size_t Index)
     const FVector& Where = Actor.Location;
     int32_t X = 0;
     int32_t Y = 0;
-    if (Actor.bAlwaysRelevant || ActorReach < 0 || !CellOf(Where.X, Where.Y, X, Y))
+    if (Actor.bAlwaysRelevant)
+    {
+        Always.push_back(Index);
+        return;
+    }
+    if (ActorReach < 0 || !CellOf(Where.X, Where.Y, X, Y))
     {
         Everywhere.push_back(Index);
         return;

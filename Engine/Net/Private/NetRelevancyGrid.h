@@ -40,18 +40,21 @@ public:
     void Build(const std::vector<FNetRelevancyFacts>& Actors);
 
     // Appends the indices of every actor that can be relevant to a connection viewing from Where
-    // whose own actor is OwningActor (may be null): a superset of the relevant ones, unordered and
-    // possibly with repeats.
+    // whose own actor is OwningActor (may be null), the always relevant ones left out: a superset of
+    // the relevant ones, unordered and possibly with repeats.
     void Gather(const FVector& Where, const AActor* OwningActor, std::vector<size_t>& Out) const;
+    // Relevant to every connection (always relevant, not only to an owner), in index order.
+    const std::vector<size_t>& AlwaysRelevant() const { return Always; }
 
 private:
     void Clear();
     void Add(const FNetRelevancyFacts& Actor, size_t Index);
 
     std::unordered_map<int64_t, std::vector<size_t>> Cells;
-    // Relevant whatever the distance (always relevant), seeing farther than the grid looks, or
-    // standing nowhere a cell can hold. Owner-only actors are filed by owner alone.
+    // Seeing farther than the grid looks, or standing nowhere a cell can hold: every connection
+    // tests them. Owner-only actors are filed by owner alone.
     std::vector<size_t> Everywhere;
+    std::vector<size_t> Always;
     // By top owner (an actor without owner is its own), and an owned actor under itself too: the
     // connection whose actor that is always has them.
     std::unordered_map<const AActor*, std::vector<size_t>> OwnedBy;

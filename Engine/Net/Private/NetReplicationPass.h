@@ -53,9 +53,17 @@ struct FReplicationPass
     std::vector<uint8> Due;
     std::vector<FSlotActor> BySlot;
 
-    // One connection's scratch: marks for putting its candidates in order, the candidates, what it
-    // is due, and its channels whose actor went without a destroy notice.
-    std::vector<uint8> Marks;
+    // The actors relevant to every connection whose channels a connection that holds them all must
+    // still look at this pass: new to that (or whose version moved) since the last pass, no longer so
+    // (by index, in order), and gone from the pass.
+    std::vector<size_t> AlwaysChanged;
+    std::vector<size_t> AlwaysLeft;
+    std::vector<std::pair<FNetId, uint32>> AlwaysGone;
+    // One of AlwaysChanged is new to it: every connection looks at them all this pass.
+    bool bAlwaysJoined = false;
+
+    // One connection's scratch: its candidates, what it is due, and its channels whose actor went
+    // without a destroy notice.
     std::vector<size_t> Candidates;
     std::vector<FPendingSend> Pending;
     std::vector<std::pair<FNetId, uint32>> Gone;
@@ -79,7 +87,6 @@ struct FReplicationPass
         Versions.resize(Count);
         RestVersions.resize(Count);
         Due.assign(Count, 0);
-        Marks.assign(Count, 0);
         BySlot.assign(SlotCount, FSlotActor());
     }
 

@@ -83,23 +83,30 @@ bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Ow
     return FVector::DistSquared(Actor.Location, View) <= Actor.CullDistanceSquared;
 }
 
+// Relevant to every connection whatever its view or owner.
+bool IsForEveryone(const FNetRelevancyFacts& Actor)
+{
+    return Actor.bAlwaysRelevant && !Actor.bOnlyRelevantToOwner;
+}
+
 } // namespace
 
 // The actors a connection must look at, in the world's order (opens keep the order they had): the
-// ones the grid finds near its view or tied to it, and every one it has open. Its channels whose
-// actor is gone go to Pass.Gone.
+// ones the grid finds near its view or tied to it, every one it has open behind the front, and of
+// those relevant to every connection, all when bAll, else only the ones that changed for it. Its
+// channels whose actor is gone go to Pass.Gone.
 
 namespace
 {
 void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
-                      const FVector& View)
+                      const FVector& View, bool bAll)
 {
     std::vector<size_t>& Out = Pass.Candidates;
     Out.clear();
     Pass.Gone.clear();
     Grid.Gather(View, Connection.GetOwningActor(), Out);
-    for (const FActorChannel& Channel : Connection.Internals().Channels)
-    {
+    const FConnectionInternals& Internals = Connection.Internals();
+    const auto Look = [&](const FActorChannel& Channel) {
         if (const uint32 Index = Pass.IndexOf(Channel.Slot, Channel.Id); Index != FReplicationPass::NoIndex)
         {
             Out.push_back(Index);
@@ -108,23 +115,43 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, con
         {
             Pass.Gone.emplace_back(Channel.Id, Channel.Slot);
         }
-    }
-    // Marked then read back in order: cheaper than sorting a few hundred indices per connection.
-    // The read-back has no branch to mispredict: every index is written, only marked ones kept.
-    for (size_t Index : Out)
+    };
+    if (bAll)
     {
-        Pass.Marks[Index] = 1;
+        const std::vector<size_t>& Always = Grid.AlwaysRelevant();
+        Out.insert(Out.end(), Always.begin(), Always.end());
+        for (const FActorChannel& Channel : Internals.Channels)
+        {
+            Look(Channel);
+        }
     }
-    const size_t Count = Pass.Marks.size();
-    Out.resize(Count);
-    size_t Kept = 0;
-    for (size_t Index = 0; Index < Count; ++Index)
+    else
     {
-        Out[Kept] = Index;
-        Kept += Pass.Marks[Index];
-        Pass.Marks[Index] = 0;
+        Out.insert(Out.end(), Pass.AlwaysChanged.begin(), Pass.AlwaysChanged.end());
+        Out.insert(Out.end(), Pass.AlwaysLeft.begin(), Pass.AlwaysLeft.end());
+        for (const auto& [Slot, Id] : Internals.AlwaysWaiting)
+        {
+            // One gone meanwhile is in AlwaysGone.
+            if (const uint32 Index = Pass.IndexOf(Slot, Id); Index != FReplicationPass::NoIndex)
+            {
+                Out.push_back(Index);
+            }
+        }
+        for (const auto& [Id, Slot] : Pass.AlwaysGone)
+        {
+            if (Internals.Channels.Contains(Slot, Id))
+            {
+                Pass.Gone.emplace_back(Id, Slot);
+            }
+        }
+        for (const FActorChannel& Channel : Internals.Channels.Back())
+        {
+            Look(Channel);
+        }
     }
-    Out.resize(Kept);
+    // Sorted: a connection's candidates are few beside the world's actors.
+    std::sort(Out.begin(), Out.end());
+    Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
 }
 // When the connection's budget cannot take everything due, the most urgent go first; openings
 // count their wait from when they were first put off. Equal priorities keep the world's order
@@ -279,6 +306,7 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     PassSeconds = DeltaSeconds;
     BeginPass(*World);
     RelevancyGrid.Build(Pass.Facts);
+    NoteAlwaysRelevant();
     for (UNetConnection* Connection : Driver.ConnectionTable().All())
     {
         if (Connection->IsOpen())
@@ -633,6 +661,47 @@ void FNetServerReplicator::CloseDestroyedActors()
     DestroyedIds.clear();
 }
 
+void FNetServerReplicator::NoteAlwaysRelevant()
+{
+    const double Now = Driver.GetTime();
+    Pass.AlwaysChanged.clear();
+    Pass.AlwaysLeft.clear();
+    Pass.AlwaysGone.clear();
+    Pass.bAlwaysJoined = false;
+    AlwaysBySlot.resize(SlotCount);
+    const std::vector<size_t>& Always = RelevancyGrid.AlwaysRelevant();
+    for (size_t Index : Always)
+    {
+        const FNetId Id = Pass.Actors[Index].second;
+        FAlwaysMark& Mark = AlwaysBySlot[Pass.Slots[Index]];
+        const bool bJoined = Mark.Id != Id || Mark.Pass + 1 != PassCount;
+        if (bJoined || Mark.Version != Pass.Versions[Index])
+        {
+            Pass.AlwaysChanged.push_back(Index);
+        }
+        Pass.bAlwaysJoined |= bJoined;
+        Mark = FAlwaysMark{Id, PassCount, Pass.Versions[Index], Now};
+    }
+    for (const auto& [Slot, Id] : LastAlways)
+    {
+        const uint32 Index = Pass.IndexOf(Slot, Id);
+        if (Index == FReplicationPass::NoIndex)
+        {
+            Pass.AlwaysGone.emplace_back(Id, Slot);
+        }
+        else if (AlwaysBySlot[Slot].Pass != PassCount)
+        {
+            Pass.AlwaysLeft.push_back(Index);
+        }
+    }
+    std::sort(Pass.AlwaysLeft.begin(), Pass.AlwaysLeft.end());
+    LastAlways.clear();
+    for (size_t Index : Always)
+    {
+        LastAlways.emplace_back(Pass.Slots[Index], Pass.Actors[Index].second);
+    }
+}
+
 // Writes Send's update (or opening body) and counts its bytes.
 void FNetServerReplicator::WritePending(UNetConnection& Connection, FPendingSend& Send)
 {
@@ -724,13 +793,18 @@ void FNetServerReplicator::SendWithinBudget(UNetConnection& Connection, const FV
 
 // One connection's part of the pass: opens what became relevant, closes what stopped being so
 // (after a grace) and brings every due channel up to its actor's latest version, within its budget.
+// The channels of actors relevant to every connection are looked at only when something changed
+// for them: such a channel counts as relevant at every pass its actor was so.
 void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
 {
     const double Now = Driver.GetTime();
-    FChannelTable& Channels = Connection.Internals().Channels;
+    FConnectionInternals& Internals = Connection.Internals();
+    FChannelTable& Channels = Internals.Channels;
     const AActor* Owning = Connection.GetOwningActor();
     const FVector View = Connection.GetViewLocation();
-    GatherCandidates(RelevancyGrid, Pass, Connection, View);
+    // Missed a pass, lacks one of them, or one is new: it looks at them all.
+    const bool bAll = Internals.WalkedPass + 1 != PassCount || !Internals.bHoldsAllAlways || Pass.bAlwaysJoined;
+    GatherCandidates(RelevancyGrid, Pass, Connection, View, bAll);
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
     Pass.Overflow.clear();
@@ -749,6 +823,18 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
                 Pending.push_back(FPendingSend{.Index = Index, .Group = VNNetUpdate::GroupOf(Facts.RemoteRole, bOwned, true), .bOpen = true});
             }
             continue;
+        }
+        if (const bool bEveryone = IsForEveryone(Facts); Channels.IsFront(*Channel) != bEveryone)
+        {
+            if (!bEveryone)
+            {
+                // Relevant at every walk of this connection while its actor was relevant to all.
+                const FAlwaysMark& Mark = AlwaysBySlot[Slot];
+                const double Since = Mark.Id == Id ? std::min(Mark.Time, Internals.WalkedTime) : 0.0;
+                Channel->LastRelevantTime = std::max(Channel->LastRelevantTime, Since);
+            }
+            Channels.SetFront(Slot, Id, bEveryone);
+            Channel = Channels.Find(Slot, Id);
         }
         if (bRelevant)
         {
@@ -783,4 +869,31 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
     {
         WriteClose(Connection, Id, Slot, true);
     }
+    // The channels of actors relevant to all go to the front; those an update still waits for are
+    // looked at again next pass.
+    Internals.AlwaysWaiting.clear();
+    for (size_t Index : Pass.Candidates)
+    {
+        if (!IsForEveryone(Pass.Facts[Index]))
+        {
+            continue;
+        }
+        const uint32 Slot = Pass.Slots[Index];
+        const FNetId Id = Pass.Actors[Index].second;
+        Channels.SetFront(Slot, Id, true);
+        const FActorChannel* Channel = Channels.Find(Slot, Id);
+        if (Channel && (Channel->bDeferred || Channel->SyncedVersion != Pass.Versions[Index]))
+        {
+            Internals.AlwaysWaiting.emplace_back(Slot, Id);
+        }
+    }
+    if (bAll)
+    {
+        const std::vector<size_t>& Always = RelevancyGrid.AlwaysRelevant();
+        Internals.bHoldsAllAlways = std::all_of(Always.begin(), Always.end(), [&](size_t Index) {
+            return Channels.Contains(Pass.Slots[Index], Pass.Actors[Index].second);
+        });
+    }
+    Internals.WalkedPass = PassCount;
+    Internals.WalkedTime = Now;
 }

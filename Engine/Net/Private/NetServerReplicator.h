@@ -80,6 +80,8 @@ private:
     void CloseDestroyedActors();
     // Fills the pass with the world's replicated actors and takes the snapshots that are due.
     void BeginPass(UWorld& World);
+    // Lists what changed among the actors relevant to every connection since the last pass.
+    void NoteAlwaysRelevant();
     void ReplicateTo(UNetConnection& Connection);
     void SendWithinBudget(UNetConnection& Connection, const FVector& View);
     void WritePending(UNetConnection& Connection, FPendingSend& Send);
@@ -116,6 +118,17 @@ private:
     // reuse their room).
     FReplicationPass Pass;
     FNetRelevancyGrid RelevancyGrid;
+    // By slot: the last pass its actor (by id) was relevant to every connection, its version and the
+    // time then; and the slots and ids of those actors in the last pass.
+    struct FAlwaysMark
+    {
+        FNetId Id = 0;
+        uint64 Pass = 0;
+        uint64 Version = 0;
+        double Time = 0.0;
+    };
+    std::vector<FAlwaysMark> AlwaysBySlot;
+    std::vector<std::pair<uint32, FNetId>> LastAlways;
     // Room for an object's bytes being read again; swapped with its shadow when they differ.
     FObjectShadow ScratchShadow;
     // Room for the owner reference a snapshot writes, and for a component's sub-objects.
