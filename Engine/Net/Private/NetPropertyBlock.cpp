@@ -76,11 +76,10 @@ size_t CountChanged(const FObjectShadow& Now, const FObjectShadow& Shadow, size_
 }
 
 // What the connection has after an update: Now's bytes for the properties that went through, what
-// it had (Sent) for the rest.
-FObjectShadow UpdatedShadow(const FNetClassInfo& Info, const FObjectShadow& Now, const FObjectShadow& Sent,
-                            const VNNetDriver::FConditionContext& Context)
+// it had (Sent) for the rest. Updated comes empty, its room kept from the shadow it was before.
+void UpdatedShadowInto(FObjectShadow& Updated, const FNetClassInfo& Info, const FObjectShadow& Now,
+                       const FObjectShadow& Sent, const VNNetDriver::FConditionContext& Context)
 {
-    FObjectShadow Updated;
     Updated.FirstSlots = Now.FirstSlots;
     Updated.SlotEnds.reserve(Now.SlotEnds.size());
     Updated.Bytes.reserve(Now.Bytes.size());
@@ -94,7 +93,6 @@ FObjectShadow UpdatedShadow(const FNetClassInfo& Info, const FObjectShadow& Now,
             Updated.SlotEnds.push_back(static_cast<uint32>(Updated.Bytes.size()));
         }
     }
-    return Updated;
 }
 
 // Writes one property's changed slots (a struct's by field number); false when none changed.
@@ -350,7 +348,8 @@ bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FOb
     Bytes[CountAt] = CountBytes.GetData()[0];
     Bytes.insert(Bytes.begin() + static_cast<std::ptrdiff_t>(CountAt) + 1, CountBytes.GetData().begin() + 1,
                  CountBytes.GetData().end());
-    Sent = FShadowRef::Make(UpdatedShadow(Info, Now, Before, Context));
+    Sent = FShadowRef::MakeWith(
+        [&](FObjectShadow& Updated) { UpdatedShadowInto(Updated, Info, Now, Before, Context); });
     return true;
 }
 

@@ -38,6 +38,13 @@ struct FObjectShadow
     std::vector<uint32> FirstSlots;
 
     bool HasSlots() const { return !FirstSlots.empty(); }
+    // Nothing sent, the room kept for the next shadow made in this one's place.
+    void Recycle()
+    {
+        Bytes.clear();
+        SlotEnds.clear();
+        FirstSlots.clear();
+    }
     size_t NumProperties() const { return FirstSlots.empty() ? 0 : FirstSlots.size() - 1; }
     std::span<const uint8> SlotBytes(size_t Slot) const
     {
@@ -117,6 +124,14 @@ struct FSentRest
     // Null: no component heard of yet.
     FComponentShadows Components;
     bool operator==(const FSentRest& Other) const;
+    // Lets go of the shared parts; the owner's room is kept.
+    void Recycle()
+    {
+        OwnerBytes.clear();
+        Role = 0;
+        Properties = FShadowRef();
+        Components = FComponentShadows();
+    }
 };
 
 // Counts bumped when an actor's snapshot changes beside its movement: in the actor's own part
@@ -162,7 +177,8 @@ struct FDeltaGroup
 // (empty when nothing differs) and the state it leaves the connection in.
 struct FSharedDelta
 {
-    FSentStateRef From;
+    // Not held: the connections that start there hold it, and a stamp never names a later state.
+    FSentStateRef::TStamp From;
     FDeltaGroup Group;
     std::vector<uint8> Body;
     FSentStateRef To;

@@ -318,35 +318,44 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
                const FSentState& From, const FDeltaGroup& Group, FSentState& To)
 {
     // The flags byte comes first and is filled in last; the sections follow it directly.
-    const size_t FlagsAt = Out.Num();
-    Out.WriteByte(0);
+    const size_t FlagsAt = Out.KeepByte();
     const FKnownParts Known = KnownParts(From, Versions, Group);
-    std::optional<FSentRest> Rest;
     uint8 Flags = 0;
+    const auto WriteSections = [&](FSentRest* Rest) {
+        if (!Known.bActor)
+        {
+            Flags |= WriteHeader(Out, Now, *Rest, Group);
+        }
+        Flags |= WriteMovement(Out, Now, From, Group.bInitial);
+        if (Rest)
+        {
+            Flags |= WriteValues(Out, Actor, Now, *Rest, Group, Known);
+        }
+    };
+    // The rest is drafted in the room of one let go of before; dropped when nothing in it changed.
+    TImmutableShared<FSentRest> Drafted;
     if (!Known.bActor || !Known.bComponents)
     {
-        Rest.emplace(*From.Rest);
+        Drafted = TImmutableShared<FSentRest>::MakeWith([&](FSentRest& Rest) {
+            Rest = *From.Rest;
+            WriteSections(&Rest);
+        });
     }
-    if (!Known.bActor)
+    else
     {
-        Flags |= WriteHeader(Out, Now, *Rest, Group);
+        WriteSections(nullptr);
     }
-    Flags |= WriteMovement(Out, Now, From, Group.bInitial);
     std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
     std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
     const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
-    if (Rest)
-    {
-        Flags |= WriteValues(Out, Actor, Now, *Rest, Group, Known);
-    }
     // A rest nothing changed stays shared.
-    To.Rest = Flags != MovementFlags ? TImmutableShared<FSentRest>::Make(std::move(*Rest)) : From.Rest;
+    To.Rest = Flags != MovementFlags ? std::move(Drafted) : From.Rest;
     To.RestVersions = Versions;
     To.bRestOwner = Group.bOwner;
 
     if (Flags == 0)
     {
-        Out.GetMutableData().resize(FlagsAt);
+        Out.Truncate(FlagsAt);
         return false;
     }
     Out.GetMutableData()[FlagsAt] = Flags;
@@ -361,7 +370,7 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSe
     const std::span<const FSharedDelta> Known(Entry.Deltas.data(), Entry.NumDeltas);
     for (const FSharedDelta& Delta : Known)
     {
-        if (Delta.From == From && Delta.Group == Group)
+        if (Delta.From.Names(From) && Delta.Group == Group)
         {
             return Delta;
         }
@@ -371,7 +380,7 @@ const FSharedDelta& DeltaFor(FServerActor& Entry, const AActor& Actor, const FSe
         Entry.Deltas.emplace_back();
     }
     FSharedDelta& Made = Entry.NumDeltas < MaxSharedDeltas ? Entry.Deltas[Entry.NumDeltas] : Overflow.emplace_back();
-    Made.From = From;
+    Made.From = From.Stamp();
     Made.Group = Group;
     FSentState To;
     // Written into the room the slot's last update left.
@@ -390,7 +399,7 @@ void ForgetDeltas(FServerActor& Entry)
     for (size_t Index = 0; Index < Entry.NumDeltas; ++Index)
     {
         FSharedDelta& Delta = Entry.Deltas[Index];
-        Delta.From = FSentStateRef();
+        Delta.From = FSentStateRef::TStamp();
         Delta.To = FSentStateRef();
         Delta.Body.clear();
     }
