@@ -254,10 +254,9 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     {
         for (UNetConnection* Connection : ConnectionTable().All())
         {
-            const bool bOpenThere = ServerSide->IsOpenOn(*Connection, ServerSide->EnsureNetId(*Actor));
-            const bool bReachable = Function.Reliability == ENetReliability::Reliable &&
-                                    VNNetDriver::IsRelevant(*Actor, *Connection);
-            if (Connection->IsOpen() && (bOpenThere || bReachable))
+            const bool bOpenThere = ServerSide->IsOpenOn(*Connection, *Actor);
+            if (Connection->IsOpen() &&
+                (bOpenThere || (Function.Reliability == ENetReliability::Reliable && VNNetDriver::IsRelevant(*Actor, *Connection))))
             {
                 Targets.push_back(Connection);
             }

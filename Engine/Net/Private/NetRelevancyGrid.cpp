@@ -57,23 +57,27 @@ FNetRelevancyFacts FNetRelevancyFacts::Of(const AActor& Actor)
                               Actor.NetPriority};
 }
 
-void FNetRelevancyGrid::Build(const std::vector<FNetRelevancyFacts>& Actors)
+void FNetRelevancyGrid::Build(const std::vector<FNetRelevancyFacts>& Actors, std::span<const AActor* const> Owners)
 {
-    Clear();
+    Clear(Owners);
     for (size_t Index = 0; Index < Actors.size(); ++Index)
     {
         Add(Actors[Index], Index);
     }
 }
 
-void FNetRelevancyGrid::Clear()
+void FNetRelevancyGrid::Clear(std::span<const AActor* const> Owners)
 {
-    // Emptied lists are kept for the next pass, unless actors wandered off and left too many behind.
+    // Emptied lists are kept for the next pass, unless actors wandered off (or owners left) and
+    // left too many behind.
     const size_t Kept = 2 * Filed + 64;
     Filed = 0;
-    if (Cells.size() > Kept || OwnedBy.size() > Kept)
+    if (Cells.size() > Kept)
     {
         Cells.clear();
+    }
+    if (OwnedBy.size() > 2 * Owners.size() + 16)
+    {
         OwnedBy.clear();
     }
     for (auto& [Key, Indices] : Cells)
@@ -84,6 +88,10 @@ void FNetRelevancyGrid::Clear()
     {
         Indices.clear();
     }
+    for (const AActor* Owner : Owners)
+    {
+        OwnedBy[Owner];
+    }
     Everywhere.clear();
     Always.clear();
     Reach = 0;
@@ -92,11 +100,17 @@ void FNetRelevancyGrid::Clear()
 void FNetRelevancyGrid::Add(const FNetRelevancyFacts& Actor, size_t Index)
 {
     ++Filed;
-    OwnedBy[Actor.TopOwner].push_back(Index);
+    if (const auto Owner = OwnedBy.find(Actor.TopOwner); Owner != OwnedBy.end())
+    {
+        Owner->second.push_back(Index);
+    }
     if (Actor.TopOwner != Actor.Actor)
     {
         // A connection's own actor is relevant to it even when something else owns it.
-        OwnedBy[Actor.Actor].push_back(Index);
+        if (const auto Own = OwnedBy.find(Actor.Actor); Own != OwnedBy.end())
+        {
+            Own->second.push_back(Index);
+        }
     }
     if (Actor.bOnlyRelevantToOwner)
     {

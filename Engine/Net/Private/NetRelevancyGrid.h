@@ -9,6 +9,7 @@
 #include "World/EngineTypes.h"
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,8 +37,9 @@ struct FNetRelevancyFacts
 class FNetRelevancyGrid
 {
 public:
-    // Actors[i] stands for index i.
-    void Build(const std::vector<FNetRelevancyFacts>& Actors);
+    // Actors[i] stands for index i; Owners are the connections' own actors, the only ones Gather is
+    // asked about.
+    void Build(const std::vector<FNetRelevancyFacts>& Actors, std::span<const AActor* const> Owners);
 
     // Appends the indices of every actor that can be relevant to a connection viewing from Where
     // whose own actor is OwningActor (may be null), the always relevant ones left out: a superset of
@@ -47,7 +49,7 @@ public:
     const std::vector<size_t>& AlwaysRelevant() const { return Always; }
 
 private:
-    void Clear();
+    void Clear(std::span<const AActor* const> Owners);
     void Add(const FNetRelevancyFacts& Actor, size_t Index);
 
     std::unordered_map<int64_t, std::vector<size_t>> Cells;
@@ -56,7 +58,8 @@ private:
     std::vector<size_t> Everywhere;
     std::vector<size_t> Always;
     // By top owner (an actor without owner is its own), and an owned actor under itself too: the
-    // connection whose actor that is always has them.
+    // connection whose actor that is always has them. Only the connections' own actors are filed:
+    // every other actor costs one look in a table that small.
     std::unordered_map<const AActor*, std::vector<size_t>> OwnedBy;
     // How many cells round the view's own a connection must look, for the farthest-seeing actor filed.
     int32_t Reach = 0;

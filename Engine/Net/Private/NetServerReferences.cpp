@@ -42,8 +42,8 @@ void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
         }
         ClearReferencesTo(*World, Targets, &Actor);
     }
-    const auto Found = IdByObject.find(Actor.GetUniqueID());
-    if (Found == IdByObject.end())
+    const FServerActor* Known = KnownEntry(Actor);
+    if (!Known)
     {
         if (Actor.bNetStartup && Actor.GetIsReplicated())
         {
@@ -51,14 +51,12 @@ void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
         }
         return;
     }
-    const FNetId Id = Found->second;
-    IdByObject.erase(Found);
-    const auto Known = Actors.find(Id);
-    if (Known != Actors.end() && Known->second.bStartup)
+    SlotByObject[Actor.GetUniqueID()] = 0;
+    if (Known->bStartup)
     {
-        DestroyedStartupNames.push_back(Known->second.Name);
+        DestroyedStartupNames.push_back(Known->Name);
     }
-    DestroyedIds.push_back(Id);
+    DestroyedIds.push_back(Known->Id);
 }
 
 void FNetServerReplicator::NoteComponentDestroyed(UActorComponent& Component)

@@ -196,8 +196,17 @@ bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection)
 
 FNetId FNetServerReplicator::FindNetId(const AActor& Actor) const
 {
-    const auto Found = IdByObject.find(Actor.GetUniqueID());
-    return Found != IdByObject.end() && FindActor(Found->second) == &Actor ? Found->second : 0;
+    const FServerActor* Entry = Actor.IsGarbage() ? nullptr : KnownEntry(Actor);
+    return Entry ? Entry->Id : 0;
+}
+
+FServerActor* FNetServerReplicator::KnownEntry(const AActor& Actor) const
+{
+    const int32 Object = Actor.GetUniqueID();
+    const uint32 Held = Object >= 0 && static_cast<size_t>(Object) < SlotByObject.size() ? SlotByObject[Object] : 0;
+    FServerActor* Entry = Held != 0 && Held <= EntryBySlot.size() ? EntryBySlot[Held - 1] : nullptr;
+    // The same object, not one since put in its place.
+    return Entry && Entry->Actor == TWeakObjectPtr<AActor>(&Actor) ? Entry : nullptr;
 }
 
 AActor* FNetServerReplicator::FindActor(FNetId Id) const
@@ -231,14 +240,10 @@ void FNetServerReplicator::StopListening(UWorld& World)
 
 FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
 {
-    const auto Found = IdByObject.find(Actor.GetUniqueID());
-    if (Found != IdByObject.end())
+    // One going gets an entry of its own, as if new.
+    if (FServerActor* Known = Actor.IsGarbage() ? nullptr : KnownEntry(Actor))
     {
-        const auto Known = Actors.find(Found->second);
-        if (Known != Actors.end() && Known->second.Actor.Get() == &Actor)
-        {
-            return Known->second;
-        }
+        return *Known;
     }
     // A reference to it may have been written as none before (it did not replicate then).
     ++ReferenceEpoch;
@@ -258,7 +263,19 @@ FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
         Entry.Slot = FreeSlots.back();
         FreeSlots.pop_back();
     }
-    IdByObject[Actor.GetUniqueID()] = Id;
+    if (EntryBySlot.size() <= Entry.Slot)
+    {
+        EntryBySlot.resize(Entry.Slot + 1, nullptr);
+    }
+    EntryBySlot[Entry.Slot] = &Entry;
+    if (const int32 Object = Actor.GetUniqueID(); Object >= 0)
+    {
+        if (SlotByObject.size() <= static_cast<size_t>(Object))
+        {
+            SlotByObject.resize(static_cast<size_t>(Object) + 1, 0);
+        }
+        SlotByObject[Object] = Entry.Slot + 1;
+    }
     return Entry;
 }
 
@@ -266,6 +283,12 @@ bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, FNetId Id)
 {
     const auto Found = Actors.find(Id);
     return Found != Actors.end() && Connection.Internals().Channels.Contains(Found->second.Slot, Id);
+}
+
+bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, AActor& Actor)
+{
+    const FServerActor& Entry = EnsureEntry(Actor);
+    return Connection.Internals().Channels.Contains(Entry.Slot, Entry.Id);
 }
 
 void FNetServerReplicator::SendDestroyedStartupActors(UNetConnection& Connection) const
@@ -305,7 +328,15 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     ++PassCount;
     PassSeconds = DeltaSeconds;
     BeginPass(*World);
-    RelevancyGrid.Build(Pass.Facts);
+    Owners.clear();
+    for (const UNetConnection* Connection : Driver.ConnectionTable().All())
+    {
+        if (const AActor* Owning = Connection->IsOpen() ? Connection->GetOwningActor() : nullptr)
+        {
+            Owners.push_back(Owning);
+        }
+    }
+    RelevancyGrid.Build(Pass.Facts, Owners);
     NoteAlwaysRelevant();
     for (UNetConnection* Connection : Driver.ConnectionTable().All())
     {
@@ -654,6 +685,7 @@ void FNetServerReplicator::CloseDestroyedActors()
         if (Found != Actors.end())
         {
             FreeSlots.push_back(Found->second.Slot);
+            EntryBySlot[Found->second.Slot] = nullptr;
             Actors.erase(Found);
         }
         ReferenceHolders.Forget(Id);

@@ -43,6 +43,8 @@ public:
     FNetId FindNetId(const AActor& Actor) const;
     AActor* FindActor(FNetId Id) const;
     bool IsOpenOn(const UNetConnection& Connection, FNetId Id) const;
+    // The same for Actor, given a net id the first time it is asked for.
+    bool IsOpenOn(const UNetConnection& Connection, AActor& Actor);
 
     // One frame's pass over every open connection; DeltaSeconds since the last.
     void Replicate(double DeltaSeconds);
@@ -57,6 +59,8 @@ public:
 
 private:
     FServerActor& EnsureEntry(AActor& Actor);
+    // Actor's entry, null when it has none.
+    FServerActor* KnownEntry(const AActor& Actor) const;
     // The actor's latest snapshot (its version moves on when it differs).
     void TakeSnapshot(size_t Index);
     // What a look at an actor found changed: owner or role or a property (Rest), a property that
@@ -95,7 +99,11 @@ private:
     FDelegateHandle ActorDestroyedListener;
     FDelegateHandle ComponentDestroyedListener;
     std::unordered_map<FNetId, FServerActor> Actors;
-    std::unordered_map<int32, FNetId> IdByObject;
+    // By object index: the slot plus one of the entry last given to the object there (it may since
+    // have gone, or the index gone to another object); and by slot, the entry holding it, null when
+    // free. Flat, so that finding an actor's entry costs no hashing.
+    std::vector<uint32> SlotByObject;
+    std::vector<FServerActor*> EntryBySlot;
     FNetId NextId = 1;
     // Passes so far, and the seconds of the last: far actors' turns count by them.
     uint64 PassCount = 0;
@@ -118,6 +126,8 @@ private:
     // reuse their room).
     FReplicationPass Pass;
     FNetRelevancyGrid RelevancyGrid;
+    // The open connections' own actors this pass (room kept).
+    std::vector<const AActor*> Owners;
     // By slot: the last pass its actor (by id) was relevant to every connection, its version and the
     // time then; and the slots and ids of those actors in the last pass.
     struct FAlwaysMark
