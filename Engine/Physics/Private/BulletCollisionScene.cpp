@@ -70,6 +70,18 @@ FCollisionProxy* UBulletCollisionScene::MoverOf(const FCollisionQuery& Query) co
     return static_cast<FCollisionProxy*>(GetSceneEntry(Ignored.front()));
 }
 
+void UBulletCollisionScene::MarkPrimitiveShapeDirty(UPrimitiveComponent* Primitive)
+{
+    if (auto* Proxy = static_cast<FCollisionProxy*>(GetSceneEntry(Primitive)))
+    {
+        Collision->MarkShapeDirty(*Proxy);
+    }
+    else
+    {
+        Collision->MarkShapeDirty(Primitive);
+    }
+}
+
 bool UBulletCollisionScene::Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const
 {
     return Collision->Sweep(Query, OutHits, MoverOf(Query));

@@ -25,6 +25,7 @@ public:
     void AddPrimitive(UPrimitiveComponent* Primitive) override;
     void RemovePrimitive(UPrimitiveComponent* Primitive) override;
     void MarkPrimitiveDirty(UPrimitiveComponent* Primitive) override;
+    void MarkPrimitiveShapeDirty(UPrimitiveComponent* Primitive) override;
 
     bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const override;
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock) const override;

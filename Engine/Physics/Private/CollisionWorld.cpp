@@ -79,6 +79,12 @@ bool IsInFixedTree(const btCollisionObject& Object)
     return Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT;
 }
 
+bool SameBits(const FVector& A, const FVector& B)
+{
+    return std::bit_cast<uint64>(A.X) == std::bit_cast<uint64>(B.X) && std::bit_cast<uint64>(A.Y) == std::bit_cast<uint64>(B.Y) &&
+           std::bit_cast<uint64>(A.Z) == std::bit_cast<uint64>(B.Z);
+}
+
 bool SameBits(const FQuat& A, const FQuat& B)
 {
     return std::bit_cast<uint64>(A.X) == std::bit_cast<uint64>(B.X) && std::bit_cast<uint64>(A.Y) == std::bit_cast<uint64>(B.Y) &&
@@ -168,7 +174,7 @@ FCollisionProxy* FCollisionWorld::Add(UPrimitiveComponent* Primitive)
         Slot->Order = NextOrder++;
         Slot->Object.setUserPointer(Slot.get());
     }
-    MarkDirty(*Slot);
+    MarkShapeDirty(*Slot);
     return Slot.get();
 }
 
@@ -201,6 +207,21 @@ void FCollisionWorld::MarkDirty(FCollisionProxy& Proxy)
         Proxy.bDirty = true;
         DirtyProxies.push_back(&Proxy);
     }
+}
+
+void FCollisionWorld::MarkShapeDirty(UPrimitiveComponent* Primitive)
+{
+    auto Found = Proxies.find(Primitive);
+    if (Found != Proxies.end())
+    {
+        MarkShapeDirty(*Found->second);
+    }
+}
+
+void FCollisionWorld::MarkShapeDirty(FCollisionProxy& Proxy)
+{
+    Proxy.bShapeDirty = true;
+    MarkDirty(Proxy);
 }
 
 std::vector<UPrimitiveComponent*> FCollisionWorld::GetPrimitives() const
@@ -275,22 +296,29 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
         Proxy.Shape = nullptr;
         return;
     }
-    FCollisionGeometry Geometry;
-    const bool bHasGeometry = Proxy.Component->GetScaledCollisionGeometry(Geometry);
-    Geometry = ThickenedGeometry(Geometry);
-    const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
-    if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
-    {
-        TakeOutOfBullet(Proxy);
-        Proxy.Geometry = Geometry;
-        Proxy.Shape = bHasShape ? MakeBulletShape(Geometry) : nullptr;
-        if (!Proxy.Shape)
-        {
-            return;
-        }
-        Proxy.Object.setCollisionShape(Proxy.Shape.get());
-    }
     const FTransform& Transform = Proxy.Component->GetComponentTransform();
+    // A move that kept the scale to the bit keeps the shape, unless the primitive said it changed.
+    const bool bKeepsShape = !Proxy.bShapeDirty && Proxy.Shape && SameBits(Transform.GetScale3D(), Proxy.Scale);
+    Proxy.bShapeDirty = false;
+    if (!bKeepsShape)
+    {
+        Proxy.Scale = Transform.GetScale3D();
+        FCollisionGeometry Geometry;
+        const bool bHasGeometry = Proxy.Component->GetScaledCollisionGeometry(Geometry);
+        Geometry = ThickenedGeometry(Geometry);
+        const bool bHasShape = bHasGeometry && IsUsableGeometry(Geometry);
+        if (!bHasShape || !(Geometry == Proxy.Geometry) || !Proxy.Shape)
+        {
+            TakeOutOfBullet(Proxy);
+            Proxy.Geometry = Geometry;
+            Proxy.Shape = bHasShape ? MakeBulletShape(Geometry) : nullptr;
+            if (!Proxy.Shape)
+            {
+                return;
+            }
+            Proxy.Object.setCollisionShape(Proxy.Shape.get());
+        }
+    }
     Proxy.Location = Transform.GetLocation();
     // A move that kept the rotation to the bit keeps its axes.
     if (!SameBits(Transform.GetRotation(), Proxy.Rotation))

@@ -34,8 +34,11 @@ struct FCollisionProxy
     FVector Location = FVector(0.0, 0.0, 0.0);
     FQuat Rotation = FQuat::Identity;
     FBasis Basis;
+    // The world scale the geometry was read under; it is read again only when this or the shape changed.
+    FVector Scale = FVector(1.0, 1.0, 1.0);
     bool bInWorld = false;
     bool bDirty = false;
+    bool bShapeDirty = true;
     // The tree rebuild it joined after and has neither moved nor left since; -1 once it has.
     int64 JoinedAfterRebuild = -1;
     // For the queries it makes as it moves: the fixed tree's leaves around it.
@@ -70,6 +73,8 @@ public:
     void Remove(UPrimitiveComponent* Primitive);
     void MarkDirty(UPrimitiveComponent* Primitive);
     void MarkDirty(FCollisionProxy& Proxy);
+    void MarkShapeDirty(UPrimitiveComponent* Primitive);
+    void MarkShapeDirty(FCollisionProxy& Proxy);
     std::vector<UPrimitiveComponent*> GetPrimitives() const;
 
     // Mover: the proxy of the primitive making the query, if any; it keeps candidates for its next ones.

@@ -91,7 +91,7 @@ void UPrimitiveComponent::MarkCollisionShapeDirty()
 {
     if (CollisionScene)
     {
-        CollisionScene->MarkPrimitiveDirty(this);
+        CollisionScene->MarkPrimitiveShapeDirty(this);
     }
 }
 

@@ -52,6 +52,8 @@ public:
     virtual void AddPrimitive(UPrimitiveComponent* Primitive) = 0;
     virtual void RemovePrimitive(UPrimitiveComponent* Primitive) = 0;
     virtual void MarkPrimitiveDirty(UPrimitiveComponent* Primitive) = 0;
+    // Its shape changed, not only its place: a scene may keep a shape across moves until then.
+    virtual void MarkPrimitiveShapeDirty(UPrimitiveComponent* Primitive) { MarkPrimitiveDirty(Primitive); }
 
     // Hits sorted by time: a single query keeps its first blocking hit only, a multi query the
     // touches before the first block and that block. True when something blocked.
