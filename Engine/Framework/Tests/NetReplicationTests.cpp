@@ -210,6 +210,35 @@ TEST_F(FNetReplicationTest, ReliableCallsKeepTheirOrderOverALossyLink)
     EXPECT_TRUE(Actor->ClientPokes.empty());
 }
 
+// The server finds an actor's owning connection for each client call: a new owner gets the next
+// call, the old one no more, and when connections trade their players the call follows the player.
+TEST_F(FNetReplicationTest, AClientCallGoesToTheOwnerItHasAtTheTimeOfTheCall)
+{
+    Start(2);
+    ANetTestActor* Actor = Spawn(Harness->ServerControllerOf(0));
+    ASSERT_TRUE(Arrive(Actor));
+    Actor->ClientPoke(1);
+    Harness->Step(3);
+    Actor->SetOwner(Harness->ServerControllerOf(1));
+    Harness->Step(3);
+    Actor->ClientPoke(2);
+    Harness->Step(3);
+    Actor->SetOwner(Harness->ServerControllerOf(0));
+    Actor->ClientPoke(3);
+    Harness->Step(3);
+    EXPECT_EQ(Copy(0, Actor)->ClientPokes, (std::vector<int32>{1, 3}));
+    EXPECT_EQ(Copy(1, Actor)->ClientPokes, (std::vector<int32>{2}));
+
+    const std::vector<UNetConnection*> Connections = Harness->ServerDriver()->GetClientConnections();
+    ASSERT_EQ(Connections.size(), 2u);
+    AActor* First = Connections[0]->GetOwningActor();
+    Connections[0]->SetOwningActor(Connections[1]->GetOwningActor());
+    Connections[1]->SetOwningActor(First);
+    Actor->ClientPoke(4);
+    Harness->Step(3);
+    EXPECT_EQ(Copy(1, Actor)->ClientPokes, (std::vector<int32>{2, 4}));
+}
+
 TEST_F(FNetReplicationTest, CallsRunInPlaceWhereThereIsAuthorityOrALocalTarget)
 {
     FNetTestHarnessOptions Options = NetTestOptions();

@@ -20,10 +20,23 @@ UNetConnection* FNetConnectionTable::FindByPeer(FNetPeer Peer) const
 
 UNetConnection* FNetConnectionTable::FindOwning(const AActor* Top) const
 {
+    const auto Owns = [Top](const UNetConnection* Connection) {
+        return !Connection->IsClosed() && Connection->GetOwningActor() == Top;
+    };
+    if (const auto Found = OwningFound.find(Top); Found != OwningFound.end() && Owns(Found->second))
+    {
+        return Found->second;
+    }
     for (UNetConnection* Connection : Connections)
     {
-        if (!Connection->IsClosed() && Connection->GetOwningActor() == Top)
+        if (Owns(Connection))
         {
+            // Owners that came and went leave their entries until there are too many.
+            if (OwningFound.size() > 2 * Connections.size() + 16)
+            {
+                OwningFound.clear();
+            }
+            OwningFound[Top] = Connection;
             return Connection;
         }
     }
@@ -43,6 +56,10 @@ void FNetConnectionTable::DropFinished()
         {
             Kept.push_back(Connection);
         }
+    }
+    if (Kept.size() != Connections.size())
+    {
+        OwningFound.clear();
     }
     Connections.swap(Kept);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "Net/NetTransport.h"
 
+#include <unordered_map>
 #include <vector>
 
 class AActor;
@@ -17,11 +18,14 @@ public:
     void Add(UNetConnection& Connection) { Connections.push_back(&Connection); }
     // The connection (not closed) whose transport peer is Peer; null for none.
     UNetConnection* FindByPeer(FNetPeer Peer) const;
-    // The connection (not closed) whose owning actor is Top (a top owner); null for none.
+    // The connection (not closed) whose owning actor is Top (a top owner); null for none. Asked for
+    // every call an actor sends to its owner: the answer is kept and checked, not searched for.
     UNetConnection* FindOwning(const AActor* Top) const;
     // Closed connections whose close was told and that no actor plays through are destroyed.
     void DropFinished();
 
 private:
     std::vector<UNetConnection*> Connections;
+    // What FindOwning last found for each top owner; forgotten when a connection goes.
+    mutable std::unordered_map<const AActor*, UNetConnection*> OwningFound;
 };
