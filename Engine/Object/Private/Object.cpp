@@ -122,6 +122,63 @@ void UObject::DestroyObject()
     DestroyOwnedObjects();
 }
 
+namespace
+{
+// Bytes of an object loaded ahead of its destroy: the header and the fields of a usual actor or
+// component; larger objects find the rest when they need it.
+constexpr size_t PrefetchedBytes = 320;
+constexpr size_t CacheLine = 64;
+
+void PrefetchBytes(const void* Start, size_t Bytes)
+{
+    const char* Byte = static_cast<const char*>(Start);
+    for (size_t Offset = 0; Offset < Bytes; Offset += CacheLine)
+    {
+        __builtin_prefetch(Byte + Offset, 1);
+    }
+}
+} // namespace
+
+void UObject::PrefetchSelf() const
+{
+    PrefetchBytes(this, PrefetchedBytes);
+}
+
+void UObject::PrefetchSlots() const
+{
+    __builtin_prefetch(VNObjectArray::SlotAddress(ObjectIndex), 1);
+    if (Outer && SlotInOuter >= 0 && static_cast<size_t>(SlotInOuter) < Outer->Owned.size())
+    {
+        __builtin_prefetch(Outer->Owned.data() + SlotInOuter, 1);
+    }
+    if (!Owned.empty())
+    {
+        PrefetchBytes(Owned.data(), Owned.size() * sizeof(Owned[0]));
+    }
+}
+
+void UObject::PrefetchOwned() const
+{
+    for (const std::unique_ptr<UObject>& Child : Owned)
+    {
+        if (Child)
+        {
+            Child->PrefetchSelf();
+        }
+    }
+}
+
+void UObject::PrefetchOwnedSlots() const
+{
+    for (const std::unique_ptr<UObject>& Child : Owned)
+    {
+        if (Child)
+        {
+            Child->PrefetchSlots();
+        }
+    }
+}
+
 UObject* GetTransientPackage()
 {
     // Never destroyed: objects in it may be referred to by other statics during exit.

@@ -41,6 +41,11 @@ void Register(UObject* Object, int32& OutIndex, uint32& OutSerial)
     {
         OutIndex = T.FreeSlots.back();
         T.FreeSlots.pop_back();
+        // Freed slots are scattered over the table: the next object's is loaded while this one is made.
+        if (!T.FreeSlots.empty())
+        {
+            __builtin_prefetch(&T.Slots[static_cast<size_t>(T.FreeSlots.back())], 1);
+        }
     }
     FSlot& Slot = T.Slots[static_cast<size_t>(OutIndex)];
     Slot.Object = Object;
@@ -60,6 +65,12 @@ void Unregister(int32 Index)
     ++Slot.Serial;
     T.FreeSlots.push_back(Index);
     --T.Live;
+}
+
+const void* SlotAddress(int32 Index)
+{
+    FObjectTable& T = Table();
+    return Index >= 0 && static_cast<size_t>(Index) < T.Slots.size() ? &T.Slots[static_cast<size_t>(Index)] : nullptr;
 }
 
 UObject* Resolve(int32 Index, uint32 Serial)

@@ -10,5 +10,7 @@ namespace VNObjectArray
 // Fills OutIndex and OutSerial for a new object.
 void Register(UObject* Object, int32& OutIndex, uint32& OutSerial);
 void Unregister(int32 Index);
+// Where Index's slot lives, for loading it ahead of a batch of unregisters; null when out of range.
+const void* SlotAddress(int32 Index);
 int32 NumLiveObjects();
 } // namespace VNObjectArray

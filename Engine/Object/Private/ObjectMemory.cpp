@@ -21,6 +21,9 @@ constexpr std::size_t Granule = 16;
 constexpr std::size_t LargestPooled = 2048;
 constexpr std::size_t SizeClasses = LargestPooled / Granule;
 constexpr std::size_t ChunkBytes = 64 * 1024;
+constexpr std::size_t CacheLine = 64;
+// Of a free block loaded ahead, at most this much: an actor or a scene component.
+constexpr std::size_t PrefetchedBytes = 512;
 
 struct FFreeBlock
 {
@@ -74,6 +77,17 @@ void* Allocate(std::size_t Size)
     if (FFreeBlock* Block = Head)
     {
         Head = Block->Next;
+        // The next object of this size will be built in the new head: the free list is a chain of
+        // scattered blocks, and loading the next one now keeps spawns from waiting on each in turn.
+        if (Head)
+        {
+            const char* Next = reinterpret_cast<const char*>(Head);
+            const std::size_t Bytes = (ClassOf(Size) + 1) * Granule;
+            for (std::size_t Offset = 0; Offset < Bytes && Offset < PrefetchedBytes; Offset += CacheLine)
+            {
+                __builtin_prefetch(Next + Offset, 1);
+            }
+        }
         return Block;
     }
     return CutBlock(P, (ClassOf(Size) + 1) * Granule);

@@ -127,7 +127,12 @@ void AActor::DispatchEndPlay(EEndPlayReason Reason)
     {
         EndPlay(Reason);
         // A component's EndPlay may add or destroy components.
-        for (UActorComponent* Component : FComponentsCopy(OwnedComponents))
+        const FComponentsCopy Components(OwnedComponents);
+        for (const UActorComponent* Component : Components)
+        {
+            Component->PrefetchPlayState();
+        }
+        for (UActorComponent* Component : Components)
         {
             if (!Component->IsGarbage() && Component->bHasBegunPlay)
             {

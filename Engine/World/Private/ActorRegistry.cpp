@@ -162,7 +162,11 @@ bool UActorRegistry::Add(AActor& Actor)
 
 void UActorRegistry::Remove(AActor& Actor)
 {
-    FKind* Kind = Actor.bInRegistry ? FindKind(Actor.GetClass()) : nullptr;
+    if (!Actor.bInRegistry)
+    {
+        return; // most actors never were: their root is not touched on the way out
+    }
+    FKind* Kind = FindKind(Actor.GetClass());
     Actor.bInRegistry = false;
     if (USceneComponent* Root = Actor.GetRootComponent())
     {

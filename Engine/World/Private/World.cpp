@@ -275,10 +275,7 @@ void UWorld::FreeDestroyedActors()
     if (!Doomed.empty())
     {
         CompactActors(Doomed);
-        for (AActor* Actor : Doomed)
-        {
-            Actor->DestroyObject();
-        }
+        UObject::DestroyObjects(Doomed.data(), Doomed.size());
     }
     SpareActors = std::move(Doomed);
 }

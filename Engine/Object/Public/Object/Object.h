@@ -98,6 +98,19 @@ public:
 
     // Frees this object now, with everything it owns. Its owner lets go of it.
     void DestroyObject();
+    // DestroyObject on each in order. Objects freed together (a frame's destroyed actors) are
+    // cold and scattered: what the next ones will read is loaded while this one goes, so the
+    // batch waits on memory side by side rather than once per object.
+    template <class T>
+    static void DestroyObjects(T* const* Objects, size_t Count);
+
+    // Asks for this object's class, outer and flags ahead of reading them (a walk over objects
+    // that lie apart in memory asks for all of them first).
+    void PrefetchHeader() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&Flags);
+    }
 
     int32 GetUniqueID() const { return ObjectIndex; }
     uint32 GetSerialNumber() const { return SerialNumber; }
@@ -124,6 +137,11 @@ private:
     std::unique_ptr<UObject> Release(UObject* Child);
     void DestroyOwnedObjects();
     void CompactOwned();
+    // The stages of loading ahead what destroying this object reads (see DestroyObjects).
+    void PrefetchSelf() const;
+    void PrefetchSlots() const;
+    void PrefetchOwned() const;
+    void PrefetchOwnedSlots() const;
     // Writes out "<Class>_<N>" the first time it is asked for.
     void SpellNumberedName() const;
 
@@ -190,6 +208,41 @@ template <class T>
 T* GetMutableDefault()
 {
     return static_cast<T*>(T::StaticClass()->GetDefaultObject());
+}
+
+template <class T>
+void UObject::DestroyObjects(T* const* Objects, size_t Count)
+{
+    // Each stage reads only what an earlier stage loaded: the object, then its slots and the
+    // list of what it owns, then those objects, then their slots.
+    constexpr size_t SelfAhead = 12;
+    constexpr size_t SlotsAhead = 8;
+    constexpr size_t OwnedAhead = 4;
+    constexpr size_t OwnedSlotsAhead = 2;
+    for (size_t Index = 0; Index < Count && Index < SelfAhead; ++Index)
+    {
+        Objects[Index]->PrefetchSelf();
+    }
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        if (Index + SelfAhead < Count)
+        {
+            Objects[Index + SelfAhead]->PrefetchSelf();
+        }
+        if (Index + SlotsAhead < Count)
+        {
+            Objects[Index + SlotsAhead]->PrefetchSlots();
+        }
+        if (Index + OwnedAhead < Count)
+        {
+            Objects[Index + OwnedAhead]->PrefetchOwned();
+        }
+        if (Index + OwnedSlotsAhead < Count)
+        {
+            Objects[Index + OwnedSlotsAhead]->PrefetchOwnedSlots();
+        }
+        Objects[Index]->DestroyObject();
+    }
 }
 
 template <class T>

@@ -94,6 +94,13 @@ protected:
 private:
     friend class AActor;
     friend class FTickSchedule;
+    // An actor's walk over its components reads these flags; the components lie apart in
+    // memory, so their lines are asked for together before the walk.
+    void PrefetchPlayState() const
+    {
+        PrefetchHeader();
+        __builtin_prefetch(&bHasBegunPlay);
+    }
     bool bNetAddressable = false;
     bool bDefaultSubobject = false;
     bool bRegistered = false;
