@@ -79,7 +79,7 @@ void HUDFrameOnATrip(benchmark::State& State)
     UWorld* World = MakeBenchWorld(false);
     AVNCharacter* Character = nullptr;
     AVNHUD* HUD = SpawnPlayerWithHUD(World, Character);
-    FVNTravelView& View = Character->TravelComp->Shown;
+    FVNTravelView& View = Character->TravelComp->Shown.Edit();
     View.bTravelling = true;
     View.Destination = "Harbour";
     View.Section = 2;

@@ -10,11 +10,13 @@ namespace
 {
 constexpr uint64 CountBit = 1;
 constexpr uint64 KindBit = 2;
+constexpr uint64 TargetBit = 4;
 
 struct FMarkCase
 {
     const char* Name;
-    std::function<void(UTestMarked&)> Change;
+    // Other is a live object the weak field may name; the field starts on another one.
+    std::function<void(UTestMarked&, UTestThing& Other)> Change;
     uint64 Expected;
 };
 } // namespace
@@ -24,25 +26,42 @@ struct FMarkCase
 TEST(ReplicatedFields, EveryWayToChangeAValueMarksItsBitAndOnlyThat)
 {
     const FMarkCase Cases[] = {
-        {"assigning a new value", [](UTestMarked& M) { M.Count = 5; }, CountBit},
-        {"assigning the value it has", [](UTestMarked& M) { M.Count = 0; }, 0},
-        {"adding", [](UTestMarked& M) { M.Count += 2; }, CountBit},
-        {"subtracting", [](UTestMarked& M) { M.Count -= 2; }, CountBit},
-        {"incrementing", [](UTestMarked& M) { ++M.Count; }, CountBit},
-        {"copying another field's different value", [](UTestMarked& M) { M.Count = TReplicated<int32>(7); }, CountBit},
-        {"changing a struct's member in place", [](UTestMarked& M) { M.Kind.Edit().Health = 3; }, KindBit},
-        {"assigning a struct that cannot be compared", [](UTestMarked& M) { M.Kind = FTestKind(); }, KindBit},
-        {"only reading", [](UTestMarked& M) { EXPECT_EQ(M.Count + M.Kind->Health, 10); }, 0},
+        {"assigning a new value", [](UTestMarked& M, UTestThing&) { M.Count = 5; }, CountBit},
+        {"assigning the value it has", [](UTestMarked& M, UTestThing&) { M.Count = 0; }, 0},
+        {"adding", [](UTestMarked& M, UTestThing&) { M.Count += 2; }, CountBit},
+        {"subtracting", [](UTestMarked& M, UTestThing&) { M.Count -= 2; }, CountBit},
+        {"incrementing", [](UTestMarked& M, UTestThing&) { ++M.Count; }, CountBit},
+        {"copying another field's different value", [](UTestMarked& M, UTestThing&) { M.Count = TReplicated<int32>(7); },
+         CountBit},
+        {"changing a struct's member in place", [](UTestMarked& M, UTestThing&) { M.Kind.Edit().Health = 3; }, KindBit},
+        {"assigning a struct that cannot be compared", [](UTestMarked& M, UTestThing&) { M.Kind = FTestKind(); }, KindBit},
+        {"only reading", [](UTestMarked& M, UTestThing&) { EXPECT_EQ(M.Count + M.Kind->Health, 10); }, 0},
+        {"pointing a weak field at another object", [](UTestMarked& M, UTestThing& Other) { M.Target = &Other; }, TargetBit},
+        {"pointing it at the object it names", [](UTestMarked& M, UTestThing&) { M.Target = M.Target.Get(); }, 0},
+        {"clearing it", [](UTestMarked& M, UTestThing&) { M.Target = nullptr; }, TargetBit},
+        {"reading through it",
+         [](UTestMarked& M, UTestThing&) {
+             ASSERT_TRUE(M.Target);
+             EXPECT_EQ(M.Target->Value + (*M.Target).Value + M.Target.Get()->Value, 3 * 11);
+         },
+         0},
     };
     for (const FMarkCase& Case : Cases)
     {
+        UTestThing* First = NewObject<UTestThing>();
+        UTestThing* Other = NewObject<UTestThing>();
+        First->Value = 11;
         UTestMarked* Marked = NewObject<UTestMarked>();
+        Marked->Target = First;
         Marked->Count.BindChanges(*Marked, CountBit);
         Marked->Kind.BindChanges(*Marked, KindBit);
-        Case.Change(*Marked);
+        Marked->Target.BindChanges(*Marked, TargetBit);
+        Case.Change(*Marked, *Other);
         EXPECT_EQ(Marked->TakeReplicatedChanges(), Case.Expected) << Case.Name;
         EXPECT_EQ(Marked->PeekReplicatedChanges(), 0u) << Case.Name << ": taking clears the marks";
         Marked->DestroyObject();
+        First->DestroyObject();
+        Other->DestroyObject();
     }
 }
 

@@ -14,7 +14,7 @@ VN_IMPLEMENT_CLASS(UTestSettings, VN_FIELD(bEnabled), VN_FIELD(Count), VN_FIELD(
                    VN_FIELD(Kinds), VN_FIELD(Names))
 
 VN_IMPLEMENT_CLASS(UTestThing, VN_FIELD(Value))
-VN_IMPLEMENT_CLASS(UTestMarked, VN_FIELD(Count), VN_FIELD(Kind))
+VN_IMPLEMENT_CLASS(UTestMarked, VN_FIELD(Count), VN_FIELD(Kind), VN_FIELD(Target))
 VN_IMPLEMENT_CLASS(UTestSubThing)
 VN_IMPLEMENT_CLASS(UTestWitness)
 VN_IMPLEMENT_CLASS(UTestWitnessedThing)

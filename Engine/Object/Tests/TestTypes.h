@@ -3,6 +3,7 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/Object.h"
 #include "Object/Replicated.h"
+#include "Object/WeakObjectPtr.h"
 
 #include "Core/Color.h"
 #include "Core/Rotator.h"
@@ -70,13 +71,15 @@ public:
     static inline std::string NameAtDestruction;
 };
 
-// Fields that tell their object when they change: a comparable value, and a struct that is not.
+// Fields that tell their object when they change: a comparable value, a struct that is not, and
+// a weak pointer.
 class UTestMarked : public UObject
 {
     VN_CLASS(UTestMarked, UObject)
 public:
     TReplicated<int32> Count = 0;
     TReplicated<FTestKind> Kind;
+    TReplicated<TWeakObjectPtr<UTestThing>> Target;
 };
 
 class UTestSubThing : public UTestThing

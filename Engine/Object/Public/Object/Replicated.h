@@ -8,13 +8,27 @@
 // changes the value unmarked). The server ties a field to its object the
 // first time it reads the object (BindChanges); before that, and on
 // clients, a change marks nothing. The value belongs to the field; the
-// marks to the object (UObject::TakeReplicatedChanges).
+// marks to the object (UObject::TakeReplicatedChanges). A weak pointer field
+// reads as the weak pointer does: Get() gives the object, *, -> and a test
+// for null follow it.
 #pragma once
 #include "Object/Object.h"
 
 #include <concepts>
 #include <type_traits>
 #include <utility>
+
+template <class T>
+class TWeakObjectPtr;
+
+template <class T>
+struct TIsWeakObjectPtr : std::false_type
+{
+};
+template <class T>
+struct TIsWeakObjectPtr<TWeakObjectPtr<T>> : std::true_type
+{
+};
 
 template <class T>
 class TReplicated
@@ -47,8 +61,35 @@ public:
         return *this;
     }
 
-    const T& Get() const { return Value; }
+    // The value; for a weak pointer, the object it names (null once gone), as its own Get().
+    decltype(auto) Get() const
+    {
+        if constexpr (TIsWeakObjectPtr<T>::value)
+        {
+            return Value.Get();
+        }
+        else
+        {
+            return (Value);
+        }
+    }
     operator const T&() const { return Value; }
+    // A weak pointer's object: whether it is there, and the object itself.
+    explicit operator bool() const
+        requires TIsWeakObjectPtr<T>::value
+    {
+        return Value.IsValid();
+    }
+    decltype(auto) operator*() const
+        requires TIsWeakObjectPtr<T>::value || std::is_pointer_v<T>
+    {
+        return *Value;
+    }
+    bool IsValid() const
+        requires TIsWeakObjectPtr<T>::value
+    {
+        return Value.IsValid();
+    }
     // A pointer's (or a smart pointer's) pointee; a struct's members.
     decltype(auto) operator->() const
     {

@@ -90,7 +90,7 @@ void AVNCharacter::ServerUseCoursePad_Implementation(int32 Course)
     int32 Found = 0;
     std::string Name;
     // The pad must be under the player on the server too, and a trip is never left by a pad.
-    if (!Hub || (TravelComp && TravelComp->Shown.bTravelling) || !AVNTestCourseHub::FindPad(this, Found, Name) ||
+    if (!Hub || (TravelComp && TravelComp->Shown->bTravelling) || !AVNTestCourseHub::FindPad(this, Found, Name) ||
         Found != Course)
     {
         return;

@@ -147,7 +147,7 @@ void UVNCharacterView::TurnBody()
 void UVNCharacterView::TickPathwayFog()
 {
     AVNCharacter& Body = Character();
-    const bool bTravelling = Body.TravelComp->Shown.bTravelling;
+    const bool bTravelling = Body.TravelComp->Shown->bTravelling;
     if (bTravelling == bWasTravelling)
     {
         return;

@@ -218,9 +218,9 @@ bool AVNPlayerController::AutoplayStateHolds(EVNAutoplayUntil Until) const
     case EVNAutoplayUntil::Party:
         return Own && Own->HasPartyMates();
     case EVNAutoplayUntil::Gather:
-        return Travel && Travel->Shown.GatherUntil > Travel->WorldSeconds();
+        return Travel && Travel->Shown->GatherUntil > Travel->WorldSeconds();
     case EVNAutoplayUntil::Trip:
-        return Travel && Travel->Shown.bTravelling;
+        return Travel && Travel->Shown->bTravelling;
     case EVNAutoplayUntil::Course:
         return IsInTestCourse(Character);
     case EVNAutoplayUntil::SignedIn:

@@ -36,12 +36,12 @@ void AVNPlayerState::JoinParty(const AVNPlayerState* Inviter)
     {
         PartyId = Inviter->PartyKey();
     }
-    InviteFrom.Reset();
+    InviteFrom = nullptr;
 }
 
 void AVNPlayerState::LeaveParty()
 {
-    InviteFrom.Reset();
+    InviteFrom = nullptr;
     PartyId = ~GetPlayerId();
 }
 

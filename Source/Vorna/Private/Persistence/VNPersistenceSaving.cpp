@@ -48,7 +48,7 @@ double FeetDrop(const AVNCharacter& Character)
 
 bool IsTravelling(const AVNCharacter& Character)
 {
-    return Character.TravelComp && Character.TravelComp->Shown.bTravelling;
+    return Character.TravelComp && Character.TravelComp->Shown->bTravelling;
 }
 
 // The record keeps places of every zone; the traveller keeps the gateway ids of its own world.

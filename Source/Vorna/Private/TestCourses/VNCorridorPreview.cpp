@@ -106,7 +106,7 @@ void AVNCorridorPreview::OnRep_Shown()
 {
     if (SeedSign)
     {
-        SeedSign->SetText(Shown + "\n" + SecondLine);
+        SeedSign->SetText(Shown.Get() + "\n" + SecondLine);
     }
 }
 

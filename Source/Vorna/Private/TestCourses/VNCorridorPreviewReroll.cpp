@@ -67,7 +67,7 @@ void AVNCorridorPreview::Reroll()
     Pathway->SetOpenStart(true);
     Pathway->BuildCorridor(100.0f * Length, 1, Request);
     Shown = DescribePlan(Pathway->GetPlan(), Generation.Recipes);
-    VN_LOG(LogVornaPreview, Log, "Test corridor: %s", Shown.c_str());
+    VN_LOG(LogVornaPreview, Log, "Test corridor: %s", Shown->c_str());
     OnRep_Shown();
     SetDownPlayersIn(Old, BoxOf(Pathway));
 }

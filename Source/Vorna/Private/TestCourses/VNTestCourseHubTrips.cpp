@@ -37,7 +37,7 @@ bool IsCourse(int32 Index)
 bool IsTravelling(const ACharacter& Who)
 {
     const auto* Traveller = Who.FindComponentByClass<UVNTravellerComponent>();
-    return Traveller && Traveller->Shown.bTravelling;
+    return Traveller && Traveller->Shown->bTravelling;
 }
 } // namespace
 
@@ -96,7 +96,7 @@ void AVNTestCourseHub::OnCourseFinished(int32 Index, ULevelStreamingDynamic* Ins
     }
     if (std::find(Loaded.begin(), Loaded.end(), Index) == Loaded.end())
     {
-        Loaded.push_back(Index);
+        Loaded.Edit().push_back(Index);
     }
     std::vector<FArrival> Waiting;
     std::erase_if(Arrivals, [&](const FArrival& Arrival) {

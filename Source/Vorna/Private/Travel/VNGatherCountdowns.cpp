@@ -56,9 +56,12 @@ void FVNGatherCountdowns::UpdateView(FVNGather& Gather, bool bShow) const
     {
         if (UVNTravellerComponent* Traveller = TravellerOf(Member.Get()))
         {
-            Traveller->Shown.GatherUntil = bShow ? Gather.EndsAt : 0.0;
-            Traveller->Shown.GatherTo = bShow ? NameOf(Gather.Destination.Get()) : std::string();
-            Traveller->Shown.GatherAt = bShow ? NameOf(Gather.Gateway.Get()) : std::string();
+            // Set whole, so a countdown shown again unchanged marks nothing.
+            FVNTravelView View = Traveller->Shown;
+            View.GatherUntil = bShow ? Gather.EndsAt : 0.0;
+            View.GatherTo = bShow ? NameOf(Gather.Destination.Get()) : std::string();
+            View.GatherAt = bShow ? NameOf(Gather.Gateway.Get()) : std::string();
+            Traveller->Shown = std::move(View);
         }
     }
 }

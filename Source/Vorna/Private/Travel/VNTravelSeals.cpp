@@ -47,10 +47,11 @@ double FVNTravelSeals::KeptUntil(const std::string& PlayerId) const
 void FVNTravelSeals::RestoreOn(UVNTravellerComponent& Traveller, const std::string& PlayerId) const
 {
     const auto Found = Kept.find(PlayerId);
-    if (Found != Kept.end() && Found->second.Until > Traveller.Shown.SealedUntil)
+    if (Found != Kept.end() && Found->second.Until > Traveller.Shown->SealedUntil)
     {
-        Traveller.Shown.SealedUntil = Found->second.Until;
-        Traveller.Shown.bPenalty = Found->second.bPenalty;
+        FVNTravelView& View = Traveller.Shown.Edit();
+        View.SealedUntil = Found->second.Until;
+        View.bPenalty = Found->second.bPenalty;
     }
 }
 

@@ -76,13 +76,14 @@ double UVNTravellerComponent::WorldSeconds() const
 
 void UVNTravellerComponent::ShowMessage(const std::string& Text, float Seconds)
 {
-    Shown.Message = Text;
-    Shown.MessageUntil = WorldSeconds() + Seconds;
+    FVNTravelView& View = Shown.Edit();
+    View.Message = Text;
+    View.MessageUntil = WorldSeconds() + Seconds;
 }
 
 bool UVNTravellerComponent::HasMessage() const
 {
-    return !Shown.Message.empty() && WorldSeconds() < Shown.MessageUntil;
+    return !Shown->Message.empty() && WorldSeconds() < Shown->MessageUntil;
 }
 
 void UVNTravellerComponent::MarkInCombat()
@@ -90,18 +91,18 @@ void UVNTravellerComponent::MarkInCombat()
     const UVNGatewaySettings* Settings = GetDefault<UVNGatewaySettings>();
     if (Settings->bNoTravelInCombat)
     {
-        Shown.CombatUntil = WorldSeconds() + Settings->CombatSeconds;
+        Shown.Edit().CombatUntil = WorldSeconds() + Settings->CombatSeconds;
     }
 }
 
 float UVNTravellerComponent::CombatSecondsLeft() const
 {
-    return SecondsUntil(Shown.CombatUntil, WorldSeconds());
+    return SecondsUntil(Shown->CombatUntil, WorldSeconds());
 }
 
 float UVNTravellerComponent::SealedSecondsLeft() const
 {
-    return SecondsUntil(Shown.SealedUntil, WorldSeconds());
+    return SecondsUntil(Shown->SealedUntil, WorldSeconds());
 }
 
 bool UVNTravellerComponent::Discover(const AVNGateway* Gateway)

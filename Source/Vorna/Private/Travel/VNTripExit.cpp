@@ -111,9 +111,10 @@ std::optional<FVNTripOutcome> FVNTripExit::EndTripFor(ACharacter* Character, EVN
 
     const FVNSeal Seal = VNSealFor(VNWayOutOf(End), *GetDefault<UVNGatewaySettings>());
     Traveller->ResetView();
-    Traveller->Shown.bPenalty = Seal.bPenalty;
-    Traveller->Shown.SealedUntil = Traveller->WorldSeconds() + Seal.Seconds;
-    Seals.Keep(Member.PlayerId, Traveller->Shown.SealedUntil, Seal.bPenalty);
+    FVNTravelView& View = Traveller->Shown.Edit();
+    View.bPenalty = Seal.bPenalty;
+    View.SealedUntil = Traveller->WorldSeconds() + Seal.Seconds;
+    Seals.Keep(Member.PlayerId, View.SealedUntil, Seal.bPenalty);
     Traveller->ShowMessage(LeaverMessage(End, Leave.Progress, Leave.Landing, Seal, Trip->ToName, Trip->Seconds, Landing.bFellBack,
                                          bOthersInside),
                            MessageSeconds(End, Seal));

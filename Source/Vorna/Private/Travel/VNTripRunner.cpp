@@ -220,7 +220,8 @@ void FVNTripRunner::UpdateViews(FVNTrip& Trip) const
         {
             continue;
         }
-        FVNTravelView& View = Traveller->Shown;
+        // Set whole: only a view that differs from the last marks the field.
+        FVNTravelView View = Traveller->Shown;
         View.bTravelling = true;
         View.Progress = Member.TripProgress;
         View.Difficulty = Difficulty;
@@ -238,5 +239,6 @@ void FVNTripRunner::UpdateViews(FVNTrip& Trip) const
         View.Pace = Trip.Pace;
         View.Rush = Trip.Rush;
         View.Barrier = Barrier;
+        Traveller->Shown = std::move(View);
     }
 }

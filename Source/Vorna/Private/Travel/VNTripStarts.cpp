@@ -27,7 +27,7 @@ int32 SecondsUp(float Seconds) { return static_cast<int32>(std::ceil(Seconds)); 
 double FVNTripStarts::SealedUntil(const ACharacter& Character) const
 {
     const UVNTravellerComponent* Traveller = TravellerOf(&Character);
-    return std::max(Traveller->Shown.SealedUntil, Parts.Seals.KeptUntil(Parts.Players.PlayerIdOf(&Character)));
+    return std::max(Traveller->Shown->SealedUntil, Parts.Seals.KeptUntil(Parts.Players.PlayerIdOf(&Character)));
 }
 
 // The checks in their order; an empty answer lets the start go on.

@@ -103,7 +103,7 @@ void AVNHUD::DrawHUD()
     FVNHUDFrame Frame(*this, *Character, W, H);
     Frame.DrawBodyRows();
     Frame.DrawPartyRows();
-    if (Character->TravelComp->Shown.bTravelling)
+    if (Character->TravelComp->Shown->bTravelling)
     {
         Frame.DrawTripRows();
     }

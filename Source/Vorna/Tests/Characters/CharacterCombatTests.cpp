@@ -259,7 +259,7 @@ TEST_F(FCharacterCombatTest, DyingInATripIsLeftToTheTripAndDownsWhenSomeoneCanRe
     EXPECT_NEAR(Character->CombatComp->DownedUntil - Character->TravelComp->WorldSeconds(), GetDefault<UVNGatewaySettings>()->DownedSeconds, 1e-6);
     EXPECT_EQ(Character->HealthComp->Current, 0.0f);
     EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 0.01);
-    EXPECT_EQ(Friend->TravelComp->Shown.Message, "A party member is down: hold E beside them to revive them.");
+    EXPECT_EQ(Friend->TravelComp->Shown->Message, "A party member is down: hold E beside them to revive them.");
 
     // The last one standing has nobody to revive it: its trip ends as a death.
     Friend->HealthComp->ApplyDamage(1.0e6f, Pack[0]);

@@ -52,7 +52,7 @@ protected:
     // A started trip greets its member with the corridor's length; anything else shows Expected.
     void ExpectLine(bool bStarted, const char* Expected) const
     {
-        const std::string& Line = Character->TravelComp->Shown.Message;
+        const std::string& Line = Character->TravelComp->Shown->Message;
         if (bStarted)
         {
             EXPECT_EQ(Line.rfind("The pathway to ", 0), 0u) << Line;

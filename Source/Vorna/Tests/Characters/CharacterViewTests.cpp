@@ -180,11 +180,11 @@ TEST_F(FCharacterViewTest, ThePlayersOwnMachineHidesTheHeightFogWhileItIsInThePa
     Step(1);
     ASSERT_TRUE(Fog->Component->IsVisible());
     FLogCapture Log;
-    Own->TravelComp->Shown.bTravelling = true;
+    Own->TravelComp->Shown.Edit().bTravelling = true;
     Step(1);
     EXPECT_FALSE(Fog->Component->IsVisible());
     EXPECT_TRUE(Log.ContainsFragment("LogVornaPlayer", ": into the pathway, at X="));
-    Own->TravelComp->Shown.bTravelling = false;
+    Own->TravelComp->Shown.Edit().bTravelling = false;
     Step(1);
     EXPECT_TRUE(Fog->Component->IsVisible());
     EXPECT_TRUE(Log.ContainsFragment("LogVornaPlayer", ": out of the pathway, at X="));

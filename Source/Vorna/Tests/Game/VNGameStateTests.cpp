@@ -44,7 +44,7 @@ protected:
     static std::string MessageOf(const AVNPlayerController* Player)
     {
         const AVNCharacter* Character = Player->GetPawn<AVNCharacter>();
-        return Character ? Character->TravelComp->Shown.Message : std::string("(no character)");
+        return Character ? Character->TravelComp->Shown->Message : std::string("(no character)");
     }
     std::vector<std::string> ListedKeys() const
     {
@@ -91,7 +91,7 @@ TEST_F(FGameStateTest, ARefusedOrUnchangedValuePublishesNothing)
 {
     std::string Error;
     ASSERT_TRUE(GameState->SetOverride("Pathway.Challenge", "2", Ann, Error));
-    Bob->GetPawn<AVNCharacter>()->TravelComp->Shown.Message.clear();
+    Bob->GetPawn<AVNCharacter>()->TravelComp->Shown.Edit().Message.clear();
 
     EXPECT_FALSE(GameState->SetOverride("Pathway.Challenge", "nonsense", Ann, Error));
     EXPECT_FALSE(Error.empty());

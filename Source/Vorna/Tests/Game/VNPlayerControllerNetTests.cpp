@@ -144,8 +144,8 @@ TEST_F(FControllerNetTest, AnAdminLogsInAndItsChangeReachesEveryPlayer)
     ASSERT_EQ(ClientState->Overrides.size(), 1u);
     EXPECT_EQ(ClientState->Overrides[0], (FVNSettingOverride{"Player.WalkSpeed", "9"}));
     EXPECT_DOUBLE_EQ(ServerCharacter(Bob)->GetVNMovement()->MaxWalkSpeed, 900.0);
-    EXPECT_EQ(ClientCharacter(Bob)->TravelComp->Shown.Message, "Admin Ann changed Player.WalkSpeed 6 -> 9");
-    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "");
+    EXPECT_EQ(ClientCharacter(Bob)->TravelComp->Shown->Message, "Admin Ann changed Player.WalkSpeed 6 -> 9");
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown->Message, "");
 
     Client(Ann)->ConsoleCommand("VornaAdminReset");
     Harness->Step(8);
@@ -268,14 +268,14 @@ TEST_F(FControllerNetTest, APlayerUsesOnlyTheGatewayItStandsAtAndIsBroughtToItsE
     auto Use = [&](const std::string& Name) {
         Client(Ann)->ConsoleCommand("VornaUseGateway " + Name);
         Harness->Step(8);
-        return Character->TravelComp->Shown.Message;
+        return Character->TravelComp->Shown->Message;
     };
     const FVector Start = Character->GetActorLocation();
 
     // Far from every gateway: a named one is refused and nothing moves; so is an over-long name.
     EXPECT_EQ(Use("Old Mill"), "Move closer to the gateway.");
     EXPECT_EQ(Character->GetActorLocation(), Start);
-    Character->TravelComp->Shown.Message.clear();
+    Character->TravelComp->Shown.Edit().Message.clear();
     EXPECT_EQ(Use(std::string(200, 'x')), "");
     EXPECT_FALSE(Travel->IsTravelling(Character));
 
@@ -365,10 +365,10 @@ TEST_F(FControllerNetTest, SpawnMarkersAndDropDrawingsReachOnlyThePlayerWhoSwitc
     ASSERT_EQ(LogIn(Ann, Password).rfind("Logged in", 0), 0u);
     Client(Ann)->ConsoleCommand("VornaShowSpawns");
     Harness->Step(8);
-    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "Spawn markers on");
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown->Message, "Spawn markers on");
     Client(Ann)->ConsoleCommand("VornaShowDrops");
     Harness->Step(8);
-    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown.Message, "Drop drawings on");
+    EXPECT_EQ(ClientCharacter(Ann)->TravelComp->Shown->Message, "Drop drawings on");
 
     AVNGateway* OldMill = UVNTravelSubsystem::FindGatewayByName(Harness->ServerWorld(), "Old Mill");
     ASSERT_NE(OldMill, nullptr);

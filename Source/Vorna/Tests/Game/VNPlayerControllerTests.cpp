@@ -56,7 +56,7 @@ protected:
         Character = Player->GetVNCharacter();
         ASSERT_NE(Character, nullptr);
     }
-    std::string Screen() const { return Character->TravelComp->Shown.Message; }
+    std::string Screen() const { return Character->TravelComp->Shown->Message; }
 
     AVNPlayerController* Player = nullptr;
     AVNCharacter* Character = nullptr;
@@ -92,11 +92,11 @@ TEST_F(FStandaloneControllerTest, TuningAidsToggleAndSayWhatTheyDid)
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Aid);
-        Character->TravelComp->Shown.Message = "(before)";
-        Character->TravelComp->Shown.MessageUntil = Character->TravelComp->WorldSeconds();
+        Character->TravelComp->Shown.Edit().Message = "(before)";
+        Character->TravelComp->Shown.Edit().MessageUntil = Character->TravelComp->WorldSeconds();
         Player->ServerTuningAid(std::string(Case.Aid));
         EXPECT_EQ(Screen(), Case.Screen ? Case.Screen : "(before)");
-        EXPECT_DOUBLE_EQ(Character->TravelComp->Shown.MessageUntil - Character->TravelComp->WorldSeconds(),
+        EXPECT_DOUBLE_EQ(Character->TravelComp->Shown->MessageUntil - Character->TravelComp->WorldSeconds(),
                          Case.Seconds);
     }
     EXPECT_FALSE(Character->IsGodMode());
@@ -228,7 +228,7 @@ TEST_F(FStandaloneControllerTest, AnAutoplayWaitUntilAStateEndsWhenItHoldsOrAtIt
     };
     Game->Step(static_cast<int32>(8.0 / Game->GetFixedDelta()));
     EXPECT_FALSE(Ran("VornaGod")) << "a wait until a state lasts while the state does not hold";
-    Character->TravelComp->Shown.bTravelling = true;
+    Character->TravelComp->Shown.Edit().bTravelling = true;
     Game->Step(static_cast<int32>(0.1 / Game->GetFixedDelta()) + 1);
     EXPECT_TRUE(Ran("trip now"));
     EXPECT_TRUE(Ran("VornaGod")) << "the steps after the wait run as soon as the state holds";
@@ -263,8 +263,8 @@ TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
         {EVNAutoplayUntil::Invited, [&] { Ann->SetInviteFrom(Cast<AVNPlayerState>(Bob->PlayerState)); }},
         {EVNAutoplayUntil::Party, [&] { Ann->JoinParty(Cast<AVNPlayerState>(Bob->PlayerState)); }},
         {EVNAutoplayUntil::Gather,
-         [&] { Character->TravelComp->Shown.GatherUntil = Character->TravelComp->WorldSeconds() + 3.0; }},
-        {EVNAutoplayUntil::Trip, [&] { Character->TravelComp->Shown.bTravelling = true; }},
+         [&] { Character->TravelComp->Shown.Edit().GatherUntil = Character->TravelComp->WorldSeconds() + 3.0; }},
+        {EVNAutoplayUntil::Trip, [&] { Character->TravelComp->Shown.Edit().bTravelling = true; }},
         {EVNAutoplayUntil::Course,
          [&] {
              UVNTestCourseSettings& Courses = *GetMutableDefault<UVNTestCourseSettings>();
@@ -290,7 +290,7 @@ TEST_F(FStandaloneControllerTest, EachAutoplayStateIsWhatThePlayerSees)
     Accounts()->Token.clear();
     EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::Character));
     // A gather that is over is no gather.
-    Character->TravelComp->Shown.GatherUntil = Character->TravelComp->WorldSeconds() - 0.1;
+    Character->TravelComp->Shown.Edit().GatherUntil = Character->TravelComp->WorldSeconds() - 0.1;
     EXPECT_FALSE(Player->AutoplayStateHolds(EVNAutoplayUntil::Gather));
 }
 

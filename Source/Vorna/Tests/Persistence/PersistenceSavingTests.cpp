@@ -220,7 +220,7 @@ TEST_F(FSavingTest, ARecordMovesThePawnOnlyToAFinitePointOfThisZoneOffATrip)
         APlayerController* Player = JoinBob();
         auto* Character = Cast<AVNCharacter>(Player->GetPawn());
         ASSERT_NE(Character, nullptr);
-        Character->TravelComp->Shown.bTravelling = Case.bTravelling;
+        Character->TravelComp->Shown.Edit().bTravelling = Case.bTravelling;
         const FVector Before = Character->GetActorLocation();
         FVNPlayerRecord Record;
         Record.Location = Case.Location;

@@ -121,9 +121,9 @@ TEST_F(FCorridorPreviewTest, ARerollKeepsOnePathwayAndShowsItsCorridorOnTheSign)
     Step(1);
     ASSERT_EQ(Pathways().size(), 1u);
     EXPECT_NE(Preview->Pathway, First);
-    EXPECT_EQ(Preview->Shown.rfind("Seed ", 0), 0u) << Preview->Shown;
-    EXPECT_EQ(Preview->SeedSign->GetText(), Preview->Shown + "\nWalk it to the end; E on the blue pad rolls a new one");
-    EXPECT_TRUE(Log.Contains("LogVornaPreview", ELogVerbosity::Log, "Test corridor: " + Preview->Shown));
+    EXPECT_EQ(Preview->Shown->rfind("Seed ", 0), 0u) << Preview->Shown.Get();
+    EXPECT_EQ(Preview->SeedSign->GetText(), Preview->Shown.Get() + "\nWalk it to the end; E on the blue pad rolls a new one");
+    EXPECT_TRUE(Log.Contains("LogVornaPreview", ELogVerbosity::Log, "Test corridor: " + Preview->Shown.Get()));
 
     GetMutableDefault<UVNGenerationSettings>()->bGenerate = false;
     Preview->Reroll();
@@ -208,7 +208,7 @@ TEST_F(FCorridorPreviewTest, APreviewsCorridorIsWalkedIntoFromItsPadAndATripsIsC
     {
         SCOPED_TRACE(Case.Why);
         AVNCorridorPreview* Preview = Case.bPreview ? SpawnPreview(100.0f) : nullptr;
-        AVNPathway* Built = Preview ? Preview->Pathway : World->SpawnActor<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
+        AVNPathway* Built = Preview ? Preview->Pathway.Get() : World->SpawnActor<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
         ASSERT_NE(Built, nullptr);
         if (!Preview)
         {

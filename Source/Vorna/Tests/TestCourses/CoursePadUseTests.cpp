@@ -68,7 +68,7 @@ TEST_F(FCoursePadUseTest, TheServerActsOnlyForThePadUnderAPlayerOffATrip)
         AVNTestCourseHub* Hub =
             Case.bHub ? World->SpawnActor<AVNTestCourseHub>(FTransform(FVector(0.0, 0.0, 0.0))) : nullptr;
         AVNCharacter* Player = SpawnCharacter(Case.Feet);
-        Player->TravelComp->Shown.bTravelling = Case.bTravelling;
+        Player->TravelComp->Shown.Edit().bTravelling = Case.bTravelling;
         Step(2);
         Player->ServerUseCoursePad_Implementation(Case.Asked);
         EXPECT_EQ(CourseAfterASecond(*Player), Case.Course);

@@ -333,7 +333,7 @@ TEST_F(FTestCourseHubTest, APlayerBelowTheFallLineGoesBackButATravellingOneIsLef
         {
             Hub->LoadCourse(0)->BlockTillLoaded();
         }
-        Player->TravelComp->Shown.bTravelling = Case.bTravelling;
+        Player->TravelComp->Shown.Edit().bTravelling = Case.bTravelling;
         const FVector Fallen(Case.X, 0.0, Case.Z);
         Player->TeleportTo(Fallen, Player->GetActorRotation());
         Hub->Tick(AVNTestCourseHub::FallCheckInterval);
@@ -342,7 +342,7 @@ TEST_F(FTestCourseHubTest, APlayerBelowTheFallLineGoesBackButATravellingOneIsLef
         EXPECT_EQ(Player->GetActorLocation().Z <= Case.Z + 1.0, Case.Expected == Stay);
     }
     // The world's own ticks run the check, four times a second.
-    Player->TravelComp->Shown.bTravelling = false;
+    Player->TravelComp->Shown.Edit().bTravelling = false;
     Player->TeleportTo(FVector(100000.0, 2000.0, -3500.0), Player->GetActorRotation());
     Step(FramesFor(0.3));
     EXPECT_NEAR(FVector::Dist2D(Player->GetActorLocation(), Course0Start()), 0.0, 1.0);

@@ -47,7 +47,7 @@ TEST_F(FGatewayUseTest, AUseIsRefusedWhereThePlayerStandsOrTriedFromTheGatewaysE
          "You can't use a gateway right now.", false},
         {"already travelling", 300.0, [](FGatewayUseTest& T, AVNCharacter* Ann) { T.Travel->AddTripMembers({Ann}); },
          "Already in the pathway.", false},
-        {"sealed", 300.0, [](FGatewayUseTest&, AVNCharacter* Ann) { Ann->TravelComp->Shown.SealedUntil = 1.0e9; },
+        {"sealed", 300.0, [](FGatewayUseTest&, AVNCharacter* Ann) { Ann->TravelComp->Shown.Edit().SealedUntil = 1.0e9; },
          "The gateways are sealed for ", true},
     };
     for (const FCase& Case : Cases)
@@ -70,7 +70,7 @@ TEST_F(FGatewayUseTest, AUseIsRefusedWhereThePlayerStandsOrTriedFromTheGatewaysE
             continue;
         }
         EXPECT_EQ(MessageOf(Ann).rfind(Case.Refusal, 0), 0u) << MessageOf(Ann);
-        EXPECT_NEAR(Ann->TravelComp->Shown.MessageUntil - Ann->TravelComp->WorldSeconds(), 3.0, 0.01);
+        EXPECT_NEAR(Ann->TravelComp->Shown->MessageUntil - Ann->TravelComp->WorldSeconds(), 3.0, 0.01);
         const FVector Expected = Case.bMoved ? Near->ExitPoint() + FVector(0.0, 0.0, 100.0) : Before;
         EXPECT_LT(FVector::Dist(Ann->GetActorLocation(), Expected), 1.0);
     }

@@ -73,13 +73,13 @@ TEST(TravelSeals, AKeptSealShowsOnlyWhereItOutlastsTheOneShownAndIsForgottenOnce
 
     UVNTravellerComponent* Fresh = NewObject<UVNTravellerComponent>();
     Seals.RestoreOn(*Fresh, "ann");
-    EXPECT_EQ(Fresh->Shown.SealedUntil, 100.0);
-    EXPECT_TRUE(Fresh->Shown.bPenalty);
+    EXPECT_EQ(Fresh->Shown->SealedUntil, 100.0);
+    EXPECT_TRUE(Fresh->Shown->bPenalty);
     UVNTravellerComponent* Later = NewObject<UVNTravellerComponent>();
-    Later->Shown.SealedUntil = 150.0;
+    Later->Shown.Edit().SealedUntil = 150.0;
     Seals.RestoreOn(*Later, "ann");
-    EXPECT_EQ(Later->Shown.SealedUntil, 150.0);
-    EXPECT_FALSE(Later->Shown.bPenalty);
+    EXPECT_EQ(Later->Shown->SealedUntil, 150.0);
+    EXPECT_FALSE(Later->Shown->bPenalty);
 
     Seals.ForgetEnded(99.0);
     EXPECT_EQ(Seals.KeptUntil("ann"), 100.0);

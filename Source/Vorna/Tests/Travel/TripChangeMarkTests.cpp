@@ -111,10 +111,11 @@ TEST_F(FTripChangeMarkTest, EveryFieldATripChangesMarksItsObjectAsItChanges)
     const std::vector<std::string>& Missed = Audit->GetMissed();
     EXPECT_TRUE(Missed.empty()) << std::accumulate(Missed.begin(), Missed.end(), std::string(),
                                                    [](std::string All, const std::string& One) { return All + One + "\n"; });
+    EXPECT_TRUE(Audit->GetUnmarkable().empty()) << *Audit->GetUnmarkable().begin() << " is read at every look";
     // What the trip itself changed, so the audit above looked at real changes of each.
     for (const char* Field : {"VNCombatComponent.bDowned", "VNCombatComponent.DownedUntil", "VNCombatComponent.ReviveShare",
                               "VNHealthComponent.Current", "VNAttributeSet.Mana", "VNPlayerState.Level",
-                              "VNTravellerComponent.Discovered"})
+                              "VNTravellerComponent.Discovered", "VNTravellerComponent.Shown"})
     {
         EXPECT_EQ(Audit->GetMarked().count(Field), 1u) << Field << " never changed on this trip";
     }

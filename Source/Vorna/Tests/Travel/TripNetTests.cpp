@@ -168,7 +168,7 @@ TEST_F(FTripNetTest, OnlyThePlayerItselfReceivesItsViewAndDiscoveries)
     {
         if (Copy != Own(2))
         {
-            EXPECT_FALSE(Copy->TravelComp->Shown.bTravelling);
+            EXPECT_FALSE(Copy->TravelComp->Shown->bTravelling);
             EXPECT_TRUE(Copy->TravelComp->Discovered.empty());
         }
     }

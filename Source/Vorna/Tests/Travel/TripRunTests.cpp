@@ -28,8 +28,8 @@ TEST_F(FTripRunTest, ArrivingPutsTheMemberBeforeTheDestinationWithItsHealthAndAS
 {
     AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
     ASSERT_NE(StartTrip(Ann), nullptr);
-    EXPECT_TRUE(Ann->TravelComp->Shown.bTravelling);
-    EXPECT_EQ(Ann->TravelComp->Shown.Destination, "Far Gate");
+    EXPECT_TRUE(Ann->TravelComp->Shown->bTravelling);
+    EXPECT_EQ(Ann->TravelComp->Shown->Destination, "Far Gate");
     const float Entry = Ann->HealthComp->Current;
     Ann->HealthComp->SetCurrent(Entry * 0.5f);
     StepSeconds(0.5);
@@ -40,13 +40,13 @@ TEST_F(FTripRunTest, ArrivingPutsTheMemberBeforeTheDestinationWithItsHealthAndAS
     MoveToExit(Ann);
     Step();
     EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
-    EXPECT_FALSE(Ann->TravelComp->Shown.bTravelling);
-    EXPECT_EQ(Ann->TravelComp->Shown.Level, 1.0f);
+    EXPECT_FALSE(Ann->TravelComp->Shown->bTravelling);
+    EXPECT_EQ(Ann->TravelComp->Shown->Level, 1.0f);
     EXPECT_LT(FVector::Dist2D(Ann->GetActorLocation(), Far->ExitPoint()), 400.0);
     EXPECT_EQ(Ann->HealthComp->Current, Entry);
     EXPECT_EQ(MessageOf(Ann).rfind("Arrived at Far Gate after ", 0), 0u) << MessageOf(Ann);
     EXPECT_NEAR(Ann->TravelComp->SealedSecondsLeft(), Gateways().UseCooldown, 0.05);
-    EXPECT_FALSE(Ann->TravelComp->Shown.bPenalty);
+    EXPECT_FALSE(Ann->TravelComp->Shown->bPenalty);
     Step();
     EXPECT_TRUE(Travel->GetTrips().empty());
     EXPECT_TRUE(World->GetActorsOfClass<AVNPathway>().empty());
@@ -85,7 +85,7 @@ TEST_F(FTripRunTest, EachWayOutTakesItsSealAndSaysSo)
         EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
         EXPECT_EQ(Ann->TravelComp->LastTrip().End, Case.End);
         EXPECT_EQ(MessageOf(Ann).rfind(Case.Opening, 0), 0u) << MessageOf(Ann);
-        EXPECT_EQ(Ann->TravelComp->Shown.bPenalty, Case.bPenalty);
+        EXPECT_EQ(Ann->TravelComp->Shown->bPenalty, Case.bPenalty);
         EXPECT_NEAR(Ann->TravelComp->SealedSecondsLeft(), Case.Cooldown(Gateways()), 0.2);
         EXPECT_GT(Ann->GetActorLocation().Z, -1000.0);
         EXPECT_GT(Ann->HealthComp->Current, 0.0f);
@@ -120,7 +120,7 @@ TEST_F(FTripRunTest, UnderWholePartyTheRestLandsAroundTheFirstAndIsToldWhy)
     EXPECT_EQ(MessageOf(Bob), "Ann aborted.");
     EXPECT_NE(MessageOf(Ann).find("Your party carries on."), std::string::npos);
     Step();
-    EXPECT_EQ(Bob->TravelComp->Shown.Inside, 1);
+    EXPECT_EQ(Bob->TravelComp->Shown->Inside, 1);
 }
 
 TEST_F(FTripRunTest, AMateHoldingReviveBesideADownedMemberBringsItBack)
@@ -183,7 +183,7 @@ TEST_F(FTripRunTest, ThePaceGoesCalmWaveLullAndNoCreatureComesInALull)
     {
         StepSeconds(Seconds - At);
         At = Seconds;
-        EXPECT_EQ(Ann->TravelComp->Shown.Pace, Pace) << Seconds;
+        EXPECT_EQ(Ann->TravelComp->Shown->Pace, Pace) << Seconds;
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(FTripRunTest, MembersOfATripWhosePathwayVanishedComeBackAtTheFromGateway)
     Travel->FindTrip(Ann)->Destroy();
     Step(2);
     EXPECT_EQ(Travel->IsTravelling(Ann), nullptr);
-    EXPECT_FALSE(Ann->TravelComp->Shown.bTravelling);
+    EXPECT_FALSE(Ann->TravelComp->Shown->bTravelling);
     EXPECT_LT(FVector::Dist2D(Ann->GetActorLocation(), Near->ExitPoint()), 3000.0);
     EXPECT_TRUE(Travel->GetTrips().empty());
 }
@@ -244,7 +244,7 @@ TEST_F(FTripRunTest, AMemberWhoDisconnectsLeavesItsRunsAndKeepsItsPenalty)
     Ann->Destroy();
     Step();
     ASSERT_NE(Travel->IsTravelling(Bob), nullptr);
-    EXPECT_EQ(Bob->TravelComp->Shown.Inside, 1);
+    EXPECT_EQ(Bob->TravelComp->Shown->Inside, 1);
     EXPECT_GT(Travel->KeptSealUntil("Ann"), Now(Bob) + Gateways().AbortCooldown - 1.0);
     MoveToExit(Bob);
     Step();

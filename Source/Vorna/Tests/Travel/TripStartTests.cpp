@@ -40,7 +40,7 @@ TEST_F(FTripStartTest, EachRefusalIsAnsweredInItsOrder)
         {"already inside", [](FTripTest& T, AVNCharacter* Ann, AVNCharacter*, AVNGateway*&) { T.StartTrip(Ann); return T.Near; },
          "Already in the pathway."},
         {"sealed beats combat, rounded up", [](FTripTest& T, AVNCharacter* Ann, AVNCharacter*, AVNGateway*&) {
-             Ann->TravelComp->Shown.SealedUntil = Ann->TravelComp->WorldSeconds() + 2.1;
+             Ann->TravelComp->Shown.Edit().SealedUntil = Ann->TravelComp->WorldSeconds() + 2.1;
              Ann->TravelComp->MarkInCombat();
              return T.Near; },
          "The gateways are sealed for 3 s."},
@@ -102,8 +102,8 @@ TEST_F(FTripStartTest, TheLeaderUsingTheGatewayAgainCallsTheGatherOffForEveryone
     AVNCharacter* Ann = AddPlayer("Ann", FVector(300.0, 0.0, 0.0), 1);
     AVNCharacter* Bob = AddPlayer("Bob", FVector(300.0, 300.0, 0.0), 1);
     ASSERT_TRUE(Travel->TryStartTrip(Ann, Near, nullptr, Far));
-    EXPECT_GT(Bob->TravelComp->Shown.GatherUntil, 0.0);
-    EXPECT_EQ(Bob->TravelComp->Shown.GatherTo, "Far Gate");
+    EXPECT_GT(Bob->TravelComp->Shown->GatherUntil, 0.0);
+    EXPECT_EQ(Bob->TravelComp->Shown->GatherTo, "Far Gate");
     std::string Why;
     // The one refusal that changes something: the countdown ends.
     EXPECT_FALSE(Travel->TryStartTrip(Ann, Near, &Why, Far));
@@ -111,8 +111,8 @@ TEST_F(FTripStartTest, TheLeaderUsingTheGatewayAgainCallsTheGatherOffForEveryone
     EXPECT_EQ(MessageOf(Bob), "Ann called off the trip.");
     for (const AVNCharacter* Member : {Ann, Bob})
     {
-        EXPECT_EQ(Member->TravelComp->Shown.GatherUntil, 0.0);
-        EXPECT_TRUE(Member->TravelComp->Shown.GatherAt.empty());
+        EXPECT_EQ(Member->TravelComp->Shown->GatherUntil, 0.0);
+        EXPECT_TRUE(Member->TravelComp->Shown->GatherAt.empty());
     }
     StepSeconds(Gateways().GatherSeconds + 0.5);
     EXPECT_TRUE(Travel->GetTrips().empty());
@@ -135,8 +135,8 @@ TEST_F(FTripStartTest, AGatherTakesThePartyInTogetherAndLeavesOthersOut)
     ASSERT_NE(Trip, nullptr);
     EXPECT_EQ(Travel->IsTravelling(Bob), Trip);
     EXPECT_EQ(Travel->IsTravelling(Cid), nullptr);
-    EXPECT_EQ(Ann->TravelComp->Shown.Inside, 2);
-    EXPECT_EQ(Bob->TravelComp->Shown.GatherUntil, 0.0);
+    EXPECT_EQ(Ann->TravelComp->Shown->Inside, 2);
+    EXPECT_EQ(Bob->TravelComp->Shown->GatherUntil, 0.0);
     EXPECT_LT(Ann->GetActorLocation().Z, -50000.0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(FTripStartTest, AGatherEndsWhenItsLeaderWalksAwayOrVanishes)
         Step(2);
         EXPECT_TRUE(Travel->GetGathers().empty());
         // The mate's screen no longer counts down.
-        EXPECT_EQ(Bob->TravelComp->Shown.GatherUntil, 0.0);
+        EXPECT_EQ(Bob->TravelComp->Shown->GatherUntil, 0.0);
         EXPECT_EQ(MessageOf(Bob), bVanish ? "The trip was called off." : "Ann walked away from the gateway: trip called off.");
     }
 }
@@ -177,7 +177,7 @@ TEST_F(FTripStartTest, MatesLeftBehindAreToldWhyOnceTheTripExists)
         std::string Expected;
     };
     const std::vector<FLeftCase> Cases = {
-        {"sealed", [](FTripTest&, AVNCharacter* Mate) { Mate->TravelComp->Shown.SealedUntil = Mate->TravelComp->WorldSeconds() + 10.0; },
+        {"sealed", [](FTripTest&, AVNCharacter* Mate) { Mate->TravelComp->Shown.Edit().SealedUntil = Mate->TravelComp->WorldSeconds() + 10.0; },
          "Your party went into the pathway without you: the gateways are sealed for you."},
         {"in combat", [](FTripTest&, AVNCharacter* Mate) { Mate->TravelComp->MarkInCombat(); },
          "Your party went into the pathway without you: you are in combat."},

@@ -37,7 +37,7 @@ public:
     const FVNTrip* StartTrip(AVNCharacter* Character, AVNGateway* From = nullptr, AVNGateway* To = nullptr);
     // Puts Character at the corridor's far end, where it arrives on the next frame.
     void MoveToExit(AVNCharacter* Character);
-    static const std::string& MessageOf(const AVNCharacter* Character) { return Character->TravelComp->Shown.Message; }
+    static const std::string& MessageOf(const AVNCharacter* Character) { return Character->TravelComp->Shown->Message; }
 
     UVNGatewaySettings& Gateways();
     UVNPathwaySettings& Pathways();

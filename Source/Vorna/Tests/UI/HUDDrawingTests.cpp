@@ -56,7 +56,7 @@ protected:
         Player->SetHUD(HUD);
     }
 
-    FVNTravelView& View() { return Character->TravelComp->Shown; }
+    FVNTravelView& View() { return Character->TravelComp->Shown.Edit(); }
     void Draw()
     {
         Canvas.Clear();

@@ -126,7 +126,7 @@ public:
     static constexpr int32 MaxForged = 64;
 
     // Replicated. Weak: the world may end the bar before its smith.
-    TWeakObjectPtr<AVNWorkpiece> Workpiece;
+    TReplicated<TWeakObjectPtr<AVNWorkpiece>> Workpiece;
     // Owner only: the station the player stays at (None, Anvil or Grinder).
     TReplicated<EVNStation> WorkingAt = EVNStation::None;
     // Owner only: every piece made, oldest first, at most MaxForged.

@@ -151,7 +151,7 @@ private:
     // bar material the look settings too).
     void ApplyHeatLook(const FVNForgeMaterial& Metal);
 
-    TWeakObjectPtr<AVNSmithy> Smithy;
+    TReplicated<TWeakObjectPtr<AVNSmithy>> Smithy;
     bool bRowsPending = false;
     UProceduralMeshComponent* Mesh = nullptr;
     UProceduralMeshComponent* FloatMesh = nullptr;

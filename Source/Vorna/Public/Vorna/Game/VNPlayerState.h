@@ -42,7 +42,7 @@ public:
 
     TReplicated<int32> Level = 1;
     TReplicated<int32> PartyId = 0;
-    TWeakObjectPtr<AVNPlayerState> InviteFrom;
+    TReplicated<TWeakObjectPtr<AVNPlayerState>> InviteFrom;
 
 private:
     // Counts the other players of this party in the game state's player list, stopping at Limit.

@@ -9,6 +9,8 @@
 #include "Vorna/TestCourses/VNGreyBox.h"
 #include "Vorna/Travel/Planning/VNCorridorRequest.h"
 
+#include "Object/Replicated.h"
+
 #include "Core/CoreTypes.h"
 
 #include <string>
@@ -55,8 +57,8 @@ public:
     std::string OnlyRecipe;
     float LengthOverride = 0.0f;
     // Replicated.
-    std::string Shown;
-    AVNPathway* Pathway = nullptr;
+    TReplicated<std::string> Shown;
+    TReplicated<AVNPathway*> Pathway = nullptr;
 
     UTextRenderComponent* SeedSign = nullptr;
 

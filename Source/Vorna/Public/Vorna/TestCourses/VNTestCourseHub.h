@@ -12,6 +12,7 @@
 #pragma once
 #include "Vorna/TestCourses/VNGreyBox.h"
 
+#include "Object/Replicated.h"
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/CoreTypes.h"
@@ -69,7 +70,7 @@ public:
     void OnRep_Loaded();
 
     // Replicated: the courses the server has loaded, each once, in loading order.
-    TArray<int32> Loaded;
+    TReplicated<TArray<int32>> Loaded;
 
     static constexpr double PadSpacing = 400.0;
     static constexpr double PadDiameter = 200.0;

@@ -275,7 +275,7 @@ private:
     std::vector<TWeakObjectPtr<AVNCreature>> Creatures;
     TWeakObjectPtr<AVNBarrier> Barrier;
     // Replicated: a placed gateway, found on each client by its name.
-    TWeakObjectPtr<AVNGateway> LeadsTo;
+    TReplicated<TWeakObjectPtr<AVNGateway>> LeadsTo;
     // Server: the hazard time of each actor's last accepted hit, and each player's count.
     // Few actors at a time, so plain lists; gone actors are dropped as new ones join.
     struct FLastHit

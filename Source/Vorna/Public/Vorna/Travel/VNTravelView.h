@@ -48,4 +48,6 @@ struct FVNTravelView
     // The message line and until when it shows.
     std::string Message;
     double MessageUntil = 0.0;
+
+    bool operator==(const FVNTravelView&) const = default;
 };

@@ -65,8 +65,9 @@ public:
     static constexpr double ServerReachMargin = 50.0;
     static constexpr double ReachHeightLimit = 1000.0;
 
-    // Replicated to the owner only.
-    FVNTravelView Shown;
+    // Replicated to the owner only. The trip runner sets it whole each frame: only a view that
+    // differs marks it.
+    TReplicated<FVNTravelView> Shown;
     // The ids of this world's gateways the player has found (GetPlace's gateway part), in the order
     // found; the player record keeps them as places of this world's zone.
     TReplicated<std::vector<FName>> Discovered;
