@@ -1,7 +1,7 @@
 // The test courses over the loopback: a player who joins after the server
 // loaded two courses loads both from the hub's list, with every exit where the
 // server has it, and gets the hazard course's corridor preview once, from the
-// server, showing the server's corridor.
+// server, showing the server's corridor, and each corridor rolled after that.
 #include "Vorna/Settings/VNTestCourseSettings.h"
 #include "Vorna/TestCourses/VNCorridorPreview.h"
 #include "Vorna/Travel/VNPathway.h"
@@ -85,4 +85,11 @@ TEST(TestCourseNet, ALateJoinerLoadsEveryCourseTheServerListedAndGetsItsPreviewF
     EXPECT_FALSE(Seen.front()->Shown.empty());
     ASSERT_NE(Seen.front()->Pathway, nullptr);
     EXPECT_TRUE(Seen.front()->Pathway->HasOpenStart()) << "the client builds the open start the server built";
+
+    // A roll once the client has the preview: the new line and the new corridor follow it there.
+    const TWeakObjectPtr<AVNPathway> OldCopy = Seen.front()->Pathway.Get();
+    OnServer.front()->Reroll();
+    EXPECT_TRUE(Harness.StepUntil([&] {
+        return !OldCopy.IsValid() && Seen.front()->Pathway && Seen.front()->Shown == OnServer.front()->Shown;
+    }, 120)) << Seen.front()->Shown.Get() << " / " << OnServer.front()->Shown.Get();
 }
