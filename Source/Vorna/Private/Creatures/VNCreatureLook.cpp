@@ -270,10 +270,9 @@ void AVNCreature::TickLook(float DeltaSeconds)
         return;
     }
     FlashLeft = FMath::Max(FlashLeft - DeltaSeconds, 0.0f);
-    // Nobody sees a dedicated server's lights and tints.
+    // Nobody sees a dedicated server's lights, tints and clips, and nothing it decides reads them.
     if (GetNetMode() == ENetMode::DedicatedServer)
     {
-        UpdateClip();
         return;
     }
     if (State == EVNCreatureState::WindUp)

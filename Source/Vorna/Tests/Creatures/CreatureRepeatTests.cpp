@@ -1,7 +1,9 @@
 // The same creature scene run twice in one process, each time in a world of its
 // own, ends with every creature and player where the first run left them, bit
 // for bit: nothing a creature decides by may come from the process (object
-// slots and name counters that the first world used) or outlive its world.
+// slots and name counters that the first world used) or outlive its world. And
+// what a dedicated server leaves out (the creatures' lights, tints and clips of
+// their shipped models) changes nothing: it ends the scene as a listen server does.
 #include "CreatureTestWorld.h"
 
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
@@ -73,7 +75,30 @@ protected:
         return Out;
     }
 };
+
+class FShippedCreatureRepeatTest : public FCreatureRepeatTest
+{
+protected:
+    FShippedCreatureRepeatTest() { bShippedBodies = true; }
+};
 } // namespace
+
+TEST_F(FShippedCreatureRepeatTest, ADedicatedServerEndsTheSceneExactlyAsAListenServerThatShowsIt)
+{
+    std::vector<std::vector<FPlaced>> Runs;
+    for (const ENetMode Mode : {ENetMode::ListenServer, ENetMode::DedicatedServer})
+    {
+        StartGame(Mode);
+        BuildCorridor();
+        Runs.push_back(RunScene());
+    }
+    ASSERT_EQ(Runs[0].size(), Runs[1].size());
+    for (size_t Index = 0; Index < Runs[0].size(); ++Index)
+    {
+        EXPECT_TRUE(SameBits(Runs[0][Index], Runs[1][Index]))
+            << "actor " << Index << ": " << Runs[0][Index].Location.ToString() << " then " << Runs[1][Index].Location.ToString();
+    }
+}
 
 TEST_F(FCreatureRepeatTest, TheSameSceneInASecondWorldEndsExactlyAsInTheFirst)
 {

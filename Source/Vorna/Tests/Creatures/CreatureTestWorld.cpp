@@ -9,6 +9,11 @@
 void FCreatureTest::SetUp()
 {
     FCharacterTest::SetUp();
+    BuildCorridor();
+}
+
+void FCreatureTest::BuildCorridor()
+{
     for (FVNCreatureKind& Kind : Creatures().Kinds)
     {
         if (!bShippedBodies)

@@ -15,6 +15,8 @@ class FCreatureTest : public FCharacterTest
 {
 protected:
     void SetUp() override;
+    // The walls, the player and two frames, in the game StartGame made.
+    void BuildCorridor();
 
     UVNCreatureSettings& Creatures() const;
     // The index of the shipped kind of that name (a failed assertion when there is none).

@@ -1,7 +1,8 @@
 // The corridors' roster of characters: it follows a world's live characters in
 // spawn order as they finish spawning (a deferred one too) and leaves out the
 // moment one is marked for destroy, other actors and other worlds never in it, and
-// it knows a player from a bare character; and
+// it knows a player from a bare character; its lane search finds exactly what a walk
+// over every character finds, through moves, spawns, destroys and new frames; and
 // the world box the corridors turn far characters away with holds every point a
 // corridor's frame takes from its near box, however the corridor is turned.
 #include "Travel/Pathway/VNCharacterRoster.h"
@@ -33,7 +34,96 @@ std::vector<ACharacter*> Listed(const UWorld* World)
     }
     return Characters;
 }
+// What a walk over every character finds in Area: the roster's search must give the same, in order.
+std::vector<ACharacter*> WalkedInto(const UWorld* World, const FBox& Area)
+{
+    std::vector<ACharacter*> Characters;
+    for (ACharacter* Character : Listed(World))
+    {
+        if (Area.IsInsideOrOn(Character->GetActorLocation()))
+        {
+            Characters.push_back(Character);
+        }
+    }
+    return Characters;
+}
+
+std::vector<ACharacter*> FoundInto(const UWorld* World, const FBox& Area)
+{
+    std::vector<FVNRosterEntry> Entries;
+    UVNCharacterRoster::Of(World)->FindAround(Area, Entries);
+    std::vector<ACharacter*> Characters;
+    for (const FVNRosterEntry& Entry : Entries)
+    {
+        if (Area.IsInsideOrOn(Entry.Character->GetActorLocation()))
+        {
+            Characters.push_back(Entry.Character);
+        }
+    }
+    return Characters;
+}
 } // namespace
+
+TEST(CharacterRoster, ItsLaneSearchFindsWhatAWalkOverEveryCharacterFinds)
+{
+    UWorld* World = UWorld::CreateWorld("RosterMap", ENetMode::DedicatedServer, nullptr);
+    World->BeginPlay();
+    // Three lanes side by side, as the trips' corridors lie; the middle one is searched.
+    const FBox Lane(FVector(-500.0, -1500.0, -2000.0), FVector(10500.0, 1500.0, 2000.0));
+    const double Apart = 100000.0;
+    std::vector<ACharacter*> Spawned;
+    const FVector Places[] = {
+        {0.0, 0.0, 0.0}, {10500.0, 1500.0, 2000.0}, {-500.0, -1500.0, -2000.0}, // inside, on two corners
+        {10501.0, 0.0, 0.0}, {0.0, -1501.0, 0.0}, {0.0, 0.0, 2001.0},           // just out
+        {5000.0, Apart, 0.0}, {5000.0, -Apart, 0.0}, {3000.0, 700.0, -100.0},   // other lanes, inside again
+    };
+    for (const FVector& Where : Places)
+    {
+        Spawned.push_back(World->SpawnActor<ACharacter>(FTransform(Where)));
+    }
+    const auto Same = [&](const char* When) {
+        EXPECT_EQ(FoundInto(World, Lane), WalkedInto(World, Lane)) << When;
+        for (const double Y : {-Apart, Apart})
+        {
+            const FBox Other(Lane.Min + FVector(0.0, Y, 0.0), Lane.Max + FVector(0.0, Y, 0.0));
+            EXPECT_EQ(FoundInto(World, Other), WalkedInto(World, Other)) << When << " in the lane at " << Y;
+        }
+    };
+    Same("as spawned");
+    EXPECT_EQ(FoundInto(World, Lane).size(), 4u);
+
+    // Within the frame, after the places were read: moves in and out by a step, a new one, a destroyed one.
+    Spawned[3]->SetActorLocation(FVector(10400.0, 0.0, 0.0));
+    Spawned[0]->SetActorLocation(FVector(-600.0, 0.0, 0.0));
+    World->SpawnActor<ACharacter>(FTransform(FVector(200.0, 100.0, 0.0)));
+    Spawned[8]->Destroy();
+    Same("after moves, a spawn and a destroy within the frame");
+
+    // The next frame reads everyone again: a long way across lanes is found too.
+    World->Tick(1.0f / 60.0f);
+    Spawned[6]->SetActorLocation(FVector(100.0, 0.0, 0.0));
+    Spawned[1]->SetActorLocation(FVector(100.0, Apart, 0.0));
+    World->Tick(1.0f / 60.0f);
+    Same("after a far move between frames");
+
+    // A crowd spread over the lanes, then every lane's order turned over at once.
+    for (int32 Index = 0; Index < 24; ++Index)
+    {
+        Spawned.push_back(World->SpawnActor<ACharacter>(FTransform(FVector(400.0 * Index, (Index % 3 - 1) * Apart + 50.0 * Index, 0.0))));
+    }
+    World->Tick(1.0f / 60.0f);
+    Same("with a crowd");
+    World->Tick(1.0f / 60.0f);
+    for (ACharacter* Character : Listed(World))
+    {
+        const FVector Was = Character->GetActorLocation();
+        Character->SetActorLocation(FVector(Was.X, -Was.Y + 20.0, Was.Z));
+    }
+    Same("after every lane turned over");
+    World->Tick(1.0f / 60.0f);
+    Same("the frame after");
+    World->DestroyWorld();
+}
 
 TEST(CharacterRoster, FollowsTheLiveCharactersOfItsOwnWorldInSpawnOrder)
 {

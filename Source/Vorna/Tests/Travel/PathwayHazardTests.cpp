@@ -284,6 +284,22 @@ TEST_F(FPathwayHazardTest, ARiftBarHurtsCharactersAndPassesCreatures)
     EXPECT_TRUE(Creature->GetCharacterMovement()->PendingLaunchVelocity.IsNearlyZero());
 }
 
+TEST_F(FPathwayHazardTest, EveryRiftBarOfACorridorHurtsAPlayerStandingByIt)
+{
+    AVNPathway* Pathway = Build(EVNModule::LowRift, 30000.0f);
+    ASSERT_GT(Pathway->RiftBars.size(), 1u);
+    for (size_t Index = 0; Index < Pathway->RiftBars.size(); ++Index)
+    {
+        const float X = static_cast<float>(Local(Pathway, Pathway->RiftBars[Index]->GetComponentLocation()).X);
+        const float Floor = FloorUnder(Pathway, X);
+        AVNCharacter* Character = Player(Pathway, FVector(X + 20.0f, -100.0, Floor));
+        Stand(Character, Pathway, FVector(X + 20.0f, -100.0, Floor));
+        Pathway->TickHazards(Frame);
+        EXPECT_EQ(Character->HealthComp->Current, 993.0f) << "bar " << Index << " of " << Pathway->RiftBars.size() << " at " << X;
+        Character->Destroy();
+    }
+}
+
 TEST_F(FPathwayHazardTest, ATileFallsAfterItsDelayAndComesBackAlsoAfterWeeksOfUptime)
 {
     for (const float Boot : {0.0f, 1.0e7f})

@@ -9,6 +9,8 @@
 #include "Object/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 VN_IMPLEMENT_CLASS(UVNCharacterRoster)
 
@@ -48,6 +50,14 @@ void UVNCharacterRoster::Deinitialize()
         World->OnActorDestroyed.Remove(DestroyedListener);
     }
     Characters.clear();
+    Placed.clear();
+    bPlacedStale = true;
+    bMembersChanged = true;
+}
+
+void UVNCharacterRoster::Tick(float /*DeltaSeconds*/)
+{
+    bPlacedStale = true;
 }
 
 void UVNCharacterRoster::Join(AActor* Actor)
@@ -63,10 +73,84 @@ void UVNCharacterRoster::Join(AActor* Actor)
     if (Place == Characters.end() || Place->Character != Character)
     {
         Characters.insert(Place, {Character, Vorna::Hazard::IsPlayerCharacter(Character)});
+        bPlacedStale = true;
+        bMembersChanged = true;
     }
 }
 
 void UVNCharacterRoster::Leave(AActor* Actor)
 {
     std::erase_if(Characters, [Actor](const FVNRosterEntry& Entry) { return Entry.Character == Actor; });
+    // Erasing keeps the others' order: a creature falling out of a corridor costs no new read of everyone.
+    std::erase_if(Placed, [Actor](const FPlaced& Each) { return Each.Entry.Character == Actor; });
+}
+
+void UVNCharacterRoster::PlaceEveryone() const
+{
+    const auto PlaceOf = [](const FVNRosterEntry& Entry, FPlaced& Each) {
+        const FVector Where = Entry.Character->GetActorLocation();
+        // A place off the numbers is inside no box: sorted past every lane, it cannot upset the order either.
+        Each.bFinite = std::isfinite(Where.X) && std::isfinite(Where.Y) && std::isfinite(Where.Z);
+        Each.Where = Where;
+        Each.Y = Each.bFinite ? Where.Y : std::numeric_limits<double>::infinity();
+    };
+    const auto ByY = [](const FPlaced& A, const FPlaced& B) { return A.Y < B.Y; };
+    if (bMembersChanged)
+    {
+        Placed.clear();
+        for (const FVNRosterEntry& Entry : Characters)
+        {
+            FPlaced& Each = Placed.emplace_back();
+            Each.Serial = Entry.Character->GetSpawnSerial();
+            Each.Entry = Entry;
+            PlaceOf(Entry, Each);
+        }
+        std::sort(Placed.begin(), Placed.end(), ByY);
+        bMembersChanged = false;
+        bPlacedStale = false;
+        return;
+    }
+    for (FPlaced& Each : Placed)
+    {
+        PlaceOf(Each.Entry, Each);
+    }
+    // Characters move little in a frame: last frame's order is nearly this one's, and an insertion
+    // sort puts it right in one pass. Many long moves (everyone placed anew) take the full sort.
+    size_t Shifts = 0;
+    for (size_t Index = 1; Index < Placed.size() && Shifts <= 4 * Placed.size(); ++Index)
+    {
+        for (size_t At = Index; At > 0 && ByY(Placed[At], Placed[At - 1]); --At, ++Shifts)
+        {
+            std::swap(Placed[At], Placed[At - 1]);
+        }
+    }
+    if (Shifts > 4 * Placed.size())
+    {
+        std::sort(Placed.begin(), Placed.end(), ByY);
+    }
+    bPlacedStale = false;
+}
+
+void UVNCharacterRoster::FindAround(const FBox& Area, std::vector<FVNRosterEntry>& Out) const
+{
+    if (bPlacedStale)
+    {
+        PlaceEveryone();
+    }
+    const FBox Wide = Area.ExpandBy(MoveSlack);
+    Found.clear();
+    const auto First = std::lower_bound(Placed.begin(), Placed.end(), Wide.Min.Y,
+        [](const FPlaced& Each, double Y) { return Each.Y < Y; });
+    for (auto Each = First; Each != Placed.end() && Each->Y <= Wide.Max.Y; ++Each)
+    {
+        if (Each->bFinite && Wide.IsInsideOrOn(Each->Where))
+        {
+            Found.push_back(&*Each);
+        }
+    }
+    std::sort(Found.begin(), Found.end(), [](const FPlaced* A, const FPlaced* B) { return A->Serial < B->Serial; });
+    for (const FPlaced* Each : Found)
+    {
+        Out.push_back(Each->Entry);
+    }
 }

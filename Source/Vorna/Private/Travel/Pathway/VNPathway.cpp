@@ -277,6 +277,7 @@ void AVNPathway::ClearCorridor()
     }
     Parts.clear();
     RiftBars.clear();
+    RiftBarSpans.clear();
     ClearHazardLists();
     if (HasAuthority())
     {

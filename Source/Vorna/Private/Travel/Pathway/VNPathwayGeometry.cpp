@@ -100,6 +100,7 @@ UStaticMeshComponent* AVNPathway::AddLaidPiece(const FVector& Centre, const FVec
     case EVNPieceBox::RiftBar:
         Piece->bCastShadow = false;
         RiftBars.push_back(Piece);
+        RiftBarSpans.push_back(SpanOf(*Piece));
         break;
     case EVNPieceBox::ClimbWall:
         Piece->ComponentTags.push_back(ClimbableTag);

@@ -283,9 +283,11 @@ std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
     const FBox Near(FVector(-Margin, -(BuiltWidth + Margin), PitBottom() - 200.0 - Margin),
         FVector(BuiltLength + Margin, BuiltWidth + Margin, BuiltHeight + 200.0 + Margin));
     // Most characters are in other corridors: a world box around the near box turns them away
-    // before the exact test in the corridor's frame.
+    // before the exact test in the corridor's frame, and the roster offers only those of this lane.
     const FBox Around = Vorna::Hazard::WorldBoundsOf(Root->GetComponentTransform(), Near);
-    for (const FVNRosterEntry& Entry : Roster->GetCharacters())
+    std::vector<FVNRosterEntry> Candidates;
+    Roster->FindAround(Around, Candidates);
+    for (const FVNRosterEntry& Entry : Candidates)
     {
         ACharacter* Character = Entry.Character;
         const FVector Where = Character->GetActorLocation();

@@ -29,6 +29,8 @@ namespace
 const FName BladeTag("VNBlade");
 const FName SpinTag("VNSpin");
 const FName RiftTag("VNRift");
+// A rift bar's box is looked in a little bigger than the bar, above and along.
+const FVector RiftGrow(8.0, 0.0, 8.0);
 // A blade is 120 cm along the corridor: half of it, and a little for its tilt.
 constexpr double BladeHalfLength = 80.0;
 
@@ -127,6 +129,11 @@ void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& P
     }
 }
 
+AVNPathway::FRiftBarSpan AVNPathway::SpanOf(const UStaticMeshComponent& Bar)
+{
+    return {Bar.GetRelativeLocation().X, (Bar.GetRelativeScale3D() * 50.0 + RiftGrow).Size()};
+}
+
 void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& Pawns)
 {
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
@@ -136,14 +143,20 @@ void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& P
         return;
     }
     const FVector Forward = GetActorForwardVector();
-    for (const UStaticMeshComponent* Bar : RiftBars)
+    const bool bSpansKept = RiftBarSpans.size() == RiftBars.size();
+    for (size_t Index = 0; Index < RiftBars.size(); ++Index)
     {
-        const FVector Half = Bar ? Bar->GetRelativeScale3D() * 50.0 + FVector(8.0, 0.0, 8.0) : FVector(0.0, 0.0, 0.0);
-        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, Bar->GetRelativeLocation().X, Half.Size()))
+        const UStaticMeshComponent* Bar = RiftBars[Index];
+        if (!Bar)
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, FVector(8.0, 0.0, 8.0)), RiftTag))
+        const FRiftBarSpan Span = bSpansKept ? RiftBarSpans[Index] : SpanOf(*Bar);
+        if (!Vorna::Hazard::AnyPawnAlong(Pawns, Span.Along, Span.Reach))
+        {
+            continue;
+        }
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, RiftGrow), RiftTag))
         {
             if (Vorna::Hazard::IsPlayerCharacter(Actor))
             {

@@ -290,6 +290,15 @@ private:
     };
     std::vector<FLastHit> LastHazardHit;
     std::vector<FHitCount> HazardHits;
+    // Each rift bar's place along the corridor and the reach of its box, as built (the bars never
+    // move): the sweep passes the many bars no one is near without reading their components.
+    struct FRiftBarSpan
+    {
+        double Along = 0.0;
+        double Reach = 0.0;
+    };
+    static FRiftBarSpan SpanOf(const UStaticMeshComponent& Bar);
+    std::vector<FRiftBarSpan> RiftBarSpans;
     FVNCorridorPlan Plan;
     float BuiltLength = 0.0f;
     float BuiltWidth = 0.0f;
