@@ -54,6 +54,7 @@ bool UAbilitySystemComponent::AddSpawnedAttribute(UAttributeSet* Set)
     }
     Set->OwningComponent = this;
     Sets.push_back(Set);
+    NoteReplicatedSetChanged();
     return true;
 }
 

@@ -6,10 +6,13 @@
 #include "NetTestActors.h"
 
 #include "Object/Reflection.h"
+#include "Object/Replicated.h"
 
 #include "Core/Log.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // A sub-object with a value for everyone, one for the owner only and a notify on every arrival.
 class UNetTestGauge : public UObject
@@ -40,8 +43,60 @@ public:
             Out.push_back(Spare);
         }
     }
+    // Added to the list later: the server is told the list changed.
+    void AddSpare(UNetTestGauge* Added)
+    {
+        Spare = Added;
+        NoteReplicatedSetChanged();
+    }
     UNetTestGauge* Gauge = nullptr;
     UNetTestGauge* Spare = nullptr;
+};
+
+// A sub-object whose only field is marked: a look at its actor with nothing noted passes it by.
+class UNetTestMeter : public UObject
+{
+    VN_CLASS(UNetTestMeter, UObject)
+public:
+    TReplicated<int32> Reading = 0;
+};
+
+// A component of marked fields only, whose list of meters may grow (on every machine alike).
+class UNetTestPanel : public UActorComponent
+{
+    VN_CLASS(UNetTestPanel, UActorComponent)
+public:
+    UNetTestPanel() { bReplicates = true; }
+    void GetReplicatedSubobjects(std::vector<UObject*>& Out) const override
+    {
+        Out.insert(Out.end(), Meters.begin(), Meters.end());
+    }
+    void AddMeter(UNetTestMeter* Meter)
+    {
+        Meters.push_back(Meter);
+        NoteReplicatedSetChanged();
+    }
+    TReplicated<int32> Dial = 0;
+    std::vector<UNetTestMeter*> Meters;
+};
+
+// Everything it replicates is marked; its second panel starts without replicating.
+class ANetTestPanelActor : public AActor
+{
+    VN_CLASS(ANetTestPanelActor, AActor)
+public:
+    ANetTestPanelActor()
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        Panel = CreateDefaultSubobject<UNetTestPanel>("Panel");
+        Panel->AddMeter(NewObject<UNetTestMeter>(this));
+        Idle = CreateDefaultSubobject<UNetTestPanel>("Idle");
+        Idle->bReplicates = false;
+    }
+    UNetTestPanel* Panel = nullptr;
+    UNetTestPanel* Idle = nullptr;
 };
 
 class ANetTestRackActor : public AActor
@@ -64,6 +119,11 @@ VN_REPLICATION(UNetTestGauge,
     VN_REP(Secret).Condition(ERepCondition::OwnerOnly))
 VN_IMPLEMENT_CLASS(UNetTestRack)
 VN_IMPLEMENT_CLASS(ANetTestRackActor)
+VN_IMPLEMENT_CLASS(UNetTestMeter)
+VN_REPLICATION(UNetTestMeter, VN_REP(Reading))
+VN_IMPLEMENT_CLASS(UNetTestPanel)
+VN_REPLICATION(UNetTestPanel, VN_REP(Dial))
+VN_IMPLEMENT_CLASS(ANetTestPanelActor)
 
 namespace
 {
@@ -122,7 +182,7 @@ TEST_F(FNetSubobjectTest, ASubobjectsValuesFollowItsComponentToEveryClientWithTh
 TEST_F(FNetSubobjectTest, ASubobjectTheClientLacksIsReportedAndTheOthersStillArrive)
 {
     FLogCapture Log;
-    Actor->Rack->Spare = NewObject<UNetTestGauge>(Actor->Rack);
+    Actor->Rack->AddSpare(NewObject<UNetTestGauge>(Actor->Rack));
     Actor->Rack->Spare->Level = 9;
     Actor->Rack->Gauge->Level = 5;
     Harness->Step(3);
@@ -173,4 +233,76 @@ TEST_F(FNetSubobjectTest, AReferenceToAComponentDestroyedOnItsOwnIsClearedEveryw
         EXPECT_EQ(Seen(Client)->Cell, nullptr);
         EXPECT_EQ(Seen(Client)->Target, ClientCopy<ANetTestActor>(*Harness, Client, Target));
     }
+}
+
+// The server passes over an actor with nothing noted on it without reading its components: each way
+// a component's or sub-object's value changes, or the set of them does, still reaches every client.
+TEST_F(FNetSubobjectTest, EveryChangeBelowAnActorReachesEveryClientThoughQuietActorsArePassedBy)
+{
+    auto* Panels = Harness->ServerWorld()->SpawnActor<ANetTestPanelActor>();
+    const auto Seen = [&](int32 Client) { return ClientCopy<ANetTestPanelActor>(*Harness, Client, Panels); };
+    ASSERT_TRUE(Harness->StepUntil([&] { return Seen(0) && Seen(1); }));
+    // A meter on every machine; on the server made where only the given outer holds it.
+    const auto AddMeter = [&](UObject* ServerOuter) {
+        auto* Meter = NewObject<UNetTestMeter>(ServerOuter);
+        Panels->Panel->AddMeter(Meter);
+        for (int32 Client = 0; Client < 2; ++Client)
+        {
+            Seen(Client)->Panel->AddMeter(NewObject<UNetTestMeter>(Seen(Client)));
+        }
+        return Meter;
+    };
+    const auto Reading = [](const ANetTestPanelActor& Copy, size_t Index) {
+        return Index < Copy.Panel->Meters.size() ? Copy.Panel->Meters[Index]->Reading.Get() : -1;
+    };
+
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<bool(const ANetTestPanelActor&)> Arrived;
+    };
+    UNetTestMeter* Outside = nullptr;
+    const FStep Steps[] = {
+        {"a component's field", [&] { Panels->Panel->Dial = 3; },
+         [](const ANetTestPanelActor& C) { return C.Panel->Dial == 3; }},
+        {"a sub-object's field", [&] { Panels->Panel->Meters[0]->Reading = 4; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 0) == 4; }},
+        {"a sub-object added to the list", [&] { AddMeter(Panels)->Reading = 5; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 1) == 5; }},
+        {"a sub-object held outside the actor", [&] { Outside = AddMeter(nullptr); Outside->Reading = 6; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 2) == 6; }},
+        {"that sub-object's field later", [&] { Outside->Reading = 7; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 2) == 7; }},
+        {"a component made to replicate",
+         [&] {
+             Panels->Idle->SetIsReplicated(true);
+             Panels->Idle->Dial = 8;
+         },
+         [](const ANetTestPanelActor& C) { return C.Idle->Dial == 8; }},
+        {"that component's field later", [&] { Panels->Idle->Dial = 9; },
+         [](const ANetTestPanelActor& C) { return C.Idle->Dial == 9; }},
+        // Past the seventh held object, marks share one note.
+        {"sub-objects added past the seventh held",
+         [&] {
+             for (int32 Added = 0; Added < 6; ++Added)
+             {
+                 AddMeter(Panels);
+             }
+             Panels->Panel->Meters.back()->Reading = 10;
+         },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 8) == 10; }},
+        {"the last one's field later", [&] { Panels->Panel->Meters.back()->Reading = 11; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 8) == 11; }},
+        {"the one before it", [&] { Panels->Panel->Meters[7]->Reading = 12; },
+         [&](const ANetTestPanelActor& C) { return Reading(C, 7) == 12; }},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        EXPECT_TRUE(Harness->StepUntil([&] { return Step.Arrived(*Seen(0)) && Step.Arrived(*Seen(1)); })) << Step.Name;
+    }
+    EXPECT_EQ(Seen(1)->Panel->Dial, 3) << "nothing earlier was lost on the way";
+    EXPECT_EQ(Reading(*Seen(1), 0), 4);
+    EXPECT_EQ(Malformed(0), 0u);
 }

@@ -9,6 +9,7 @@
 
 #include "NetChannelTable.h"
 #include "NetImmutableShared.h"
+#include "NetSnapshotWatch.h"
 
 #include "World/EngineTypes.h"
 
@@ -112,6 +113,7 @@ struct FActorSnapshot
     std::vector<std::pair<UActorComponent*, FObjectShadow>> Components;
     std::vector<FSubobjectSnapshot> Subobjects;
     bool bReplicateMovement = false;
+    FSnapshotWatch Watch;
 };
 
 // What a connection has been sent of one actor beside its movement: owner, role and values.

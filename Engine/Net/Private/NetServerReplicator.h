@@ -21,6 +21,7 @@
 #include <vector>
 
 class AActor;
+class FNetReferenceMap;
 class UActorComponent;
 class UClass;
 class UNetConnection;
@@ -75,6 +76,14 @@ private:
     // Brings Snapshot up to Actor, reading again only what was marked changed since the last look
     // (everything when bFresh, or for a component or sub-object new in its place).
     FSnapshotChange RefreshSnapshot(AActor& Actor, FActorSnapshot& Snapshot, bool bFresh);
+    // Walks Actor's components and sub-objects as they are now, and tells the snapshot's watch
+    // what it found.
+    void RefreshWhole(AActor& Actor, FActorSnapshot& Snapshot, bool bFresh, bool bReferencesMoved,
+                      FNetReferenceMap& References, FSnapshotChange& Change);
+    // Reads again the objects the snapshot holds that Notes (the actor's) name as marked, and
+    // those read regardless.
+    void RefreshHeld(AActor& Actor, FActorSnapshot& Snapshot, uint32 Notes, bool bReferencesMoved,
+                     FNetReferenceMap& References, FSnapshotChange& Change);
     // A whole snapshot of Actor, its marks left alone (for an opening out of turn).
     void MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snapshot);
     const FObjectShadow& BaselineOf(const UClass* Class);

@@ -118,6 +118,7 @@ void UObject::DestroyObject()
     // Marked before anything runs, so weak pointers to it are already null while what it owns
     // goes; that happens before its destructor, so their BeginDestroy still finds it whole.
     SetFlags(RF_Garbage | RF_BeginDestroyed);
+    NoteReplicatedSetChanged();
     BeginDestroy();
     DestroyOwnedObjects();
 }

@@ -48,7 +48,11 @@ private:
 };
 } // namespace
 
-AActor::AActor() = default;
+AActor::AActor()
+{
+    // What replicates with the actor notes its changes here.
+    SetFlags(RF_ReplicationRoot);
+}
 
 namespace
 {

@@ -34,6 +34,20 @@ enum EObjectFlags : uint32
     RF_Garbage = 1u << 2,
     // DestroyObject has begun: a second call does nothing.
     RF_BeginDestroyed = 1u << 3,
+    // Heads a tree of objects that replicate together (an actor): the notes below gather on it.
+    RF_ReplicationRoot = 1u << 4,
+    // On a replication root: a replicated field of it or of an object under it was marked since
+    // the server last looked.
+    RF_ReplicatedMarkBelow = 1u << 5,
+    // On a replication root: which of its objects replicate (components, sub-objects) may have
+    // changed since the server last looked.
+    RF_ReplicatedSetChanged = 1u << 6,
+    // On a replication root: which of the objects the server holds for it were marked, one bit for
+    // each of the first seven and the last for all past them (UObject::HeldMarkOf).
+    RF_ReplicatedHeldMarks = 0xFFu << 8,
+    // On an object under a root: its place among the objects held for that root, plus one; none
+    // (0) marks every held bit.
+    RF_ReplicatedHeldPlace = 0xFFu << 16,
 };
 
 template <class T>
@@ -85,7 +99,11 @@ public:
     void SetFlags(uint32 Mask) { Flags |= Mask; }
     bool IsTemplate() const { return HasAnyFlags(RF_ClassDefaultObject); }
     // Marked objects are skipped by weak pointers and IsValid; they are freed later by their owner.
-    void MarkAsGarbage() { SetFlags(RF_Garbage); }
+    void MarkAsGarbage()
+    {
+        SetFlags(RF_Garbage);
+        NoteReplicatedSetChanged();
+    }
     bool IsGarbage() const { return HasAnyFlags(RF_Garbage); }
 
     // The world this object lives in, through its outers; null outside any world.
@@ -118,8 +136,48 @@ public:
     // Replicated fields changed since the server last read this object: bit N for its class's Nth
     // replicated property (the last bit for all past 63), every bit after a change through the
     // field tables. Set by TReplicated fields; taken (and cleared) by the server's replication.
-    void MarkReplicatedChanged(uint64 Bits) { ReplicatedChanges |= Bits; }
-    void MarkAllReplicatedChanged() { ReplicatedChanges = ~uint64(0); }
+    // Each mark is also noted on the nearest replication root above (or at) this object, so the
+    // server passes over a root with nothing noted without looking at what it holds.
+    void MarkReplicatedChanged(uint64 Bits)
+    {
+        ReplicatedChanges |= Bits;
+        NoteMarkOnReplicationRoot();
+    }
+    void MarkAllReplicatedChanged()
+    {
+        ReplicatedChanges = ~uint64(0);
+        NoteMarkOnReplicationRoot();
+    }
+    // Whatever changes which objects replicate with a root (a component made to replicate, a
+    // sub-object added to or dropped from a component's list) calls this on the object it changed.
+    void NoteReplicatedSetChanged() { NoteOnReplicationRoot(RF_ReplicatedSetChanged); }
+    // The nearest replication root above or at this object; null when none.
+    const UObject* GetReplicationRoot() const
+    {
+        const UObject* At = this;
+        while (At && !At->HasAnyFlags(RF_ReplicationRoot))
+        {
+            At = At->Outer;
+        }
+        return At;
+    }
+    // The notes gathered on this root since the last take (RF_ReplicatedMarkBelow,
+    // RF_ReplicatedSetChanged, RF_ReplicatedHeldMarks), cleared.
+    uint32 TakeReplicationNotes()
+    {
+        const uint32 Taken = Flags & (RF_ReplicatedMarkBelow | RF_ReplicatedSetChanged | RF_ReplicatedHeldMarks);
+        Flags &= ~Taken;
+        return Taken;
+    }
+    // Gives this object its place (from 0) among the objects held for its root, so that its marks
+    // tell the root which one to read.
+    void SetReplicationHeldPlace(size_t Place)
+    {
+        const uint32 Stored = static_cast<uint32>(Place < 254 ? Place + 1 : 255);
+        Flags = (Flags & ~uint32(RF_ReplicatedHeldPlace)) | (Stored << 16);
+    }
+    // The root's note bit for the held object at Place (from 0).
+    static uint32 HeldMarkOf(size_t Place) { return 1u << (8 + (Place < 7 ? Place : 7)); }
     uint64 PeekReplicatedChanges() const { return ReplicatedChanges; }
     uint64 TakeReplicatedChanges()
     {
@@ -129,6 +187,25 @@ public:
     }
 
 private:
+    void NoteMarkOnReplicationRoot()
+    {
+        const uint32 Stored = (Flags & RF_ReplicatedHeldPlace) >> 16;
+        const uint32 Held = Stored == 0 ? uint32(RF_ReplicatedHeldMarks) : HeldMarkOf(Stored - 1);
+        // The root's own marks are read at every look it gets: no held bit for them.
+        NoteOnReplicationRoot(RF_ReplicatedMarkBelow | (Flags & RF_ReplicationRoot ? 0 : Held));
+    }
+    void NoteOnReplicationRoot(uint32 Note)
+    {
+        for (UObject* At = this; At; At = At->Outer)
+        {
+            if (At->Flags & RF_ReplicationRoot)
+            {
+                At->Flags |= Note;
+                return;
+            }
+        }
+    }
+
     friend UObject* StaticConstructObject(UClass*, UObject*, std::string, uint32);
     friend UObject* GetTransientPackage();
     friend class UClass;

@@ -79,7 +79,8 @@ public:
     bool bReplicates = false;
     std::vector<FName> ComponentTags;
     // Objects of this component whose replicated properties travel with it (an attribute set).
-    // Every machine must make them alike, in the same order (in the constructor).
+    // Every machine must make them alike, in the same order (in the constructor). A list that
+    // changes later calls NoteReplicatedSetChanged, or the server keeps reading the old one.
     virtual void GetReplicatedSubobjects(std::vector<UObject*>& Out) const { (void)Out; }
 
     // A component made at run time under a name every machine gives it the same way
@@ -90,7 +91,11 @@ public:
 
     void SetComponentTickEnabled(bool bEnabled) { bTickEnabled = bEnabled; }
     bool IsComponentTickEnabled() const { return bCanEverTick && bTickEnabled; }
-    void SetIsReplicated(bool bShould) { bReplicates = bShould; }
+    void SetIsReplicated(bool bShould)
+    {
+        bReplicates = bShould;
+        NoteReplicatedSetChanged();
+    }
 
     ENetMode GetNetMode() const;
     bool HasAuthority() const;
