@@ -196,13 +196,10 @@ private:
     }
     void NoteOnReplicationRoot(uint32 Note)
     {
-        for (UObject* At = this; At; At = At->Outer)
+        // Outers are held mutable: the const walk finds the root, this note writes to it.
+        if (UObject* Root = const_cast<UObject*>(GetReplicationRoot()))
         {
-            if (At->Flags & RF_ReplicationRoot)
-            {
-                At->Flags |= Note;
-                return;
-            }
+            Root->Flags |= Note;
         }
     }
 
