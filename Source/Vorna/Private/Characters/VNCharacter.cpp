@@ -179,6 +179,11 @@ void AVNCharacter::BeginPlay()
             Bolt->IgnoreCharacter(this);
         }
     }
+    // Nobody sees a dedicated server's bodies: their clips and poses stay still, as nothing it decides reads them.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        Mesh->SetComponentTickEnabled(false);
+    }
     HealthComp->OnDied.AddUObject(this, &AVNCharacter::HandleDied);
     HealthComp->OnDamaged.AddUObject(this, &AVNCharacter::HandleDamaged);
     // The forge's lines for this player go to its message line.

@@ -74,9 +74,14 @@ AVNCharacter& UVNCharacterLook::Character() const
 void UVNCharacterLook::Update()
 {
     ApplyPlayerLook();
+    // The move clips, the tag, the downed pose and the colours are only seen: a dedicated server
+    // draws nothing, and nothing it decides reads them.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        return;
+    }
     UpdateMoveAnimation();
-    // The tag, the downed pose and the colours are only seen: a dedicated server draws nothing.
-    if (!Character().IsLocallyControlled() && GetNetMode() != ENetMode::DedicatedServer)
+    if (!Character().IsLocallyControlled())
     {
         UpdateRemotePresentation();
     }

@@ -3,49 +3,78 @@
 // for bit: nothing a creature decides by may come from the process (object
 // slots and name counters that the first world used) or outlive its world. And
 // what a dedicated server leaves out (the creatures' lights, tints and clips of
-// their shipped models) changes nothing: it ends the scene as a listen server does.
+// their shipped models, the players' body clips and poses) changes nothing: it
+// ends the scene as a listen server does, with the same hits, stamina and hops.
 #include "CreatureTestWorld.h"
 
+#include "Vorna/Abilities/VNAttributeSet.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
+#include "Vorna/Game/VNPlayerState.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
 
+#include "Abilities/AbilitySystemComponent.h"
+#include "Render/SkeletalMeshComponent.h"
 #include "World/World.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
-struct FPlaced
+// What one actor ends the scene with: its place, its health and what its kind keeps besides.
+struct FEnd
 {
-    FVector Location;
-    FQuat Rotation;
+    std::string Who;
+    std::vector<double> Values;
 };
 
-bool SameBits(const FPlaced& A, const FPlaced& B)
+bool SameBits(const FEnd& A, const FEnd& B)
 {
-    const double Left[7] = {A.Location.X, A.Location.Y, A.Location.Z, A.Rotation.X, A.Rotation.Y, A.Rotation.Z, A.Rotation.W};
-    const double Right[7] = {B.Location.X, B.Location.Y, B.Location.Z, B.Rotation.X, B.Rotation.Y, B.Rotation.Z, B.Rotation.W};
-    return std::memcmp(Left, Right, sizeof(Left)) == 0;
+    return A.Values.size() == B.Values.size() && std::memcmp(A.Values.data(), B.Values.data(), A.Values.size() * sizeof(double)) == 0;
+}
+
+std::string Show(const FEnd& End)
+{
+    std::string Text = End.Who + ":";
+    for (const double Value : End.Values)
+    {
+        Text += " " + std::to_string(Value);
+    }
+    return Text;
+}
+
+FEnd EndOf(const std::string& Who, const ACharacter& Actor, const UVNHealthComponent& Health)
+{
+    const FVector At = Actor.GetActorLocation();
+    const FQuat Turn = Actor.GetActorQuat();
+    return {Who, {At.X, At.Y, At.Z, Turn.X, Turn.Y, Turn.Z, Turn.W, Health.Current.Get()}};
 }
 
 class FCreatureRepeatTest : public FCreatureTest
 {
 protected:
-    // Four players walking circles, two creatures of every kind chasing them, six seconds:
-    // where each creature, then each player, stands at the end.
-    std::vector<FPlaced> RunScene()
+    // Four players with their shipped bodies walking circles (one sprinting), two creatures of every
+    // kind chasing them over a step they hop, six seconds: how each creature, then each player, ends.
+    std::vector<FEnd> RunScene()
     {
+        AddBox(FVector(-900.0, 0.0, 30.0), FVector(120.0, 600.0, 30.0));
         std::vector<AVNCharacter*> Players{Player};
         for (const double Y : {-300.0, 300.0, 0.0})
         {
             Players.push_back(SpawnCharacter(FVector(Players.size() * 600.0, Y, 0.0)));
         }
-        for (AVNCharacter* Each : Players)
+        for (size_t Index = 0; Index < Players.size(); ++Index)
         {
-            Each->HealthComp->SetMax(1.0e9f);
+            AVNCharacter* Each = Players[Index];
+            auto* State = World->SpawnActor<AVNPlayerState>();
+            State->SetPlayerId(static_cast<int32>(Index) + 1);
+            Each->PlayerState = State;
+            Each->InitAbilitySystem();
+            Each->HealthComp->SetMax(1.0e5f);
         }
+        Players[1]->SetSprintHeld(true);
         std::vector<AVNCreature*> Chasers;
         const int32 Kinds = static_cast<int32>(Creatures().Kinds.size());
         for (int32 Index = 0; Index < 2 * Kinds; ++Index)
@@ -63,15 +92,32 @@ protected:
             }
             World->Tick(FrameTime);
         }
-        std::vector<FPlaced> Out;
-        for (const AVNCreature* Chaser : Chasers)
+        // The scene has to show what it compares: bodies that animate, hits taken, stamina spent, hops.
+        bool bHopped = false;
+        bool bHit = false;
+        std::vector<FEnd> Out;
+        for (size_t Index = 0; Index < Chasers.size(); ++Index)
         {
-            Out.push_back({Chaser->GetActorLocation(), Chaser->GetActorQuat()});
+            const AVNCreature* Chaser = Chasers[Index];
+            bHopped = bHopped || Chaser->NextHopAt > 0.0;
+            FEnd End = EndOf("creature " + std::to_string(Index), *Chaser, *Chaser->HealthComp);
+            End.Values.insert(End.Values.end(), {static_cast<double>(Chaser->State.Get()), Chaser->NextHopAt, Chaser->NextAttackAt});
+            Out.push_back(End);
         }
-        for (const AVNCharacter* Each : Players)
+        for (size_t Index = 0; Index < Players.size(); ++Index)
         {
-            Out.push_back({Each->GetActorLocation(), Each->GetActorQuat()});
+            const AVNCharacter* Each = Players[Index];
+            EXPECT_NE(Each->Mesh->GetSkeletalMesh(), nullptr) << "player " << Index << " has no shipped body";
+            bHit = bHit || Each->HealthComp->Current.Get() < Each->HealthComp->Max;
+            const UAbilitySystemComponent* Abilities = Each->GetAbilitySystemComponent();
+            FEnd End = EndOf("player " + std::to_string(Index), *Each, *Each->HealthComp);
+            End.Values.insert(End.Values.end(), {Each->GetVNMovement()->GetStamina(), Each->GetServerStamina(),
+                                                 Abilities->GetNumericAttribute(UVNAttributeSet::GetStaminaAttribute())});
+            Out.push_back(End);
         }
+        EXPECT_TRUE(bHopped) << "no creature hopped the step";
+        EXPECT_TRUE(bHit) << "no player was hurt";
+        EXPECT_LT(Players[1]->GetVNMovement()->GetStamina(), UVNMovementComponent::GetFullStamina()) << "the sprint spent nothing";
         return Out;
     }
 };
@@ -85,7 +131,7 @@ protected:
 
 TEST_F(FShippedCreatureRepeatTest, ADedicatedServerEndsTheSceneExactlyAsAListenServerThatShowsIt)
 {
-    std::vector<std::vector<FPlaced>> Runs;
+    std::vector<std::vector<FEnd>> Runs;
     for (const ENetMode Mode : {ENetMode::ListenServer, ENetMode::DedicatedServer})
     {
         StartGame(Mode);
@@ -95,24 +141,22 @@ TEST_F(FShippedCreatureRepeatTest, ADedicatedServerEndsTheSceneExactlyAsAListenS
     ASSERT_EQ(Runs[0].size(), Runs[1].size());
     for (size_t Index = 0; Index < Runs[0].size(); ++Index)
     {
-        EXPECT_TRUE(SameBits(Runs[0][Index], Runs[1][Index]))
-            << "actor " << Index << ": " << Runs[0][Index].Location.ToString() << " then " << Runs[1][Index].Location.ToString();
+        EXPECT_TRUE(SameBits(Runs[0][Index], Runs[1][Index])) << Show(Runs[0][Index]) << " then " << Show(Runs[1][Index]);
     }
 }
 
 TEST_F(FCreatureRepeatTest, TheSameSceneInASecondWorldEndsExactlyAsInTheFirst)
 {
-    const std::vector<FPlaced> First = RunScene();
+    const std::vector<FEnd> First = RunScene();
     Game.reset();
     // An object kept alive across the worlds moves every later object's slot by one.
     UObject* Between = NewObject<UObject>();
     SetUp();
-    const std::vector<FPlaced> Second = RunScene();
+    const std::vector<FEnd> Second = RunScene();
     ASSERT_EQ(First.size(), Second.size());
     for (size_t Index = 0; Index < First.size(); ++Index)
     {
-        EXPECT_TRUE(SameBits(First[Index], Second[Index]))
-            << "actor " << Index << ": " << First[Index].Location.ToString() << " then " << Second[Index].Location.ToString();
+        EXPECT_TRUE(SameBits(First[Index], Second[Index])) << Show(First[Index]) << " then " << Show(Second[Index]);
     }
     Between->DestroyObject();
 }

@@ -95,11 +95,16 @@ protected:
         Chase.bChaseWave = true;
         Generation->Recipes = {Chase};
         Generation->bCollapseWave = true;
+        return BuildSeededCorridor(20000.0f);
+    }
+    // The recipes' corridor of seed 5 and an 800 cm trip at the origin, whose tick the test drives.
+    AVNPathway* BuildSeededCorridor(float LengthCm)
+    {
         AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
         FVNCorridorRequest Request;
         Request.Seed = 5;
         Request.TripDistance = 800.0f;
-        Pathway->BuildCorridor(20000.0f, 1, Request);
+        Pathway->BuildCorridor(LengthCm, 1, Request);
         Pathway->SetActorTickEnabled(false);
         return Pathway;
     }
@@ -657,11 +662,7 @@ TEST_F(FPathwayHazardTest, WithoutCollapseWavesNoRunIsBuiltWhateverTheRecipes)
     for (const bool bWaves : {true, false})
     {
         Generation->bCollapseWave = bWaves;
-        AVNPathway* Pathway = Game->Spawn<AVNPathway>(FTransform(FVector(0.0, 0.0, 0.0)));
-        FVNCorridorRequest Request;
-        Request.Seed = 5;
-        Request.TripDistance = 800.0f;
-        Pathway->BuildCorridor(30000.0f, 1, Request);
+        AVNPathway* Pathway = BuildSeededCorridor(30000.0f);
         EXPECT_EQ(Pathway->WaveRuns.empty(), !bWaves);
         EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveStarts.size());
         EXPECT_EQ(Pathway->WaveRuns.size(), Pathway->WaveFronts.size());
