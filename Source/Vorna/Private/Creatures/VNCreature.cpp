@@ -219,6 +219,11 @@ void AVNCreature::BeginPlay()
         ApplyEliteSize();
     }
     CircleSign = CircleSideOf(GetActorLocation());
+    // Nobody sees a dedicated server's models move, and nothing it decides reads their clips or pose.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        Model->SetComponentTickEnabled(false);
+    }
     ApplyBodySize();
     ApplyStats();
     HealthComp->OnDamaged.AddUObject(this, &AVNCreature::OnHurt);
@@ -386,6 +391,25 @@ void AVNCreature::EndPlay(EEndPlayReason Reason)
 UVNCombatComponent* AVNCreature::CombatOf(const AActor* Actor) const
 {
     return Actor ? Actor->FindComponentByClass<UVNCombatComponent>() : nullptr;
+}
+
+UVNCombatComponent* AVNCreature::TargetCombat() const
+{
+    const APawn* Pawn = Target.Get();
+    if (!Pawn)
+    {
+        return nullptr;
+    }
+    const bool bSame = CombatFrom == Target && CombatFromAdded == Pawn->GetComponentsAdded() &&
+                       CombatFromCount == Pawn->GetComponents().size();
+    if (!bSame)
+    {
+        CombatKept = CombatOf(Pawn);
+        CombatFrom = Target;
+        CombatFromAdded = Pawn->GetComponentsAdded();
+        CombatFromCount = Pawn->GetComponents().size();
+    }
+    return CombatKept;
 }
 
 UVNHealthComponent* AVNCreature::HealthOf(const AActor* Actor) const
