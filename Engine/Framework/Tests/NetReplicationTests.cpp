@@ -594,6 +594,67 @@ TEST_F(FNetReplicationTest, MoversFartherFromTheViewAreSentLessOftenAndTheirOwne
     }
 }
 
+// Most updates only move an actor and change what goes with its movement; now and then another
+// field changes with it. Connections that look from the same place share their updates, farther
+// ones get fewer; whatever each got and lost on the way, every copy ends exactly as the server's.
+TEST_F(FNetReplicationTest, UpdatesThatOnlyMoveLeaveEveryCopyExactAtEveryRateOverALossyLink)
+{
+    FNetTestHarnessOptions Options = NetTestOptions();
+    Options.FixedDeltaSeconds = 1.0f / 60.0f;
+    Options.Conditions.LossChance = 0.2f;
+    Start(4, Options);
+    const double ViewMetres[] = {0.0, 0.0, 50.0, 300.0};
+    const std::vector<UNetConnection*> Connections = Harness->ServerDriver()->GetClientConnections();
+    ASSERT_EQ(Connections.size(), std::size(ViewMetres));
+    for (size_t Index = 0; Index < Connections.size(); ++Index)
+    {
+        Connections[Index]->ViewLocation = [X = ViewMetres[Index] * 100.0] { return FVector(X, 0.0, 0.0); };
+    }
+    std::vector<ANetTestGlider*> Gliders;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Gliders.push_back(Harness->ServerWorld()->SpawnActor<ANetTestGlider>(FTransform(FVector(0.0, 100.0 * Index, 0.0))));
+        Gliders.back()->bAlwaysRelevant = true;
+    }
+    const auto Each = [&](auto&& Test) {
+        for (int32 Client = 0; Client < Harness->NumClients(); ++Client)
+        {
+            for (const ANetTestGlider* Glider : Gliders)
+            {
+                const ANetTestGlider* Copy = ClientCopy<ANetTestGlider>(*Harness, Client, Glider);
+                if (!Copy || !Test(*Glider, *Copy))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(Harness->StepUntil([&] { return Each([](auto&, auto&) { return true; }); }));
+    for (int32 Frame = 1; Frame <= 120; ++Frame)
+    {
+        for (size_t Index = 0; Index < Gliders.size(); ++Index)
+        {
+            ANetTestGlider& Glider = *Gliders[Index];
+            Glider.SetActorLocation(FVector(0.0, 100.0 * Index + 7.0 * Frame, 0.0));
+            // Back to values sent before: a copy that missed one must not be taken to have it.
+            Glider.Drift = FVector(10.0 * (Frame % 3), -1.0 * ((Frame + static_cast<int32>(Index)) % 5), 0.0);
+            if (Frame % 40 == 0)
+            {
+                Glider.Mood = Frame;
+                Glider.Label = std::string(static_cast<size_t>(Frame / 40), 'x');
+            }
+        }
+        Harness->Step();
+    }
+    const auto Same = [](const ANetTestGlider& Server, const ANetTestGlider& Copy) {
+        return FVector::Dist(Server.GetActorLocation(), Copy.GetActorLocation()) < 0.5 &&
+               FVector::Dist(Server.Drift.Get(), Copy.Drift.Get()) < 0.5 && Server.Mood.Get() == Copy.Mood.Get() &&
+               Server.Label.Get() == Copy.Label.Get();
+    };
+    EXPECT_TRUE(Harness->StepUntil([&] { return Each(Same); }, 600));
+}
+
 TEST_F(FNetReplicationTest, AYawTurningPastTheWrapTakesTheShortWayRound)
 {
     Start(1);

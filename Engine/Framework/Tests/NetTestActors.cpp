@@ -22,6 +22,8 @@ VN_REPLICATION(ANetTestActor,
     VN_REP(Friend).Notify(&ThisClass::OnRep_Friend))
 VN_IMPLEMENT_CLASS(ANetTestMarkedActor, VN_FIELD(Score))
 VN_REPLICATION(ANetTestMarkedActor, VN_REP(Score), VN_REP(Label), VN_REP(Card), VN_REP(Partner), VN_REP(Plain))
+VN_IMPLEMENT_CLASS(ANetTestGlider)
+VN_REPLICATION(ANetTestGlider, VN_REP(Mood), VN_REP(Drift).Quantize().Movement(), VN_REP(Label))
 VN_IMPLEMENT_CLASS(ANetTestHolder)
 VN_REPLICATION(ANetTestHolder, VN_REP(Target), VN_REP(Cell))
 VN_IMPLEMENT_CLASS(UNetTestTether)

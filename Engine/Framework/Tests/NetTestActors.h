@@ -100,6 +100,22 @@ public:
     int32 Plain = 0;
 };
 
+// A mover whose drift goes with its movement (as a character's velocity does), between marked
+// fields of a fixed and of a changing length.
+class ANetTestGlider : public AActor
+{
+    VN_CLASS(ANetTestGlider, AActor)
+public:
+    ANetTestGlider()
+    {
+        bReplicates = true;
+        bReplicateMovement = true;
+    }
+    TReplicated<int32> Mood = 0;
+    TReplicated<FVector> Drift = FVector(0.0, 0.0, 0.0);
+    TReplicated<std::string> Label;
+};
+
 // Names an actor and one of its components, to see both let go when the actor goes.
 class ANetTestHolder : public AActor
 {

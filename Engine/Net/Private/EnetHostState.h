@@ -33,6 +33,9 @@ struct FEnetHostState
     // Events taken in between frames wait for the next poll; beyond these the socket waits too.
     static constexpr size_t MaxHeldEvents = 4096;
     static constexpr size_t MaxHeldBytes = 4 * 1024 * 1024;
+    // Between frames, a read that found fewer datagrams than this waits this long before the next.
+    static constexpr enet_uint32 BusyReadDatagrams = 64;
+    static constexpr std::chrono::microseconds GatherBetweenReads{2000};
     // What our disconnects carry: the peer let the link go on purpose. ENet's own (a time-out) carry 0,
     // and so does an end that is not ours. A goodbye that comes in the same read as the packets sent
     // just before it makes ENet drop those packets (a close notice among them), so the goodbye itself

@@ -3,7 +3,8 @@
 // loop calls it again while the socket has data, until its deadline: the
 // receive budget in a poll, the next frame while waiting between frames (what
 // arrives then is kept for the next poll, so the socket's buffer does not
-// overflow while the game sleeps). Connect requests pass the per-address
+// overflow while the game sleeps; a quiet socket is read a few times a frame, not
+// once per datagram). Connect requests pass the per-address
 // limiter first (ENet's intercept hook) and find room in the handshake pool,
 // the oldest peer still shaking hands making way when it is full; peers still
 // in ENet's handshake get a short time-out, and one that says nothing goes.
@@ -13,6 +14,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
@@ -260,10 +262,18 @@ void FEnetTransport::WaitForTraffic(double Seconds)
         if (State->WaitForDatagram(Until - Now, bInterrupted))
         {
             const size_t Before = State->Held.size();
+            const enet_uint32 DatagramsBefore = State->Host->totalReceivedPackets;
             State->Receive(Until, State->Held);
             for (size_t Index = Before; Index < State->Held.size(); ++Index)
             {
                 State->HeldBytes += State->Held[Index].Data.size();
+            }
+            // Players' traffic comes a datagram or two at a time: waking for each would cost a switch and
+            // a pass over every peer per datagram, so a quiet read lets the next ones gather first. A busy
+            // socket is read again at once, and the gather is far too short to fill its buffer.
+            if (State->Host->totalReceivedPackets - DatagramsBefore < FEnetHostState::BusyReadDatagrams)
+            {
+                std::this_thread::sleep_until(std::min(Until, FReceiveClock::now() + FEnetHostState::GatherBetweenReads));
             }
         }
         else if (bInterrupted)

@@ -84,6 +84,10 @@ const FNetClassInfo& FNetClassInfo::Get(const UClass* Class)
             {
                 Info->ReferenceProperties |= ChangeBitOf(Info->Properties.size());
             }
+            if (Property.bMovement)
+            {
+                Info->MovementProperties |= ChangeBitOf(Info->Properties.size());
+            }
             Info->Properties.push_back(&Property);
         }
     }

@@ -166,6 +166,11 @@ struct FConditionContext
 };
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context);
+// The same, looking only at the properties whose change bits are in Considered: the caller knows the
+// others hold what Sent holds, so the bytes are those of the whole block. Sent's new shadow is its
+// old one with the considered slots written over.
+bool WritePropertyBlockOf(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
+                          const FConditionContext& Context, uint64 Considered);
 // A rep-notify to run once the whole update is applied.
 struct FQueuedNotify
 {

@@ -322,6 +322,12 @@ FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetCl
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context)
 {
+    return WritePropertyBlockOf(Writer, Info, Now, Sent, Context, ~uint64(0));
+}
+
+bool WritePropertyBlockOf(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
+                          const FConditionContext& Context, uint64 Considered)
+{
     static const FObjectShadow NothingSent;
     const FObjectShadow& Before = Sent ? *Sent : NothingSent;
     // The count goes first: one byte is kept for it and the entries follow, moved along only in
@@ -329,12 +335,15 @@ bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FOb
     const size_t CountAt = Writer.Num();
     Writer.WriteByte(0);
     uint64 Count = 0;
+    uint64 Written = 0;
     for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
     {
         const FRepProperty& Property = *Info.GetProperties()[Index];
-        if (PassesCondition(Property.Condition, Context) && WriteChangedProperty(Writer, Property, Index, Now, Before))
+        if ((Considered & FNetClassInfo::ChangeBitOf(Index)) != 0 && PassesCondition(Property.Condition, Context) &&
+            WriteChangedProperty(Writer, Property, Index, Now, Before))
         {
             ++Count;
+            Written |= FNetClassInfo::ChangeBitOf(Index);
         }
     }
     std::vector<uint8>& Bytes = Writer.GetMutableData();
@@ -348,8 +357,29 @@ bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FOb
     Bytes[CountAt] = CountBytes.GetData()[0];
     Bytes.insert(Bytes.begin() + static_cast<std::ptrdiff_t>(CountAt) + 1, CountBytes.GetData().begin() + 1,
                  CountBytes.GetData().end());
-    Sent = FShadowRef::MakeWith(
-        [&](FObjectShadow& Updated) { UpdatedShadowInto(Updated, Info, Now, Before, Context); });
+    // Only a few properties looked at (and the slots keeping their sizes): the connection has what
+    // it had with the written ones' bytes over theirs.
+    const bool bInPlace = Considered != ~uint64(0) && Before.FirstSlots == Now.FirstSlots &&
+                          Before.SlotEnds == Now.SlotEnds;
+    Sent = FShadowRef::MakeWith([&](FObjectShadow& Updated) {
+        if (!bInPlace)
+        {
+            UpdatedShadowInto(Updated, Info, Now, Before, Context);
+            return;
+        }
+        Updated = Before;
+        for (size_t Index = 0; Index < Now.NumProperties(); ++Index)
+        {
+            if ((Written & FNetClassInfo::ChangeBitOf(Index)) == 0)
+            {
+                continue;
+            }
+            const uint32 First = Now.FirstSlots[Index];
+            const uint32 End = Now.FirstSlots[Index + 1];
+            const std::span<const uint8> Fresh = SlotsBytes(Now, First, End);
+            std::copy(Fresh.begin(), Fresh.end(), Updated.Bytes.begin() + (First == 0 ? 0 : Now.SlotEnds[First - 1]));
+        }
+    });
     return true;
 }
 

@@ -278,6 +278,39 @@ FKnownParts KnownParts(const FSentState& From, const FRestVersions& Versions, co
                        bSameGroup && Versions.Components != 0 && From.RestVersions.Components == Versions.Components};
 }
 
+// From has everything of the actor but the properties that go with its movement: the update is its
+// movement and those of them that differ.
+bool OnlyMovedSince(const FSentState& From, const FRestVersions& Versions, const FKnownParts& Known)
+{
+    return Known.bComponents && !Known.bActor && Versions.Actor != 0 && From.RestVersions.Actor == Versions.Actor;
+}
+
+// The moving-only update: no owner or role (they are at the version From has), the movement, then a
+// property block of the moving properties alone, the only ones that can differ. Its rest is From's,
+// or From's with those properties' new bytes.
+uint8 WriteMovingOnly(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, const FSentState& From,
+                      const FDeltaGroup& Group, FSentState& To)
+{
+    uint8 Flags = WriteMovement(Out, Now, From, false);
+    const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
+    FShadowRef Properties = From.Rest->Properties;
+    if (VNNetDriver::WritePropertyBlockOf(Out, Info, Now.Properties, Properties,
+                                          VNNetDriver::FConditionContext{Group.bOwner, false},
+                                          Info.GetMovementProperties()))
+    {
+        Flags |= VNNetProtocol::BodyProperties;
+        To.Rest = TImmutableShared<FSentRest>::MakeWith([&](FSentRest& Rest) {
+            Rest = *From.Rest;
+            Rest.Properties = std::move(Properties);
+        });
+    }
+    else
+    {
+        To.Rest = From.Rest;
+    }
+    return Flags;
+}
+
 // Connections in the same group that start from the same state get the same bytes; past this
 // many distinct starting points an update is written for its connection alone.
 constexpr size_t MaxSharedDeltas = 16;
@@ -321,6 +354,21 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     const size_t FlagsAt = Out.KeepByte();
     const FKnownParts Known = KnownParts(From, Versions, Group);
     uint8 Flags = 0;
+    if (OnlyMovedSince(From, Versions, Known))
+    {
+        Flags = WriteMovingOnly(Out, Actor, Now, From, Group, To);
+        std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
+        std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
+        To.RestVersions = Versions;
+        To.bRestOwner = Group.bOwner;
+        if (Flags == 0)
+        {
+            Out.Truncate(FlagsAt);
+            return false;
+        }
+        Out.GetMutableData()[FlagsAt] = Flags;
+        return true;
+    }
     const auto WriteSections = [&](FSentRest* Rest) {
         if (!Known.bActor)
         {

@@ -84,11 +84,14 @@ public:
     // The properties holding object references: what they name changes with the objects they point
     // at, not only with the field, so they are read again whenever those objects may have changed.
     uint64 GetReferenceProperties() const { return ReferenceProperties; }
+    // The properties that travel with the actor's movement (FRepProperty::bMovement).
+    uint64 GetMovementProperties() const { return MovementProperties; }
 
 private:
     std::vector<const FRepProperty*> Properties;
     uint64 UnmarkedProperties = 0;
     uint64 ReferenceProperties = 0;
+    uint64 MovementProperties = 0;
     std::vector<const FNetFunction*> Functions;
 };
 
