@@ -48,6 +48,9 @@ struct FNetDriverCore
     std::string JoinOptions;
     std::string ServerAddress;
     double NextPingTime = 0.0;
+    // A frame's transport events; kept between frames so its room is not asked for again each frame
+    // (a busy server's list grows past the allocator's small sizes, and that reorganises its free lists).
+    std::vector<FNetTransportEvent> Arrived;
 };
 
 // References in and out, for one side of one driver. Unresolved collects the ids a read named
