@@ -169,6 +169,8 @@ struct FConditionContext
 };
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context);
+// Whether a property with Condition goes to a connection in Context.
+bool PassesRepCondition(ERepCondition Condition, const FConditionContext& Context);
 // The same, looking only at the properties whose change bits are in Considered: the caller knows the
 // others hold what Sent holds, so the bytes are those of the whole block. Sent's new shadow is its
 // old one with the considered slots written over.
