@@ -204,6 +204,17 @@ void AVNCreature::InitAbilities()
     }
 }
 
+void AVNCreature::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Nobody sees a dedicated server's models move, and nothing it decides reads their clips or pose.
+    // Before begin play, so the frame never even visits the model.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        Model->bCanEverTick = false;
+    }
+}
+
 void AVNCreature::BeginPlay()
 {
     Super::BeginPlay();
@@ -219,11 +230,6 @@ void AVNCreature::BeginPlay()
         ApplyEliteSize();
     }
     CircleSign = CircleSideOf(GetActorLocation());
-    // Nobody sees a dedicated server's models move, and nothing it decides reads their clips or pose.
-    if (GetNetMode() == ENetMode::DedicatedServer)
-    {
-        Model->SetComponentTickEnabled(false);
-    }
     ApplyBodySize();
     ApplyStats();
     HealthComp->OnDamaged.AddUObject(this, &AVNCreature::OnHurt);

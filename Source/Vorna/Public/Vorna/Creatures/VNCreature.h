@@ -76,6 +76,7 @@ public:
     void PlayLoop(UAnimSequence* Clip, bool bLooping, float Rate);
     void UpdateClip();
 
+    void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
