@@ -32,6 +32,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
     if (Parent)
     {
         Parent->AttachChildren.push_back(this);
+        Parent->bChildrenDirty = false;
     }
     switch (Rules.Rule)
     {
@@ -197,6 +198,10 @@ const FTransform& USceneComponent::GetComponentTransform() const
             CachedWorldTransform.SetRotation(Relative.GetRotation());
         }
         bTransformDirty = false;
+        if (AttachParent)
+        {
+            AttachParent->bChildrenDirty = false;
+        }
     }
     return CachedWorldTransform;
 }
@@ -259,6 +264,13 @@ void USceneComponent::MarkTransformDirty()
 
 void USceneComponent::MarkChildrenDirty()
 {
+    // Nothing below was read since the last walk: the children are cold lines with nothing to do.
+    if (bChildrenDirty)
+    {
+        return;
+    }
+    // Before the walk: a hook below that reads a child's transform clears it again.
+    bChildrenDirty = true;
     for (USceneComponent* Child : AttachChildren)
     {
         // Reading a transform reads its parent's first, so a child still dirty has a dirty

@@ -144,6 +144,78 @@ TEST(SceneComponents, AbsoluteRotationKeepsTheWorldRotationWhilePlaceAndScaleFol
     Grandchild->DestroyObject();
 }
 
+TEST(SceneComponents, AMoveReachesAgainExactlyTheChildrenReadSinceTheLastOne)
+{
+    USceneComponent* Root = NewObject<USceneComponent>();
+    auto* Left = NewObject<UMoveCountingComponent>();
+    auto* Right = NewObject<UMoveCountingComponent>();
+    Left->SetupAttachment(Root);
+    Right->SetupAttachment(Root);
+    Left->SetRelativeLocation(FVector(0.0, -1.0, 0.0));
+    Right->SetRelativeLocation(FVector(0.0, 1.0, 0.0));
+    (void)Left->GetComponentTransform();
+    (void)Right->GetComponentTransform();
+    Left->MovesHeard = 0;
+    Right->MovesHeard = 0;
+
+    // Each step moves the root twice; the children read before it hear of it once, the rest not
+    // again; everyone reads where the root went last.
+    struct FStep
+    {
+        const char* Name;
+        bool bReadLeft;
+        bool bReadRight;
+        int LeftHeard;
+        int RightHeard;
+    };
+    const FStep Steps[] = {
+        {"both read before", true, true, 1, 1},
+        {"only the left read", true, false, 2, 1},
+        {"only the right read", false, true, 2, 2},
+        {"neither read", false, false, 2, 2},
+    };
+    double X = 0.0;
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        if (Step.bReadLeft)
+        {
+            ExpectNear(Left->GetComponentLocation(), FVector(X, -1.0, 0.0));
+        }
+        if (Step.bReadRight)
+        {
+            ExpectNear(Right->GetComponentLocation(), FVector(X, 1.0, 0.0));
+        }
+        Root->SetRelativeLocation(FVector(X + 5.0, 0.0, 0.0));
+        X += 10.0;
+        Root->SetRelativeLocation(FVector(X, 0.0, 0.0));
+        EXPECT_EQ(Left->MovesHeard, Step.LeftHeard);
+        EXPECT_EQ(Right->MovesHeard, Step.RightHeard);
+    }
+    ExpectNear(Left->GetComponentLocation(), FVector(X, -1.0, 0.0));
+    ExpectNear(Right->GetComponentLocation(), FVector(X, 1.0, 0.0));
+
+    // A child moved while its parent is dirty reads both moves.
+    Root->SetRelativeLocation(FVector(100.0, 0.0, 0.0));
+    Left->SetRelativeLocation(FVector(0.0, -2.0, 0.0));
+    ExpectNear(Left->GetComponentLocation(), FVector(100.0, -2.0, 0.0));
+
+    // A child attached after a move, once read, hears of the next one and follows it.
+    Root->SetRelativeLocation(FVector(200.0, 0.0, 0.0));
+    auto* Late = NewObject<UMoveCountingComponent>();
+    Late->SetupAttachment(Root);
+    ExpectNear(Late->GetComponentLocation(), FVector(200.0, 0.0, 0.0));
+    const int LateBefore = Late->MovesHeard;
+    Root->SetRelativeLocation(FVector(300.0, 0.0, 0.0));
+    EXPECT_EQ(Late->MovesHeard, LateBefore + 1);
+    ExpectNear(Late->GetComponentLocation(), FVector(300.0, 0.0, 0.0));
+    ExpectNear(Right->GetComponentLocation(), FVector(300.0, 1.0, 0.0));
+    for (UObject* Object : std::initializer_list<UObject*>{Root, Left, Right, Late})
+    {
+        Object->DestroyObject();
+    }
+}
+
 TEST(SceneComponents, AMoveReachesTheSubtreeOnceUntilReadAndStandingStillReachesNothing)
 {
     USceneComponent* Root = NewObject<USceneComponent>();

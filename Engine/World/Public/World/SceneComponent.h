@@ -100,6 +100,9 @@ private:
     // The root of an actor in its world's UActorRegistry: moves refresh the actor's entry.
     bool bReportsMovesToRegistry = false;
     mutable bool bTransformDirty = true;
+    // Every attached child is dirty and has heard of it since it was last read, so a move need
+    // not load the children to find that out. A child reading its transform clears it here.
+    mutable bool bChildrenDirty = false;
     mutable FTransform CachedWorldTransform;
     FRotationMemo RotationMemo;
 };
