@@ -171,3 +171,29 @@ TEST_F(FNetAlwaysRelevantTest, CopiesAppearInTheServersOrder)
     }
     EXPECT_EQ(Order, (std::vector<int32>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
+
+// An actor new to every connection is looked at by each connection alone (not with a walk of all
+// it holds); a connection whose budget holds its opening back still opens it later, and hears of
+// every change after.
+TEST_F(FNetAlwaysRelevantTest, OnesNewToAllReachAConnectionWhoseBudgetHoldsTheirOpeningBack)
+{
+    Start(3);
+    ASSERT_TRUE(Harness->StepUntil([&] { return EveryClientSees([](auto&, auto&) { return true; }); }));
+    Harness->ServerDriver()->GetClientConnections()[1]->NetSpeed = 2000;
+    Harness->Step(30);
+    for (int32 Round = 1; Round <= 2; ++Round)
+    {
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            SpawnFar()->Status.Title = std::string(700, 'a' + Index);
+        }
+        Harness->Step(2);
+        EXPECT_FALSE(EveryClientSees([](auto&, auto&) { return true; })) << "round " << Round << ": the rate should hold some back";
+        EXPECT_TRUE(Harness->StepUntil([&] { return EveryClientSees(SameTitle); }, 300)) << "round " << Round;
+        for (ANetTestActor* Actor : Spawned)
+        {
+            Actor->Everyone = 100 * Round;
+        }
+        EXPECT_TRUE(Harness->StepUntil([&] { return EveryClientSees(SameEveryone); }, 300)) << "round " << Round;
+    }
+}

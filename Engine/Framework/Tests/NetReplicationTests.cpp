@@ -637,10 +637,12 @@ TEST_F(FNetReplicationTest, UpdatesThatOnlyMoveLeaveEveryCopyExactAtEveryRateOve
         {
             ANetTestGlider& Glider = *Gliders[Index];
             Glider.SetActorLocation(FVector(0.0, 100.0 * Index + 7.0 * Frame, 0.0));
-            // Back to values sent before: a copy that missed one must not be taken to have it.
+            // Back to values sent before: a copy that missed one must not be taken to have it. At
+            // each other change it goes back to the value of the last one.
             Glider.Drift = FVector(10.0 * (Frame % 3), -1.0 * ((Frame + static_cast<int32>(Index)) % 5), 0.0);
             if (Frame % 40 == 0)
             {
+                Glider.Drift = FVector(5.0, 5.0, 0.0);
                 Glider.Mood = Frame;
                 Glider.Label = std::string(static_cast<size_t>(Frame / 40), 'x');
             }

@@ -304,7 +304,9 @@ void UNetDriver::Tick(float DeltaSeconds)
         return;
     }
 
-    std::vector<FNetTransportEvent> Events;
+    // Taken while in use: nothing an event sets off can reach the list being read.
+    std::vector<FNetTransportEvent> Events = std::move(S.Arrived);
+    Events.clear();
     S.Transport->Poll(Events);
     std::vector<VNNetDriver::FReceivedPacket> Reliable;
     for (size_t EventIndex = 0; EventIndex < Events.size(); ++EventIndex)
@@ -365,6 +367,8 @@ void UNetDriver::Tick(float DeltaSeconds)
             return;
         }
     }
+    Events.clear();
+    S.Arrived = std::move(Events);
 
     for (UNetConnection* Connection : std::vector<UNetConnection*>(Connections->All()))
     {

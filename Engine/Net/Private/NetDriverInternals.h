@@ -48,6 +48,9 @@ struct FNetDriverCore
     std::string JoinOptions;
     std::string ServerAddress;
     double NextPingTime = 0.0;
+    // A frame's transport events; kept between frames so its room is not asked for again each frame
+    // (a busy server's list grows past the allocator's small sizes, and that reorganises its free lists).
+    std::vector<FNetTransportEvent> Arrived;
 };
 
 // References in and out, for one side of one driver. Unresolved collects the ids a read named
@@ -166,6 +169,8 @@ struct FConditionContext
 };
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context);
+// Whether a property with Condition goes to a connection in Context.
+bool PassesRepCondition(ERepCondition Condition, const FConditionContext& Context);
 // The same, looking only at the properties whose change bits are in Considered: the caller knows the
 // others hold what Sent holds, so the bytes are those of the whole block. Sent's new shadow is its
 // old one with the considered slots written over.

@@ -319,6 +319,11 @@ FShadowChange RefreshShadow(FObjectShadow& Shadow, UObject& Object, const FNetCl
     return Change;
 }
 
+bool PassesRepCondition(ERepCondition Condition, const FConditionContext& Context)
+{
+    return PassesCondition(Condition, Context);
+}
+
 bool WritePropertyBlock(FNetWriter& Writer, const FNetClassInfo& Info, const FObjectShadow& Now, FShadowRef& Sent,
                         const FConditionContext& Context)
 {

@@ -59,8 +59,9 @@ struct FReplicationPass
     std::vector<size_t> AlwaysChanged;
     std::vector<size_t> AlwaysLeft;
     std::vector<std::pair<FNetId, uint32>> AlwaysGone;
-    // One of AlwaysChanged is new to it: every connection looks at them all this pass.
-    bool bAlwaysJoined = false;
+    // Those of AlwaysChanged new to it (by index, in order): a connection that held all the others
+    // still holds all once it has these open.
+    std::vector<size_t> AlwaysJoined;
 
     // One connection's scratch: its candidates, what it is due, and its channels whose actor went
     // without a destroy notice.

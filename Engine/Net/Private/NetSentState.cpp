@@ -23,7 +23,14 @@ bool FSentRest::operator==(const FSentRest& Other) const
 
 bool FSentState::operator==(const FSentState& Other) const
 {
-    return std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
+    // Moving bytes kept by one and not the other: taken as different (only sharing is lost).
+    const bool bSameMoving =
+        bMovingKept == Other.bMovingKept &&
+        (!bMovingKept || (NumMoving == Other.NumMoving &&
+                          std::equal(MovingEnds, MovingEnds + NumMoving, Other.MovingEnds) &&
+                          std::equal(MovingBytes, MovingBytes + (NumMoving == 0 ? 0 : MovingEnds[NumMoving - 1]),
+                                     Other.MovingBytes)));
+    return bSameMoving && std::equal(std::begin(Location), std::end(Location), std::begin(Other.Location)) &&
            std::equal(std::begin(Rotation), std::end(Rotation), std::begin(Other.Rotation)) &&
            (Rest == Other.Rest || (Rest && Other.Rest && *Rest == *Other.Rest));
 }

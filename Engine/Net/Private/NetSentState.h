@@ -153,6 +153,16 @@ struct FSentState
 {
     int64 Location[3] = {0, 0, 0};
     uint16 Rotation[3] = {0, 0, 0};
+    // The bytes of the actor's properties that go with its movement, when kept here instead of in
+    // Rest (whose shadow may then hold older ones for them): an update that only moved the actor
+    // then leaves Rest shared and reads nothing of it. By those properties in their order, each
+    // one's end in MovingBytes.
+    static constexpr size_t MovingRoom = 32;
+    static constexpr size_t MaxMoving = 4;
+    bool bMovingKept = false;
+    uint8 NumMoving = 0;
+    uint8 MovingEnds[MaxMoving] = {};
+    uint8 MovingBytes[MovingRoom] = {};
     // Never null in a state a channel holds.
     TImmutableShared<FSentRest> Rest;
     // The actor's rest versions (FServerActor::RestVersions) whose every value this state has, as

@@ -488,7 +488,7 @@ void FNetServerReplicator::NoteAlwaysRelevant()
     Pass.AlwaysChanged.clear();
     Pass.AlwaysLeft.clear();
     Pass.AlwaysGone.clear();
-    Pass.bAlwaysJoined = false;
+    Pass.AlwaysJoined.clear();
     AlwaysBySlot.resize(SlotCount);
     const std::vector<size_t>& Always = RelevancyGrid.AlwaysRelevant();
     for (size_t Index : Always)
@@ -500,7 +500,10 @@ void FNetServerReplicator::NoteAlwaysRelevant()
         {
             Pass.AlwaysChanged.push_back(Index);
         }
-        Pass.bAlwaysJoined |= bJoined;
+        if (bJoined)
+        {
+            Pass.AlwaysJoined.push_back(Index);
+        }
         Mark = FAlwaysMark{Id, PassCount, Pass.Versions[Index], Now};
     }
     for (const auto& [Slot, Id] : LastAlways)
@@ -623,8 +626,9 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
     FChannelTable& Channels = Internals.Channels;
     const AActor* Owning = Connection.GetOwningActor();
     const FVector View = Connection.GetViewLocation();
-    // Missed a pass, lacks one of them, or one is new: it looks at them all.
-    const bool bAll = Internals.WalkedPass + 1 != PassCount || !Internals.bHoldsAllAlways || Pass.bAlwaysJoined;
+    // Missed a pass or lacks one of them: it looks at them all. One new to them all is among those
+    // that changed, so it costs that one alone.
+    const bool bAll = Internals.WalkedPass + 1 != PassCount || !Internals.bHoldsAllAlways;
     GatherCandidates(RelevancyGrid, Pass, Connection, View, bAll);
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
@@ -708,13 +712,10 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
             Internals.AlwaysWaiting.emplace_back(Slot, Id);
         }
     }
-    if (bAll)
-    {
-        const std::vector<size_t>& Always = RelevancyGrid.AlwaysRelevant();
-        Internals.bHoldsAllAlways = std::all_of(Always.begin(), Always.end(), [&](size_t Index) {
-            return Channels.Contains(Pass.Slots[Index], Pass.Actors[Index].second);
-        });
-    }
+    // Those new to all that could not open yet (bandwidth) are looked for by the next pass's full walk.
+    const auto IsOpen = [&](size_t Index) { return Channels.Contains(Pass.Slots[Index], Pass.Actors[Index].second); };
+    const std::vector<size_t>& Always = bAll ? RelevancyGrid.AlwaysRelevant() : Pass.AlwaysJoined;
+    Internals.bHoldsAllAlways = (bAll || Internals.bHoldsAllAlways) && std::all_of(Always.begin(), Always.end(), IsOpen);
     Internals.WalkedPass = PassCount;
     Internals.WalkedTime = Now;
 }

@@ -7,6 +7,8 @@
 
 #include "World/Actor.h"
 
+#include <algorithm>
+#include <bit>
 #include <optional>
 #include <span>
 
@@ -328,6 +330,150 @@ FSentStateRef Interned(std::span<const FSharedDelta> Deltas, FSentState&& Made, 
     return FSentStateRef::Make(std::move(Made));
 }
 
+// Where the actor's moving properties lie in its shadow, when their bytes can be kept in a sent
+// state: few, each one slot and not a struct (whose entry would carry its fields' numbers).
+struct FMovingLayout
+{
+    size_t Count = 0;
+    size_t Index[FSentState::MaxMoving] = {};
+    uint32 Slot[FSentState::MaxMoving] = {};
+};
+
+bool MovingLayoutOf(const FNetClassInfo& Info, const FObjectShadow& Now, FMovingLayout& Layout)
+{
+    uint64 Bits = Info.GetMovementProperties();
+    // Bit 63 stands for every property from the 64th on.
+    if (Bits == 0 || (Bits >> 63) != 0)
+    {
+        return false;
+    }
+    for (; Bits != 0; Bits &= Bits - 1)
+    {
+        const size_t Index = static_cast<size_t>(std::countr_zero(Bits));
+        if (Layout.Count == FSentState::MaxMoving || Index >= Now.NumProperties() ||
+            Now.FirstSlots[Index + 1] != Now.FirstSlots[Index] + 1 ||
+            Info.GetProperties()[Index]->Value.Property.GetKind() == EPropertyKind::Struct)
+        {
+            return false;
+        }
+        Layout.Index[Layout.Count] = Index;
+        Layout.Slot[Layout.Count] = Now.FirstSlots[Index];
+        ++Layout.Count;
+    }
+    return true;
+}
+
+std::span<const uint8> KeptMoving(const FSentState& State, size_t Place)
+{
+    const size_t Begin = Place == 0 ? 0 : State.MovingEnds[Place - 1];
+    return std::span<const uint8>(State.MovingBytes + Begin, State.MovingEnds[Place] - Begin);
+}
+
+// What From says the connection has of the moving property at Place.
+std::span<const uint8> SentMoving(const FSentState& From, const FMovingLayout& Layout, size_t Place)
+{
+    if (From.bMovingKept)
+    {
+        return KeptMoving(From, Place);
+    }
+    const FShadowRef& Properties = From.Rest->Properties;
+    return Properties && Properties->HasSlots() ? Properties->SlotBytes(Layout.Slot[Place]) : std::span<const uint8>();
+}
+
+void CopyKeptMoving(const FSentState& From, FSentState& To)
+{
+    To.bMovingKept = From.bMovingKept;
+    To.NumMoving = From.NumMoving;
+    std::copy(std::begin(From.MovingEnds), std::end(From.MovingEnds), std::begin(To.MovingEnds));
+    std::copy(std::begin(From.MovingBytes), std::end(From.MovingBytes), std::begin(To.MovingBytes));
+}
+
+// The moving-only update with the moving bytes kept in the sent state: the rest is From's, shared,
+// and never read. False (nothing written) when the class's moving properties cannot be kept so.
+bool WriteMovingKept(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, const FSentState& From,
+                     const FDeltaGroup& Group, FSentState& To, uint8& Flags)
+{
+    const FNetClassInfo& Info = FNetClassInfo::Get(Actor.GetClass());
+    FMovingLayout Layout;
+    if (!MovingLayoutOf(Info, Now.Properties, Layout) || (From.bMovingKept && From.NumMoving != Layout.Count))
+    {
+        return false;
+    }
+    const VNNetDriver::FConditionContext Context{Group.bOwner, false};
+    std::span<const uint8> Kept[FSentState::MaxMoving];
+    bool bChanged[FSentState::MaxMoving] = {};
+    size_t Total = 0;
+    uint64 Count = 0;
+    for (size_t Place = 0; Place < Layout.Count; ++Place)
+    {
+        const std::span<const uint8> Sent = SentMoving(From, Layout, Place);
+        const std::span<const uint8> Fresh = Now.Properties.SlotBytes(Layout.Slot[Place]);
+        const bool bPasses =
+            VNNetDriver::PassesRepCondition(Info.GetProperties()[Layout.Index[Place]]->Condition, Context);
+        bChanged[Place] = bPasses && !std::equal(Sent.begin(), Sent.end(), Fresh.begin(), Fresh.end());
+        Kept[Place] = bPasses ? Fresh : Sent;
+        Total += Kept[Place].size();
+        Count += bChanged[Place] ? 1 : 0;
+    }
+    if (Total > FSentState::MovingRoom)
+    {
+        return false;
+    }
+    Flags = WriteMovement(Out, Now, From, false);
+    // The same bytes as the whole property block: the count, then each changed one by number.
+    if (Count > 0)
+    {
+        Out.WriteVarUInt(Count);
+        for (size_t Place = 0; Place < Layout.Count; ++Place)
+        {
+            if (bChanged[Place])
+            {
+                Out.WriteVarUInt(Layout.Index[Place]);
+                Out.WriteBytes(Kept[Place].data(), Kept[Place].size());
+            }
+        }
+        Flags |= VNNetProtocol::BodyProperties;
+    }
+    // Kept copied out before To is written: To may share nothing with From, but keep it plain.
+    uint8 Bytes[FSentState::MovingRoom];
+    uint8 Ends[FSentState::MaxMoving] = {};
+    size_t End = 0;
+    for (size_t Place = 0; Place < Layout.Count; ++Place)
+    {
+        std::copy(Kept[Place].begin(), Kept[Place].end(), Bytes + End);
+        End += Kept[Place].size();
+        Ends[Place] = static_cast<uint8>(End);
+    }
+    To.Rest = From.Rest;
+    To.bMovingKept = true;
+    To.NumMoving = static_cast<uint8>(Layout.Count);
+    std::copy(std::begin(Ends), std::end(Ends), std::begin(To.MovingEnds));
+    std::copy(Bytes, Bytes + End, To.MovingBytes);
+    return true;
+}
+
+// From's properties as the connection has them: its rest's shadow with the moving bytes From keeps
+// written over (a new shadow; slots laid out as Now's).
+FShadowRef PropertiesHeld(const FSentState& From, const AActor& Actor, const FObjectShadow& Now)
+{
+    FMovingLayout Layout;
+    MovingLayoutOf(FNetClassInfo::Get(Actor.GetClass()), Now, Layout);
+    static const FObjectShadow NothingSent;
+    const FObjectShadow& Base = From.Rest->Properties ? *From.Rest->Properties : NothingSent;
+    return FShadowRef::MakeWith([&](FObjectShadow& Held) {
+        Held.FirstSlots = Now.FirstSlots;
+        size_t Place = 0;
+        for (uint32 Slot = 0; Slot < Now.SlotEnds.size(); ++Slot)
+        {
+            const bool bMoving = Place < Layout.Count && Place < From.NumMoving && Layout.Slot[Place] == Slot;
+            const std::span<const uint8> Bytes =
+                bMoving ? KeptMoving(From, Place++) : Base.HasSlots() ? Base.SlotBytes(Slot) : std::span<const uint8>();
+            Held.Bytes.insert(Held.Bytes.end(), Bytes.begin(), Bytes.end());
+            Held.SlotEnds.push_back(static_cast<uint32>(Held.Bytes.size()));
+        }
+    });
+}
+
 } // namespace
 
 namespace VNNetUpdate
@@ -354,9 +500,10 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     const size_t FlagsAt = Out.KeepByte();
     const FKnownParts Known = KnownParts(From, Versions, Group);
     uint8 Flags = 0;
-    if (OnlyMovedSince(From, Versions, Known))
+    if (OnlyMovedSince(From, Versions, Known) &&
+        (WriteMovingKept(Out, Actor, Now, From, Group, To, Flags) ||
+         (!From.bMovingKept && ((Flags = WriteMovingOnly(Out, Actor, Now, From, Group, To)), true))))
     {
-        Flags = WriteMovingOnly(Out, Actor, Now, From, Group, To);
         std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
         std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
         To.RestVersions = Versions;
@@ -386,6 +533,10 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     {
         Drafted = TImmutableShared<FSentRest>::MakeWith([&](FSentRest& Rest) {
             Rest = *From.Rest;
+            if (From.bMovingKept)
+            {
+                Rest.Properties = PropertiesHeld(From, Actor, Now.Properties);
+            }
             WriteSections(&Rest);
         });
     }
@@ -396,8 +547,12 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
     std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
     const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
-    // A rest nothing changed stays shared.
+    // A rest nothing changed stays shared, and with it the moving bytes From keeps beside it.
     To.Rest = Flags != MovementFlags ? std::move(Drafted) : From.Rest;
+    if (To.Rest == From.Rest)
+    {
+        CopyKeptMoving(From, To);
+    }
     To.RestVersions = Versions;
     To.bRestOwner = Group.bOwner;
 
