@@ -196,13 +196,10 @@ private:
     }
     void NoteOnReplicationRoot(uint32 Note)
     {
-        for (UObject* At = this; At; At = At->Outer)
+        // Outers are held mutable: the const walk finds the root, this note writes to it.
+        if (UObject* Root = const_cast<UObject*>(GetReplicationRoot()))
         {
-            if (At->Flags & RF_ReplicationRoot)
-            {
-                At->Flags |= Note;
-                return;
-            }
+            Root->Flags |= Note;
         }
     }
 
@@ -222,21 +219,23 @@ private:
     // Writes out "<Class>_<N>" the first time it is asked for.
     void SpellNumberedName() const;
 
-    // A generated name is kept as its class and number until someone reads it: most objects
-    // made and freed during play never are, and spelling it costs an allocation.
-    mutable std::string Name;
-    mutable const UClass* NameClass = nullptr;
+    // What a destroy reads comes first, with the name's pointer, so it finds them in the
+    // object's first line: the objects of a large world's churn are cold.
     UObject* Outer = nullptr;
     uint32 Flags = RF_NoFlags;
     int32 ObjectIndex = -1;
-    uint32 SerialNumber = 0;
-    int32 NameNumber = 0;
-    uint64 ReplicatedChanges = 0;
     // Owned objects in the order they were made; a released one leaves an empty slot until
     // the next compaction, so each child's SlotInOuter finds it without a search.
     TPooledVector<std::unique_ptr<UObject>> Owned;
     int32 EmptyOwnedSlots = 0;
     int32 SlotInOuter = -1;
+    // A generated name is kept as its class and number until someone reads it: most objects
+    // made and freed during play never are, and spelling it costs an allocation.
+    mutable std::string Name;
+    mutable const UClass* NameClass = nullptr;
+    uint32 SerialNumber = 0;
+    int32 NameNumber = 0;
+    uint64 ReplicatedChanges = 0;
 };
 
 // The owner of objects made without an outer.

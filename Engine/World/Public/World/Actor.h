@@ -24,6 +24,21 @@ class UWorld;
 class AActor : public UObject
 {
     VN_CLASS(AActor, UObject)
+private:
+    // What ending play and freeing read, kept together next to the object header: a destroyed
+    // actor is usually cold, and each line it spreads over is another wait.
+    TPooledVector<UActorComponent*> OwnedComponents;
+    uint64 SpawnSerial = 0;
+    // The actor's tick functions are in the world's schedule (from BeginPlay to EndPlay).
+    bool bTickScheduled = false;
+    bool bFreeAtFrameEnd = false;
+    bool bInRegistry = false;
+    bool bComponentsInitialized = false;
+    bool bHasBegunPlay = false;
+    bool bEndPlayDispatched = false;
+    bool bBeingDestroyed = false;
+    bool bHidden = false;
+
 public:
     AActor();
 
@@ -182,26 +197,15 @@ private:
     friend class UActorRegistry;
     void LeaveTickSchedule(UWorld& World);
 
-    TPooledVector<UActorComponent*> OwnedComponents;
     TWeakObjectPtr<AActor> Owner;
     // The typed pointer is only handed out while the handle still finds the pawn.
     APawn* Instigator = nullptr;
     TWeakObjectPtr<AActor> InstigatorHandle;
     ETickGroup TickGroup = ETickGroup::Default;
     FTickSlot TickSlot;
-    // The actor's tick functions are in the world's schedule (from BeginPlay to EndPlay).
-    bool bTickScheduled = false;
     // Components ever added, for their order in the tick schedule.
     uint32 ComponentsAdded = 0;
-    uint64 SpawnSerial = 0;
-    bool bFreeAtFrameEnd = false;
-    bool bInRegistry = false;
     ENetRole Role = ENetRole::Authority;
     ENetRole RemoteRole = ENetRole::None;
-    bool bComponentsInitialized = false;
-    bool bHasBegunPlay = false;
-    bool bEndPlayDispatched = false;
-    bool bBeingDestroyed = false;
-    bool bHidden = false;
     double LifeSpanEnd = 0.0;
 };

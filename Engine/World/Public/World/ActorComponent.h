@@ -36,6 +36,13 @@ struct FTickSlot
 class UActorComponent : public UObject
 {
     VN_CLASS(UActorComponent, UObject)
+private:
+    // Read as the owner ends play and frees its components: next to the object header.
+    bool bNetAddressable = false;
+    bool bDefaultSubobject = false;
+    bool bRegistered = false;
+    bool bHasBegunPlay = false;
+
 public:
     AActor* GetOwner() const;
     template <class T>
@@ -106,10 +113,6 @@ private:
         PrefetchHeader();
         __builtin_prefetch(&bHasBegunPlay);
     }
-    bool bNetAddressable = false;
-    bool bDefaultSubobject = false;
-    bool bRegistered = false;
-    bool bHasBegunPlay = false;
     ETickGroup TickGroup = ETickGroup::Default;
     FTickSlot TickSlot;
     // Its place among the owner's components, counted as they were added.

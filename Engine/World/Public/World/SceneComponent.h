@@ -17,6 +17,11 @@
 class USceneComponent : public UActorComponent
 {
     VN_CLASS(USceneComponent, UActorComponent)
+private:
+    // Read when the component is freed: first, near the lines the destroy reads anyway.
+    USceneComponent* AttachParent = nullptr;
+    std::vector<USceneComponent*> AttachChildren;
+
 public:
     // Before registration, in constructors: parent without moving anything.
     void SetupAttachment(USceneComponent* Parent, FName SocketName = FName());
@@ -88,9 +93,7 @@ private:
     FVector RelativeLocation = FVector(0.0, 0.0, 0.0);
     FRotator RelativeRotation = FRotator(0.0, 0.0, 0.0);
     FVector RelativeScale3D = FVector(1.0, 1.0, 1.0);
-    USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;
-    std::vector<USceneComponent*> AttachChildren;
     bool bVisible = true;
     bool bHiddenInGame = false;
     bool bAbsoluteRotation = false;
