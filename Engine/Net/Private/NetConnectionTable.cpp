@@ -8,10 +8,23 @@
 
 UNetConnection* FNetConnectionTable::FindByPeer(FNetPeer Peer) const
 {
+    const auto Serves = [Peer](const UNetConnection* Connection) {
+        return Connection->Internals().Peer == Peer && !Connection->IsClosed();
+    };
+    if (const auto Found = PeerFound.find(Peer); Found != PeerFound.end() && Serves(Found->second))
+    {
+        return Found->second;
+    }
     for (UNetConnection* Connection : Connections)
     {
-        if (Connection->Internals().Peer == Peer && !Connection->IsClosed())
+        if (Serves(Connection))
         {
+            // Peers that came and went leave their entries until there are too many.
+            if (PeerFound.size() > 2 * Connections.size() + 16)
+            {
+                PeerFound.clear();
+            }
+            PeerFound[Peer] = Connection;
             return Connection;
         }
     }
@@ -60,6 +73,7 @@ void FNetConnectionTable::DropFinished()
     if (Kept.size() != Connections.size())
     {
         OwningFound.clear();
+        PeerFound.clear();
     }
     Connections.swap(Kept);
 }

@@ -16,7 +16,9 @@ class FNetConnectionTable
 public:
     const std::vector<UNetConnection*>& All() const { return Connections; }
     void Add(UNetConnection& Connection) { Connections.push_back(&Connection); }
-    // The connection (not closed) whose transport peer is Peer; null for none.
+    // The connection (not closed) whose transport peer is Peer; null for none. Asked for every
+    // packet: the answer is kept and checked on the next ask (a transport gives a peer's id to a new
+    // connection once the old one closed), not searched for.
     UNetConnection* FindByPeer(FNetPeer Peer) const;
     // The connection (not closed) whose owning actor is Top (a top owner); null for none. Asked for
     // every call an actor sends to its owner: the answer is kept and checked, not searched for.
@@ -26,6 +28,8 @@ public:
 
 private:
     std::vector<UNetConnection*> Connections;
-    // What FindOwning last found for each top owner; forgotten when a connection goes.
+    // What FindOwning last found for each top owner, and FindByPeer for each peer; forgotten when a
+    // connection goes.
     mutable std::unordered_map<const AActor*, UNetConnection*> OwningFound;
+    mutable std::unordered_map<FNetPeer, UNetConnection*> PeerFound;
 };
