@@ -145,6 +145,12 @@ UVNMovementComponent* AVNCharacter::GetVNMovement() const
 void AVNCharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    // Nobody sees a dedicated server's bodies: their clips and poses stay still, as nothing it decides
+    // reads them. Before begin play, so the frame never even visits the mesh.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        Mesh->bCanEverTick = false;
+    }
     // Every world makes its listeners; without them the character would never re-read.
     if (UVNSettingsListeners* Listeners = UVNSettingsListeners::Of(GetWorld()); VN_ENSURE(Listeners))
     {
@@ -178,11 +184,6 @@ void AVNCharacter::BeginPlay()
         {
             Bolt->IgnoreCharacter(this);
         }
-    }
-    // Nobody sees a dedicated server's bodies: their clips and poses stay still, as nothing it decides reads them.
-    if (GetNetMode() == ENetMode::DedicatedServer)
-    {
-        Mesh->SetComponentTickEnabled(false);
     }
     HealthComp->OnDied.AddUObject(this, &AVNCharacter::HandleDied);
     HealthComp->OnDamaged.AddUObject(this, &AVNCharacter::HandleDamaged);

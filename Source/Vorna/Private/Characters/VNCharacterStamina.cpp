@@ -101,8 +101,16 @@ void AVNCharacter::CorrectPredictedStamina()
 
 UAbilitySystemComponent* AVNCharacter::GetAbilitySystemComponent() const
 {
-    const auto* Source = dynamic_cast<const IAbilitySystemInterface*>(GetPlayerState());
-    return Source ? Source->GetAbilitySystemComponent() : nullptr;
+    // A player state keeps the ability system it was made with: it is looked up again only when the
+    // character's player state is another one (or none).
+    const APlayerState* State = GetPlayerState();
+    if (!(TWeakObjectPtr<const APlayerState>(State) == AbilitiesFrom))
+    {
+        const auto* Source = dynamic_cast<const IAbilitySystemInterface*>(State);
+        Abilities = Source ? Source->GetAbilitySystemComponent() : nullptr;
+        AbilitiesFrom = State;
+    }
+    return Abilities;
 }
 
 void AVNCharacter::InitAbilitySystem()

@@ -204,6 +204,17 @@ void AVNCreature::InitAbilities()
     }
 }
 
+void AVNCreature::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // Nobody sees a dedicated server's models move, and nothing it decides reads their clips or pose.
+    // Before begin play, so the frame never even visits the model.
+    if (GetNetMode() == ENetMode::DedicatedServer)
+    {
+        Model->bCanEverTick = false;
+    }
+}
+
 void AVNCreature::BeginPlay()
 {
     Super::BeginPlay();
@@ -386,6 +397,25 @@ void AVNCreature::EndPlay(EEndPlayReason Reason)
 UVNCombatComponent* AVNCreature::CombatOf(const AActor* Actor) const
 {
     return Actor ? Actor->FindComponentByClass<UVNCombatComponent>() : nullptr;
+}
+
+UVNCombatComponent* AVNCreature::TargetCombat() const
+{
+    const APawn* Pawn = Target.Get();
+    if (!Pawn)
+    {
+        return nullptr;
+    }
+    const bool bSame = CombatFrom == Target && CombatFromAdded == Pawn->GetComponentsAdded() &&
+                       CombatFromCount == Pawn->GetComponents().size();
+    if (!bSame)
+    {
+        CombatKept = CombatOf(Pawn);
+        CombatFrom = Target;
+        CombatFromAdded = Pawn->GetComponentsAdded();
+        CombatFromCount = Pawn->GetComponents().size();
+    }
+    return CombatKept;
 }
 
 UVNHealthComponent* AVNCreature::HealthOf(const AActor* Actor) const

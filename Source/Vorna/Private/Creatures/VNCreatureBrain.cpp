@@ -125,7 +125,7 @@ void AVNCreature::ThinkChasingRanged(const FVector& Direction, double Gap)
 
 void AVNCreature::ThinkChasingMelee(const FVector& Direction, double Gap)
 {
-    const UVNCombatComponent* Combat = CombatOf(Target.Get());
+    const UVNCombatComponent* Combat = TargetCombat();
     const bool bMayAttack = Now() >= NextAttackAt && (!Combat || Combat->HasFreeAttackSlot(this, EVNAttackSlot::Melee));
     const bool bMayLunge = CanLunge() && Now() >= LungeReadyAt && AttackReachCm() < Gap &&
                            Gap <= Settings().LungeFrom * 100.0 && IsOnGround();
@@ -273,7 +273,7 @@ void AVNCreature::SetState(EVNCreatureState NewState)
 bool AVNCreature::TryTakeAttackSlot(uint8 Slot)
 {
     APawn* Pawn = Target.Get();
-    UVNCombatComponent* Combat = CombatOf(Pawn);
+    UVNCombatComponent* Combat = TargetCombat();
     if (!Combat)
     {
         return true;

@@ -3,6 +3,7 @@
 #include "VNTravelParts.h"
 #include "VNTravelStages.h"
 
+#include "Vorna/Settings/VNGatewaySettings.h"
 #include "Vorna/Settings/VornaLog.h"
 #include "Vorna/Travel/VNDropPoints.h"
 #include "Vorna/Travel/VNGateway.h"
@@ -10,6 +11,8 @@
 #include "Vorna/Travel/VNTravelPreload.h"
 
 #include "World/World.h"
+
+#include "Object/DeveloperSettings.h"
 
 #include "Core/FrameStats.h"
 
@@ -88,7 +91,11 @@ void UVNTravelSubsystem::Tick(float DeltaSeconds)
     {
         return;
     }
-    Stages->Gateways.DiscoverNear(Stages->Players.Travellers());
+    // Gathering the travellers walks every player: with discovery off nothing needs them each frame.
+    if (GetDefault<UVNGatewaySettings>()->bDiscovery)
+    {
+        Stages->Gateways.DiscoverNear(Stages->Players.Travellers());
+    }
     Stages->Gathers.Tick();
     // By index with the count read anew: a member's arrival may never add a trip, but stay safe.
     for (size_t Index = 0; Index < Stages->Trips.Num(); ++Index)

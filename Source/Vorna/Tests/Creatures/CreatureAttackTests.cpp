@@ -316,6 +316,30 @@ TEST_F(FCreatureTest, AfterItsTurnACreatureRestsUnlessSlotsAreOff)
     }
 }
 
+TEST_F(FCreatureTest, ACreatureTurnedOnAnotherPlayerTakesItsNextTurnOnThatOne)
+{
+    AVNCharacter* Other = SpawnCharacter(FVector(0.0, 300.0, 0.0));
+    Other->HealthComp->SetMax(1000.0f);
+    AVNCreature* Creature = SpawnAtGap(KindNamed("Husk"), 50.0);
+    const auto Holds = [Creature](const AVNCharacter* Body) {
+        for (const auto& Entry : Body->CombatComp->GetAttackSlots(EVNAttackSlot::Melee))
+        {
+            if (Entry.Get() == Creature)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(StepUntil(2.0, [&] { return Creature->State == EVNCreatureState::WindUp; }));
+    EXPECT_TRUE(Holds(Player));
+    ASSERT_TRUE(StepUntil(3.0, [&] { return Creature->State == EVNCreatureState::Chasing; }));
+    Creature->SetTarget(Other);
+    ASSERT_TRUE(StepUntil(6.0, [&] { return Creature->State == EVNCreatureState::WindUp; }));
+    EXPECT_TRUE(Holds(Other)) << "the turn is taken on the new target";
+    EXPECT_FALSE(Holds(Player));
+}
+
 TEST_F(FCreatureTest, ACreatureWithNoTargetAndNoPlayerStandsStill)
 {
     AVNCreature* Creature = SpawnCreature(KindNamed("Husk"), FVector(-1500.0, 0.0, 0.0), nullptr);

@@ -268,6 +268,44 @@ TEST_F(FPathwayHazardTest, ASpinningBarKnocksTheWayItSweeps)
     EXPECT_EQ(Hits, 1) << "hit within the slowest turn";
 }
 
+// With no player about, blades and bars still look for creatures while those take a share of the hit.
+TEST_F(FPathwayHazardTest, ABladeOrBarHurtsACreatureAloneByItOnlyWhileCreaturesTakeAShare)
+{
+    struct FCase
+    {
+        EVNModule Module;
+        float Share;
+        bool bHurt;
+    };
+    const FCase Cases[] = {
+        {EVNModule::SwingingBlades, 0.5f, true},
+        {EVNModule::SwingingBlades, 0.0f, false},
+        {EVNModule::SpinningBar, 0.5f, true},
+        {EVNModule::SpinningBar, 0.0f, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        GetMutableDefault<UVNCreatureSettings>()->BladeDamageToCreatures = Case.Share;
+        AVNPathway* Pathway = Build(Case.Module);
+        const bool bBlade = Case.Module == EVNModule::SwingingBlades;
+        ASSERT_FALSE(bBlade ? Pathway->BladeLayouts.empty() : Pathway->SpinLayouts.empty());
+        const float X = bBlade ? Pathway->BladeLayouts[0].Position : Pathway->SpinLayouts[0].Position;
+        const FVector Feet(X, bBlade ? 45.0 : 150.0, FloorUnder(Pathway, X));
+        AVNCreature* Creature = Game->Spawn<AVNCreature>(FTransform(World_(Pathway, Feet + FVector(0.0, 0.0, 92.0))));
+        Creature->State = EVNCreatureState::Chasing;
+        Creature->HealthComp->SetMax(500.0f);
+        for (int32 Index = 0; Index < 60 * 5 && Creature->HealthComp->Current == 500.0f; ++Index)
+        {
+            Stand(Creature, Pathway, Feet);
+            Step(Pathway);
+        }
+        EXPECT_EQ(Creature->HealthComp->Current < 500.0f, Case.bHurt) << (bBlade ? "blade" : "bar") << " share " << Case.Share;
+        Creature->Destroy();
+        Pathway->Destroy();
+        Game->Step();
+    }
+}
+
 TEST_F(FPathwayHazardTest, ARiftBarHurtsCharactersAndPassesCreatures)
 {
     AVNPathway* Pathway = Build(EVNModule::LowRift);

@@ -27,11 +27,13 @@ namespace Vorna::Hazard
 {
 bool IsPlayerCharacter(const AActor* Actor);
 // Whether any pawn's reach comes within HalfLength of the corridor distance X (cm along): else nothing
-// of a hazard part that long, wherever it is across the corridor, can touch one.
-bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength);
+// of a hazard part that long, wherever it is across the corridor, can touch one. With bPlayersOnly
+// only players count (a hazard that hurts nothing else need not look for creatures).
+bool AnyPawnAlong(const std::vector<FVNCorridorPawn>& Pawns, double X, double HalfLength, bool bPlayersOnly = false);
 // Whether any pawn's reach comes within the box at Centre turned by Rotation with half extents Half
 // (all in the world): else an overlap query of that box can find none of them.
-bool AnyPawnNearBox(const std::vector<FVNCorridorPawn>& Pawns, const FVector& Centre, const FQuat& Rotation, const FVector& Half);
+bool AnyPawnNearBox(const std::vector<FVNCorridorPawn>& Pawns, const FVector& Centre, const FQuat& Rotation, const FVector& Half,
+    bool bPlayersOnly = false);
 // A world box holding every point that Frame takes from the box Local, grown by a centimetre so that
 // rounding never keeps out a point the test in the corridor's frame would let in.
 FBox WorldBoundsOf(const FTransform& Frame, const FBox& Local);

@@ -287,6 +287,7 @@ std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
     const FBox Around = Vorna::Hazard::WorldBoundsOf(Root->GetComponentTransform(), Near);
     std::vector<FVNRosterEntry> Candidates;
     Roster->FindAround(Around, Candidates);
+    Pawns.reserve(Candidates.size());
     for (const FVNRosterEntry& Entry : Candidates)
     {
         ACharacter* Character = Entry.Character;

@@ -53,12 +53,19 @@ const UCollisionScene* SceneOf(const AVNPathway& Pathway)
     return Pathway.GetWorld() ? UCollisionScene::Get(Pathway.GetWorld()) : nullptr;
 }
 
-// The distinct actors Box overlaps on the Pawn channel, none when no pawn's reach comes near it.
+// Whether blades and bars hurt creatures at all: else only players need looking for.
+bool CreaturesTakeHazards()
+{
+    return GetDefault<UVNCreatureSettings>()->BladeDamageToCreatures > 0.0f;
+}
+
+// The distinct actors Box overlaps on the Pawn channel, none when no pawn's reach comes near it (no
+// player's, with bPlayersOnly: the query is left out when only what the hazard cannot hurt is near).
 std::vector<AActor*> ActorsInBox(const UCollisionScene& Scene, const AVNPathway& Pathway, const std::vector<FVNCorridorPawn>& Pawns,
-    const FPartBox& Box, FName Tag)
+    const FPartBox& Box, FName Tag, bool bPlayersOnly)
 {
     std::vector<AActor*> Found;
-    if (!Vorna::Hazard::AnyPawnNearBox(Pawns, Box.Centre, Box.Rotation, Box.Half))
+    if (!Vorna::Hazard::AnyPawnNearBox(Pawns, Box.Centre, Box.Rotation, Box.Half, bPlayersOnly))
     {
         return Found;
     }
@@ -85,18 +92,19 @@ void AVNPathway::SweepBlades(double Now, const std::vector<FVNCorridorPawn>& Paw
         return;
     }
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
+    const bool bPlayersOnly = !CreaturesTakeHazards();
     for (size_t Index = 0; Index < BladeMeshes.size() && Index < BladeLayouts.size(); ++Index)
     {
         // Only characters take hits: with none along the blade there is nothing to look for.
         const UStaticMeshComponent* Blade = BladeMeshes[Index];
-        if (!Blade || !Vorna::Hazard::AnyPawnAlong(Pawns, BladeLayouts[Index].Position, BladeHalfLength))
+        if (!Blade || !Vorna::Hazard::AnyPawnAlong(Pawns, BladeLayouts[Index].Position, BladeHalfLength, bPlayersOnly))
         {
             continue;
         }
         const FVector Across = Blade->GetRightVector();
         // The side is taken across the corridor, so a turned corridor still knocks away from the swing.
         const double BladeY = ToLocal(Blade->GetComponentLocation()).Y;
-        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Blade, FVector(0.0, 0.0, 0.0)), BladeTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Blade, FVector(0.0, 0.0, 0.0)), BladeTag, bPlayersOnly))
         {
             const double Side = ToLocal(Actor->GetActorLocation()).Y - BladeY;
             HitByHazard(Actor, Settings->BladeDamage, Settings->BladeKnockback,
@@ -113,14 +121,15 @@ void AVNPathway::SweepSpinBars(double Now, const std::vector<FVNCorridorPawn>& P
         return;
     }
     const UVNGenerationSettings* Settings = GetDefault<UVNGenerationSettings>();
+    const bool bPlayersOnly = !CreaturesTakeHazards();
     for (size_t Index = 0; Index < SpinMeshes.size() && Index < SpinLayouts.size(); ++Index)
     {
         const UStaticMeshComponent* Bar = SpinMeshes[Index];
-        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, SpinLayouts[Index].Position, BuiltWidth / 2.0))
+        if (!Bar || !Vorna::Hazard::AnyPawnAlong(Pawns, SpinLayouts[Index].Position, BuiltWidth / 2.0, bPlayersOnly))
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, FVector(0.0, 0.0, 0.0)), SpinTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, FVector(0.0, 0.0, 0.0)), SpinTag, bPlayersOnly))
         {
             const FVector Knock = Vorna::Hazard::SpinKnockDirection(Bar->GetComponentLocation(), Actor->GetActorLocation(),
                 SpinLayouts[Index].Direction);
@@ -151,12 +160,13 @@ void AVNPathway::SweepRiftBars(double Now, const std::vector<FVNCorridorPawn>& P
         {
             continue;
         }
+        // Rift bars hurt players only: creatures near one need no query.
         const FRiftBarSpan Span = bSpansKept ? RiftBarSpans[Index] : SpanOf(*Bar);
-        if (!Vorna::Hazard::AnyPawnAlong(Pawns, Span.Along, Span.Reach))
+        if (!Vorna::Hazard::AnyPawnAlong(Pawns, Span.Along, Span.Reach, true))
         {
             continue;
         }
-        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, RiftGrow), RiftTag))
+        for (AActor* Actor : ActorsInBox(*Scene, *this, Pawns, BoxOf(*Bar, RiftGrow), RiftTag, true))
         {
             if (Vorna::Hazard::IsPlayerCharacter(Actor))
             {

@@ -27,6 +27,8 @@
 
 #include "Net/NetReplication.h"
 
+#include "Object/WeakObjectPtr.h"
+
 #include <string>
 
 class UCameraComponent;
@@ -166,4 +168,7 @@ private:
     bool bAbortHeld = false;
     // The owning client has received the server's stamina at least once.
     bool bServerStaminaKnown = false;
+    // The ability system of the player state it was last found on: a cross-cast every frame is dear.
+    mutable TWeakObjectPtr<const APlayerState> AbilitiesFrom;
+    mutable UAbilitySystemComponent* Abilities = nullptr;
 };

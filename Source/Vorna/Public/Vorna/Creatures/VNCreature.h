@@ -76,6 +76,7 @@ public:
     void PlayLoop(UAnimSequence* Clip, bool bLooping, float Rate);
     void UpdateClip();
 
+    void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
@@ -174,8 +175,15 @@ private:
     bool IsOnGround() const;
     UVNCombatComponent* CombatOf(const AActor* Actor) const;
     UVNHealthComponent* HealthOf(const AActor* Actor) const;
+    // CombatOf(Target), kept while the target and its list of components stay the same: the walk
+    // over the target's components would otherwise be the dearest read of every chasing frame.
+    UVNCombatComponent* TargetCombat() const;
 
     TWeakObjectPtr<APawn> Target;
+    mutable TWeakObjectPtr<APawn> CombatFrom;
+    mutable UVNCombatComponent* CombatKept = nullptr;
+    mutable uint32 CombatFromAdded = 0;
+    mutable size_t CombatFromCount = 0;
     bool bResting = false;
     TWeakObjectPtr<AActor> Held;
     TWeakObjectPtr<AActor> SlotTarget;
