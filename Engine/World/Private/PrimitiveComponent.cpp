@@ -173,10 +173,11 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
         Query.Params = &Params;
         Query.ResponseParams = &Response;
         Query.bIgnoreExitingOverlaps = true;
-        std::vector<FHitResult> Hits;
-        if (CollisionScene->Sweep(Query, Hits) && !Hits.empty())
+        // The scene's own scratch list holds the hits: a move allocates nothing.
+        FHitResult Blocking;
+        if (CollisionScene->SweepOne(Blocking, Query))
         {
-            Hit = Hits.front();
+            Hit = Blocking;
             const double Pulled = Hit.bStartPenetrating ? 0.0 : std::max(0.0, Hit.Time * Length - MovePullBackDistance);
             Hit.Time = static_cast<float>(Pulled / Length);
             NewLocation = Start + Delta * (Pulled / Length);

@@ -124,6 +124,9 @@ public:
                                   const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& Shape,
                                   const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
 
+    // A single query's blocking hit; OutHit spans Start .. End without a block when nothing blocks.
+    bool SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const;
+
 protected:
     // For a scene that goes before its primitives: they stop calling it.
     static void ForgetScene(UPrimitiveComponent* Primitive);
@@ -132,8 +135,6 @@ protected:
     static void* GetSceneEntry(const UPrimitiveComponent* Primitive);
 
 private:
-    bool SweepOne(FHitResult& OutHit, const FCollisionQuery& Query) const;
-
     // Scratch space for the single queries (one game thread, no query runs inside another).
     mutable std::vector<FHitResult> SingleHits;
 };
