@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <time.h>
 #include <limits>
 
 struct FDateCase
@@ -75,11 +76,20 @@ TEST(DateTime, UnixSecondsDropTheRemainderTowardMinusInfinity)
     EXPECT_EQ(FDateTime::FromUnixTimestamp(std::numeric_limits<int64>::min()).Ticks, 0);
 }
 
+// std::time reads the kernel's coarse clock, which can trail CLOCK_REALTIME by
+// a tick and so sit a second behind it just after a second turns over.
+static int64 RealtimeUnixSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_REALTIME, &Now);
+    return static_cast<int64>(Now.tv_sec);
+}
+
 TEST(Clocks, RealClocksRunWithoutAnOverride)
 {
-    const int64 Before = static_cast<int64>(std::time(nullptr));
+    const int64 Before = RealtimeUnixSeconds();
     const int64 Now = FDateTime::UtcNow().ToUnixTimestamp();
-    const int64 After = static_cast<int64>(std::time(nullptr));
+    const int64 After = RealtimeUnixSeconds();
     EXPECT_GE(Now, Before);
     EXPECT_LE(Now, After);
     const double First = FPlatformTime::Seconds();
