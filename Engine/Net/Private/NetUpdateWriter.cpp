@@ -474,6 +474,24 @@ FShadowRef PropertiesHeld(const FSentState& From, const AActor& Actor, const FOb
     });
 }
 
+// Every body ends alike: To takes the snapshot's movement and versions, and a body that changed
+// nothing is taken back out of the packet.
+bool FinishBody(FNetWriter& Out, size_t FlagsAt, uint8 Flags, const FActorSnapshot& Now, const FRestVersions& Versions,
+                const FDeltaGroup& Group, FSentState& To)
+{
+    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
+    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
+    To.RestVersions = Versions;
+    To.bRestOwner = Group.bOwner;
+    if (Flags == 0)
+    {
+        Out.Truncate(FlagsAt);
+        return false;
+    }
+    Out.GetMutableData()[FlagsAt] = Flags;
+    return true;
+}
+
 } // namespace
 
 namespace VNNetUpdate
@@ -504,17 +522,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
         (WriteMovingKept(Out, Actor, Now, From, Group, To, Flags) ||
          (!From.bMovingKept && ((Flags = WriteMovingOnly(Out, Actor, Now, From, Group, To)), true))))
     {
-        std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
-        std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
-        To.RestVersions = Versions;
-        To.bRestOwner = Group.bOwner;
-        if (Flags == 0)
-        {
-            Out.Truncate(FlagsAt);
-            return false;
-        }
-        Out.GetMutableData()[FlagsAt] = Flags;
-        return true;
+        return FinishBody(Out, FlagsAt, Flags, Now, Versions, Group, To);
     }
     const auto WriteSections = [&](FSentRest* Rest) {
         if (!Known.bActor)
@@ -544,8 +552,6 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     {
         WriteSections(nullptr);
     }
-    std::copy(std::begin(Now.Location), std::end(Now.Location), std::begin(To.Location));
-    std::copy(std::begin(Now.Rotation), std::end(Now.Rotation), std::begin(To.Rotation));
     const uint8 MovementFlags = Flags & VNNetProtocol::BodyMovement;
     // A rest nothing changed stays shared, and with it the moving bytes From keeps beside it.
     To.Rest = Flags != MovementFlags ? std::move(Drafted) : From.Rest;
@@ -553,16 +559,7 @@ bool WriteBody(FNetWriter& Out, const AActor& Actor, const FActorSnapshot& Now, 
     {
         CopyKeptMoving(From, To);
     }
-    To.RestVersions = Versions;
-    To.bRestOwner = Group.bOwner;
-
-    if (Flags == 0)
-    {
-        Out.Truncate(FlagsAt);
-        return false;
-    }
-    Out.GetMutableData()[FlagsAt] = Flags;
-    return true;
+    return FinishBody(Out, FlagsAt, Flags, Now, Versions, Group, To);
 }
 
 // The update that brings a connection from From to the actor's latest snapshot, written once for

@@ -22,27 +22,20 @@
 
 namespace
 {
-class FCharacterNetTest : public ::testing::Test
+class FCharacterNetTest : public FTwoPlayerLoopbackTest
 {
 protected:
+    // Standing players keep their stamina where the test puts it.
+    void AdjustSettings() override { GetMutableDefault<UVNPlayerSettings>()->StaminaRegenPerSecond = 0.0f; }
+
     void SetUp() override
     {
-        Scope = StartLoopbackGameSettings();
-        // Standing players keep their stamina where the test puts it.
-        GetMutableDefault<UVNPlayerSettings>()->StaminaRegenPerSecond = 0.0f;
-        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
-        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
-        Harness->AddClient("?Name=Ann");
-        Harness->AddClient("?Name=Bob");
-        ASSERT_TRUE(Harness->StepUntilJoined());
+        FTwoPlayerLoopbackTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy(0, 0) && ClientCopy(1, 0); }));
-    }
-
-    void TearDown() override
-    {
-        Harness.reset();
-        FNetworkVersion::ResetForTests();
-        Scope.reset();
     }
 
     AVNCharacter* ServerCharacter(int32 Player) const { return Cast<AVNCharacter>(Harness->ServerControllerOf(Player)->GetPawn()); }
@@ -61,8 +54,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<FSettingsDefaultsScope> Scope;
-    std::unique_ptr<FNetTestHarness> Harness;
 };
 } // namespace
 

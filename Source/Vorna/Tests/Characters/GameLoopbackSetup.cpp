@@ -27,3 +27,21 @@ FNetTestHarnessOptions WorldGameHarnessOptions()
     Options.GameModeClass = AVNGameMode::StaticClass();
     return Options;
 }
+
+void FTwoPlayerLoopbackTest::SetUp()
+{
+    Scope = StartLoopbackGameSettings();
+    AdjustSettings();
+    Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
+    ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
+    Harness->AddClient("?Name=Ann");
+    Harness->AddClient("?Name=Bob");
+    ASSERT_TRUE(Harness->StepUntilJoined());
+}
+
+void FTwoPlayerLoopbackTest::TearDown()
+{
+    Harness.reset();
+    FNetworkVersion::ResetForTests();
+    Scope.reset();
+}

@@ -25,26 +25,18 @@ T* FirstOf(UWorld* World)
     return Found.empty() ? nullptr : Found.front();
 }
 
-class FCreatureNetTest : public ::testing::Test
+class FCreatureNetTest : public FTwoPlayerLoopbackTest
 {
 protected:
     void SetUp() override
     {
-        Scope = StartLoopbackGameSettings();
-        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
-        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
-        Harness->AddClient("?Name=Ann");
-        Harness->AddClient("?Name=Bob");
-        ASSERT_TRUE(Harness->StepUntilJoined());
+        FTwoPlayerLoopbackTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(Harness->StepUntil([&] { return Ann() && Harness->ClientController(1)->GetPawn(); }));
         Harness->Step(5);
-    }
-
-    void TearDown() override
-    {
-        Harness.reset();
-        FNetworkVersion::ResetForTests();
-        Scope.reset();
     }
 
     APawn* Ann() const { return Harness->ServerControllerOf(0) ? Harness->ServerControllerOf(0)->GetPawn() : nullptr; }
@@ -73,8 +65,6 @@ protected:
         return Creature;
     }
 
-    std::unique_ptr<FSettingsDefaultsScope> Scope;
-    std::unique_ptr<FNetTestHarness> Harness;
 };
 
 void Note(std::vector<EVNCreatureState>& Seen, const AVNCreature* Creature)

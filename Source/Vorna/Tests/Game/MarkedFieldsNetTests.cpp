@@ -27,27 +27,19 @@
 
 namespace
 {
-class FMarkedFieldsNetTest : public ::testing::Test
+class FMarkedFieldsNetTest : public FTwoPlayerLoopbackTest
 {
 public:
     void SetUp() override
     {
-        Scope = StartLoopbackGameSettings();
-        Harness = std::make_unique<FNetTestHarness>(WorldGameHarnessOptions());
-        ASSERT_TRUE(Harness->IsServerRunning()) << Harness->GetError();
-        Harness->AddClient("?Name=Ann");
-        Harness->AddClient("?Name=Bob");
-        ASSERT_TRUE(Harness->StepUntilJoined());
+        FTwoPlayerLoopbackTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_TRUE(Harness->StepUntil([&] { return ServerCharacter() && ClientCharacter(); }));
         // Every object below has had the server's first look before a case changes it.
         Harness->Step(10);
-    }
-
-    void TearDown() override
-    {
-        Harness.reset();
-        FNetworkVersion::ResetForTests();
-        Scope.reset();
     }
 
     UWorld* Server() const { return Harness->ServerWorld(); }
@@ -80,8 +72,6 @@ public:
         return nullptr;
     }
 
-    std::unique_ptr<FSettingsDefaultsScope> Scope;
-    std::unique_ptr<FNetTestHarness> Harness;
     AVNSmithy* Near = nullptr;
     AVNSmithy* Far = nullptr;
     AVNPathway* Pathway = nullptr;
