@@ -1,6 +1,7 @@
 #include "Object/ObjectMemory.h"
 
 #include <array>
+#include <cstdint>
 #include <new>
 
 namespace
@@ -45,22 +46,41 @@ FPool& Pool()
     return *Instance;
 }
 
+// Blocks this large start on a cache line and fill whole lines: an object then spreads over as
+// few lines as its size allows, and no two objects share one (objects are read cold, one by one).
+constexpr std::size_t LineAlignedFrom = 128;
+
 std::size_t ClassOf(std::size_t Size)
 {
     return (Size + Granule - 1) / Granule - 1;
 }
 
+std::size_t BlockBytesOf(std::size_t Class)
+{
+    const std::size_t Bytes = (Class + 1) * Granule;
+    return Bytes >= LineAlignedFrom ? (Bytes + CacheLine - 1) / CacheLine * CacheLine : Bytes;
+}
+
+char* AlignUp(char* At, std::size_t Alignment)
+{
+    const auto Address = reinterpret_cast<std::uintptr_t>(At);
+    return At + ((Alignment - Address % Alignment) % Alignment);
+}
+
 void* CutBlock(FPool& P, std::size_t Bytes)
 {
-    if (static_cast<std::size_t>(P.ChunkEnd - P.ChunkCursor) < Bytes)
+    const std::size_t Alignment = Bytes >= LineAlignedFrom ? CacheLine : Granule;
+    char* Start = P.ChunkCursor ? AlignUp(P.ChunkCursor, Alignment) : nullptr;
+    if (!Start || static_cast<std::size_t>(P.ChunkEnd - Start) < Bytes)
     {
-        // The rest of the old chunk is too small for this block; it stays unused.
-        P.ChunkCursor = static_cast<char*>(::operator new(ChunkBytes));
+        // The rest of the old chunk is too small for this block; it stays unused. Chunks start
+        // on a line, so small blocks stay in step with the lines too.
+        P.ChunkCursor = static_cast<char*>(::operator new(ChunkBytes, std::align_val_t(CacheLine)));
         P.ChunkEnd = P.ChunkCursor + ChunkBytes;
+        Start = P.ChunkCursor;
     }
-    void* Block = P.ChunkCursor;
-    P.ChunkCursor += Bytes;
-    return Block;
+    P.ChunkCursor = Start + Bytes;
+    return Start;
 }
 } // namespace
 
@@ -82,7 +102,7 @@ void* Allocate(std::size_t Size)
         if (Head)
         {
             const char* Next = reinterpret_cast<const char*>(Head);
-            const std::size_t Bytes = (ClassOf(Size) + 1) * Granule;
+            const std::size_t Bytes = BlockBytesOf(ClassOf(Size));
             for (std::size_t Offset = 0; Offset < Bytes && Offset < PrefetchedBytes; Offset += CacheLine)
             {
                 __builtin_prefetch(Next + Offset, 1);
@@ -90,7 +110,7 @@ void* Allocate(std::size_t Size)
         }
         return Block;
     }
-    return CutBlock(P, (ClassOf(Size) + 1) * Granule);
+    return CutBlock(P, BlockBytesOf(ClassOf(Size)));
 }
 
 void Free(void* Block, std::size_t Size)
@@ -108,5 +128,10 @@ void Free(void* Block, std::size_t Size)
     auto* Freed = static_cast<FFreeBlock*>(Block);
     Freed->Next = Head;
     Head = Freed;
+}
+
+bool IsPooled()
+{
+    return bPooled;
 }
 } // namespace VNObjectMemory

@@ -1,8 +1,10 @@
+#include "Object/InlineList.h"
 #include "Object/ObjectMemory.h"
 #include "Object/PooledAllocator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -29,6 +31,11 @@ void ExpectIntact(const std::vector<FBlock>& Blocks)
     for (const FBlock& Block : Blocks)
     {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Block.Bytes) % 16, 0u) << Block.Size;
+        // An object of a few lines that straddled one more would wait on it each time it is read cold.
+        if (VNObjectMemory::IsPooled() && Block.Size >= 128 && Block.Size <= 2048)
+        {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Block.Bytes) % 64, 0u) << Block.Size;
+        }
         for (std::size_t Index = 0; Index < Block.Size; ++Index)
         {
             if (Block.Bytes[Index] != Block.Fill)
@@ -96,4 +103,45 @@ TEST(ObjectMemory, APooledVectorKeepsItsElementsAsItGrowsPastThePoolsAndShrinks)
     Names.shrink_to_fit();
     EXPECT_EQ(Copy.size(), 50u);
     EXPECT_EQ(Copy.back(), "name number 299 long enough for the heap");
+}
+
+// An inline list against a plain vector: filled to just below, at and past its inline room and
+// well past it, then emptied from the front, the middle and the back, and filled again.
+TEST(ObjectMemory, AnInlineListKeepsItsEntriesInOrderAcrossItsInlineRoom)
+{
+    struct FCase
+    {
+        int Count;
+        // Which entry goes next, as a share of the current size (0 the front, 1 the back).
+        double EraseAt;
+    };
+    for (const FCase Case : {FCase{3, 0.0}, FCase{4, 0.5}, FCase{5, 1.0}, FCase{9, 0.5}, FCase{40, 0.0}})
+    {
+        TInlineList<int, 4> List;
+        std::vector<int> Model;
+        auto ExpectSame = [&](const char* When) {
+            ASSERT_EQ(List.size(), Model.size()) << Case.Count << " " << When;
+            EXPECT_EQ(List.empty(), Model.empty());
+            EXPECT_TRUE(std::equal(Model.begin(), Model.end(), List.begin())) << Case.Count << " " << When;
+        };
+        for (int Index = 0; Index < Case.Count; ++Index)
+        {
+            List.push_back(Index);
+            Model.push_back(Index);
+        }
+        ExpectSame("filled");
+        while (!Model.empty())
+        {
+            const auto At = static_cast<std::size_t>(Case.EraseAt * static_cast<double>(Model.size() - 1));
+            List.erase(List.begin() + At);
+            Model.erase(Model.begin() + static_cast<std::ptrdiff_t>(At));
+            ExpectSame("erasing");
+        }
+        for (int Index = 0; Index < Case.Count; ++Index)
+        {
+            List.push_back(100 + Index);
+            Model.push_back(100 + Index);
+        }
+        ExpectSame("filled again");
+    }
 }

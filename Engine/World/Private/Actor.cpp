@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 VN_IMPLEMENT_CLASS(AActor, VN_FIELD(Tags))
 
@@ -21,7 +20,7 @@ namespace
 class FComponentsCopy
 {
 public:
-    explicit FComponentsCopy(const TPooledVector<UActorComponent*>& Components) : Count(Components.size())
+    explicit FComponentsCopy(const TInlineList<UActorComponent*, 4>& Components) : Count(Components.size())
     {
         if (Count <= Few.size())
         {
@@ -112,7 +111,7 @@ void AActor::DispatchBeginPlay()
     // Components first, so the actor's BeginPlay finds them ready.
     for (UActorComponent* Component : FComponentsCopy(OwnedComponents))
     {
-        if (!Component->IsGarbage() && Component->bRegistered && !Component->bHasBegunPlay)
+        if (!Component->IsGarbage() && Component->bRegistered && !Component->HasBegunPlay())
         {
             Component->BeginPlay();
         }
@@ -138,7 +137,7 @@ void AActor::DispatchEndPlay(EEndPlayReason Reason)
         }
         for (UActorComponent* Component : Components)
         {
-            if (!Component->IsGarbage() && Component->bHasBegunPlay)
+            if (!Component->IsGarbage() && Component->HasBegunPlay())
             {
                 Component->EndPlay(Reason);
             }
@@ -214,11 +213,6 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 {
     if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
     {
-        if (OwnedComponents.empty())
-        {
-            // Actors have a few components: one allocation instead of one per doubling.
-            OwnedComponents.reserve(4);
-        }
         OwnedComponents.push_back(Component);
         Component->OrderInOwner = ++ComponentsAdded;
         if (bTickScheduled)
@@ -242,10 +236,13 @@ void AActor::RemoveOwnedComponent(UActorComponent* Component)
         GetWorld()->GetTickSchedule().RemoveComponent(*Component);
     }
     // Each component is owned once (AddOwnedComponent); from the back, so removing the newest first stays linear.
-    const auto Found = std::find(OwnedComponents.rbegin(), OwnedComponents.rend(), Component);
-    if (Found != OwnedComponents.rend())
+    for (size_t Index = OwnedComponents.size(); Index-- > 0;)
     {
-        OwnedComponents.erase(std::next(Found).base());
+        if (OwnedComponents[Index] == Component)
+        {
+            OwnedComponents.erase(OwnedComponents.begin() + Index);
+            break;
+        }
     }
     if (RootComponent == Component)
     {

@@ -34,7 +34,7 @@ void UActorComponent::RegisterComponent()
     }
     bRegistered = true;
     OnRegister();
-    if (Owner && Owner->HasActorBegunPlay() && !bHasBegunPlay)
+    if (Owner && Owner->HasActorBegunPlay() && !HasBegunPlay())
     {
         InitializeComponent();
         BeginPlay();
@@ -53,7 +53,7 @@ void UActorComponent::UnregisterComponent()
 
 void UActorComponent::DestroyComponent()
 {
-    if (bHasBegunPlay)
+    if (HasBegunPlay())
     {
         EndPlay(EEndPlayReason::Destroyed);
     }
@@ -97,12 +97,12 @@ void UActorComponent::BeginDestroy()
 
 void UActorComponent::BeginPlay()
 {
-    bHasBegunPlay = true;
+    SetFlags(RF_BegunPlay);
 }
 
 void UActorComponent::EndPlay(EEndPlayReason)
 {
-    bHasBegunPlay = false;
+    ClearFlags(RF_BegunPlay);
 }
 
 void UActorComponent::TickComponent(float)

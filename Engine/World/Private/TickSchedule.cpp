@@ -19,10 +19,15 @@ void FTickSchedule::AddActor(AActor& Actor)
 void FTickSchedule::RemoveActor(AActor& Actor)
 {
     Remove(Actor.TickSlot);
+    if (!Actor.bComponentTicksListed)
+    {
+        return;
+    }
     for (UActorComponent* Component : Actor.OwnedComponents)
     {
         Remove(Component->TickSlot);
     }
+    Actor.bComponentTicksListed = false;
 }
 
 void FTickSchedule::AddComponent(UActorComponent& Component)
@@ -30,6 +35,7 @@ void FTickSchedule::AddComponent(UActorComponent& Component)
     AActor* Owner = Component.GetOwner();
     if (Owner && Component.bCanEverTick && !Component.TickSlot.IsListed())
     {
+        Owner->bComponentTicksListed = true;
         Add(FEntry{Owner, &Component, Owner->SpawnSerial, Component.OrderInOwner}, Component.TickGroup);
     }
 }

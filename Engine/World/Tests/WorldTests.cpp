@@ -259,6 +259,31 @@ TEST_F(FWorldTest, DestroyedComponentsStopTickingAndAreFreedAtTheFrameEnd)
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Holder tick", "subsystem tick"}));
 }
 
+// An actor that never ticks, given more ticking components in play than it holds in place, one
+// of them destroyed: the rest tick in order, and none of them once the actor is destroyed.
+TEST_F(FWorldTest, ComponentsThatJoinAnActorInPlayTickUntilItIsDestroyed)
+{
+    World->BeginPlay();
+    AOtherActor* Quiet = World->SpawnActor<AOtherActor>();
+    for (const char* Name : {"A", "B", "C", "D", "E", "F"})
+    {
+        NewObject<URecordingComponent>(Quiet, nullptr, Name)->RegisterComponent();
+    }
+    Quiet->FindComponentByName(FName("C"))->DestroyComponent();
+    WorldLog().clear();
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(),
+              (std::vector<std::string>{"A tick", "B tick", "D tick", "E tick", "F tick", "subsystem tick"}));
+    ASSERT_EQ(Quiet->GetComponents().size(), 5u);
+    EXPECT_EQ(Quiet->GetComponents()[2]->GetName(), "D");
+
+    Quiet->Destroy();
+    WorldLog().clear();
+    World->Tick(0.1f);
+    World->Tick(0.1f);
+    EXPECT_EQ(WorldLog(), (std::vector<std::string>{"subsystem tick", "subsystem tick"}));
+}
+
 TEST_F(FWorldTest, EndingTheWorldEndsEveryActorsPlayWithTheReason)
 {
     World->BeginPlay();

@@ -48,6 +48,9 @@ enum EObjectFlags : uint32
     // On an object under a root: its place among the objects held for that root, plus one; none
     // (0) marks every held bit.
     RF_ReplicatedHeldPlace = 0xFFu << 16,
+    // An actor component in play (from its BeginPlay to its EndPlay): kept with the flags, so an
+    // owner ending play learns it from the line it reads anyway.
+    RF_BegunPlay = 1u << 24,
 };
 
 template <class T>
@@ -97,6 +100,7 @@ public:
 
     bool HasAnyFlags(uint32 Mask) const { return (Flags & Mask) != 0; }
     void SetFlags(uint32 Mask) { Flags |= Mask; }
+    void ClearFlags(uint32 Mask) { Flags &= ~Mask; }
     bool IsTemplate() const { return HasAnyFlags(RF_ClassDefaultObject); }
     // Marked objects are skipped by weak pointers and IsValid; they are freed later by their owner.
     void MarkAsGarbage()

@@ -4,7 +4,8 @@
 // never to the system: a world that spawns and destroys all the time keeps
 // reusing the same memory. Game thread only, as objects are. Large objects, and
 // every object in sanitizer builds (so use-after-free is still caught), come
-// from the ordinary heap.
+// from the ordinary heap. Pooled blocks of 128 bytes and more start on a cache
+// line and fill whole lines.
 #pragma once
 #include <cstddef>
 
@@ -13,4 +14,6 @@ namespace VNObjectMemory
 void* Allocate(std::size_t Size);
 // Size is what Allocate was asked for.
 void Free(void* Block, std::size_t Size);
+// False where every block comes from the ordinary heap (sanitizer builds).
+bool IsPooled();
 } // namespace VNObjectMemory

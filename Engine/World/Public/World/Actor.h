@@ -9,6 +9,7 @@
 #include "World/EngineTypes.h"
 #include "World/SceneComponent.h"
 
+#include "Object/InlineList.h"
 #include "Object/WeakObjectPtr.h"
 
 #include "Core/Box.h"
@@ -26,8 +27,9 @@ class AActor : public UObject
     VN_CLASS(AActor, UObject)
 private:
     // What ending play and freeing read, kept together next to the object header: a destroyed
-    // actor is usually cold, and each line it spreads over is another wait.
-    TPooledVector<UActorComponent*> OwnedComponents;
+    // actor is usually cold, and each line it spreads over is another wait. The first components
+    // are held in the actor itself, so a destroy reaches them without another buffer's line.
+    TInlineList<UActorComponent*, 4> OwnedComponents;
     uint64 SpawnSerial = 0;
     // The actor's tick functions are in the world's schedule (from BeginPlay to EndPlay).
     bool bTickScheduled = false;
@@ -38,6 +40,12 @@ private:
     bool bEndPlayDispatched = false;
     bool bBeingDestroyed = false;
     bool bHidden = false;
+    // One of its components may be in the tick schedule: most never tick, and leaving the
+    // schedule then reads none of them.
+    bool bComponentTicksListed = false;
+    // Where the actor's own tick sits in the world's schedule; leaving it is part of every destroy.
+    FTickSlot TickSlot;
+    ETickGroup TickGroup = ETickGroup::Default;
 
 public:
     AActor();
@@ -70,7 +78,7 @@ public:
     }
     void AddOwnedComponent(UActorComponent* Component);
     void RemoveOwnedComponent(UActorComponent* Component);
-    const TPooledVector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    const TInlineList<UActorComponent*, 4>& GetComponents() const { return OwnedComponents; }
     // Components ever added: with the count, tells whether the list changed since it was last read.
     uint32 GetComponentsAdded() const { return ComponentsAdded; }
     template <class T>
@@ -201,8 +209,6 @@ private:
     // The typed pointer is only handed out while the handle still finds the pawn.
     APawn* Instigator = nullptr;
     TWeakObjectPtr<AActor> InstigatorHandle;
-    ETickGroup TickGroup = ETickGroup::Default;
-    FTickSlot TickSlot;
     // Components ever added, for their order in the tick schedule.
     uint32 ComponentsAdded = 0;
     ENetRole Role = ENetRole::Authority;

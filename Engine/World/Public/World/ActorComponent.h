@@ -41,7 +41,9 @@ private:
     bool bNetAddressable = false;
     bool bDefaultSubobject = false;
     bool bRegistered = false;
-    bool bHasBegunPlay = false;
+    // Read as the owner leaves the tick schedule, with the flags above.
+    FTickSlot TickSlot;
+    ETickGroup TickGroup = ETickGroup::Default;
 
 public:
     AActor* GetOwner() const;
@@ -53,7 +55,7 @@ public:
     void RegisterComponent();
     void UnregisterComponent();
     bool IsRegistered() const { return bRegistered; }
-    bool HasBegunPlay() const { return bHasBegunPlay; }
+    bool HasBegunPlay() const { return HasAnyFlags(RF_BegunPlay); }
     // Removes the component from its owner now.
     void DestroyComponent();
 
@@ -106,15 +108,9 @@ protected:
 private:
     friend class AActor;
     friend class FTickSchedule;
-    // An actor's walk over its components reads these flags; the components lie apart in
+    // An actor's walk over its components reads their flags; the components lie apart in
     // memory, so their lines are asked for together before the walk.
-    void PrefetchPlayState() const
-    {
-        PrefetchHeader();
-        __builtin_prefetch(&bHasBegunPlay);
-    }
-    ETickGroup TickGroup = ETickGroup::Default;
-    FTickSlot TickSlot;
+    void PrefetchPlayState() const { PrefetchHeader(); }
     // Its place among the owner's components, counted as they were added.
     uint32 OrderInOwner = 0;
 };
