@@ -169,8 +169,12 @@ namespace VNNetDriver
 {
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
+    return IsRelevant(FNetRelevancyFacts::Of(Actor), Connection);
+}
+
+bool IsRelevant(const FNetRelevancyFacts& Facts, const UNetConnection& Connection)
+{
     const AActor* Owning = Connection.GetOwningActor();
-    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
     return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
 }
 
@@ -301,6 +305,32 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
         FActorSnapshot Now;
         MakeSnapshotInto(*Actor, Now);
         WriteOpen(Connection, *Actor, Id, Slot, Now, nullptr);
+    }
+    return true;
+}
+
+FNetServerReplicator::FCallActor FNetServerReplicator::PrepareCall(AActor& Actor)
+{
+    const FServerActor& Entry = EnsureEntry(Actor);
+    return FCallActor{.Actor = &Actor, .Id = Entry.Id, .Slot = Entry.Slot, .bCanGo = CanReplicate(Actor)};
+}
+
+bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const
+{
+    return Connection.Internals().Channels.Contains(Call.Slot, Call.Id);
+}
+
+bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, const FCallActor& Call)
+{
+    if (!Call.bCanGo || !Connection.IsOpen())
+    {
+        return false;
+    }
+    if (!IsOpenOn(Connection, Call))
+    {
+        FActorSnapshot Now;
+        MakeSnapshotInto(*Call.Actor, Now);
+        WriteOpen(Connection, *Call.Actor, Call.Id, Call.Slot, Now, nullptr);
     }
     return true;
 }
