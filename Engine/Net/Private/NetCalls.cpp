@@ -249,19 +249,24 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     // A live actor's entry is looked up once for every connection, not once each (with none, the
     // actor gets no entry).
     std::optional<FNetServerReplicator::FCallActor> Prepared;
-    if (Function.Kind != ENetCallKind::Client && !Actor->IsGarbage() && !Connections.empty())
-    {
-        Prepared = ServerSide->PrepareCall(*Actor);
-    }
     if (Function.Kind == ENetCallKind::Client)
     {
         if (UNetConnection* Owner = FindOwningConnection(Actor); Owner && Owner->IsOpen())
         {
             Targets.push_back(Owner);
+            // An actor that cannot go gets no entry.
+            if (FNetServerReplicator::CanReplicate(*Actor))
+            {
+                Prepared = ServerSide->PrepareCall(*Actor);
+            }
         }
     }
     else
     {
+        if (!Actor->IsGarbage() && !Connections.empty())
+        {
+            Prepared = ServerSide->PrepareCall(*Actor);
+        }
         // Whether a connection not holding the actor should get it for a reliable call: its facts
         // are the same for every connection.
         std::optional<FNetRelevancyFacts> Facts;
@@ -284,8 +289,6 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     }
     FNetWriter Payload;
     bool bWritten = false;
-    // On its actor's stream, behind the actor's opening and updates.
-    const uint8 Stream = VNNetProtocol::StreamOfActor(Prepared ? Prepared->Id : GetNetId(Actor));
     for (UNetConnection* Connection : Targets)
     {
         // The client must have the actor before the call that names it.
@@ -298,6 +301,8 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
             return;
         }
         bWritten = true;
+        // On its actor's stream, behind the actor's opening and updates (it has its net id now).
+        const uint8 Stream = VNNetProtocol::StreamOfActor(Prepared ? Prepared->Id : GetNetId(Actor));
         VNNetDriver::Queue(*Connection, ChannelOf(Function), ENetMessage::Call, Payload, Stream);
     }
 }

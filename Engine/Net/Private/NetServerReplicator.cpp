@@ -47,11 +47,6 @@ void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::DestroyStartup, Payload);
 }
 
-bool CanReplicate(const AActor& Actor)
-{
-    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
-}
-
 // Whether a connection should have the actor, given whether it owns it, the connection's own
 // actor and where it looks from.
 bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
@@ -307,6 +302,11 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
         WriteOpen(Connection, *Actor, Id, Slot, Now, nullptr);
     }
     return true;
+}
+
+bool FNetServerReplicator::CanReplicate(const AActor& Actor)
+{
+    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
 }
 
 FNetServerReplicator::FCallActor FNetServerReplicator::PrepareCall(AActor& Actor)

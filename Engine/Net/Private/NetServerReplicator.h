@@ -61,6 +61,8 @@ public:
         bool bCanGo = false;
     };
     FCallActor PrepareCall(AActor& Actor);
+    // Replicated, and neither going nor gone.
+    static bool CanReplicate(const AActor& Actor);
     bool IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const;
     // OpenActorNow for the prepared actor.
     bool OpenActorNow(UNetConnection& Connection, const FCallActor& Call);
