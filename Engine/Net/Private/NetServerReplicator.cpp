@@ -81,6 +81,10 @@ bool IsForEveryone(const FNetRelevancyFacts& Actor)
 
 namespace
 {
+// How far ahead a walk asks for the lines it will read: enough for them to come from memory
+// meanwhile (at a full server they are cold each frame).
+constexpr size_t LookAhead = 4;
+
 void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
                       const FVector& View, bool bAll)
 {
@@ -127,9 +131,14 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, con
                 Pass.Gone.emplace_back(Id, Slot);
             }
         }
-        for (const FActorChannel& Channel : Internals.Channels.Back())
+        const std::span<const FActorChannel> Back = Internals.Channels.Back();
+        for (size_t At = 0; At < Back.size(); ++At)
         {
-            Look(Channel);
+            if (At + LookAhead < Back.size())
+            {
+                Pass.PrefetchSlot(Back[At + LookAhead].Slot);
+            }
+            Look(Back[At]);
         }
     }
     // Sorted: a connection's candidates are few beside the world's actors.
@@ -663,8 +672,20 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
     Pass.Overflow.clear();
-    for (size_t Index : Pass.Candidates)
+    const std::vector<size_t>& Candidates = Pass.Candidates;
+    for (size_t At = 0; At < Candidates.size(); ++At)
     {
+        // The channel's place two steps ahead of the channel itself, which needs the place.
+        if (At + 2 * LookAhead < Candidates.size())
+        {
+            Channels.PrefetchPlace(Pass.Slots[Candidates[At + 2 * LookAhead]]);
+        }
+        if (At + LookAhead < Candidates.size())
+        {
+            Pass.PrefetchActor(Candidates[At + LookAhead]);
+            Channels.PrefetchChannel(Pass.Slots[Candidates[At + LookAhead]]);
+        }
+        const size_t Index = Candidates[At];
         const FNetId Id = Pass.Actors[Index].second;
         const uint32 Slot = Pass.Slots[Index];
         const FNetRelevancyFacts& Facts = Pass.Facts[Index];
