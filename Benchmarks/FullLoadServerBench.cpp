@@ -86,6 +86,8 @@ struct FFullLoadServer
     int64 Frame = 0;
     uint64 BytesIn = 0;
     uint64 BytesOut = 0;
+    // The newest spawn serial the frame dump has seen.
+    uint64 NewestSpawn = 0;
 
     FFullLoadServer(int32 InPlayers, int32 InCreatures)
         : PlayerCount(InPlayers), CreatureCount(InCreatures), Corridors(std::max(1, InPlayers / PlayersPerCorridor))
@@ -207,7 +209,7 @@ struct FFullLoadServer
     }
 
     // One frame of every machine; only the server's part is timed and its shares recorded.
-    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr, bool bColdCache = false)
+    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr, bool bColdCache = false, FFrameDump* Dump = nullptr)
     {
         ++Frame;
         WalkPlayers();
@@ -227,6 +229,17 @@ struct FFullLoadServer
                 Times->WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
                 Times->CpuMicros.push_back(Cpu * 1e6);
                 Shares->Add(Recording);
+            }
+            if (Dump)
+            {
+                // Spawns and destroys set the slow frames of a quiet machine: the actors' count, and
+                // how far the newest actor's spawn serial moved on (0 also when the newest went, and at the first).
+                const std::vector<AActor*>& Actors = Harness->ServerWorld()->GetActors();
+                const uint64 Newest = Actors.empty() ? 0 : Actors.back()->GetSpawnSerial();
+                const double Spawned = NewestSpawn != 0 && Newest > NewestSpawn ? static_cast<double>(Newest - NewestSpawn) : 0.0;
+                NewestSpawn = std::max(NewestSpawn, Newest);
+                Dump->Add(Frame, Cpu * 1e6, Times ? Times->WallMicros.back() : 0.0, Recording,
+                          {{"actors", static_cast<double>(Actors.size())}, {"spawned", Spawned}});
             }
         }
         for (int32 Index = 0; Index < Harness->NumClients(); ++Index)
@@ -276,13 +289,14 @@ void RunFullLoadServer(benchmark::State& State, bool bColdCache)
     Scene.BytesOut = 0;
     FFrameTimes Times;
     FShareTotals Shares;
+    FFrameDump Dump(std::string(bColdCache ? "cold_" : "") + std::to_string(State.range(0)) + "_" + std::to_string(State.range(1)));
     // How far the farthest client's own pawn stands from the server's, frame by frame (the client
     // runs ahead by its moves in flight; corrections and lost moves add to it).
     double OffSum = 0.0;
     double OffMost = 0.0;
     for (auto _ : State)
     {
-        Scene.Step(&Times, &Shares, bColdCache);
+        Scene.Step(&Times, &Shares, bColdCache, &Dump);
         State.SetIterationTime(Times.CpuMicros.back() * 1e-6);
         const double Off = Scene.FarthestClientFromServer();
         OffSum += Off;

@@ -63,6 +63,11 @@ public:
     bool ReadReference(FNetReader& Reader, UObject** Out) override;
 
     std::vector<FNetId> Unresolved;
+    // What the server's writes named, so that a snapshot knows which later moves can touch its
+    // bytes: replicated actors by net id (a bit each, the id modulo 64), and whether it named a
+    // live object any other way (a placed actor by name, none for one that does not replicate).
+    uint64 NamedIds = 0;
+    bool bNamedOtherwise = false;
 
 private:
     void WriteActor(FNetWriter& Writer, const AActor* Actor);
@@ -134,6 +139,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection);
 // The connection should have Actor now: its own, always relevant, or within the cull distance.
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
+// The same, given the actor's facts.
+bool IsRelevant(const FNetRelevancyFacts& Facts, const UNetConnection& Connection);
 
 // Calls (NetCalls.cpp).
 bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader);

@@ -47,11 +47,6 @@ void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::DestroyStartup, Payload);
 }
 
-bool CanReplicate(const AActor& Actor)
-{
-    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
-}
-
 // Whether a connection should have the actor, given whether it owns it, the connection's own
 // actor and where it looks from.
 bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
@@ -86,6 +81,10 @@ bool IsForEveryone(const FNetRelevancyFacts& Actor)
 
 namespace
 {
+// How far ahead a walk asks for the lines it will read: enough for them to come from memory
+// meanwhile (at a full server they are cold each frame).
+constexpr size_t LookAhead = 4;
+
 void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
                       const FVector& View, bool bAll)
 {
@@ -132,9 +131,14 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, con
                 Pass.Gone.emplace_back(Id, Slot);
             }
         }
-        for (const FActorChannel& Channel : Internals.Channels.Back())
+        const std::span<const FActorChannel> Back = Internals.Channels.Back();
+        for (size_t At = 0; At < Back.size(); ++At)
         {
-            Look(Channel);
+            if (At + LookAhead < Back.size())
+            {
+                Pass.PrefetchSlot(Back[At + LookAhead].Slot);
+            }
+            Look(Back[At]);
         }
     }
     // Sorted: a connection's candidates are few beside the world's actors.
@@ -169,8 +173,12 @@ namespace VNNetDriver
 {
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
+    return IsRelevant(FNetRelevancyFacts::Of(Actor), Connection);
+}
+
+bool IsRelevant(const FNetRelevancyFacts& Facts, const UNetConnection& Connection)
+{
     const AActor* Owning = Connection.GetOwningActor();
-    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
     return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
 }
 
@@ -234,7 +242,7 @@ FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
         return *Known;
     }
     // A reference to it may have been written as none before (it did not replicate then).
-    ++ReferenceEpoch;
+    MoveReferences(0, true);
     const FNetId Id = NextId++;
     FServerActor& Entry = Actors[Id];
     Entry = FServerActor();
@@ -305,6 +313,37 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
     return true;
 }
 
+bool FNetServerReplicator::CanReplicate(const AActor& Actor)
+{
+    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
+}
+
+FNetServerReplicator::FCallActor FNetServerReplicator::PrepareCall(AActor& Actor)
+{
+    const FServerActor& Entry = EnsureEntry(Actor);
+    return FCallActor{.Actor = &Actor, .Id = Entry.Id, .Slot = Entry.Slot, .bCanGo = CanReplicate(Actor)};
+}
+
+bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const
+{
+    return Connection.Internals().Channels.Contains(Call.Slot, Call.Id);
+}
+
+bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, const FCallActor& Call)
+{
+    if (!Call.bCanGo || !Connection.IsOpen())
+    {
+        return false;
+    }
+    if (!IsOpenOn(Connection, Call))
+    {
+        FActorSnapshot Now;
+        MakeSnapshotInto(*Call.Actor, Now);
+        WriteOpen(Connection, *Call.Actor, Call.Id, Call.Slot, Now, nullptr);
+    }
+    return true;
+}
+
 void FNetServerReplicator::Replicate(double DeltaSeconds)
 {
     UWorld* World = Driver.GetWorld();
@@ -312,6 +351,7 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     {
         return;
     }
+    StartReferenceMoves();
     CloseDestroyedActors();
     ++PassCount;
     PassSeconds = DeltaSeconds;
@@ -348,7 +388,10 @@ void FNetServerReplicator::BeginPass(UWorld& World)
             FServerActor& Entry = EnsureEntry(*Actor);
             // Back after a pass without it (it stopped replicating meanwhile): references to it
             // were written as none.
-            ReferenceEpoch += Entry.LastPass + 1 != PassCount ? 1 : 0;
+            if (Entry.LastPass + 1 != PassCount)
+            {
+                MoveReferences(0, true);
+            }
             Entry.LastPass = PassCount;
             Pass.Actors.emplace_back(Actor, Entry.Id);
             Pass.Entries.push_back(&Entry);
@@ -356,11 +399,9 @@ void FNetServerReplicator::BeginPass(UWorld& World)
         }
     }
     Pass.Size(SlotCount);
-    // An actor known to the server that the pass left out (it stopped replicating, or is going) is
-    // named as none by references to it from now on.
     if (Pass.Actors.size() != Actors.size())
     {
-        ++ReferenceEpoch;
+        RetireLeftOut();
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
@@ -448,12 +489,9 @@ FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActo
 
 void FNetServerReplicator::CloseDestroyedActors()
 {
-    if (!DestroyedIds.empty())
-    {
-        ++ReferenceEpoch;
-    }
     for (FNetId Id : DestroyedIds)
     {
+        MoveReferences(Id, false);
         const auto Found = Actors.find(Id);
         const bool bStartup = Found != Actors.end() && Found->second.bStartup;
         for (UNetConnection* Connection : Driver.ConnectionTable().All())
@@ -480,6 +518,37 @@ void FNetServerReplicator::CloseDestroyedActors()
         ReferenceHolders.Forget(Id);
     }
     DestroyedIds.clear();
+}
+
+// An actor known to the server that the pass left out (it stopped replicating, or went without a
+// destroy notice) is named as none by references to it from now on. It goes as a destroyed one does
+// (its channels close at the next pass, if this one has not closed them): should it replicate again,
+// it comes back under a new id, so that every reference to it is sent anew, also by a holder whose
+// bytes still named the old id. A placed one keeps its entry (it is named by its name).
+void FNetServerReplicator::RetireLeftOut()
+{
+    for (const auto& [Id, Entry] : Actors)
+    {
+        if (Entry.LastPass == PassCount)
+        {
+            continue;
+        }
+        if (Entry.bStartup)
+        {
+            MoveReferences(0, false, true);
+            continue;
+        }
+        MoveReferences(Id, false);
+        if (const AActor* Actor = Entry.Actor.Get(); Actor && Actor->GetUniqueID() >= 0 &&
+            static_cast<size_t>(Actor->GetUniqueID()) < SlotByObject.size())
+        {
+            SlotByObject[Actor->GetUniqueID()] = 0;
+        }
+        if (std::find(DestroyedIds.begin(), DestroyedIds.end(), Id) == DestroyedIds.end())
+        {
+            DestroyedIds.push_back(Id);
+        }
+    }
 }
 
 void FNetServerReplicator::NoteAlwaysRelevant()
@@ -633,8 +702,20 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
     Pass.Overflow.clear();
-    for (size_t Index : Pass.Candidates)
+    const std::vector<size_t>& Candidates = Pass.Candidates;
+    for (size_t At = 0; At < Candidates.size(); ++At)
     {
+        // The channel's place two steps ahead of the channel itself, which needs the place.
+        if (At + 2 * LookAhead < Candidates.size())
+        {
+            Channels.PrefetchPlace(Pass.Slots[Candidates[At + 2 * LookAhead]]);
+        }
+        if (At + LookAhead < Candidates.size())
+        {
+            Pass.PrefetchActor(Candidates[At + LookAhead]);
+            Channels.PrefetchChannel(Pass.Slots[Candidates[At + LookAhead]]);
+        }
+        const size_t Index = Candidates[At];
         const FNetId Id = Pass.Actors[Index].second;
         const uint32 Slot = Pass.Slots[Index];
         const FNetRelevancyFacts& Facts = Pass.Facts[Index];

@@ -51,6 +51,21 @@ public:
     void Replicate(double DeltaSeconds);
     // Opens Actor on Connection now (before a call that names it); false when it cannot go.
     bool OpenActorNow(UNetConnection& Connection, AActor* Actor);
+    // A call's actor as every connection it may go to is asked about: its entry looked up once, so
+    // each connection costs one channel lookup. Actor is live (not garbage) and stays so meanwhile.
+    struct FCallActor
+    {
+        AActor* Actor = nullptr;
+        FNetId Id = 0;
+        uint32 Slot = 0;
+        bool bCanGo = false;
+    };
+    FCallActor PrepareCall(AActor& Actor);
+    // Replicated, and neither going nor gone.
+    static bool CanReplicate(const AActor& Actor);
+    bool IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const;
+    // OpenActorNow for the prepared actor.
+    bool OpenActorNow(UNetConnection& Connection, const FCallActor& Call);
     // A joining connection hears which placed actors are gone.
     void SendDestroyedStartupActors(UNetConnection& Connection) const;
 
@@ -91,6 +106,7 @@ private:
     FActorChannel& WriteOpen(UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
                              const FActorSnapshot& Now, const FSharedDelta* Shared);
     void CloseDestroyedActors();
+    void RetireLeftOut();
     // Fills the pass with the world's replicated actors and takes the snapshots that are due.
     void BeginPass(UWorld& World);
     // Lists what changed among the actors relevant to every connection since the last pass.
@@ -102,6 +118,15 @@ private:
     // Lists the actor among those whose references a destroy looks at, when it can hold any.
     void ListIfHolder(FServerActor& Entry, AActor& Actor);
     void ClearReferencesTo(UWorld& World, const std::vector<const UObject*>& Targets, const AActor* Gone);
+    // A move of what references' bytes say: for the actor with net id Id (0: none), for objects
+    // named otherwise, or for anything (bAll).
+    void MoveReferences(FNetId Id, bool bOtherwise, bool bAll = false);
+    // The moves since the pass before this one begin anew.
+    void StartReferenceMoves();
+    // Whether a snapshot's references must be read again for the moves since it read them.
+    bool ReferencesMovedFor(const FActorSnapshot& Snapshot) const;
+    // How a destroy of an object of Owner's (or of Owner) moves the references naming it.
+    void MoveReferencesOf(const AActor* Owner);
 
     UNetDriver& Driver;
     // The listeners on the world's destroys, removed when the driver goes.
@@ -129,8 +154,22 @@ private:
     uint64 SeenSpawnSerial = 0;
     // Moves on whenever what a reference's bytes say may have changed without its field: an actor
     // or component destroyed, a replicated actor new to the server, or one that stopped replicating.
-    // A snapshot reads its references again only when it last read them at another count.
+    // A snapshot reads its references again only when it last read them at another count and one
+    // of the moves since could touch what it named.
     uint64 ReferenceEpoch = 1;
+    // What the moves touched, in the terms of FNetReferenceMap: those since this pass began, and
+    // those of the pass before, with the counts at which the two began. A snapshot read before
+    // both reads its references again whatever moved.
+    struct FReferenceMoves
+    {
+        uint64 Ids = 0;
+        bool bOtherwise = false;
+        bool bAll = false;
+    };
+    FReferenceMoves MovesNow;
+    FReferenceMoves MovesBefore;
+    uint64 EpochAtPass = 0;
+    uint64 EpochAtLastPass = 0;
     // The replicated actors of the last pass, in flat arrays and by where they stand (both kept to
     // reuse their room).
     FReplicationPass Pass;
