@@ -7,8 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline double PercentileOf(std::vector<double> Values, size_t Percent)
@@ -86,4 +91,74 @@ struct FFrameTimes
         State.counters["p99_wall_us"] = PercentileOf(WallMicros, 99);
         ReportShares(State, SecondsOf, Frames(), MeanWall());
     }
+};
+
+// Frame by frame, for finding which frames are slow and in what (run twice: a slow frame at the same
+// number both times is the scene's, not the machine's): when the environment names a path
+// (VORNA_FRAME_DUMP), each frame's CPU and wall time, its shares and the bench's own columns go to
+// <path>.<row>.csv, one line a frame. Off, it keeps nothing.
+class FFrameDump
+{
+public:
+    explicit FFrameDump(const std::string& Row)
+    {
+        if (const char* Path = std::getenv("VORNA_FRAME_DUMP"))
+        {
+            File = std::fopen((std::string(Path) + "." + Row + ".csv").c_str(), "w");
+        }
+    }
+    ~FFrameDump()
+    {
+        if (File)
+        {
+            std::fclose(File);
+        }
+    }
+    FFrameDump(const FFrameDump&) = delete;
+    FFrameDump& operator=(const FFrameDump&) = delete;
+
+    using FColumns = std::initializer_list<std::pair<const char*, double>>;
+    void Add(int64_t Frame, double CpuMicros, double WallMicros, const FFrameStatsRecording& Recording, FColumns Own = {})
+    {
+        if (!File)
+        {
+            return;
+        }
+        std::vector<std::string> Names;
+        for (const FFrameStat* Stat : FFrameStat::All())
+        {
+            if (std::find(Names.begin(), Names.end(), Stat->GetName()) == Names.end())
+            {
+                Names.emplace_back(Stat->GetName());
+            }
+        }
+        if (!bHeader)
+        {
+            std::fprintf(File, "frame,cpu_us,wall_us");
+            for (const std::string& Name : Names)
+            {
+                std::fprintf(File, ",%s", Name.c_str());
+            }
+            for (const auto& [Name, Value] : Own)
+            {
+                std::fprintf(File, ",%s", Name);
+            }
+            std::fprintf(File, "\n");
+            bHeader = true;
+        }
+        std::fprintf(File, "%lld,%.1f,%.1f", static_cast<long long>(Frame), CpuMicros, WallMicros);
+        for (const std::string& Name : Names)
+        {
+            std::fprintf(File, ",%.1f", Recording.Seconds(Name) * 1e6);
+        }
+        for (const auto& [Name, Value] : Own)
+        {
+            std::fprintf(File, ",%g", Value);
+        }
+        std::fprintf(File, "\n");
+    }
+
+private:
+    std::FILE* File = nullptr;
+    bool bHeader = false;
 };

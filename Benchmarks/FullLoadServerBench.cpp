@@ -207,7 +207,7 @@ struct FFullLoadServer
     }
 
     // One frame of every machine; only the server's part is timed and its shares recorded.
-    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr, bool bColdCache = false)
+    void Step(FFrameTimes* Times = nullptr, FShareTotals* Shares = nullptr, bool bColdCache = false, FFrameDump* Dump = nullptr)
     {
         ++Frame;
         WalkPlayers();
@@ -227,6 +227,12 @@ struct FFullLoadServer
                 Times->WallMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - WallStart).count());
                 Times->CpuMicros.push_back(Cpu * 1e6);
                 Shares->Add(Recording);
+            }
+            if (Dump)
+            {
+                // Spawns and destroys set the slow frames of a quiet machine.
+                const double Actors = static_cast<double>(Harness->ServerWorld()->GetActors().size());
+                Dump->Add(Frame, Cpu * 1e6, Times ? Times->WallMicros.back() : 0.0, Recording, {{"actors", Actors}});
             }
         }
         for (int32 Index = 0; Index < Harness->NumClients(); ++Index)
@@ -276,13 +282,14 @@ void RunFullLoadServer(benchmark::State& State, bool bColdCache)
     Scene.BytesOut = 0;
     FFrameTimes Times;
     FShareTotals Shares;
+    FFrameDump Dump(std::string(bColdCache ? "cold_" : "") + std::to_string(State.range(0)) + "_" + std::to_string(State.range(1)));
     // How far the farthest client's own pawn stands from the server's, frame by frame (the client
     // runs ahead by its moves in flight; corrections and lost moves add to it).
     double OffSum = 0.0;
     double OffMost = 0.0;
     for (auto _ : State)
     {
-        Scene.Step(&Times, &Shares, bColdCache);
+        Scene.Step(&Times, &Shares, bColdCache, &Dump);
         State.SetIterationTime(Times.CpuMicros.back() * 1e-6);
         const double Off = Scene.FarthestClientFromServer();
         OffSum += Off;

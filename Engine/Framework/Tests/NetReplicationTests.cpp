@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -785,18 +786,29 @@ TEST_F(FNetReplicationTest, EveryMarkedChangeAndEveryPlainChangeReachesTheClient
 
 // A marked reference and the owner are read again only when what they name may have changed how it
 // is named, not at every look: each such change still reaches the client with no write to the field.
+// Read at every pass, and read passes apart (a slow update rate): what the holder names moves
+// without a write to the holder either way.
 TEST_F(FNetReplicationTest, AMarkedReferenceAndTheOwnerFollowWhatTheyNameWithoutAWriteToThem)
 {
     Start(1);
     ANetTestActor* Named = Spawn();
     Named->SetReplicates(false);
-    ANetTestMarkedActor* Actor = Harness->ServerWorld()->SpawnActor<ANetTestMarkedActor>(FTransform());
-    Actor->Partner = Named;
-    Actor->SetOwner(Named);
-    ASSERT_TRUE(Harness->StepUntil([&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor) != nullptr; }));
-    const auto Seen = [&] { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor); };
+    std::vector<ANetTestMarkedActor*> Holders;
+    for (const float Rate : {100.0f, 2.0f})
+    {
+        ANetTestMarkedActor* Actor = Harness->ServerWorld()->SpawnActor<ANetTestMarkedActor>(FTransform());
+        Actor->NetUpdateFrequency = Rate;
+        Actor->Partner = Named;
+        Actor->SetOwner(Named);
+        Holders.push_back(Actor);
+    }
+    const auto Seen = [&](const ANetTestMarkedActor* Actor) { return ClientCopy<ANetTestMarkedActor>(*Harness, 0, Actor); };
+    ASSERT_TRUE(Harness->StepUntil([&] { return Seen(Holders[0]) && Seen(Holders[1]); }));
     Harness->Step(5);
-    ASSERT_EQ(Seen()->Partner, nullptr) << "an actor that does not replicate is named as none";
+    for (const ANetTestMarkedActor* Actor : Holders)
+    {
+        ASSERT_EQ(Seen(Actor)->Partner, nullptr) << "an actor that does not replicate is named as none";
+    }
 
     struct FStep
     {
@@ -814,10 +826,13 @@ TEST_F(FNetReplicationTest, AMarkedReferenceAndTheOwnerFollowWhatTheyNameWithout
     for (const FStep& Step : Steps)
     {
         Step.Change();
-        const bool bArrived = Harness->StepUntil([&] {
-            const AActor* Expected = Step.bNamed ? Copy(0, Named) : nullptr;
-            return (!Step.bNamed || Expected) && Seen()->Partner == Expected && Seen()->GetOwner() == Expected;
-        });
-        EXPECT_TRUE(bArrived) << Step.Name;
+        for (const ANetTestMarkedActor* Actor : Holders)
+        {
+            const bool bArrived = Harness->StepUntil([&] {
+                const AActor* Expected = Step.bNamed ? Copy(0, Named) : nullptr;
+                return (!Step.bNamed || Expected) && Seen(Actor)->Partner == Expected && Seen(Actor)->GetOwner() == Expected;
+            });
+            EXPECT_TRUE(bArrived) << Step.Name << " at " << Actor->NetUpdateFrequency << " updates a second";
+        }
     }
 }

@@ -63,6 +63,11 @@ public:
     bool ReadReference(FNetReader& Reader, UObject** Out) override;
 
     std::vector<FNetId> Unresolved;
+    // What the server's writes named, so that a snapshot knows which later moves can touch its
+    // bytes: replicated actors by net id (a bit each, the id modulo 64), and whether it named a
+    // live object any other way (a placed actor by name, none for one that does not replicate).
+    uint64 NamedIds = 0;
+    bool bNamedOtherwise = false;
 
 private:
     void WriteActor(FNetWriter& Writer, const AActor* Actor);

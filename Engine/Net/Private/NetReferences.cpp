@@ -59,6 +59,7 @@ void FNetReferenceMap::WriteReference(FNetWriter& Writer, const UObject* Object)
         const AActor* Owner = Component->GetOwner();
         if (!Owner)
         {
+            bNamedOtherwise = true;
             Writer.WriteByte(VNNetProtocol::RefNone);
             return;
         }
@@ -84,6 +85,7 @@ void FNetReferenceMap::WriteActor(FNetWriter& Writer, const AActor* Actor)
     }
     if (Actor->bNetStartup)
     {
+        bNamedOtherwise = true;
         Writer.WriteByte(VNNetProtocol::RefStartup);
         Writer.WriteString(Actor->GetName());
         return;
@@ -102,9 +104,11 @@ void FNetReferenceMap::WriteActor(FNetWriter& Writer, const AActor* Actor)
     }
     if (Id == 0)
     {
+        bNamedOtherwise = true;
         Writer.WriteByte(VNNetProtocol::RefNone);
         return;
     }
+    NamedIds |= uint64(1) << (Id % 64);
     Writer.WriteByte(VNNetProtocol::RefActor);
     Writer.WriteVarUInt(Id);
 }

@@ -105,6 +105,9 @@ struct FActorSnapshot
     // ReferenceEpoch) when the references were last read: while both hold, the bytes still do.
     const AActor* Owner = nullptr;
     uint64 ReferenceEpoch = 0;
+    // What its reference bytes name (FNetReferenceMap): a move of anything else leaves them be.
+    uint64 NamedIds = 0;
+    bool bNamedOtherwise = false;
     const AActor* TopOwner = nullptr;
     ENetRole RemoteRole = ENetRole::None;
     int64 Location[3] = {0, 0, 0};

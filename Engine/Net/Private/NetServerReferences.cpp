@@ -30,9 +30,49 @@ void FNetServerReplicator::ListIfHolder(FServerActor& Entry, AActor& Actor)
     }
 }
 
-void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
+void FNetServerReplicator::MoveReferences(FNetId Id, bool bOtherwise, bool bAll)
 {
     ++ReferenceEpoch;
+    MovesNow.Ids |= Id != 0 ? uint64(1) << (Id % 64) : 0;
+    MovesNow.bOtherwise |= bOtherwise;
+    MovesNow.bAll |= bAll;
+}
+
+void FNetServerReplicator::StartReferenceMoves()
+{
+    MovesBefore = MovesNow;
+    MovesNow = FReferenceMoves();
+    EpochAtLastPass = EpochAtPass;
+    EpochAtPass = ReferenceEpoch;
+}
+
+bool FNetServerReplicator::ReferencesMovedFor(const FActorSnapshot& Snapshot) const
+{
+    if (Snapshot.ReferenceEpoch == ReferenceEpoch)
+    {
+        return false;
+    }
+    if (Snapshot.ReferenceEpoch < EpochAtLastPass)
+    {
+        return true;
+    }
+    const uint64 Ids = MovesNow.Ids | MovesBefore.Ids;
+    const bool bOtherwise = MovesNow.bOtherwise || MovesBefore.bOtherwise;
+    return MovesNow.bAll || MovesBefore.bAll || (Ids & Snapshot.NamedIds) != 0 || (bOtherwise && Snapshot.bNamedOtherwise);
+}
+
+// A reference names a replicated actor, or a component of one, by its net id; a placed actor, one
+// that does not replicate, and their components otherwise.
+void FNetServerReplicator::MoveReferencesOf(const AActor* Owner)
+{
+    const FServerActor* Known = Owner ? KnownEntry(*Owner) : nullptr;
+    const bool bById = Known && !Owner->bNetStartup;
+    MoveReferences(bById ? Known->Id : 0, !bById);
+}
+
+void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
+{
+    MoveReferencesOf(&Actor);
     if (UWorld* World = Driver.GetWorld())
     {
         std::vector<const UObject*> Targets{&Actor};
@@ -61,7 +101,7 @@ void FNetServerReplicator::NoteActorDestroyed(AActor& Actor)
 
 void FNetServerReplicator::NoteComponentDestroyed(UActorComponent& Component)
 {
-    ++ReferenceEpoch;
+    MoveReferencesOf(Component.GetOwner());
     if (UWorld* World = Driver.GetWorld())
     {
         ClearReferencesTo(*World, {&Component}, nullptr);

@@ -234,7 +234,7 @@ FServerActor& FNetServerReplicator::EnsureEntry(AActor& Actor)
         return *Known;
     }
     // A reference to it may have been written as none before (it did not replicate then).
-    ++ReferenceEpoch;
+    MoveReferences(0, true);
     const FNetId Id = NextId++;
     FServerActor& Entry = Actors[Id];
     Entry = FServerActor();
@@ -312,6 +312,7 @@ void FNetServerReplicator::Replicate(double DeltaSeconds)
     {
         return;
     }
+    StartReferenceMoves();
     CloseDestroyedActors();
     ++PassCount;
     PassSeconds = DeltaSeconds;
@@ -348,7 +349,10 @@ void FNetServerReplicator::BeginPass(UWorld& World)
             FServerActor& Entry = EnsureEntry(*Actor);
             // Back after a pass without it (it stopped replicating meanwhile): references to it
             // were written as none.
-            ReferenceEpoch += Entry.LastPass + 1 != PassCount ? 1 : 0;
+            if (Entry.LastPass + 1 != PassCount)
+            {
+                MoveReferences(0, true);
+            }
             Entry.LastPass = PassCount;
             Pass.Actors.emplace_back(Actor, Entry.Id);
             Pass.Entries.push_back(&Entry);
@@ -356,11 +360,9 @@ void FNetServerReplicator::BeginPass(UWorld& World)
         }
     }
     Pass.Size(SlotCount);
-    // An actor known to the server that the pass left out (it stopped replicating, or is going) is
-    // named as none by references to it from now on.
     if (Pass.Actors.size() != Actors.size())
     {
-        ++ReferenceEpoch;
+        RetireLeftOut();
     }
 
     // One snapshot per due actor, shared by every connection; a connection already brought up to
@@ -448,12 +450,9 @@ FActorChannel& FNetServerReplicator::WriteOpen(UNetConnection& Connection, AActo
 
 void FNetServerReplicator::CloseDestroyedActors()
 {
-    if (!DestroyedIds.empty())
-    {
-        ++ReferenceEpoch;
-    }
     for (FNetId Id : DestroyedIds)
     {
+        MoveReferences(Id, false);
         const auto Found = Actors.find(Id);
         const bool bStartup = Found != Actors.end() && Found->second.bStartup;
         for (UNetConnection* Connection : Driver.ConnectionTable().All())
@@ -480,6 +479,37 @@ void FNetServerReplicator::CloseDestroyedActors()
         ReferenceHolders.Forget(Id);
     }
     DestroyedIds.clear();
+}
+
+// An actor known to the server that the pass left out (it stopped replicating, or went without a
+// destroy notice) is named as none by references to it from now on. It goes as a destroyed one does
+// (its channels close at the next pass, if this one has not closed them): should it replicate again,
+// it comes back under a new id, so that every reference to it is sent anew, also by a holder whose
+// bytes still named the old id. A placed one keeps its entry (it is named by its name).
+void FNetServerReplicator::RetireLeftOut()
+{
+    for (const auto& [Id, Entry] : Actors)
+    {
+        if (Entry.LastPass == PassCount)
+        {
+            continue;
+        }
+        if (Entry.bStartup)
+        {
+            MoveReferences(0, false, true);
+            continue;
+        }
+        MoveReferences(Id, false);
+        if (const AActor* Actor = Entry.Actor.Get(); Actor && Actor->GetUniqueID() >= 0 &&
+            static_cast<size_t>(Actor->GetUniqueID()) < SlotByObject.size())
+        {
+            SlotByObject[Actor->GetUniqueID()] = 0;
+        }
+        if (std::find(DestroyedIds.begin(), DestroyedIds.end(), Id) == DestroyedIds.end())
+        {
+            DestroyedIds.push_back(Id);
+        }
+    }
 }
 
 void FNetServerReplicator::NoteAlwaysRelevant()

@@ -91,6 +91,7 @@ private:
     FActorChannel& WriteOpen(UNetConnection& Connection, AActor& Actor, FNetId Id, uint32 Slot,
                              const FActorSnapshot& Now, const FSharedDelta* Shared);
     void CloseDestroyedActors();
+    void RetireLeftOut();
     // Fills the pass with the world's replicated actors and takes the snapshots that are due.
     void BeginPass(UWorld& World);
     // Lists what changed among the actors relevant to every connection since the last pass.
@@ -102,6 +103,15 @@ private:
     // Lists the actor among those whose references a destroy looks at, when it can hold any.
     void ListIfHolder(FServerActor& Entry, AActor& Actor);
     void ClearReferencesTo(UWorld& World, const std::vector<const UObject*>& Targets, const AActor* Gone);
+    // A move of what references' bytes say: for the actor with net id Id (0: none), for objects
+    // named otherwise, or for anything (bAll).
+    void MoveReferences(FNetId Id, bool bOtherwise, bool bAll = false);
+    // The moves since the pass before this one begin anew.
+    void StartReferenceMoves();
+    // Whether a snapshot's references must be read again for the moves since it read them.
+    bool ReferencesMovedFor(const FActorSnapshot& Snapshot) const;
+    // How a destroy of an object of Owner's (or of Owner) moves the references naming it.
+    void MoveReferencesOf(const AActor* Owner);
 
     UNetDriver& Driver;
     // The listeners on the world's destroys, removed when the driver goes.
@@ -129,8 +139,22 @@ private:
     uint64 SeenSpawnSerial = 0;
     // Moves on whenever what a reference's bytes say may have changed without its field: an actor
     // or component destroyed, a replicated actor new to the server, or one that stopped replicating.
-    // A snapshot reads its references again only when it last read them at another count.
+    // A snapshot reads its references again only when it last read them at another count and one
+    // of the moves since could touch what it named.
     uint64 ReferenceEpoch = 1;
+    // What the moves touched, in the terms of FNetReferenceMap: those since this pass began, and
+    // those of the pass before, with the counts at which the two began. A snapshot read before
+    // both reads its references again whatever moved.
+    struct FReferenceMoves
+    {
+        uint64 Ids = 0;
+        bool bOtherwise = false;
+        bool bAll = false;
+    };
+    FReferenceMoves MovesNow;
+    FReferenceMoves MovesBefore;
+    uint64 EpochAtPass = 0;
+    uint64 EpochAtLastPass = 0;
     // The replicated actors of the last pass, in flat arrays and by where they stand (both kept to
     // reuse their room).
     FReplicationPass Pass;

@@ -74,7 +74,7 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
 {
     FNetReferenceMap References(Driver);
     FSnapshotChange Change;
-    const bool bReferencesMoved = bFresh || Snapshot.ReferenceEpoch != ReferenceEpoch;
+    const bool bReferencesMoved = bFresh || ReferencesMovedFor(Snapshot);
     Snapshot.ReferenceEpoch = ReferenceEpoch;
     if (bReferencesMoved || Actor.GetOwner() != Snapshot.Owner)
     {
@@ -115,6 +115,9 @@ FNetServerReplicator::FSnapshotChange FNetServerReplicator::RefreshSnapshot(AAct
     {
         RefreshHeld(Actor, Snapshot, Notes, bReferencesMoved, References, Change);
     }
+    // Read again whole, the references name what they name now; read in part, also what they did.
+    Snapshot.NamedIds = References.NamedIds | (bReferencesMoved ? 0 : Snapshot.NamedIds);
+    Snapshot.bNamedOtherwise = References.bNamedOtherwise || (!bReferencesMoved && Snapshot.bNamedOtherwise);
     return Change;
 }
 
@@ -298,6 +301,8 @@ void FNetServerReplicator::MakeSnapshotInto(AActor& Actor, FActorSnapshot& Snaps
     }
     Snapshot.Components.resize(ComponentsTaken);
     Snapshot.Subobjects.resize(SubobjectsTaken);
+    Snapshot.NamedIds = References.NamedIds;
+    Snapshot.bNamedOtherwise = References.bNamedOtherwise;
 }
 
 const FObjectShadow& FNetServerReplicator::BaselineOf(const UClass* Class)
