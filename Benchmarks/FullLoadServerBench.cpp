@@ -86,6 +86,8 @@ struct FFullLoadServer
     int64 Frame = 0;
     uint64 BytesIn = 0;
     uint64 BytesOut = 0;
+    // The newest spawn serial the frame dump has seen.
+    uint64 NewestSpawn = 0;
 
     FFullLoadServer(int32 InPlayers, int32 InCreatures)
         : PlayerCount(InPlayers), CreatureCount(InCreatures), Corridors(std::max(1, InPlayers / PlayersPerCorridor))
@@ -230,9 +232,14 @@ struct FFullLoadServer
             }
             if (Dump)
             {
-                // Spawns and destroys set the slow frames of a quiet machine.
-                const double Actors = static_cast<double>(Harness->ServerWorld()->GetActors().size());
-                Dump->Add(Frame, Cpu * 1e6, Times ? Times->WallMicros.back() : 0.0, Recording, {{"actors", Actors}});
+                // Spawns and destroys set the slow frames of a quiet machine: the actors' count, and
+                // how far the newest actor's spawn serial moved on (0 also when the newest went, and at the first).
+                const std::vector<AActor*>& Actors = Harness->ServerWorld()->GetActors();
+                const uint64 Newest = Actors.empty() ? 0 : Actors.back()->GetSpawnSerial();
+                const double Spawned = NewestSpawn != 0 && Newest > NewestSpawn ? static_cast<double>(Newest - NewestSpawn) : 0.0;
+                NewestSpawn = std::max(NewestSpawn, Newest);
+                Dump->Add(Frame, Cpu * 1e6, Times ? Times->WallMicros.back() : 0.0, Recording,
+                          {{"actors", static_cast<double>(Actors.size())}, {"spawned", Spawned}});
             }
         }
         for (int32 Index = 0; Index < Harness->NumClients(); ++Index)

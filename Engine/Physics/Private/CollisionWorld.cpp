@@ -79,6 +79,16 @@ bool IsInFixedTree(const btCollisionObject& Object)
     return Proxy && Proxy->stage == btDbvtBroadphase::STAGECOUNT;
 }
 
+// The box of the object's leaf in the fixed tree (call only while it is there).
+const btDbvtVolume* FixedLeafVolume(const btCollisionObject& Object)
+{
+    const auto* Proxy = static_cast<const btDbvtProxy*>(Object.getBroadphaseHandle());
+    return Proxy && Proxy->leaf ? &Proxy->leaf->volume : nullptr;
+}
+
+// Changes kept for movers' fixed leaves to be checked against; one older than these gathers again.
+constexpr size_t KeptFixedChanges = 64;
+
 bool SameBits(const FVector& A, const FVector& B)
 {
     return std::bit_cast<uint64>(A.X) == std::bit_cast<uint64>(B.X) && std::bit_cast<uint64>(A.Y) == std::bit_cast<uint64>(B.Y) &&
@@ -314,7 +324,7 @@ void FCollisionWorld::TakeOutOfBullet(FCollisionProxy& Proxy)
         ++TreeVersion;
         if (IsInFixedTree(Proxy.Object))
         {
-            FixedTreeChanged();
+            FixedTreeChanged(FixedLeafVolume(Proxy.Object));
         }
         World.removeCollisionObject(&Proxy.Object);
         Proxy.bInWorld = false;
@@ -367,7 +377,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     {
         World.addCollisionObject(&Proxy.Object);
         StartInFixedTree(Broadphase, Proxy.Object);
-        FixedTreeChanged();
+        FixedTreeChanged(IsInFixedTree(Proxy.Object) ? FixedLeafVolume(Proxy.Object) : nullptr);
         Proxy.bInWorld = true;
         Proxy.JoinedAfterRebuild = Rebuilds;
         ++AddedSinceRebuild;
@@ -377,7 +387,7 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
         // A move takes a primitive out of the fixed tree.
         if (IsInFixedTree(Proxy.Object))
         {
-            FixedTreeChanged();
+            FixedTreeChanged(FixedLeafVolume(Proxy.Object));
         }
         World.updateSingleAabb(&Proxy.Object);
         // Moved out of the fixed tree: it no longer asks for a rebuild.
@@ -388,9 +398,14 @@ void FCollisionWorld::Refresh(FCollisionProxy& Proxy)
     }
 }
 
-void FCollisionWorld::FixedTreeChanged()
+void FCollisionWorld::FixedTreeChanged(const btDbvtVolume* Volume)
 {
     FixedVersion = NextFixedVersion.fetch_add(1, std::memory_order_relaxed);
+    if (FixedChanges.size() >= KeptFixedChanges)
+    {
+        FixedChanges.erase(FixedChanges.begin(), FixedChanges.begin() + KeptFixedChanges / 2);
+    }
+    FixedChanges.push_back(FFixedChange{FixedVersion, Volume ? *Volume : btDbvtVolume(), Volume == nullptr});
 }
 
 bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max, FCollisionProxy* Mover)
@@ -405,7 +420,8 @@ bool FCollisionWorld::NearbyServe(const btVector3& Min, const btVector3& Max, FC
         return false;
     }
     const btVector3 Margin(NearbyMargin, NearbyMargin, NearbyMargin);
-    Nearby.Fill(Broadphase, Min - Margin, Max + Margin, TreeVersion, TreeStack, Mover ? &Mover->FixedNearby : nullptr, FixedVersion);
+    Nearby.Fill(Broadphase, Min - Margin, Max + Margin, TreeVersion, TreeStack, Mover ? &Mover->FixedNearby : nullptr, FixedVersion,
+                FixedChanges);
     return true;
 }
 

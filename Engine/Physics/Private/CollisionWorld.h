@@ -103,8 +103,9 @@ private:
     // Leaves the count of new primitives waiting for a tree rebuild.
     void ForgetJoin(FCollisionProxy& Proxy);
     void TakeOutOfBullet(FCollisionProxy& Proxy);
-    // A new version of the fixed tree, unique across worlds, for every change to it.
-    void FixedTreeChanged();
+    // A new version of the fixed tree, unique across worlds, for every change to it: a leaf of box
+    // Volume put in or taken out, or (none) the whole tree.
+    void FixedTreeChanged(const btDbvtVolume* Volume = nullptr);
     // The proxies whose boxes meet Min .. Max, in a fixed order.
     void CollectInBox(const btVector3& Min, const btVector3& Max, std::vector<FCollisionProxy*>& Out);
 
@@ -133,6 +134,9 @@ private:
     // Counts changes to Bullet's trees: a kept nearby list is good for one version only.
     uint64 TreeVersion = 0;
     uint64 FixedVersion = 0;
+    // The fixed tree's latest changes, oldest first (FFixedChange): a missile joining or leaving
+    // it far from a mover leaves that mover's kept leaves good.
+    std::vector<FFixedChange> FixedChanges;
     // Primitives added to Bullet since its trees were last rebuilt that still stand where they
     // joined: a level being built, not missiles that fly off at once.
     int32 AddedSinceRebuild = 0;

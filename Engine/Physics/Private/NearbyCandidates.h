@@ -11,6 +11,7 @@
 #pragma once
 #include "BulletTypes.h"
 
+#include <span>
 #include <vector>
 
 struct FCollisionProxy;
@@ -31,6 +32,16 @@ struct FFixedLeaves
     uint64 Version = 0;
 };
 
+// One change of a world's fixed tree: the version it made and the box of the leaf it put in or took
+// out (bWhole: the tree was rebuilt). An insert or a removal leaves every other leaf where a walk
+// hands it over, so a mover's kept leaves stay good across the changes whose boxes miss theirs.
+struct FFixedChange
+{
+    uint64 Version = 0;
+    btDbvtVolume Volume;
+    bool bWhole = true;
+};
+
 class FNearbyCandidates
 {
 public:
@@ -42,9 +53,12 @@ public:
     }
 
     // Keeps the leaves of both trees that meet Min .. Max. The fixed tree's come from MoverLeaves
-    // when given and still good for FixedVersion (gathered again first when not).
+    // when given and still good for FixedVersion, that is when every change since they were
+    // gathered (FixedChanges: the latest of the world's, oldest first) missed their box; they are
+    // gathered again first when not.
     void Fill(const btDbvtBroadphase& Broadphase, const btVector3& Min, const btVector3& Max, uint64 TreeVersion,
-              std::vector<const btDbvtNode*>& Stack, FFixedLeaves* MoverLeaves, uint64 FixedVersion);
+              std::vector<const btDbvtNode*>& Stack, FFixedLeaves* MoverLeaves, uint64 FixedVersion,
+              std::span<const FFixedChange> FixedChanges);
 
     // Visit(Proxy) for each kept leaf whose box meets Min .. Max.
     template <class FVisit>

@@ -302,6 +302,8 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
     };
     const FVector InPath(110.0, 0.0, 0.0);
     const FVector Aside(110.0, 150.0, 0.0);
+    // The parameters of the case being run, for a change that queries in between.
+    const FCollisionQueryParams* Current = nullptr;
     const FVector Half(20.0, 20.0, 20.0);
     using FChange = std::function<void(UBoxComponent*&)>;
     const struct
@@ -332,6 +334,25 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
                                                         ECollisionChannel::Visibility, Ball, LeaveOut));
          },
          true},
+        // A mover keeps what it found of the fixed tree across changes far from it, never across
+        // one near it, nor across more changes than the world remembers.
+        {"a box joins far off and a query runs, then one joins in the path", Aside,
+         [&](UBoxComponent*& Box) {
+             AddBox(FVector(5000.0, 0.0, 0.0), Half);
+             FHitResult Hit;
+             EXPECT_FALSE(Sweep(Hit, *Current));
+             Box = AddBox(InPath, Half);
+         },
+         true},
+        {"a box joins in the path, then many join far off", Aside,
+         [&](UBoxComponent*& Box) {
+             Box = AddBox(InPath, Half);
+             for (int32 Index = 0; Index < 100; ++Index)
+             {
+                 AddBox(FVector(5000.0 + 100.0 * Index, 0.0, 0.0), Half);
+             }
+         },
+         true},
     };
     for (const bool bForMover : {false, true})
     {
@@ -342,6 +363,7 @@ TEST_F(FPhysicsTest, ShortQueriesCloseTogetherSeeWhatChangedBetweenThem)
             SetUp();
             UBoxComponent* Box = AddBox(Case.Start, Half);
             FCollisionQueryParams Params;
+            Current = &Params;
             if (bForMover)
             {
                 // Well clear of every query: it only makes them.

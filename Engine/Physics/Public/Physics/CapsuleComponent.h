@@ -22,6 +22,13 @@ public:
     double GetScaledCapsuleHalfHeight() const;
     // The scale the half height is measured with (the vertical one).
     double GetShapeScale() const;
+    // Asks for everything the place and the scaled size are read from (see PrefetchTransform).
+    void PrefetchPlaceAndSize() const
+    {
+        PrefetchTransform();
+        __builtin_prefetch(&CapsuleRadius);
+        __builtin_prefetch(&CapsuleHalfHeight);
+    }
 
     bool GetCollisionGeometry(FCollisionGeometry& Out) const override;
 

@@ -56,6 +56,14 @@ public:
     void SetWorldScale3D(const FVector& Scale);
 
     const FTransform& GetComponentTransform() const;
+    // Asks for the lines the world transform is read from, ahead of reading it: a walk over
+    // components that lie apart in memory asks for all of them first.
+    void PrefetchTransform() const
+    {
+        __builtin_prefetch(&bTransformDirty);
+        __builtin_prefetch(&CachedWorldTransform);
+        __builtin_prefetch(reinterpret_cast<const char*>(&CachedWorldTransform + 1) - 1);
+    }
     FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
     FRotator GetComponentRotation() const { return RotationMemo.RotatorOf(GetComponentTransform().GetRotation()); }
     FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }

@@ -3,6 +3,7 @@
 #include "VNCorridorPawns.h"
 
 #include "Movement/Character.h"
+#include "Physics/CapsuleComponent.h"
 
 #include "World/World.h"
 
@@ -72,7 +73,9 @@ void UVNCharacterRoster::Join(AActor* Actor)
     const auto Place = std::lower_bound(Characters.begin(), Characters.end(), Character->GetSpawnSerial(), SpawnedEarlier);
     if (Place == Characters.end() || Place->Character != Character)
     {
-        Characters.insert(Place, {Character, Vorna::Hazard::IsPlayerCharacter(Character)});
+        const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+        const bool bRooted = Capsule && Character->GetRootComponent() == Capsule;
+        Characters.insert(Place, {Character, bRooted ? Capsule : nullptr, Vorna::Hazard::IsPlayerCharacter(Character)});
         bPlacedStale = true;
         bMembersChanged = true;
     }
@@ -88,7 +91,7 @@ void UVNCharacterRoster::Leave(AActor* Actor)
 void UVNCharacterRoster::PlaceEveryone() const
 {
     const auto PlaceOf = [](const FVNRosterEntry& Entry, FPlaced& Each) {
-        const FVector Where = Entry.Character->GetActorLocation();
+        const FVector Where = Entry.Capsule ? Entry.Capsule->GetComponentLocation() : Entry.Character->GetActorLocation();
         // A place off the numbers is inside no box: sorted past every lane, it cannot upset the order either.
         Each.bFinite = std::isfinite(Where.X) && std::isfinite(Where.Y) && std::isfinite(Where.Z);
         Each.Where = Where;
@@ -110,9 +113,15 @@ void UVNCharacterRoster::PlaceEveryone() const
         bPlacedStale = false;
         return;
     }
-    for (FPlaced& Each : Placed)
+    // The characters lie apart in memory: the places a few ahead are asked for while this one is read.
+    constexpr size_t Ahead = 8;
+    for (size_t Index = 0; Index < Placed.size(); ++Index)
     {
-        PlaceOf(Each.Entry, Each);
+        if (Index + Ahead < Placed.size() && Placed[Index + Ahead].Entry.Capsule)
+        {
+            Placed[Index + Ahead].Entry.Capsule->PrefetchTransform();
+        }
+        PlaceOf(Placed[Index].Entry, Placed[Index]);
     }
     // Characters move little in a frame: last frame's order is nearly this one's, and an insertion
     // sort puts it right in one pass. Many long moves (everyone placed anew) take the full sort.

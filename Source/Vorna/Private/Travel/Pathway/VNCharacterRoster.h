@@ -20,10 +20,14 @@
 
 class AActor;
 class ACharacter;
+class UCapsuleComponent;
 
 struct FVNRosterEntry
 {
     ACharacter* Character = nullptr;
+    // The character's capsule when it is also its root (so its place is the character's): read
+    // through it, a reader skips the character's own lines. Null otherwise.
+    const UCapsuleComponent* Capsule = nullptr;
     bool bPlayer = false;
 };
 

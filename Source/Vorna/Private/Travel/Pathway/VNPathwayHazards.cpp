@@ -287,23 +287,32 @@ std::vector<FVNCorridorPawn> AVNPathway::GatherPawns() const
     const FBox Around = Vorna::Hazard::WorldBoundsOf(Root->GetComponentTransform(), Near);
     std::vector<FVNRosterEntry> Candidates;
     Roster->FindAround(Around, Candidates);
+    // The candidates lie apart in memory: all their places and sizes are asked for before the first is read.
+    for (const FVNRosterEntry& Entry : Candidates)
+    {
+        if (Entry.Capsule)
+        {
+            Entry.Capsule->PrefetchPlaceAndSize();
+        }
+    }
+    const FTransform Frame = Root->GetComponentTransform();
     Pawns.reserve(Candidates.size());
     for (const FVNRosterEntry& Entry : Candidates)
     {
         ACharacter* Character = Entry.Character;
-        const FVector Where = Character->GetActorLocation();
+        const FVector Where = Entry.Capsule ? Entry.Capsule->GetComponentLocation() : Character->GetActorLocation();
         if (!Around.IsInsideOrOn(Where))
         {
             continue;
         }
-        const FVector Local = ToLocal(Where);
+        const FVector Local = Frame.InverseTransformPosition(Where);
         const bool bNear = std::fabs(Local.Y) < Near.Max.Y && Local.Z > Near.Min.Z && Local.Z < Near.Max.Z &&
                            Local.X > Near.Min.X && Local.X < Near.Max.X;
         if (!bNear)
         {
             continue;
         }
-        const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+        const UCapsuleComponent* Capsule = Entry.Capsule ? Entry.Capsule : Character->GetCapsuleComponent();
         const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
         const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
         Pawns.push_back({Character, Where, Local, Local.Z - Half, Half + Radius + 100.0, Entry.bPlayer});

@@ -106,25 +106,38 @@ public:
     // even when its settings were changed since.
     TReplicated<int32> KindIndex = -1;
     TReplicated<EVNCreatureState> State = EVNCreatureState::Emerging;
-    TReplicated<FVector> RiftAt = FVector(0.0, 0.0, 0.0);
-    TReplicated<FVector> SurfaceNormal = FVector(0.0, 0.0, 1.0);
-    TReplicated<bool> bElite = false;
-    TReplicated<FVNCreatureKind> Kind;
 
+    // What every frame's think reads, kept together right after State and before the kind's
+    // stats: a full server's creatures come from memory each frame, so fewer lines mean a
+    // cheaper think. The cold fields follow the kind.
+private:
+    TWeakObjectPtr<APawn> Target;
+    mutable TWeakObjectPtr<APawn> CombatFrom;
+    mutable UVNCombatComponent* CombatKept = nullptr;
+    mutable size_t CombatFromCount = 0;
+    mutable uint32 CombatFromAdded = 0;
+    bool bResting = false;
+
+public:
+    bool bLungeWindUp = false;
+    bool bLungeHit = false;
     // Absolute world times are doubles: a long-running server keeps their resolution.
     double NextHopAt = 0.0;
     double LungeReadyAt = 0.0;
-    double OneShotUntil = 0.0;
     double NextAttackAt = 0.0;
-    bool bKindSet = false;
-    bool bHasModel = false;
     float StateTime = 0.0f;
     float HitDamage = 0.0f;
-    float DamageScale = 1.0f;
     float FlashLeft = 0.0f;
     float CircleSign = 1.0f;
-    bool bLungeWindUp = false;
-    bool bLungeHit = false;
+    TReplicated<FVNCreatureKind> Kind;
+
+    TReplicated<FVector> RiftAt = FVector(0.0, 0.0, 0.0);
+    TReplicated<FVector> SurfaceNormal = FVector(0.0, 0.0, 1.0);
+    TReplicated<bool> bElite = false;
+    double OneShotUntil = 0.0;
+    float DamageScale = 1.0f;
+    bool bKindSet = false;
+    bool bHasModel = false;
     bool bLoopingClip = false;
     bool bEmergeStarted = false;
     bool bEliteApplied = false;
@@ -179,12 +192,6 @@ private:
     // over the target's components would otherwise be the dearest read of every chasing frame.
     UVNCombatComponent* TargetCombat() const;
 
-    TWeakObjectPtr<APawn> Target;
-    mutable TWeakObjectPtr<APawn> CombatFrom;
-    mutable UVNCombatComponent* CombatKept = nullptr;
-    mutable uint32 CombatFromAdded = 0;
-    mutable size_t CombatFromCount = 0;
-    bool bResting = false;
     TWeakObjectPtr<AActor> Held;
     TWeakObjectPtr<AActor> SlotTarget;
 };
