@@ -160,3 +160,41 @@ TEST_F(FNetReliableStreamTest, ACloseThatNamesStreamsThatNeverEndTakesEffectWith
     EXPECT_TRUE(Harness->StepUntil([&] { return !Connection.IsValid() || Connection->IsClosed(); },
                                    static_cast<int32>(1.5f / Harness->GetFixedDelta())));
 }
+
+// A call on an actor the server has not replicated yet opens it first and goes on its stream: when
+// the opening is lost, the call waits behind its resend instead of arriving for an actor the client
+// does not have (and being dropped).
+TEST_F(FNetReliableStreamTest, ACallOnAnActorSpawnedThisFrameWaitsBehindItsLostOpening)
+{
+    struct FCallCase
+    {
+        const char* Name;
+        void (*Call)(ANetTestActor& Actor, int32 Number);
+        const std::vector<int32>& (*Heard)(const ANetTestActor& Copy);
+    };
+    const FCallCase Cases[] = {
+        {"a call to its owner", [](ANetTestActor& Actor, int32 Number) { Actor.ClientPoke(Number); },
+         [](const ANetTestActor& Copy) -> const std::vector<int32>& { return Copy.ClientPokes; }},
+        {"a call to everyone", [](ANetTestActor& Actor, int32 Number) { Actor.MulticastPoke(Number); },
+         [](const ANetTestActor& Copy) -> const std::vector<int32>& { return Copy.MulticastPokes; }},
+    };
+    for (const FCallCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Harness->Step(2);
+        // The next reliable packet the server sends on an actor's stream: the new actor's opening.
+        Harness->Network().Lose = [bDone = false](int32 FromPort, int32, ENetLane Channel, uint8 On,
+                                                  std::span<const uint8>) mutable {
+            const bool bPick = !bDone && FromPort == VNNetGame::DefaultPort && Channel == ENetLane::Reliable && On != 0;
+            bDone = bDone || bPick;
+            return bPick;
+        };
+        ANetTestActor* Actor = Harness->ServerWorld()->SpawnActor<ANetTestActor>();
+        Actor->SetOwner(Harness->ServerControllerOf(0));
+        Case.Call(*Actor, 5);
+        ASSERT_TRUE(Harness->StepUntil([&] { return Copy(Actor) != nullptr; }, 60));
+        Harness->Network().Lose = nullptr;
+        Harness->Step(2);
+        EXPECT_EQ(Case.Heard(*Copy(Actor)), std::vector<int32>{5}) << "the call did not wait for its actor's opening";
+    }
+}

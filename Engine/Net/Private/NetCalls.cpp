@@ -11,6 +11,8 @@
 
 #include "Core/Log.h"
 
+#include <optional>
+
 VN_DECLARE_LOG_CATEGORY_EXTERN(LogNet);
 
 namespace
@@ -243,20 +245,43 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
         return;
     }
     std::vector<UNetConnection*> Targets;
+    const std::vector<UNetConnection*>& Connections = ConnectionTable().All();
+    // A live actor's entry is looked up once for every connection, not once each (with none, the
+    // actor gets no entry).
+    std::optional<FNetServerReplicator::FCallActor> Prepared;
     if (Function.Kind == ENetCallKind::Client)
     {
         if (UNetConnection* Owner = FindOwningConnection(Actor); Owner && Owner->IsOpen())
         {
             Targets.push_back(Owner);
+            // An actor that cannot go gets no entry.
+            if (FNetServerReplicator::CanReplicate(*Actor))
+            {
+                Prepared = ServerSide->PrepareCall(*Actor);
+            }
         }
     }
     else
     {
-        for (UNetConnection* Connection : ConnectionTable().All())
+        if (!Actor->IsGarbage() && !Connections.empty())
         {
-            const bool bOpenThere = ServerSide->IsOpenOn(*Connection, *Actor);
-            if (Connection->IsOpen() &&
-                (bOpenThere || (Function.Reliability == ENetReliability::Reliable && VNNetDriver::IsRelevant(*Actor, *Connection))))
+            Prepared = ServerSide->PrepareCall(*Actor);
+        }
+        // Whether a connection not holding the actor should get it for a reliable call: its facts
+        // are the same for every connection.
+        std::optional<FNetRelevancyFacts> Facts;
+        for (UNetConnection* Connection : Connections)
+        {
+            const bool bOpenThere = Prepared ? ServerSide->IsOpenOn(*Connection, *Prepared) : ServerSide->IsOpenOn(*Connection, *Actor);
+            if (!Connection->IsOpen() || (!bOpenThere && Function.Reliability != ENetReliability::Reliable))
+            {
+                continue;
+            }
+            if (!bOpenThere && !Facts)
+            {
+                Facts = FNetRelevancyFacts::Of(*Actor);
+            }
+            if (bOpenThere || VNNetDriver::IsRelevant(*Facts, *Connection))
             {
                 Targets.push_back(Connection);
             }
@@ -267,7 +292,7 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
     for (UNetConnection* Connection : Targets)
     {
         // The client must have the actor before the call that names it.
-        if (!ServerSide->OpenActorNow(*Connection, Actor))
+        if (!(Prepared ? ServerSide->OpenActorNow(*Connection, *Prepared) : ServerSide->OpenActorNow(*Connection, Actor)))
         {
             continue;
         }
@@ -276,8 +301,8 @@ void UNetDriver::SendCall(UObject* Target, const FNetFunction& Function, const v
             return;
         }
         bWritten = true;
-        // On its actor's stream, behind the actor's opening and updates.
-        const uint8 Stream = VNNetProtocol::StreamOfActor(GetNetId(Actor));
+        // On its actor's stream, behind the actor's opening and updates (it has its net id now).
+        const uint8 Stream = VNNetProtocol::StreamOfActor(Prepared ? Prepared->Id : GetNetId(Actor));
         VNNetDriver::Queue(*Connection, ChannelOf(Function), ENetMessage::Call, Payload, Stream);
     }
 }

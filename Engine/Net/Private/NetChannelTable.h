@@ -25,6 +25,23 @@ public:
     }
     bool Contains(uint32_t Slot, FNetId Id) const { return PlaceOf(Slot, Id) != 0; }
 
+    // A walk over many slots asks for a later one's lines while it works on the current one: first
+    // the slot's place, then (once that has come) the channel it names.
+    void PrefetchPlace(uint32_t Slot) const
+    {
+        if (Slot < PlaceBySlot.size())
+        {
+            __builtin_prefetch(&PlaceBySlot[Slot]);
+        }
+    }
+    void PrefetchChannel(uint32_t Slot) const
+    {
+        if (const uint32_t Place = Slot < PlaceBySlot.size() ? PlaceBySlot[Slot] : 0; Place != 0)
+        {
+            __builtin_prefetch(&Channels[Place - 1]);
+        }
+    }
+
     // A fresh channel for the actor, in place of whatever held its slot, behind the front.
     FChannel& Open(uint32_t Slot, FNetId Id)
     {

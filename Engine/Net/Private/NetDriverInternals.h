@@ -139,6 +139,8 @@ bool ReadNetId(FNetReader& Reader, FNetId& Out);
 bool IsOwnedBy(const AActor* Actor, const UNetConnection& Connection);
 // The connection should have Actor now: its own, always relevant, or within the cull distance.
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
+// The same, given the actor's facts.
+bool IsRelevant(const FNetRelevancyFacts& Facts, const UNetConnection& Connection);
 
 // Calls (NetCalls.cpp).
 bool ReceiveCall(UNetDriver& Driver, UNetConnection& Connection, FNetReader& Reader);

@@ -91,6 +91,23 @@ struct FReplicationPass
         BySlot.assign(SlotCount, FSlotActor());
     }
 
+    // Asks for the lines IndexOf(Slot, ...) reads.
+    void PrefetchSlot(uint32 Slot) const
+    {
+        if (Slot < BySlot.size())
+        {
+            __builtin_prefetch(&BySlot[Slot]);
+        }
+    }
+    // Asks for the lines a connection's walk reads of the actor at Index.
+    void PrefetchActor(size_t Index) const
+    {
+        __builtin_prefetch(&Facts[Index]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&Facts[Index]) + sizeof(FNetRelevancyFacts) - 1);
+        __builtin_prefetch(&Versions[Index]);
+        __builtin_prefetch(&Due[Index]);
+    }
+
     // The index this pass of the actor with Id in Slot, NoIndex when it is gone or stopped replicating.
     uint32 IndexOf(uint32 Slot, FNetId Id) const
     {

@@ -229,26 +229,28 @@ struct FActorChannel
 
 using FChannelTable = TChannelTable<FActorChannel>;
 
-// A replicated actor known to the server.
-struct FServerActor
+// A replicated actor known to the server. What every pass reads of every actor comes first, in one cache line of its own (the entries are
+// cold when a full server's pass begins); what an update written for it reads, next.
+struct alignas(64) FServerActor
 {
     FNetId Id = 0;
     // Its place in each connection's channel table, given back when the actor goes.
     uint32 Slot = 0;
     TWeakObjectPtr<AActor> Actor;
-    bool bStartup = false;
-    std::string Name;
     double NextUpdateTime = 0.0;
     // The last replication pass that had it.
     uint64 LastPass = 0;
-    // The latest snapshot, and a count bumped whenever it differs from the one before.
-    FActorSnapshot Snapshot;
+    // A count bumped whenever the latest snapshot differs from the one before.
     uint64 Version = 0;
     FRestVersions RestVersions;
     // The latest version's updates as written so far (the first NumDeltas), one per state and
     // group connections came from; forgotten when the version moves on, their room kept.
     std::vector<FSharedDelta> Deltas;
     size_t NumDeltas = 0;
+    bool bStartup = false;
     // Listed by the server replicator as able to hold references already.
     bool bListedAsHolder = false;
+    std::string Name;
+    // The latest snapshot.
+    FActorSnapshot Snapshot;
 };

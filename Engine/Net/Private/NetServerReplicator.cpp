@@ -47,11 +47,6 @@ void WriteDestroyStartup(UNetConnection& Connection, const std::string& Name)
     VNNetDriver::Queue(Connection, ENetLane::Reliable, ENetMessage::DestroyStartup, Payload);
 }
 
-bool CanReplicate(const AActor& Actor)
-{
-    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
-}
-
 // Whether a connection should have the actor, given whether it owns it, the connection's own
 // actor and where it looks from.
 bool IsRelevantTo(const FNetRelevancyFacts& Actor, bool bOwned, const AActor* Owning, const FVector& View)
@@ -86,6 +81,10 @@ bool IsForEveryone(const FNetRelevancyFacts& Actor)
 
 namespace
 {
+// How far ahead a walk asks for the lines it will read: enough for them to come from memory
+// meanwhile (at a full server they are cold each frame).
+constexpr size_t LookAhead = 4;
+
 void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, const UNetConnection& Connection,
                       const FVector& View, bool bAll)
 {
@@ -132,9 +131,14 @@ void GatherCandidates(const FNetRelevancyGrid& Grid, FReplicationPass& Pass, con
                 Pass.Gone.emplace_back(Id, Slot);
             }
         }
-        for (const FActorChannel& Channel : Internals.Channels.Back())
+        const std::span<const FActorChannel> Back = Internals.Channels.Back();
+        for (size_t At = 0; At < Back.size(); ++At)
         {
-            Look(Channel);
+            if (At + LookAhead < Back.size())
+            {
+                Pass.PrefetchSlot(Back[At + LookAhead].Slot);
+            }
+            Look(Back[At]);
         }
     }
     // Sorted: a connection's candidates are few beside the world's actors.
@@ -169,8 +173,12 @@ namespace VNNetDriver
 {
 bool IsRelevant(const AActor& Actor, const UNetConnection& Connection)
 {
+    return IsRelevant(FNetRelevancyFacts::Of(Actor), Connection);
+}
+
+bool IsRelevant(const FNetRelevancyFacts& Facts, const UNetConnection& Connection)
+{
     const AActor* Owning = Connection.GetOwningActor();
-    const FNetRelevancyFacts Facts = FNetRelevancyFacts::Of(Actor);
     return IsRelevantTo(Facts, Owning && Facts.TopOwner == Owning, Owning, Connection.GetViewLocation());
 }
 
@@ -301,6 +309,37 @@ bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Acto
         FActorSnapshot Now;
         MakeSnapshotInto(*Actor, Now);
         WriteOpen(Connection, *Actor, Id, Slot, Now, nullptr);
+    }
+    return true;
+}
+
+bool FNetServerReplicator::CanReplicate(const AActor& Actor)
+{
+    return Actor.GetIsReplicated() && !Actor.IsActorBeingDestroyed() && !Actor.IsGarbage();
+}
+
+FNetServerReplicator::FCallActor FNetServerReplicator::PrepareCall(AActor& Actor)
+{
+    const FServerActor& Entry = EnsureEntry(Actor);
+    return FCallActor{.Actor = &Actor, .Id = Entry.Id, .Slot = Entry.Slot, .bCanGo = CanReplicate(Actor)};
+}
+
+bool FNetServerReplicator::IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const
+{
+    return Connection.Internals().Channels.Contains(Call.Slot, Call.Id);
+}
+
+bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, const FCallActor& Call)
+{
+    if (!Call.bCanGo || !Connection.IsOpen())
+    {
+        return false;
+    }
+    if (!IsOpenOn(Connection, Call))
+    {
+        FActorSnapshot Now;
+        MakeSnapshotInto(*Call.Actor, Now);
+        WriteOpen(Connection, *Call.Actor, Call.Id, Call.Slot, Now, nullptr);
     }
     return true;
 }
@@ -663,8 +702,20 @@ void FNetServerReplicator::ReplicateTo(UNetConnection& Connection)
     std::vector<FPendingSend>& Pending = Pass.Pending;
     Pending.clear();
     Pass.Overflow.clear();
-    for (size_t Index : Pass.Candidates)
+    const std::vector<size_t>& Candidates = Pass.Candidates;
+    for (size_t At = 0; At < Candidates.size(); ++At)
     {
+        // The channel's place two steps ahead of the channel itself, which needs the place.
+        if (At + 2 * LookAhead < Candidates.size())
+        {
+            Channels.PrefetchPlace(Pass.Slots[Candidates[At + 2 * LookAhead]]);
+        }
+        if (At + LookAhead < Candidates.size())
+        {
+            Pass.PrefetchActor(Candidates[At + LookAhead]);
+            Channels.PrefetchChannel(Pass.Slots[Candidates[At + LookAhead]]);
+        }
+        const size_t Index = Candidates[At];
         const FNetId Id = Pass.Actors[Index].second;
         const uint32 Slot = Pass.Slots[Index];
         const FNetRelevancyFacts& Facts = Pass.Facts[Index];

@@ -51,6 +51,21 @@ public:
     void Replicate(double DeltaSeconds);
     // Opens Actor on Connection now (before a call that names it); false when it cannot go.
     bool OpenActorNow(UNetConnection& Connection, AActor* Actor);
+    // A call's actor as every connection it may go to is asked about: its entry looked up once, so
+    // each connection costs one channel lookup. Actor is live (not garbage) and stays so meanwhile.
+    struct FCallActor
+    {
+        AActor* Actor = nullptr;
+        FNetId Id = 0;
+        uint32 Slot = 0;
+        bool bCanGo = false;
+    };
+    FCallActor PrepareCall(AActor& Actor);
+    // Replicated, and neither going nor gone.
+    static bool CanReplicate(const AActor& Actor);
+    bool IsOpenOn(const UNetConnection& Connection, const FCallActor& Call) const;
+    // OpenActorNow for the prepared actor.
+    bool OpenActorNow(UNetConnection& Connection, const FCallActor& Call);
     // A joining connection hears which placed actors are gone.
     void SendDestroyedStartupActors(UNetConnection& Connection) const;
 
