@@ -89,6 +89,49 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
     }
 }
 
+namespace
+{
+constexpr size_t CacheLine = 64;
+
+template <class T>
+void PrefetchObject(const T* Object)
+{
+    const char* Byte = reinterpret_cast<const char*>(Object);
+    for (size_t Offset = 0; Offset < sizeof(T); Offset += CacheLine)
+    {
+        __builtin_prefetch(Byte + Offset);
+    }
+}
+} // namespace
+
+void UCharacterMovementComponent::PrefetchForTick(int32 Stage) const
+{
+    // A step reads most of this component, its capsule and its character, then the collision
+    // scene's record of the capsule.
+    if (Stage == 0)
+    {
+        PrefetchObject(this);
+        return;
+    }
+    if (Stage == 1)
+    {
+        if (UpdatedPrimitive)
+        {
+            PrefetchObject(UpdatedPrimitive);
+        }
+        if (CharacterOwner)
+        {
+            PrefetchObject(CharacterOwner);
+        }
+        return;
+    }
+    const UCollisionScene* Scene = UpdatedPrimitive ? UpdatedPrimitive->GetCollisionScene() : nullptr;
+    if (Scene && Stage - 2 < UCollisionScene::EntryPrefetchStages)
+    {
+        Scene->PrefetchEntry(*UpdatedPrimitive, Stage - 2);
+    }
+}
+
 FVector UCharacterMovementComponent::ConstrainInputAcceleration(const FVector& InputAcceleration) const
 {
     FVector Result = InputAcceleration;

@@ -59,6 +59,14 @@ void UBulletCollisionScene::MarkPrimitiveDirty(UPrimitiveComponent* Primitive)
     }
 }
 
+void UBulletCollisionScene::PrefetchEntry(const UPrimitiveComponent& Primitive, int32 Stage) const
+{
+    if (const auto* Proxy = static_cast<const FCollisionProxy*>(GetSceneEntry(&Primitive)))
+    {
+        Proxy->Prefetch(Stage);
+    }
+}
+
 FCollisionProxy* UBulletCollisionScene::MoverOf(const FCollisionQuery& Query) const
 {
     // A primitive leaves itself out of its own moves' queries, first of the components.

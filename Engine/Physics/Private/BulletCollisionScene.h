@@ -26,6 +26,7 @@ public:
     void RemovePrimitive(UPrimitiveComponent* Primitive) override;
     void MarkPrimitiveDirty(UPrimitiveComponent* Primitive) override;
     void MarkPrimitiveShapeDirty(UPrimitiveComponent* Primitive) override;
+    void PrefetchEntry(const UPrimitiveComponent& Primitive, int32 Stage) const override;
 
     bool Sweep(const FCollisionQuery& Query, std::vector<FHitResult>& OutHits) const override;
     bool Overlap(const FCollisionQuery& Query, std::vector<FOverlapResult>* OutOverlaps, bool bStopAtFirstBlock) const override;

@@ -113,6 +113,42 @@ EQueryContact FromResponse(ECollisionResponse Response)
 }
 } // namespace
 
+void FCollisionProxy::Prefetch(int32 Stage) const
+{
+    constexpr size_t CacheLine = 64;
+    // A mover's first queries read few of its kept leaves: their first lines are enough.
+    constexpr size_t KeptLeafBytes = 8 * CacheLine;
+    const auto Lines = [](const void* Start, size_t Bytes) {
+        const char* Byte = static_cast<const char*>(Start);
+        for (size_t Offset = 0; Offset < Bytes; Offset += CacheLine)
+        {
+            __builtin_prefetch(Byte + Offset);
+        }
+    };
+    const auto* Handle = static_cast<const btDbvtProxy*>(Object.getBroadphaseHandle());
+    switch (Stage)
+    {
+    case 0: Lines(this, sizeof(FCollisionProxy)); break;
+    case 1:
+        if (Shape)
+        {
+            __builtin_prefetch(Shape.get());
+        }
+        if (Handle)
+        {
+            Lines(Handle, sizeof(btDbvtProxy));
+        }
+        Lines(FixedNearby.Leaves.data(), std::min(KeptLeafBytes, FixedNearby.Leaves.size() * sizeof(FNearbyLeaf)));
+        break;
+    default:
+        if (Handle && Handle->leaf)
+        {
+            Lines(Handle->leaf, sizeof(btDbvtNode));
+        }
+        break;
+    }
+}
+
 EQueryContact ClassifyContact(const FCollisionProxy& Proxy, const FCollisionQuery& Query)
 {
     const UPrimitiveComponent& Primitive = *Proxy.Component;

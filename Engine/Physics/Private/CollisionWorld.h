@@ -43,6 +43,10 @@ struct FCollisionProxy
     int64 JoinedAfterRebuild = -1;
     // For the queries it makes as it moves: the fixed tree's leaves around it.
     FFixedLeaves FixedNearby;
+
+    // Loads ahead what a move of this primitive reads: 0 this proxy, 1 its shape, its Bullet
+    // broadphase record and its kept leaves, 2 its leaf of the broadphase tree.
+    void Prefetch(int32 Stage) const;
 };
 
 // A tree node waiting in a walk along a path, with where the path enters it.

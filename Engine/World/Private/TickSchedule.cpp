@@ -114,13 +114,42 @@ void FTickSchedule::Prepare(FGroup& Group)
     }
 }
 
+void FTickSchedule::PrefetchAhead(const FGroup& Running, size_t Index, size_t HeaderAhead)
+{
+    const size_t Count = Running.Entries.size();
+    if (Index + HeaderAhead < Count)
+    {
+        const FEntry& Ahead = Running.Entries[Index + HeaderAhead];
+        if (Ahead.Actor)
+        {
+            Ahead.Actor->PrefetchHeader();
+            if (Ahead.Component)
+            {
+                Ahead.Component->PrefetchPlayState();
+            }
+        }
+    }
+    // Read again each time: a tick may have emptied a slot ahead (its actor is then null).
+    for (int32 Stage = 0; Stage < UActorComponent::TickPrefetchStages; ++Stage)
+    {
+        const size_t At = Index + HeaderAhead - 1 - static_cast<size_t>(Stage);
+        if (At < Count && Running.Entries[At].Actor && Running.Entries[At].Component)
+        {
+            Running.Entries[At].Component->PrefetchForTick(Stage);
+        }
+    }
+}
+
 void FTickSchedule::RunGroup(ETickGroup Group, float DeltaSeconds)
 {
     FGroup& Running = Groups[static_cast<size_t>(Group)];
     Prepare(Running);
     // By index: ticks may empty slots (skipped below) but never move entries.
+    // An entry's header (what the checks below read) is asked for a tick before its stage 0.
+    constexpr size_t HeaderAhead = UActorComponent::TickPrefetchStages + 1;
     for (size_t Index = 0; Index < Running.Entries.size(); ++Index)
     {
+        PrefetchAhead(Running, Index, HeaderAhead);
         const FEntry Entry = Running.Entries[Index];
         if (!Entry.Actor || !Entry.Actor->HasActorBegunPlay() || Entry.Actor->IsActorBeingDestroyed())
         {

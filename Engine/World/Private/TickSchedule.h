@@ -59,6 +59,8 @@ private:
     void Remove(FTickSlot& Slot);
     // Compacts Group's list and merges the newcomers in spawn order.
     void Prepare(FGroup& Group);
+    // Loads ahead for the entries after Index (see UActorComponent::PrefetchForTick).
+    static void PrefetchAhead(const FGroup& Running, size_t Index, size_t HeaderAhead);
     static void TickActor(AActor& Actor, float DeltaSeconds);
     static void TickComponent(UActorComponent& Component, float DeltaSeconds);
 

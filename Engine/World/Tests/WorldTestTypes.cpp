@@ -17,6 +17,17 @@ void URecordingComponent::BeginPlay()
     WorldLog().push_back(GetName() + " begin");
 }
 
+void URecordingComponent::TickComponent(float)
+{
+    WorldLog().push_back(GetName() + " tick");
+    LookAheadLog().push_back(GetOwner()->GetName() + " tick");
+}
+
+void URecordingComponent::PrefetchForTick(int32 Stage) const
+{
+    LookAheadLog().push_back(GetOwner()->GetName() + " " + std::to_string(Stage));
+}
+
 void URecordingComponent::EndPlay(EEndPlayReason Reason)
 {
     WorldLog().push_back(GetName() + " end");

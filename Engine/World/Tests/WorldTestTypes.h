@@ -17,6 +17,14 @@ inline std::vector<std::string>& WorldLog()
     return Lines;
 }
 
+// The tick schedule's look-ahead calls ("<owner> <stage>") and ticks ("<owner> tick") of
+// recording components, kept apart from the world log.
+inline std::vector<std::string>& LookAheadLog()
+{
+    static std::vector<std::string> Lines;
+    return Lines;
+}
+
 class URecordingComponent : public USceneComponent
 {
     VN_CLASS(URecordingComponent, USceneComponent)
@@ -25,7 +33,8 @@ public:
     void InitializeComponent() override { WorldLog().push_back(GetName() + " init"); }
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
-    void TickComponent(float) override { WorldLog().push_back(GetName() + " tick"); }
+    void TickComponent(float) override;
+    void PrefetchForTick(int32 Stage) const override;
 };
 
 // Counts the times it is told its world transform changed.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class FWorldTest : public ::testing::Test
@@ -124,6 +126,66 @@ TEST_F(FWorldTest, WhatATickDestroysStopsAtOnceAndWhatItSpawnsTicksFromTheNextFr
     WorldLog().clear();
     World->Tick(0.1f);
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"Killer tick", "Newcomer tick", "subsystem tick"}));
+}
+
+// Each stage of a component's look-ahead reads what the stage before it asked for: the stages
+// come in order, once each, before its tick; one whose actor a tick destroyed gets no more.
+TEST_F(FWorldTest, TicksLookAheadInStagesAndNeverAtWhatATickDestroyed)
+{
+    World->BeginPlay();
+    std::vector<ARecordingActor*> Actors;
+    for (const char* Name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+    {
+        Actors.push_back(Spawn(Name));
+        Actors.back()->SetActorTickEnabled(false);
+    }
+    ARecordingActor* Victim = Actors[5];
+    Actors[2]->SetActorTickEnabled(true);
+    Actors[2]->OnTick = [&] {
+        Victim->Destroy();
+        LookAheadLog().push_back("destroyed");
+        Actors[2]->OnTick = nullptr;
+    };
+    LookAheadLog().clear();
+    World->Tick(0.1f);
+
+    const std::vector<std::string>& Log = LookAheadLog();
+    const auto Destroyed = std::find(Log.begin(), Log.end(), "destroyed");
+    ASSERT_NE(Destroyed, Log.end());
+    EXPECT_EQ(std::count_if(Destroyed, Log.end(), [](const std::string& Line) { return Line.starts_with("F "); }), 0);
+    for (const ARecordingActor* Actor : Actors)
+    {
+        if (Actor == Victim)
+        {
+            continue;
+        }
+        // The stages it was asked for, up to its tick: a run that ends with the last stage
+        // (the first few of a group start late), and every stage for the last ones.
+        std::vector<int32> Stages;
+        const std::string Name = Actor->GetName();
+        bool bTicked = false;
+        for (const std::string& Line : Log)
+        {
+            if (Line == Name + " tick")
+            {
+                bTicked = true;
+                break;
+            }
+            if (Line.starts_with(Name + " "))
+            {
+                Stages.push_back(std::stoi(Line.substr(Name.size() + 1)));
+            }
+        }
+        EXPECT_TRUE(bTicked) << Name;
+        for (size_t Index = 0; Index < Stages.size(); ++Index)
+        {
+            EXPECT_EQ(Stages[Index], UActorComponent::TickPrefetchStages - static_cast<int32>(Stages.size() - Index)) << Name;
+        }
+        if (Actor == Actors[6] || Actor == Actors[7])
+        {
+            EXPECT_EQ(Stages.size(), static_cast<size_t>(UActorComponent::TickPrefetchStages)) << Name;
+        }
+    }
 }
 
 TEST_F(FWorldTest, DestroyEndsPlayAtOnceAndFreesAtTheEndOfTheFrame)

@@ -83,6 +83,7 @@ public:
 
     // Moves. With authority a frame ends by catching a character under the world's floor.
     void TickComponent(float DeltaTime) override;
+    void PrefetchForTick(int32 Stage) const override;
     // One locally controlled move from an input vector (world space, length up to 1).
     void ControlledCharacterMove(const FVector& InputVector, float DeltaSeconds);
     // One move received from (or replayed for) the owning client.

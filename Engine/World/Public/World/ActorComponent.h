@@ -63,6 +63,13 @@ public:
     virtual void BeginPlay();
     virtual void EndPlay(EEndPlayReason Reason);
     virtual void TickComponent(float DeltaTime);
+    // Loads ahead what this component's next tick reads, in stages from 0 to TickPrefetchStages - 1:
+    // the tick schedule calls stage 0 some ticks before this one and each later stage one tick
+    // nearer, so a stage may read what the stage before asked for (its own fields, then what
+    // they point at). Ticks of a large world find their objects cold; this lets them wait on
+    // memory side by side instead of one miss after another.
+    static constexpr int32 TickPrefetchStages = 5;
+    virtual void PrefetchForTick(int32 Stage) const { (void)Stage; }
 
     bool ComponentHasTag(FName Tag) const;
 

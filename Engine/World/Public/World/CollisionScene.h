@@ -54,6 +54,14 @@ public:
     virtual void MarkPrimitiveDirty(UPrimitiveComponent* Primitive) = 0;
     // Its shape changed, not only its place: a scene may keep a shape across moves until then.
     virtual void MarkPrimitiveShapeDirty(UPrimitiveComponent* Primitive) { MarkPrimitiveDirty(Primitive); }
+    // Loads ahead what the primitive's next move reads of the scene's record of it, in stages
+    // from 0 (each stage reads only what the stage before asked for); see PrefetchForTick.
+    static constexpr int32 EntryPrefetchStages = 3;
+    virtual void PrefetchEntry(const UPrimitiveComponent& Primitive, int32 Stage) const
+    {
+        (void)Primitive;
+        (void)Stage;
+    }
 
     // Hits sorted by time: a single query keeps its first blocking hit only, a multi query the
     // touches before the first block and that block. True when something blocked.
