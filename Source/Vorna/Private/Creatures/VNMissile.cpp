@@ -2,6 +2,8 @@
 // and the boulder's shock.
 #include "Vorna/Creatures/VNMissile.h"
 
+#include "Travel/Pathway/VNCharacterRoster.h"
+
 #include "Vorna/Characters/Combat/VNCombatComponent.h"
 #include "Vorna/Characters/Combat/VNHealthComponent.h"
 #include "Vorna/Settings/VNCreatureSettings.h"
@@ -20,10 +22,13 @@
 #include "World/HitResult.h"
 #include "World/World.h"
 
+#include "Core/Box.h"
 #include "Core/FrameStats.h"
 #include "Core/MathUtil.h"
 
 #include "Object/Reflection.h"
+
+#include <vector>
 
 VN_IMPLEMENT_CLASS(AVNMissile, VN_FIELD(Sphere), VN_FIELD(Look), VN_FIELD(Glow), VN_FIELD(Flight), VN_FIELD(bBoulder),
                    VN_FIELD(LaunchVelocity))
@@ -262,12 +267,22 @@ void AVNMissile::ShockNearbyCharacters()
     {
         return;
     }
-    // The distance first: asking a character whether it is a player walks its components.
-    for (ACharacter* Character : GetWorld()->GetActorsOfClass<ACharacter>())
+    // The roster offers the characters near the impact, not every actor of the world; the distance
+    // first: asking a character whether it is a player walks its components.
+    const UVNCharacterRoster* Roster = UVNCharacterRoster::Of(GetWorld());
+    if (!Roster)
     {
-        if (FVector::Dist(GetActorLocation(), Character->GetActorLocation()) <= Reach + ShockBodyReach && IsPlayer(Character))
+        return;
+    }
+    const FVector At = GetActorLocation();
+    const double Around = Reach + ShockBodyReach;
+    std::vector<FVNRosterEntry> Near;
+    Roster->FindAround(FBox(At - FVector(Around, Around, Around), At + FVector(Around, Around, Around)), Near);
+    for (const FVNRosterEntry& Entry : Near)
+    {
+        if (FVector::Dist(At, Entry.Character->GetActorLocation()) <= Around && IsPlayer(Entry.Character))
         {
-            DamagePlayer(Character);
+            DamagePlayer(Entry.Character);
         }
     }
 }

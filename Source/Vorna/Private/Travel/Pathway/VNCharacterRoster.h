@@ -1,7 +1,8 @@
 // UVNCharacterRoster: a world's live characters in spawn order, joined as each
 // finishes spawning and dropped the moment it is marked for destroy. The server's
 // corridors read it every frame for the bodies near their hazards, so that sixteen
-// corridors do not each walk every actor of the world. Whether a character is a
+// corridors do not each walk every actor of the world; a landing boulder reads it for
+// the bodies its splash reaches. Whether a character is a
 // player is read once as it joins: the combat bookkeeping that makes one is built
 // with the character. Made for every world and owned by it; it holds no character
 // past its destroy mark. Game thread only.
