@@ -297,20 +297,12 @@ void FNetServerReplicator::SendDestroyedStartupActors(UNetConnection& Connection
 
 bool FNetServerReplicator::OpenActorNow(UNetConnection& Connection, AActor* Actor)
 {
+    // Checked before the entry is made: an actor that cannot go, or to nobody, gets no net id.
     if (!Actor || !CanReplicate(*Actor) || !Connection.IsOpen())
     {
         return false;
     }
-    const FServerActor& Entry = EnsureEntry(*Actor);
-    const FNetId Id = Entry.Id;
-    const uint32 Slot = Entry.Slot;
-    if (!Connection.Internals().Channels.Contains(Slot, Id))
-    {
-        FActorSnapshot Now;
-        MakeSnapshotInto(*Actor, Now);
-        WriteOpen(Connection, *Actor, Id, Slot, Now, nullptr);
-    }
-    return true;
+    return OpenActorNow(Connection, PrepareCall(*Actor));
 }
 
 bool FNetServerReplicator::CanReplicate(const AActor& Actor)
