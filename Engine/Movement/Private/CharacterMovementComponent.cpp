@@ -10,6 +10,8 @@
 
 #include "Object/Reflection.h"
 
+#include "Core/Prefetch.h"
+
 #include <cmath>
 
 VN_IMPLEMENT_CLASS(UCharacterMovementComponent)
@@ -91,16 +93,10 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime)
 
 namespace
 {
-constexpr size_t CacheLine = 64;
-
 template <class T>
 void PrefetchObject(const T* Object)
 {
-    const char* Byte = reinterpret_cast<const char*>(Object);
-    for (size_t Offset = 0; Offset < sizeof(T); Offset += CacheLine)
-    {
-        __builtin_prefetch(Byte + Offset);
-    }
+    VNPrefetch::Lines(Object, sizeof(T));
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "ObjectArray.h"
 #include "Object/ObjectMemory.h"
 
+#include "Core/Prefetch.h"
+
 #include <cstdio>
 
 UObject::UObject()
@@ -128,21 +130,11 @@ namespace
 // Bytes of an object loaded ahead of its destroy: the header and the fields of a usual actor or
 // component; larger objects find the rest when they need it.
 constexpr size_t PrefetchedBytes = 320;
-constexpr size_t CacheLine = 64;
-
-void PrefetchBytes(const void* Start, size_t Bytes)
-{
-    const char* Byte = static_cast<const char*>(Start);
-    for (size_t Offset = 0; Offset < Bytes; Offset += CacheLine)
-    {
-        __builtin_prefetch(Byte + Offset, 1);
-    }
-}
 } // namespace
 
 void UObject::PrefetchSelf() const
 {
-    PrefetchBytes(this, PrefetchedBytes);
+    VNPrefetch::LinesForWrite(this, PrefetchedBytes);
 }
 
 void UObject::PrefetchSlots() const
@@ -154,7 +146,7 @@ void UObject::PrefetchSlots() const
     }
     if (!Owned.empty())
     {
-        PrefetchBytes(Owned.data(), Owned.size() * sizeof(Owned[0]));
+        VNPrefetch::LinesForWrite(Owned.data(), Owned.size() * sizeof(Owned[0]));
     }
 }
 

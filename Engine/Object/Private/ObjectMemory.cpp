@@ -1,5 +1,8 @@
 #include "Object/ObjectMemory.h"
 
+#include "Core/Prefetch.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -101,12 +104,7 @@ void* Allocate(std::size_t Size)
         // scattered blocks, and loading the next one now keeps spawns from waiting on each in turn.
         if (Head)
         {
-            const char* Next = reinterpret_cast<const char*>(Head);
-            const std::size_t Bytes = BlockBytesOf(ClassOf(Size));
-            for (std::size_t Offset = 0; Offset < Bytes && Offset < PrefetchedBytes; Offset += CacheLine)
-            {
-                __builtin_prefetch(Next + Offset, 1);
-            }
+            VNPrefetch::LinesForWrite(Head, std::min<std::size_t>(BlockBytesOf(ClassOf(Size)), PrefetchedBytes));
         }
         return Block;
     }

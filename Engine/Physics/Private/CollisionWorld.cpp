@@ -4,6 +4,8 @@
 #include "World/Actor.h"
 #include "World/PrimitiveComponent.h"
 
+#include "Core/Prefetch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -115,16 +117,9 @@ EQueryContact FromResponse(ECollisionResponse Response)
 
 void FCollisionProxy::Prefetch(int32 Stage) const
 {
-    constexpr size_t CacheLine = 64;
+    using VNPrefetch::Lines;
     // A mover's first queries read few of its kept leaves: their first lines are enough.
-    constexpr size_t KeptLeafBytes = 8 * CacheLine;
-    const auto Lines = [](const void* Start, size_t Bytes) {
-        const char* Byte = static_cast<const char*>(Start);
-        for (size_t Offset = 0; Offset < Bytes; Offset += CacheLine)
-        {
-            __builtin_prefetch(Byte + Offset);
-        }
-    };
+    constexpr size_t KeptLeafBytes = 8 * VNPrefetch::CacheLine;
     const auto* Handle = static_cast<const btDbvtProxy*>(Object.getBroadphaseHandle());
     switch (Stage)
     {
